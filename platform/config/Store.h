@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/config/Database.h"
+
+/// A durable database for many threads: one writer at a time, and readers that never wait for it.
+class Store {
+public:
+    using Work = std::function<void(Database&)>;
+
+    Store();
+    ~Store();
+
+    /// Opens the database at a device path and runs `schema` on it. Returns the empty text, or what is wrong: a
+    /// damaged file is then left as it is.
+    [[nodiscard]] std::string Open(std::string_view path, const char* schema);
+    void Close();
+
+    /// Runs `work` as one transaction and returns 0 once it is on the disk. When `work` throws `DatabaseError`, or
+    /// the disk fails, nothing is changed, the reason is logged and the result is -1. Writes do not nest.
+    int Write(const Work& work);
+
+    /// Runs `work` on one consistent view. Returns 0, or -1 after logging the reason.
+    int Read(const Work& work);
+
+private:
+    struct Connections;
+    std::unique_ptr<Connections> m_connections;
+};
+
+/// The configuration database, for the record stores in this folder. Their tables are in schema/.
+Store& ConfigStore();

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/util/Clock.h"
+
+/// One libcurl transfer with safe defaults: HTTP and HTTPS only (after a redirect too), certificates checked, no
+/// signals, no proxy, a time-out, and an end as soon as the calling worker is asked to stop.
+///
+/// Servers are trusted by the system's certificates or, when it exists, by `kTrustedCertificates` alone.
+/// `Perform` blocks, so it belongs on a worker and never on the loop thread.
+class Transfer {
+public:
+    static constexpr const char* kTrustedCertificates = "/config/Certs/ca.pem";
+
+    Transfer(const std::string& url, Duration timeout);
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    /// Sets any libcurl option. Numbers must be `long` or `curl_off_t`, as the option demands.
+    template <class Value>
+    void Set(CURLoption option, Value value) {
+        curl_easy_setopt(m_handle.get(), option, value);
+    }
+    void Set(CURLoption option, const std::string& text) { Set(option, text.c_str()); }
+
+    void AllowProtocols(const char* protocols);  ///< Such as "ftp" or "smtp,smtps".
+    void SetLogin(const std::string& user, const std::string& password, unsigned long methods = CURLAUTH_ANY);
+    void AddHeader(const std::string& line);
+    void SetPostBody(std::string_view body);
+    /// A longer answer fails with `CURLE_WRITE_ERROR` or `CURLE_FILESIZE_EXCEEDED`. The default is 16 MiB.
+    void LimitAnswer(size_t bytes);
+
+    /// An HTTP error status is not a failure here: look at `Status`.
+    CURLcode Perform();
+
+    long Status() const;
+    const std::string& Answer() const { return m_answer; }
+    CURL* Handle() const { return m_handle.get(); }
+
+private:
+    static size_t Receive(char* data, size_t size, size_t count, void* self);
+
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_headers{nullptr, curl_slist_free_all};
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_handle{nullptr, curl_easy_cleanup};
+    std::string m_answer;
+    size_t m_answerLimit = 0;
+};
+
+/// The URL without its user and password, for a log line.
+std::string UrlWithoutLogin(std::string_view url);
+
+/// Percent-encodes everything but letters, digits and "-._~".
+std::string UrlEncode(std::string_view text);
+std::string UrlDecode(std::string_view text);

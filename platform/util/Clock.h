@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+using Duration = std::chrono::microseconds;
+using namespace std::chrono_literals;
+
+/// A time-out that never runs out.
+inline constexpr Duration kForever = Duration::max();
+
+class Waiter;
+
+/// The one source of time. Every wait goes through it too (see Worker.h and Sync.h), which is what lets a test
+/// replace it with a clock that is turned by hand. Any thread may call it.
+class Clock {
+public:
+    /// The time since the device started. It never jumps: measure intervals with it.
+    static Duration Uptime();
+
+    /// The device's calendar time, counted from 1970. The device keeps local time, so no zone applies on top.
+    static Duration WallTime();
+    static int64_t WallSeconds();
+
+    /// Sets the device's calendar time. The machine's own clock is not touched.
+    static void SetWallTime(Duration time);
+
+    /// Installs another clock, or the system's for null. No worker may be running.
+    static void Use(Clock* clock);
+    static Clock& Current();
+
+    virtual ~Clock() = default;
+    virtual Duration Now() const = 0;
+
+    /// Blocks the calling thread until its waiter is woken, `fd` (unless negative) is readable, or `Now()` reaches
+    /// the deadline. It may return sooner.
+    virtual void Park(Waiter& self, Duration deadline, int fd) = 0;
+
+    // What a clock must hear in order to know when every worker is at rest.
+    virtual void OnWorkerStarted(Waiter& /*worker*/) {}
+    virtual void OnWorkerEnded(Waiter& /*worker*/) {}
+    /// The calling thread blocks outside `Park`, and cannot go on while `mayGoOn` is false.
+    virtual void OnBlocked(Waiter& /*self*/, const std::function<bool()>& /*mayGoOn*/) {}
+    virtual void OnUnblocked(Waiter& /*self*/) {}
+
+private:
+    std::atomic<Duration> m_wallAtStart{};
+};

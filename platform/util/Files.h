@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Sets the folder that stands for the device's "/". Call it before any other thread runs. There is no default.
+void SetDeviceRoot(std::string_view folder);
+
+/// Where a device path such as "/tmp/ftp/" lies on this machine. For a path that climbs out of the root, and while
+/// there is no root, it logs an error and gives the empty text, on which every file call fails.
+std::string DevicePath(std::string_view path);
+
+// Everything below takes device paths, and returns false or nothing on failure.
+
+inline constexpr mode_t kOwnerOnly = 0600;
+inline constexpr mode_t kWorldReadable = 0644;
+
+struct FileCloser {
+    void operator()(FILE* file) const { fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+File OpenFile(std::string_view path, const char* mode);
+bool FileExists(std::string_view path);
+std::optional<std::string> ReadFile(std::string_view path);
+
+/// Replaces the file in one step and makes it durable: a reader or a power cut sees the old content or the new.
+/// Missing folders are created.
+bool WriteFile(std::string_view path, std::string_view content, mode_t mode = kWorldReadable);
+
+bool TouchFile(std::string_view path);  ///< Creates missing folders too.
+bool CopyFile(std::string_view from, std::string_view to);
+bool MoveFile(std::string_view from, std::string_view to);
+bool RemoveFile(std::string_view path);  ///< Succeeds when there is none.
+bool RemoveTree(std::string_view path);  ///< Succeeds when there is none.
+bool MakeFolders(std::string_view path);
+
+/// The names in a folder, sorted.
+std::vector<std::string> ListFolder(std::string_view path);
+
+int kt_access(std::string_view path, int mode);  ///< As `access`.
+int64_t kt_file_size(std::string_view path);     ///< -1 when there is no such file.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Calendar helpers on top of `Clock`. All times are the device's local time; the process's time zone plays no part.
+
+/// A wall time as it travels in records between processes.
+struct kt_time_val {
+    uint32_t sec = 0;
+    int32_t usec = 0;
+};
+
+struct kt_parsed_time {
+    int wday = 0;  ///< 0 is Sunday.
+    int day = 0;   ///< 1 to 31.
+    int mon = 0;   ///< 0 to 11.
+    int year = 0;
+    int sec = 0;
+    int min = 0;
+    int hour = 0;
+};
+
+inline constexpr int kSecondsPerMinute = 60;
+inline constexpr int kSecondsPerHour = 60 * kSecondsPerMinute;
+inline constexpr int kSecondsPerDay = 24 * kSecondsPerHour;
+
+int kt_get_uptime_seconds();
+kt_time_val kt_gettimeofday();
+kt_parsed_time kt_get_parsedtime();
+kt_parsed_time kt_time_decode(int64_t seconds);
+/// The reverse of `kt_time_decode`. Fields out of range carry over, and `wday` is ignored.
+int64_t kt_time_encode(const kt_parsed_time& time);
+
+/// The whole seconds from `start` to `end`; negative when the clock was set back.
+int kt_get_subtimeint(kt_time_val start, kt_time_val end);
+/// The same as "HH:MM:SS", never negative.
+std::string kt_get_subtimestring(kt_time_val start, kt_time_val end);
+
+enum class TimeText {
+    DateAndTime = 0,  ///< "2024-02-29 13:05:09"
+    Date = 2,         ///< "2024-02-29"
+    Time = 4,         ///< "13:05:09"
+};
+std::string kt_get_timestring(TimeText kind);  ///< Of the present time.
+std::string kt_get_timestring2(int64_t seconds, TimeText kind);
+
+/// Reads "YYYY-MM-DD HH:MM:SS"; nothing for another form or a time that does not exist.
+std::optional<int64_t> ParseDateTime(std::string_view text);

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "common/Limits.h"
+
+// Configuration items as named constants. They are declared once each, by topic, in common/items/.
+// An item that names no section belongs to the door section. Any thread may read and write them.
+
+namespace section {
+inline constexpr int kProvisioning = 16;
+inline constexpr int kNetwork = 17;
+inline constexpr int kForward = 18;
+inline constexpr int kPaging = 19;
+inline constexpr int kRemotePhonebook = 20;
+inline constexpr int kDirectory = 21;
+inline constexpr int kBroadsoftPhonebook = 22;
+inline constexpr int kAreaCode = 23;
+inline constexpr int kFeatures = 24;
+inline constexpr int kPhone = 26;
+inline constexpr int kStatus = 29;
+inline constexpr int kProgrammableKeys = 30;
+inline constexpr int kKeyDefaults = 39;
+inline constexpr int kXmlBrowser = 46;
+inline constexpr int kDeviceTexts = 49;
+inline constexpr int kDoor = 51;
+}  // namespace section
+
+/// Makes a section's changes durable. Returns 0 or -1.
+int SaveSection(int section);
+
+/// Saves the section and, when that worked, has every process reload it, this one too.
+int SaveAndAnnounceSection(int section);
+
+struct IntItem {
+    int section = section::kDoor;
+    int key = 0;
+    int fallback = 0;
+
+    int Get() const { return GetOr(fallback); }
+    /// For the rare reader that needs another default than everybody else.
+    int GetOr(int otherFallback) const;
+    bool IsOn() const { return Get() != 0; }
+    void Set(int value) const;
+};
+
+struct TextItem {
+    int section = section::kDoor;
+    int key = 0;
+    const char* fallback = "";
+
+    std::string Get() const { return GetOr(fallback); }
+    std::string GetOr(std::string_view otherFallback) const;
+    void Set(std::string_view value) const;
+
+    /// Cuts the text to fit, and terminates it.
+    void CopyTo(char* buffer, size_t size) const;
+    template <size_t N>
+    void CopyTo(char (&field)[N]) const {
+        CopyTo(field, N);
+    }
+};
+
+/// One item for each relay, input, port or the like.
+template <class Item, size_t N>
+struct Items {
+    int section = section::kDoor;
+    std::array<int, N> keys{};
+    decltype(Item::fallback) fallback = Item{}.fallback;
+
+    constexpr Item operator[](size_t index) const { return {section, keys.at(index), fallback}; }
+    static constexpr size_t size() { return N; }
+};
+
+/// `N` keys from `first` on: `.keys = KeysFrom<8>(625)`.
+template <size_t N>
+constexpr std::array<int, N> KeysFrom(int first, int step = 1) {
+    std::array<int, N> keys{};
+    for (size_t i = 0; i < N; ++i)
+        keys[i] = first + static_cast<int>(i) * step;
+    return keys;
+}
+
+/// An item that every SIP account has, in its own section.
+template <class Item>
+struct AccountItem {
+    int key = 0;
+    decltype(Item::fallback) fallback = Item{}.fallback;
+
+    constexpr Item operator[](int account) const { return {account, key, fallback}; }
+};
+
+template <size_t N>
+using IntItems = Items<IntItem, N>;
+template <size_t N>
+using TextItems = Items<TextItem, N>;
+using RelayIntItems = IntItems<kRelayCount>;
+using RelayTextItems = TextItems<kRelayCount>;
+using InputIntItems = IntItems<kInputCount>;
+using InputTextItems = TextItems<kInputCount>;
+using AccountIntItem = AccountItem<IntItem>;
+using AccountTextItem = AccountItem<TextItem>;

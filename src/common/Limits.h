@@ -1,0 +1,29 @@
+#pragma once
+
+/// Relay indices run from 0; door ids and the digits in relay texts ("13") run from 1.
+inline constexpr int kRelayCount = 8;
+/// The first relays drive locks and have a sensor and an exit button; the rest are auxiliary outputs.
+inline constexpr int kDoorRelayCount = 4;
+inline constexpr int kInputCount = 12;
+/// Each port is a Wiegand interface or an RS-485 bus.
+inline constexpr int kReaderPortCount = 8;
+inline constexpr int kOsdpReadersPerPort = 4;
+inline constexpr int kReaderChannelCount = kReaderPortCount * kOsdpReadersPerPort;
+
+/// SIP accounts are numbered from 0, and each has the configuration section of its number.
+inline constexpr int kAccountCount = 3;
+inline constexpr int kDirectIpAccount = 16;
+/// In place of an account: the whole phone.
+inline constexpr int kWholePhone = 65535;
+
+constexpr bool IsRelayIndex(int index) {
+    return index >= 0 && index < kRelayCount;
+}
+
+constexpr bool IsInputIndex(int index) {
+    return index >= 0 && index < kInputCount;
+}
+
+constexpr bool IsSipAccount(int account) {
+    return account >= 0 && account < kAccountCount;
+}

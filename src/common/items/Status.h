@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/Item.h"
+
+// The run-time status, which the device's own services write. It starts afresh at each start.
+
+namespace item {
+
+inline constexpr TextItem kModel{.section = section::kStatus, .key = 1};
+inline constexpr TextItem kFirmwareVersion{.section = section::kStatus, .key = 2};
+inline constexpr TextItem kHardwareVersion{.section = section::kStatus, .key = 3};
+/// A `PhoneState`.
+inline constexpr IntItem kPhoneState{.section = section::kStatus, .key = 5};
+/// Six pairs of hexadecimal digits between colons.
+inline constexpr TextItem kMacAddress{.section = section::kStatus, .key = 16};
+/// A `NetworkState`.
+inline constexpr IntItem kNetworkState{.section = section::kStatus, .key = 19};
+
+// The addresses in use, whether configured or leased.
+inline constexpr TextItem kCurrentIpAddress{.section = section::kStatus, .key = 21};
+inline constexpr TextItem kCurrentSubnetMask{.section = section::kStatus, .key = 22};
+inline constexpr TextItem kCurrentGateway{.section = section::kStatus, .key = 23};
+inline constexpr TextItem kCurrentPrimaryDns{.section = section::kStatus, .key = 24};
+inline constexpr TextItem kCurrentSecondaryDns{.section = section::kStatus, .key = 25};
+
+}  // namespace item
+
+enum PhoneState { kPhoneNotInService = 0, kPhoneIdle = 1, kPhoneInCall = 2 };
+enum NetworkState { kNetworkDown = 0, kNetworkConnected = 1, kNetworkObtainingAddress = 3 };
