@@ -1,0 +1,93 @@
+#pragma once
+
+#include "common/Item.h"
+
+// The card inputs, the Wiegand interfaces and the OSDP readers.
+
+namespace item {
+
+/// One item for each reader port, A to H.
+using PortIntItems = IntItems<kReaderPortCount>;
+using PortTextItems = TextItems<kReaderPortCount>;
+/// One item for each OSDP reader, at 4 * port + slot.
+using OsdpReaderIntItems = IntItems<kReaderChannelCount>;
+using OsdpReaderTextItems = TextItems<kReaderChannelCount>;
+
+// Cards
+
+/// While on, cards are enrolled, deleted or reported, and open nothing.
+inline constexpr IntItem kAdminCardMode{.key = 775};
+/// Each card asks for an e-mail with a snapshot.
+inline constexpr IntItem kCardSendsEmail{.key = 778};
+/// Each card asks for the FTP upload of a snapshot.
+inline constexpr IntItem kCardSendsFtp{.key = 779};
+/// Each card raises the card action URL.
+inline constexpr IntItem kCardSendsActionUrl{.key = 780};
+/// A `CardDisplayMode`: how a card's bytes become its number. Stored cards depend on it.
+inline constexpr PortIntItems kCardDisplayMode{.keys = KeysFrom<kReaderPortCount>(971), .fallback = 3};
+/// The doors stay open for as long as an accepted card rests on this Wiegand reader.
+inline constexpr PortIntItems kCardKeepActive{.keys = KeysFrom<kReaderPortCount>(33)};
+/// 1 for thirty minutes after the reader has reported tampering.
+inline constexpr PortIntItems kReaderTampered{.section = section::kStatus, .keys = KeysFrom<kReaderPortCount>(46)};
+
+// Wiegand interfaces
+
+constexpr PortIntItems WiegandItems(int firstKey, int fallback = 0) {
+    return {.keys = KeysFrom<kReaderPortCount>(firstKey, 14), .fallback = fallback};
+}
+
+/// A `WiegandType`.
+inline constexpr PortIntItems kWiegandType = WiegandItems(990);
+/// Passed to the board with the type of interface A.
+inline constexpr PortIntItems kWiegandDeviceSetting = WiegandItems(991);
+/// The card bytes are taken in reverse order.
+inline constexpr PortIntItems kWiegandReverseOrder = WiegandItems(992);
+/// Whether a public PIN entered on the interface may open the relay.
+constexpr IntItem WiegandRelayEnable(int port, int relay) {
+    return WiegandItems(993 + relay)[port];
+}
+/// Seconds without a key after which the digits entered so far are dropped.
+inline constexpr PortIntItems kWiegandPinTimeout = WiegandItems(1001, 4);
+/// Local anti-passback: 0 off, 1 an entry reader, 2 an exit reader.
+inline constexpr PortIntItems kWiegandAntiPassbackMode = WiegandItems(1002);
+/// The facility-and-card display mode shows the card code alone.
+inline constexpr PortIntItems kWiegandIgnoreFacilityCode = WiegandItems(1003);
+
+// The custom Wiegand format
+
+constexpr std::array<int, kReaderPortCount> CustomWiegandKeys(int firstKey) {
+    return KeysFrom<kReaderPortCount>(firstKey, 12);
+}
+
+/// The length of a frame, parity bits included.
+inline constexpr PortIntItems kCustomWiegandBits{.keys = CustomWiegandKeys(1308)};
+/// The first and the last bit of the card number, counted from 1.
+inline constexpr PortIntItems kCustomWiegandCardBegin{.keys = CustomWiegandKeys(1309)};
+inline constexpr PortIntItems kCustomWiegandCardEnd{.keys = CustomWiegandKeys(1310)};
+/// 1 checks the parity of the bits that have a "1" at their position in the mask.
+inline constexpr PortIntItems kCustomWiegandEvenCheck{.keys = CustomWiegandKeys(1314)};
+inline constexpr PortTextItems kCustomWiegandEvenMask{.keys = CustomWiegandKeys(1315)};
+inline constexpr PortIntItems kCustomWiegandOddCheck{.keys = CustomWiegandKeys(1316)};
+inline constexpr PortTextItems kCustomWiegandOddMask{.keys = CustomWiegandKeys(1317)};
+/// A `CustomDisplayMode`.
+inline constexpr PortIntItems kCustomWiegandDisplayMode{.keys = CustomWiegandKeys(1318)};
+
+// OSDP
+
+/// 1 runs OSDP on the port; with any other value it is a Wiegand interface.
+inline constexpr PortIntItems kReaderPortMode{.keys = KeysFrom<kReaderPortCount>(25)};
+/// The port's readers are heard through the secure channel only.
+inline constexpr PortIntItems kOsdpSecureChannel{.keys = KeysFrom<kReaderPortCount>(41)};
+/// The base key as 32 hexadecimal digits. Empty selects the protocol's default key; any other text locks the port.
+inline constexpr PortTextItems kOsdpBaseKey{.keys = KeysFrom<kReaderPortCount>(49)};
+/// The bus address of the reader in the slot, or -1 for none.
+inline constexpr OsdpReaderIntItems kOsdpAddress{.keys = KeysFrom<kReaderChannelCount>(57), .fallback = -1};
+
+// What the readers say about themselves, for other processes to show.
+inline constexpr OsdpReaderTextItems kOsdpSerialNumber{.keys = KeysFrom<kReaderChannelCount>(89)};
+inline constexpr OsdpReaderTextItems kOsdpFirmwareVersion{.keys = KeysFrom<kReaderChannelCount>(121)};
+inline constexpr OsdpReaderTextItems kOsdpStatusText{.keys = KeysFrom<kReaderChannelCount>(153)};
+/// An `osdp::Health`; 0 is a reader in good order.
+inline constexpr OsdpReaderIntItems kOsdpStatusCode{.keys = KeysFrom<kReaderChannelCount>(185), .fallback = -1};
+
+}  // namespace item
