@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+/// The kind of a door opening or of a credential. The values are stored in the door history.
+enum class OPEN_DOOR_TYPE_E : int32_t {
+    None = 0,
+    Card = 1,
+    PrivatePin = 2,
+    PublicPin = 3,
+    Http = 4,
+    Input = 5,
+    Dtmf = 6,
+    Api = 7,
+    Cloud = 8,
+    TempKeyPin = 9,  ///< The PIN of a temporary-key user.
+    Server = 10,
+    Face = 11,
+    QrCode = 12,  ///< Also a temporary key.
+    LicensePlate = 13,
+    CardThenPin = 14,     ///< Door history only.
+    PinThenCard = 15,     ///< Door history only.
+    KeepActiveCard = 16,  ///< Door history only.
+    Wallet = 18,
+};
+
+/// Why a door stayed shut, as the door history stores it and the platforms are told.
+enum class AccessFailure : int32_t {
+    None = 0,
+    NotFound = 1,
+    InHoliday = 2,
+    NotInSchedule = 3,
+    ForbiddenUnlockType = 4,
+    AntiPassback = 5,
+    LockDown = 6,
+    NotInValidTime = 7,  ///< Of the credential itself.
+    AntiSpoof = 8,
+    OutOfBleRange = 9,
+    QrCode = 10,
+    TempKeyExhausted = 11,
+    TempKeyDisabled = 12,
+    ReservationTime = 13,
+    ReservationPinExhausted = 14,
+    ReservationStatus = 15,
+    NotInWhiteList = 16,
+    DtmfDisabled = 17,
+    HttpDisabled = 18,
+    SecondFactorTimeout = 19,
+    RelayInterlock = 21,
+    NotInUserValidTime = 22,
+    ParkingRestriction = 23,
+};
+
+/// A user's `CheckResult`, and the anti-passback value in the history, after the server interlock has refused.
+inline constexpr int kRefusedByServerInterlock = 20;
+
+/// The names of the users that stand for codes which belong to nobody. The key checks tell them apart by name.
+inline constexpr const char* kPublicPinUserName = "Public PIN";
+inline constexpr const char* kTempKeyUserName = "Temp Key";
+
+/// What a credential is to the checks that a server answers. It picks who finishes the credential.
+enum class KeySelector : int32_t { Card = 0, Pin = 1, LicensePlate = 2 };
+
+/// A relay's digit in a relay text such as "13", from its index.
+constexpr char RelayDigit(int index) {
+    return static_cast<char>('1' + index);
+}

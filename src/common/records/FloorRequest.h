@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/util/Text.h"
+
+/// What asked for the floors.
+enum class LIFT_TRIGGER_TYPE : int32_t {
+    None = 0,
+    LocalCard = 2,
+    LocalPin = 3,
+    PlatformCard = 5,
+    PlatformPin = 6,
+    TempKey = 7,
+    LicensePlate = 8,
+    Wallet = 9,
+};
+
+/// A request to release a person's lift floors.
+struct FLOOR_CTRL_DATA_T {
+    char Floors[128];  ///< Floor labels between ";", or a floor number.
+    LIFT_TRIGGER_TYPE Kind;
+    char Code[64];
+    char UnitApt[64];
+    char PerID[64];
+    char ElevatorAccess[241];  ///< The lifts that the person may use, between ";".
+
+    void TerminateTexts() { Terminate(Floors, Code, UnitApt, PerID, ElevatorAccess); }
+};
+static_assert(sizeof(FLOOR_CTRL_DATA_T) == 568);
+static_assert(offsetof(FLOOR_CTRL_DATA_T, Kind) == 128 && offsetof(FLOOR_CTRL_DATA_T, ElevatorAccess) == 324);
