@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+struct cJSON;
+
+/// A JSON object, read by the names of its members. A member of another type than the one asked for counts as absent.
+/// Copies and the objects taken from it share the document, and its texts live as long as any of them.
+class JsonData {
+public:
+    static constexpr int kAbsent = -1;
+
+    /// Nothing unless the whole text is one JSON object.
+    static std::optional<JsonData> Parse(std::string_view text);
+    /// The same for the file at a device path.
+    static std::optional<JsonData> ParseFile(std::string_view path);
+
+    const char* GetString(const char* key) const;     ///< Null when absent.
+    std::string_view GetText(const char* key) const;  ///< Empty when absent.
+    int GetInt(const char* key) const;                ///< `kAbsent` when absent.
+
+    /// The texts in an array.
+    std::vector<std::string_view> GetArray(const char* key) const;
+    /// The objects in an array.
+    std::vector<JsonData> GetArrayObject(const char* key) const;
+
+private:
+    explicit JsonData(std::shared_ptr<const cJSON> object) : m_object(std::move(object)) {}
+
+    const cJSON* Member(const char* key) const;
+    const cJSON* FirstElement(const char* key) const;
+
+    std::shared_ptr<const cJSON> m_object;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/Item.h"
+
+// The link to the management platforms, and discovery.
+
+/// The platform that the device is connected to at present.
+enum ServerConnectMode { kServerNone = 0, kServerZolp = 1, kServerCloud = 2 };
+/// The platform that the device is configured for.
+enum ConnectMode { kConnectNone = 0, kConnectFerd = 1, kConnectCloud = 2 };
+/// What the door-status report is taken from.
+enum DoorMonitorType { kMonitorNone = 0, kMonitorInputs = 1, kMonitorRelays = 2 };
+
+namespace item {
+
+/// A `ServerConnectMode`.
+inline constexpr IntItem kServerConnectMode{.section = section::kStatus, .key = 112};
+/// A `ConnectMode`.
+inline constexpr IntItem kConnectMode{.key = 979};
+/// 0 is off.
+inline constexpr IntItem kDiscoveryMode{.key = 980};
+/// 1 sends call, input and relay notices to the client as JSON. The device sets it itself while it uses neither
+/// discovery nor a server.
+inline constexpr IntItem kJsonNotices{.key = 306};
+/// The id under which the platform knows this device.
+inline constexpr TextItem kDeviceId{.key = 932};
+/// Below 0, the offline log is packed but not uploaded.
+inline constexpr IntItem kCloudServerType{.key = 897};
+/// A `DoorMonitorType`.
+inline constexpr IntItem kDoorMonitorType{.key = 947};
+/// The MD5 of the time-zone file, which the device keeps up to date.
+inline constexpr TextItem kTimeZoneMd5{.key = 812};
+/// Six characters that the platform holds too. They sign the names of the files that the device uploads.
+inline constexpr TextItem kUploadTokenSalt{.key = 9001, .fallback = "dp#log"};
+
+/// The five parts of the location code by which discovery finds this device, widest area first.
+inline constexpr TextItem kLocationCode[] = {
+    {.key = 252, .fallback = "00"}, {.key = 247, .fallback = "000"}, {.key = 248, .fallback = "00"},
+    {.key = 249, .fallback = "00"}, {.key = 250, .fallback = "00"},
+};
+
+}  // namespace item
