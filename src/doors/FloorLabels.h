@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The floor id, and the label, that stands for every floor.
+inline constexpr int kAllFloors = 129;
+
+/// The building's floor labels from the lowest up, such as "-1", "G0", "1". A floor's id is its place, from 1.
+class FloorLabels {
+public:
+    FloorLabels() = default;
+    FloorLabels(std::string_view startLabel, int groundFloorCount);
+
+    /// -1 for a label that is no floor of the lift.
+    int GetIDFromFloorLabel(std::string_view label) const;
+
+    bool operator==(const FloorLabels&) const = default;
+
+private:
+    void AddFloor(int number) { m_labels.push_back(std::to_string(number)); }
+
+    std::vector<std::string> m_labels;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <string_view>
+
+#include "common/Lock.h"
+#include "common/items/WebRelays.h"
+#include "platform/util/Singleton.h"
+#include "platform/util/WorkQueue.h"
+
+/// One configured request to a web relay, and how far its DTMF code has been keyed in.
+class WebRelayAction {
+public:
+    void SetURL(std::string url) { m_url = std::move(url); }
+    void SetDTMF(std::string code);
+    void SetRemoteName(std::string name) { m_remoteName = std::move(name); }
+    const std::string& GetURL() const { return m_url; }
+    const std::string& GetRemoteName() const { return m_remoteName; }
+    bool IsUrlEmpty() const { return m_url.empty(); }
+    bool IsDtmfEmpty() const { return m_code.empty(); }
+    bool IsRemoteNameEmpty() const { return m_remoteName.empty(); }
+
+    /// True when the key completes the code. A wrong key starts over, and is not tried as a first key.
+    bool AddDtmf(int key);
+    void ResetDtmf() { m_matched = 0; }
+    /// 10 is "*" and 11 is "#".
+    static char GetTransDTMF(int key);
+
+    void Debug(int index) const;
+
+private:
+    std::string m_url;
+    std::string m_code;
+    std::string m_remoteName;
+    size_t m_matched = 0;
+};
+
+/// Switches the relays of other devices by HTTP GET requests, which its worker sends one at a time. Any thread may
+/// call it, also while holding the relay lock.
+class WebRelayControl : public Singleton<WebRelayControl> {
+public:
+    int Init();
+    int ReloadCfg();
+
+    WebRelayType GetWebRelayType() const { return m_type; }
+
+    /// Feeds a key of the current call to every action.
+    void AddDtmf(int key);
+    void ResetDtmf();
+
+    /// Fires action 1 to 50. Returns -1 when web relays are off or the action has no URL.
+    int AddTrigID(int number);
+
+    /// Fires every action that has no DTMF code and is not bound to another caller. The mode, 0 or 1, selects the
+    /// notice that the camera process gets.
+    void OpenRelay(int openDoorMode);
+
+private:
+    /// A request carries its cause, so that a later trigger cannot change how its success is announced.
+    struct Request {
+        std::string url;
+        int openDoorMode = 0;
+        bool byDtmf = false;
+    };
+
+    void AddTrigURL(Request request);
+    void OnRun();
+    void Send(const Request& request);
+    void OnOpenSucc(const Request& request) const;
+    static void OnOpenFailed();
+
+    std::atomic<WebRelayType> m_type = kLocalRelaysOnly;
+    CLock m_lock;  ///< Guards the texts and the actions; never held during a request.
+    std::string m_address;
+    std::string m_user;
+    std::string m_password;
+    std::array<WebRelayAction, kWebRelayActionCount> m_actions;
+    WorkQueue<Request> m_requests;
+    Worker m_thread;
+};
+
+inline WebRelayControl* GetWebRelayControl() {
+    return WebRelayControl::GetInstance();
+}

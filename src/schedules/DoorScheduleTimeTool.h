@@ -1,0 +1,62 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/util/Time.h"
+
+// Dates ("YYYY-MM-DD"), times ("HH:MM:SS") and date-times as text, which sort by time because every field has a fixed
+// width. Week days run from 0 for Sunday. A text that cannot be read comes back as it was. No state; any thread.
+
+inline constexpr int kDaysPerWeek = 7;
+inline constexpr std::string_view kStartOfDay = "00:00:00";
+/// As the end of a period it stands for the next midnight.
+inline constexpr std::string_view kEndOfDay = "23:59:59";
+
+/// Both ends are included.
+struct DateRange {
+    std::string start;
+    std::string end;
+
+    bool operator==(const DateRange&) const = default;
+};
+
+/// Carries overflowing fields over and recomputes the week day and the day of the year, whatever the time zone.
+void SafeMkTime(tm& time);
+void TransCurTimeToTm(tm& time);
+
+std::string GetCurDateTime();
+std::string GetCurDate();
+int GetCurWeek();
+
+/// "2024-1-5" gives "2024-01-05".
+std::string TransFormatDate(std::string_view date);
+/// "8:5" gives "08:05:00".
+std::string TransFormatTime(std::string_view time);
+std::string GetFormatDateTime(std::string_view date, std::string_view time);
+
+/// The minute of the day of a text that begins with "HH:MM".
+std::optional<int> MinuteOfDay(std::string_view time);
+
+/// The next day with this week day, today included, at that time. Empty for a negative week day.
+std::string GetWeekDateTime(int weekDay, std::string_view time, std::string_view today = GetCurDate());
+/// From this week's Sunday to next week's Saturday.
+DateRange GetWeekDateRange(std::string_view today = GetCurDate());
+/// Nothing when the ranges share no day.
+std::optional<DateRange> GetIntersectionDateRange(const DateRange& a, const DateRange& b);
+
+std::string IncrementDate(std::string_view date);
+std::string IncrementSecond(std::string_view dateTime);
+/// The start of the next day.
+std::string IncrementDateTime(std::string_view dateTime);
+int GetDateWeek(std::string_view date);
+/// 29 February stays, even in a common year.
+std::string ReplaceYearWithCurrentYear(std::string_view date, std::string_view today = GetCurDate());
+
+/// Negative, 0 or positive, with `kEndOfDay` equal to the start of the next day.
+int CompareDateTimeStrings(std::string_view a, std::string_view b);
+
+/// Logs what these functions make of some samples, to check them on a new board.
+void OnTestTimeFunction();

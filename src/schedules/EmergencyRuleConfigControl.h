@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/Lock.h"
+#include "platform/config/EmergencyRules.h"
+#include "platform/util/Singleton.h"
+#include "platform/util/WorkQueue.h"
+#include "schedules/EmergencyInputs.h"
+
+struct DCLIENT_ALARM_MSG_T;
+struct DCLIENT_ALARM_RESTORE_MSG_T;
+struct DCLIENT_EMERGENCY_SCENARIO_SYNC_T;
+
+/// What an emergency asks of a device's doors.
+enum class EmergencyCommand { KeepOpen = 1, Close = 2, LockdownOn = 3, LockdownOff = 4 };
+
+/// A request to start or end the scenario of an input.
+struct EMERGENCY_SCENARIO_TASK_T {
+    enum class Kind { Recover = 0, Trigger = 1 };
+
+    Kind kind = Kind::Trigger;
+    int inputIndex = 0;  ///< 0 to 11.
+    bool local = true;   ///< From this device's input, and not from the cloud.
+    // Where these are empty, a new id and this device's own are used.
+    std::string eventId;
+    std::string initiator;
+    std::string mac;
+};
+
+/// Runs the site's emergency rules: an input or the cloud starts a scenario, which opens or locks down doors on this
+/// device and on others, once, until it is ended. Any thread may call it; scenarios run one by one on its worker.
+class CEmergencyRuleConfigControl : public Singleton<CEmergencyRuleConfigControl> {
+public:
+    enum class Outcome { Failed = -1, NothingToDo = 0, Done = 1 };
+
+    int Init();
+    /// Drops the waiting tasks and the remembered events, and stops inputs from being routed here.
+    void DeInit();
+
+    bool HasValidEmergencyRuleConfig() const { return m_hasRules; }
+    /// Replaces all rules with those of the JSON document at a device path. On -1 the old rules stay in force.
+    int ImportFromFile(std::string_view path);
+
+    // These queue a task, and return 0 or -1.
+    int OnLocalEmergencyInputTriggered(int inputIndex);
+    int OnLocalEmergencyInputRecovered(int inputIndex);
+    int OnCloudEmergencyScenarioSync(const DCLIENT_EMERGENCY_SCENARIO_SYNC_T& scenario);
+    int EnqueueEmergencyTask(EMERGENCY_SCENARIO_TASK_T task);
+
+    Outcome HandleEmergencyScenarioTriggered(EMERGENCY_SCENARIO_TASK_T task);
+    Outcome HandleEmergencyScenarioRecovered(EMERGENCY_SCENARIO_TASK_T task);
+
+    /// Whether the same command for the same event was seen within the last 30 seconds. It counts as seen from now.
+    bool ShouldSkipDuplicatedEvent(std::string_view eventId, EmergencyCommand command);
+
+    // A record with an event id is handed to the report queue, which resends it until it is acknowledged.
+    void ReportEmergencyAlarmOffline(const DCLIENT_ALARM_MSG_T& alarm, int inputIndex);
+    void ReportEmergencyAlarmRestoreOffline(const DCLIENT_ALARM_RESTORE_MSG_T& restore, int inputIndex);
+
+private:
+    struct EMERGENCY_EVENT_DEDUP_CACHE_T {
+        std::string eventId;
+        EmergencyCommand command;
+        int seen;  ///< Seconds of uptime, so that setting the clock cannot widen or close the window.
+    };
+
+    void OnEmergencyTaskRun();
+    void ExecuteRule(const EMERGENCY_RULE_INFO_T& rule, const EMERGENCY_SCENARIO_TASK_T& task);
+
+    std::atomic<bool> m_hasRules = false;
+    CLock m_scenarioLock;
+    CLock m_recentLock;
+    std::vector<EMERGENCY_EVENT_DEDUP_CACHE_T> m_recent;
+    WorkQueue<EMERGENCY_SCENARIO_TASK_T> m_tasks;
+    Worker m_thread;
+};
+
+inline CEmergencyRuleConfigControl* GetEmergencyRuleConfigControl() {
+    return CEmergencyRuleConfigControl::GetInstance();
+}
