@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/config/Store.h"
+#include "platform/offline/LogEntry.h"
+
+struct StoredLog {
+    std::string id;
+    OFFLINE_DATA_TYPE type{};
+    ReportFields fields;
+};
+
+/// The reports that wait for an upload, on the disk. Any thread may call it.
+class SqliteLogStorage {
+public:
+    /// Takes a device path. When the database cannot be opened the reason is logged and every call fails.
+    explicit SqliteLogStorage(const std::string& path);
+
+    /// Adds all of the entries or none, and drops the oldest beyond `capacity`.
+    bool Save(const LogEntries& entries, int capacity);
+    /// At most `count` entries, oldest first, that came after the entry `afterId`; from the first for an empty id.
+    std::vector<StoredLog> Read(const std::string& afterId, int count);
+    bool Delete(const LogIds& ids);
+
+private:
+    Store m_store;
+};

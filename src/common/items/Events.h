@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/Item.h"
+
+// The door history, the activity reports with their pictures, and motion detection.
+
+namespace item {
+
+/// 0 stops the door history and the reports of accesses. Switching it off erases the history.
+inline constexpr IntItem kDoorLogEnabled{.key = 1293, .fallback = 1};
+
+/// From `kFirstVersionWithPictureKinds` on, the name of a picture gives its kind in place of the MAC address.
+inline constexpr IntItem kPictureNameVersion{.section = section::kStatus, .key = 40};
+inline constexpr int kFirstVersionWithPictureKinds = 4600;
+/// Six characters that the server holds too. They sign the names of uploaded pictures.
+inline constexpr TextItem kPictureNamePrefix{.key = 9010, .fallback = "dp#pic"};
+
+inline constexpr IntItem kMotionEnabled{.key = 483};
+/// Seconds from a motion to its actions.
+inline constexpr IntItem kMotionDelay{.key = 489};
+// The actions.
+inline constexpr IntItem kMotionFtp{.key = 497};
+inline constexpr IntItem kMotionSipCall{.key = 498};
+inline constexpr IntItem kMotionActionUrl{.key = 499};
+inline constexpr IntItem kMotionEmail{.key = 500};
+/// The days on which motion is reported, as digits from 0 for Sunday.
+inline constexpr TextItem kMotionWeekDays{.key = 503};
+/// The first and the last minute of the daily window, as "HH:MM". When one is empty, it is the whole day.
+inline constexpr TextItem kMotionStart{.key = 504};
+inline constexpr TextItem kMotionEnd{.key = 505};
+
+}  // namespace item

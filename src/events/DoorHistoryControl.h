@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "common/Lock.h"
+#include "common/records/DoorHistory.h"
+#include "platform/util/Singleton.h"
+#include "platform/util/Worker.h"
+
+/// Collects door openings and refusals, and writes them in one batch once they stop arriving, so that no door waits
+/// for the disk. What is still collected at a stop is written then. Any thread may call it.
+class DoorHistoryControl : public Singleton<DoorHistoryControl> {
+public:
+    void Init();
+    void ReloadCfg();
+    /// The history is read from the store each time, so there is nothing to reload.
+    void Reload() {}
+    bool GetDoorlogEnabled() const { return m_recording; }
+
+    void Add(const DOOR_HISTORY_DATA_T& record);
+
+    /// Writes the collected records now, for a reader that must see them all.
+    void Flush();
+
+    /// Has the saver replace the history with the file that the web server left, and answer the web server.
+    void ImportDoorLog();
+
+private:
+    void TrigSave();
+    void Run();
+    bool WaitForWork();
+
+    std::atomic<bool> m_recording = true;
+    CLock m_storeLock;  ///< Keeps the batches, and the erasing of the history, in order. Taken before `m_lock`.
+    CLock m_lock;
+    Condition m_changed;
+    std::vector<DOOR_HISTORY_DATA_T> m_queue;
+    Duration m_saveAt = kForever;
+    bool m_importRequested = false;
+    bool m_saverEnded = false;
+    Worker m_thread;
+};
+
+inline DoorHistoryControl* GetDoorHistoryControl() {
+    return DoorHistoryControl::GetInstance();
+}

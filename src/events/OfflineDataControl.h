@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/Lock.h"
+#include "platform/offline/OfflineDataManager.h"
+#include "platform/util/Singleton.h"
+
+struct ACTIVITY_REPORT_NODE_T;
+
+/// Owns the offline store, and remembers which entries each uploaded batch held so that the platform's confirmation
+/// deletes exactly those. After `Init`, any thread may call it.
+class COfflineDataControl : public Singleton<COfflineDataControl> {
+public:
+    struct UploadTarget {
+        std::string url;
+        std::string userName;
+        std::string password;
+        std::string deviceId;
+    };
+
+    void Init();
+    void ReloadCfg();
+    UploadTarget GetUploadTarget() const;
+
+    /// Null before `Init`.
+    OfflineDataManager* GetManager() const { return m_manager.get(); }
+
+    void AddRetransLog(std::unique_ptr<ILogEntry> entry);
+    void AddSyncSeqLogIds(const std::string& sequence, LogIds ids);
+
+    /// The platform has confirmed the upload notice with this number, given in decimal.
+    void OnDeleteOfflineData(const std::string& sequence);
+
+    static ReportFields ConvertActivityReportNodeToMap(const ACTIVITY_REPORT_NODE_T& node);
+
+private:
+    mutable CLock m_lock;
+    UploadTarget m_target;
+    std::map<std::string, LogIds> m_syncedBatches;
+    std::unique_ptr<OfflineDataManager> m_manager;
+};
