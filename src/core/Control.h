@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "common/Lock.h"
 #include "core/MessageQueue.h"
@@ -12,11 +13,36 @@ public:
     static CControl* GetInstance();
     static void ReleaseInstance();
 
+    /// The controller whose loop runs: the stand-alone one while it exists, else `GetInstance()`.
+    static CControl* GetActive();
+    static void ShowVersion();
+
     CControl() = default;
     virtual ~CControl();
 
     virtual int Init(void* frameBuffer, int xRes, int yRes);
+
+    /// Answers a screen's query into its buffer. `category` is 0 for the call and phone state, else a `DialogId`.
+    virtual int GetData(int category, int id, void* buffer);
     virtual int OnMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
+    virtual int OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
+    virtual int OnHome();
+
+    /// Hands a message to the dialog manager at once, without the queue. Only for the loop thread.
+    int PostMessage(uint32_t msg, uint32_t wParam = 0, uint32_t lParam = 0, const void* data = nullptr, int len = 0);
+
+    /// The control messages that are addressed to the controller itself.
+    int OnDlgCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
+    static int GetNormalData(int category, int id, void* buffer);
+
+    /// Adds an "Upgrade" entry to the event log when the firmware is not the one that was last recorded.
+    static int OnDeviceEventLog();
+
+    static bool IsNetworkConnected();
+    static bool IsNetworkValid();  ///< Connected, and with an address.
+
+    /// Whether this is the thread that handles the messages, to which the call list and the screens belong.
+    static bool IsLoopThread();
 
     /// Queues a message with a copy of its data. Returns 0, also when an admission rule drops it; -1 without memory.
     int AddMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len);
@@ -41,10 +67,31 @@ protected:
     /// The oldest message. When there is none, the wait event is reset under the same lock, so no post is missed.
     std::optional<MESSAGE_T> TakeMsg();
 
+    void StartActionUrls();
+    static void AdoptLoopThread();
+
 private:
+    void OnKeyDown(uint32_t key);
+    static void OnKeyUp(uint32_t key);
+    static void OnTimer(uint32_t timerId);
+    int OnCallCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
+    void OnConfigChanged(int section, uint32_t lParam, const void* data, int len);
+    void OnNetworkChanged(uint32_t state);
+    void OnAutopState(uint32_t state);
+    void AnnounceSetupCompleted();
+
     bool CheckDuplicatedMsg(const MESSAGE_T& message) const { return m_queue.Repeats(message); }
 
     CLock m_lock;
     CWaitEvent m_waitEvent;
     MessageQueue m_queue;
+    bool m_bSetupCompleted = false;
 };
+
+/// Makes the controller of the model that the library is built for.
+std::unique_ptr<CControl> GetControl();
+
+// The callbacks that components are given. The first queues; the other two run on the caller's stack.
+int PostMessageHandle(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
+int ProcessMessageHandle(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
+int GetDataHandle(int category, int id, void* buffer);

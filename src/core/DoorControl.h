@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "common/DoorTimers.h"
+#include "common/SoftTimers.h"
+#include "core/DoorHostCalls.h"
+#include "core/RemoteKeyCache.h"
+#include "platform/util/Singleton.h"
+#include "platform/util/Worker.h"
+
+/// The door hub, through which the controller reaches the door side: it starts the door components, turns the door
+/// messages into calls on them, counts the base tick into soft timers and feeds the watchdog.
+///
+/// Any thread may arm and cancel timers and use the two base classes. The rest belongs to the loop thread.
+class CDoorControl : public Singleton<CDoorControl>, public DoorHostCalls, public RemoteKeyCache {
+public:
+    CDoorControl();
+
+    /// Returns 0, or -1 when the relay-schedule thread cannot be started.
+    int Init();
+    void ReloadCfg();
+    int OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
+    void OnTimer(uint32_t timerId);
+
+    /// Arms a `DoorTimerId` for `period` base ticks, or restarts it. Period 0 never expires.
+    int SetTimer(uint32_t id, uint32_t period, int allowDuplicate = 0);
+    int KillTimer(uint32_t id);
+    int KillAllTimer();
+
+    /// One key of the current call: 0 to 9, 10 for "*", 11 for "#".
+    int OnDtmfReceived(int dtmfCode);
+    /// Has the next key check the caller against the whitelist anew.
+    void ResetDtmfMatch() { m_callerIsListed.reset(); }
+
+    /// Announces that door 0 to 2 is open, unless the previous call was within a second. It drives no relay.
+    int OnOpenDoor(uint32_t doorIndex);
+
+    static void OnSetExternelLed();
+    static void UpdateNetworkLed();
+
+    // TODO(calls): DEVICE_GROUP_T* GetCloudDevList(), which returns CZolpCallControl::GetZOLPDevInfoList().
+
+private:
+    static void InitWatchdog();
+    void OnWatchdog();
+    static void OnRelayScheduleRun();
+
+    void OnResetButton(bool isPressed);
+    void OnResetButtonSecond();
+    void ScheduleReport(bool& isPending, DoorTimerId timer);
+
+    void OnExpiry(SoftTimers::Expiry expiry);
+    bool RunRepeatingTimer(uint32_t id);
+    void RunOneShotTimer(uint32_t id);
+
+    void OnDtmfFromCaller(int dtmfCode, int account, const std::string& remoteUser);
+
+    SoftTimers m_timers;
+    int m_nWatchdogTick = 0;
+    bool m_bInputStatusPending = false;
+    bool m_bRelayStatusPending = false;
+    std::optional<int> m_nResetButtonSeconds;  ///< Nothing while the button is not held.
+    std::optional<Duration> m_lastOpenDoor;
+
+    bool m_nDtmfWhiteList;
+    int m_nCloudServerType = 0;
+    std::optional<bool> m_callerIsListed;  ///< Nothing until the first key of a call.
+
+    Worker m_relayScheduleThread;
+};
