@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// How a Wiegand frame becomes a card number. Stored cards depend on every detail of these formats.
+
+enum class WiegandType : int { Bits26 = 0, Bits34 = 1, Bits58 = 2, Bits36 = 3, Custom = 10 };
+
+/// The examples show the 26-bit card with facility code 18 (0x12) and card code 13398 (0x3456).
+enum class CardDisplayMode : int {
+    Decimal10 = 0,                ///< 0001193046
+    FacilityAndCard = 1,          ///< 01813398
+    Decimal8 = 2,                 ///< 01193046
+    Hex = 3,                      ///< 00123456
+    HexReversed = 4,              ///< 56341200
+    FacilityAndCardReversed = 5,  ///< 05204608
+    RawFrame = 6,                 ///< 002468AC: with the parity bits.
+    Split36 = 7,                  ///< The facility and card codes of a 36-bit frame, without leading zeros.
+    Decimal10Reversed = 8,        ///< 1446253056
+};
+
+enum class CustomDisplayMode : int { Hex = 0, Decimal = 1 };
+
+/// The bytes of a card. Some display modes read beyond `count`.
+struct CardBytes {
+    std::array<uint8_t, 8> bytes{};
+    size_t count = 0;
+};
