@@ -1,0 +1,168 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/Lock.h"
+#include "common/records/Access.h"
+#include "common/records/FloorRequest.h"
+#include "common/records/Reader.h"
+#include "platform/config/Users.h"
+#include "platform/util/Singleton.h"
+
+/// What a reader hands to `AuthenticationControl::OnMessage`.
+enum AuthenticationMessage : uint32_t {
+    kAuthenticatePin = 0,
+    kAuthenticateCard = 1,  ///< Whatever a card reader read: it may also be a plate, a wallet pass or a PIN.
+    kAuthenticateLicensePlate = 2,
+    kAuthenticateWallet = 3,
+};
+
+/// The outcome of the checks on a known user's credential.
+enum class AuthenticationResult {
+    Passed = 0,  ///< Open the user's `ScheduleRelay`; it is empty when a server is being asked about every relay.
+    AwaitingCard = 1,
+    AwaitingPin = 2,
+    Invalid = -1,
+    UnknownMode = -2,
+    FirstFactorAgain = -3,
+    OtherUsersSecondFactor = -5,
+    LockDown = -6,
+    NoDoorOfReader = -7,
+    OutsideTimes = -8,
+    Holiday = -9,
+    ForbiddenUnlockType = -10,
+    AntiPassback = -11,
+    PlateExpired = -12,
+    AwaitingParking = -13,
+};
+
+/// Which relays the activity of a refusal names.
+enum class FailureReport { ReaderDoors = 0, WithoutRelays = 1, ServerInterlock = 2 };
+
+/// Turns the codes that readers hand in into access decisions, opens the doors and records what happened.
+///
+/// It decides on the calling thread, and any thread may call it. Each reader channel (a Wiegand index or an OSDP
+/// channel; the two share their numbers) has its own two-factor state under its own lock, which is never held across
+/// a call that could come back here.
+class AuthenticationControl : public Singleton<AuthenticationControl> {
+public:
+    /// Gets the relays of an accepted card that keeps its doors open while it rests on the reader.
+    using CardKeepActiveCallback =
+        std::function<void(int channel, std::string_view code, int userId, std::string_view relays, bool first)>;
+
+    void Init() { ReloadCfg(); }
+    void DeInit();
+    void ReloadCfg();
+
+    /// The readers' entry. `wiegand` or `osdp` is `kNoChannel`; for a plate both may be. Returns 0 when the code was
+    /// taken in, whatever was decided, and -1 for an invalid channel or an unknown plate.
+    int OnMessage(uint32_t msg, int wiegand, int osdp, std::string_view code);
+    int OnPINAuthentication(std::string_view code, int wiegand, int osdp);
+    int OnICKeyAuthentication(std::string_view code, int wiegand, int osdp);
+    int OnAppleWalletAuthentication(std::string_view code, int wiegand, int osdp);
+    int OnLicensePlateAuthentication(std::string_view code, int wiegand, int osdp);
+    int OnICKeyOrLicensePlateAuthentication(std::string_view code, int wiegand, int osdp);
+
+    // Two-factor entry.
+    int GetAuthenticateMode() const { return CurrentSettings().twoFactorMode; }
+    /// Forgets the channel's first factor.
+    void Reset(int channel);
+    /// Gives a waiting first factor its full time again.
+    void ResetTimer(int channel);
+    void OnAuthenticationTimeout(int channel);
+    void SetIsCardFirst(int channel, bool cardFirst);
+    bool GetIsCardFirst(int channel) const;
+    /// The user whose first factor waits on the channel, if any.
+    UserList CopyCurrentUser(int channel, bool updateCardFirst);
+
+    void SetCardKeepActiveCallback(CardKeepActiveCallback callback);
+    bool IsCardKeepActiveEnabled(int wiegand) const;
+
+    /// Runs the checks in their order. Each narrows the user's `ScheduleRelay`, refuses, or hands relays to a server.
+    AuthenticationResult OnProcessAuthenticationType(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel,
+                                                     bool fromWiegand, const NEW_DOOR_KEY_T* plateKey,
+                                                     std::string_view code);
+    /// Narrows the relays to the reader's doors. In reader-door mode (unless `userRelaysOnly`) and with
+    /// `allReaderDoors` they become all of its doors. True when any are left.
+    bool CheckVirtualDoorOpen(std::string& relays, READER_TYPE_T reader, bool userRelaysOnly,
+                              bool allReaderDoors) const;
+    /// Moves the relays in lockdown to `locked`, unless the user may pass them. False when that leaves none.
+    bool OnCheckRelayLockDown(std::string& relays, std::string& locked, const USER_DATA_T* user) const;
+    static bool CheckLicensePlateAvailable(const NEW_DOOR_KEY_T* plateKey);
+    static AccessFailure CheckFailedReport(AuthenticationResult result);
+    /// The type as the door history names it: in two-factor mode, the order of the factors.
+    OPEN_DOOR_TYPE_E GetDoorLogType(OPEN_DOOR_TYPE_E type, int channel) const;
+
+    /// Opens the relays in the user's `ScheduleRelay`, leaves there those that opened, and reports the pass. Without
+    /// a `code`, that of the credential of this type is taken.
+    void OnAuthenticationSucc(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode,
+                              bool fromWiegand, READER_TYPE_T reader, std::string_view code = {});
+    /// Reports and records a refusal, and resets the channel.
+    void OnAuthenticationFailed(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode,
+                                READER_TYPE_T reader, bool lockdown, FailureReport report, AccessFailure failure,
+                                int unlockKind = 0, std::string_view code = {});
+    void OnAddAuthenticationHistory(const USER_DATA_T* user, OPEN_DOOR_TYPE_E type, bool opened, int channel,
+                                    int antiPassbackMode, std::string_view code, std::string_view relays,
+                                    READER_TYPE_T reader, AccessFailure failure, int unlockKind);
+    static void CheckSendLiftData(const USER_DATA_T* user, LIFT_TRIGGER_TYPE kind);
+
+private:
+    struct Attempt;
+
+    struct Settings {
+        int twoFactorMode = 0;
+        int factorTimeoutSeconds = 5;
+        bool adminDisarm = false;
+        bool readerDoorMode = false;
+        std::array<bool, kRelayCount> lockDown{};
+        std::array<bool, kReaderPortCount> cardKeepActive{};
+    };
+
+    struct Channel {
+        mutable CLock lock;
+        UserList pendingUser;                                ///< Whose first factor waits for its second.
+        OPEN_DOOR_TYPE_E expected = OPEN_DOOR_TYPE_E::None;  ///< `Card` or `PrivatePin` while one does.
+        READER_TYPE_T firstReader = kInternalReader;
+        bool cardFirst = false;
+    };
+
+    Settings CurrentSettings() const;
+
+    void Decide(const Attempt& attempt, int userId);
+    void Grant(const Attempt& attempt, USER_DATA_T& user);
+    void Refuse(const Attempt& attempt, USER_DATA_T& user, AccessFailure failure);
+    void RefuseUnknown(const Attempt& attempt);
+    void NoteOrderOfRefusedFactor(const Attempt& attempt);
+
+    AuthenticationResult CheckTimesAndDoors(USER_DATA_T& user, READER_TYPE_T reader) const;
+    bool PassesLockDown(const Attempt& attempt, USER_DATA_T& user) const;
+    static AuthenticationResult CheckAntiPassbackAndParking(const Attempt& attempt, USER_DATA_T& user);
+    static void HandOverInterlockedRelays(const Attempt& attempt, USER_DATA_T& user);
+
+    AuthenticationResult OnCheckAuthenticationType(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int channel,
+                                                   READER_TYPE_T reader);
+    // These need the channel's lock held.
+    AuthenticationResult AwaitSecondFactor(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int channel);
+    void StartFactorTimer(int channel) const;
+    void ForgetFirstFactor(int channel);
+
+    bool KeepsActive(const Attempt& attempt) const;
+    void ReportPass(const Attempt& attempt, const USER_DATA_T& user);
+    void ReportNothingOpened(const Attempt& attempt, const USER_DATA_T& user, const std::string& allowed,
+                             const std::string& interlocked);
+    void HoldWhileCardRests(const Attempt& attempt, const USER_DATA_T& user) const;
+
+    mutable CLock m_lock;  ///< For the settings and the callback.
+    Settings m_settings;
+    CardKeepActiveCallback m_cardKeepActiveCallback;
+    std::array<Channel, kReaderChannelCount> m_channels;
+};
+
+inline AuthenticationControl* GetAuthenticationControl() {
+    return AuthenticationControl::GetInstance();
+}

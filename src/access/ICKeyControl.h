@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "access/BackgroundJobs.h"
+#include "common/Lock.h"
+#include "common/records/Access.h"
+#include "common/records/DoorHistory.h"
+#include "common/records/Reader.h"
+#include "platform/config/DoorKeys.h"
+#include "platform/config/Users.h"
+
+/// Checks the codes of one kind: there is one instance for cards and one for PINs. It finds a code's user, handles
+/// the PINs that belong to nobody, and finishes the credentials whose verdict comes later from a server.
+/// Any thread may call it.
+///
+/// `wiegand` is a Wiegand index and `osdp` an OSDP channel; the one that does not apply is `kNoChannel`.
+class ICKeyControl {
+public:
+    // What `IsExisted` gives in place of a user's id.
+    static constexpr int kUnknownCode = -1;
+    static constexpr int kPending = -3;  ///< The first part of an apartment PIN, or a temporary key being checked.
+    static constexpr int kHandled = -4;  ///< The public PIN, which needs nothing more.
+
+    explicit ICKeyControl(KeySelector kind) : m_kind(kind) {}
+
+    void Init();
+    void ReloadCfg();
+    /// Rebuilds the map of readers to doors, and keeps the readers' own settings consistent with it.
+    static void ReloadVirtualDoorCfg();
+
+    int IsExisted(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader);
+    /// When the code is the public PIN, opens the reader's doors, records that, and returns true.
+    bool CheckPublicKey(std::string_view code, int wiegand, int osdp, std::string* openedRelays, READER_TYPE_T reader);
+    void ClearAPTDoorKey();
+
+    /// The last code that was looked up on a channel.
+    std::string GetCurCode(int channel) const;
+    void ResetCurCode(int channel);
+
+    static READER_TYPE_T GetReaderTypeByType(int channel, bool fromWiegand);
+    /// The lift floor in a unit text ("3-1204" is on floor 12), or 0.
+    static int ParseUnitApt(std::string_view unit);
+
+    // The older card list. The changes return the store's result.
+    bool IsTimeMatch(const DOOR_KEY_T& key) const;
+    static DoorKeyList TraversalDoorKeyList(std::string_view code);
+    static int OnAddICKeyByAdminCard(std::string_view code);
+    static int OnDelICKey(std::string_view code);
+    static int OnDelAllICKey();
+    /// Starts replacing the card list by the web server's file, after any import that is under way.
+    void ImportCard();
+    /// Imports that file in one piece, on the calling thread.
+    static void OnImportCard();
+
+    // The end of a check that a server took part in.
+
+    /// Opens the relays in the user's `ScheduleRelay`, leaves there those that opened, and reports the outcome.
+    /// `refused` are relays that the interlock has already refused.
+    void OnCheckSucc(USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,
+                     std::string_view refused, OPEN_DOOR_TYPE_E type);
+    /// Reports a refusal; as an activity only `withRelays`, where no relays stands for all of the reader's doors.
+    void OnFailed(const USER_DATA_T& user, bool tempKey, bool plate, READER_TYPE_T reader, std::string_view relays,
+                  bool withRelays, AccessFailure reason, OPEN_DOOR_TYPE_E type) const;
+    void AddICKeyHistory(const USER_DATA_T& user, int wiegand, bool opened, bool plate, READER_TYPE_T reader,
+                         bool tempKey, OPEN_DOOR_TYPE_E type) const;
+    void AddICKeyFailedHistory(const USER_DATA_T& user, int wiegand, bool plate, READER_TYPE_T reader,
+                               AccessFailure reason, int unlockKind, OPEN_DOOR_TYPE_E type) const;
+    /// Asks the server about each of the user's relays that is under its anti-passback, and leaves the others in
+    /// `ScheduleRelay` for the caller to open.
+    void OnCheckRelayIsOpenAntiPassback(USER_DATA_T* user, bool plate, READER_TYPE_T reader, int wiegand,
+                                        OPEN_DOOR_TYPE_E type) const;
+    void CheckSendLiftData(const USER_DATA_T* user) const;
+
+private:
+    struct Settings {
+        std::string publicPin;  ///< Empty while there is none.
+        bool hasWebRelay = false;
+        bool adminDisarm = false;
+        std::array<int, kRelayCount> serverAntiPassback{};
+    };
+
+    bool IsForPins() const { return m_kind == KeySelector::Pin; }
+    Settings CurrentSettings() const;
+    void SetCurCode(int channel, std::string_view code);
+
+    int OnCheckICKey(std::string_view code, int channel);
+    int OnCheckPrivateKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader);
+    int MatchPin(std::string_view code, const KeyList& keys);
+    std::optional<std::string> TakeApartmentFirstPart();
+
+    void OnAuthenticationSuccWrapper(USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,
+                                     OPEN_DOOR_TYPE_E type);
+    void OnAuthenticationFailedWrapper(USER_DATA_T& user, bool tempKey, bool plate, READER_TYPE_T reader,
+                                       std::string_view relays, OPEN_DOOR_TYPE_E type) const;
+    /// A card, plate, wallet pass or private PIN: what this instance makes of the flags.
+    OPEN_DOOR_TYPE_E CredentialType(bool plate, OPEN_DOOR_TYPE_E type) const;
+    DOOR_HISTORY_DATA_T NewHistory(const USER_DATA_T& user, bool opened, bool plate, READER_TYPE_T reader, bool tempKey,
+                                   OPEN_DOOR_TYPE_E type) const;
+    static void OnBatchImportCard();
+
+    const KeySelector m_kind;
+    mutable CLock m_lock;
+    Settings m_settings;
+    std::optional<std::string> m_apartmentFirstPart;  ///< The next PIN, from whichever reader, is its second part.
+    std::array<std::string, kReaderChannelCount> m_currentCodes;
+    BackgroundJobs m_imports{"CardImport"};
+};
+
+ICKeyControl* GetICKeyControl();
+ICKeyControl* GetPrivateKeyControl();

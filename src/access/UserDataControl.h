@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+
+#include "access/BackgroundJobs.h"
+#include "platform/util/Singleton.h"
+
+/// Turns the older stand-alone keys into users, which are all that authentication reads: every stored key once, at
+/// the first start, and a platform's keys whenever it delivers them. The work is done in the background, each run as
+/// one transaction of the store. Any thread may call it.
+class UserDataControl : public Singleton<UserDataControl> {
+public:
+    static constexpr const char* kMigrationMarker = "/config/Door/Key/OldDataTransSuccess";
+
+    void Init() {}
+
+    /// Ends the admin-card mode, and starts the migration unless it has been done.
+    void Start();
+
+    /// Replaces the platform's users and schedules by those that its keys give, after any run that is under way.
+    void StartTransCloud();
+
+    /// The platform delivers users itself, so its keys are left alone until it sends keys again.
+    void SetDistributedFlag();
+
+private:
+    static int GetSourceType();
+    void OnTransDataRun();
+    void OnTransCloudRun();
+
+    std::atomic<bool> m_distributed = false;
+    std::atomic<bool> m_cloudRunRequested = false;
+    BackgroundJobs m_conversions{"KeyMigration"};
+};
+
+inline UserDataControl* GetUserDataControl() {
+    return UserDataControl::GetInstance();
+}

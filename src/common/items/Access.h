@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/Item.h"
+
+// How credentials are checked, and which readers serve which doors.
+
+namespace item {
+
+/// A `TwoFactorMode`. With any other value no credential opens anything.
+inline constexpr IntItem kTwoFactorMode{.key = 673};
+/// The second factor must come within (value + 1) times five seconds.
+inline constexpr IntItem kSecondFactorTimeout{.key = 674};
+/// A user with both `TwoFactorByPass` and `AlarmDisarm` disarms the alarms of the doors that open for them.
+inline constexpr IntItem kAdminDisarm{.key = 1304};
+/// A reader opens all of its doors for an accepted credential, not only the user's own.
+inline constexpr IntItem kReaderDoorMode{.key = 1139};
+
+/// One PIN that belongs to nobody opens the reader's doors, at any time and without a second factor.
+inline constexpr IntItem kPublicPinEnabled{.key = 217};
+/// At most 15 digits.
+inline constexpr TextItem kPublicPin{.key = 221};
+
+/// Not 0: the platform decides whether one of its users may pass this door, and is sent the value as access mode.
+inline constexpr RelayIntItems kServerAntiPassback{.keys = KeysFrom<kRelayCount>(521)};
+/// 1: the cloud is asked whether a car of one of its users may park.
+inline constexpr IntItem kParkingRestriction{.key = 287};
+
+/// The readers on each side of a door, such as "Internal;Wiegand_B;RS485_A_5". While any of these lists is set they
+/// are the truth, and the Wiegand relay enables, OSDP addresses, door masks and port modes are rewritten from them.
+inline constexpr RelayTextItems kDoorEntryReaders{.keys = KeysFrom<kRelayCount>(907, 2)};
+inline constexpr RelayTextItems kDoorExitReaders{.keys = KeysFrom<kRelayCount>(908, 2)};
+/// The doors of the OSDP reader at 4 * port + slot: 0x80 is door 1, 0x01 door 8.
+inline constexpr IntItems<kReaderChannelCount> kOsdpDoorMask{.keys = KeysFrom<kReaderChannelCount>(1107)};
+/// 1 while the doors' reader lists are in force.
+inline constexpr IntItem kDoorReaderListsInForce{.section = section::kStatus, .key = 54};
+
+}  // namespace item
+
+enum TwoFactorMode { kSingleFactor = 0, kCardAndPin = 1 };
