@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/Limits.h"
+#include "common/records/Access.h"
+
+/// Who holds a relay. It is also a rank: an opening of a lower type than the relay's present one is refused.
+enum class RelayType { Timed = 0, Schedule = 1, Api = 2, Emergency = 3, KeepActive = 4 };
+
+/// What a relay is for. Relays A to D are always doors; other values count as plain outputs.
+enum RelayUsage : int { kRelayDisabled = 0, kRelayPlainOutput = 1, kRelayDoor = 2 };
+
+enum RelayMode : int { kRelayMonostable = 0, kRelayBistable = 1 };
+
+/// What set off an opening. It selects the open-door warning; an input gets none.
+enum class OpenDoorMode { Inside = 0, Outside = 1, Input = 14 };
+
+/// An API order travels as two words: `mode << 16 | relay` and `seconds << 16 | state`.
+enum ApiOrderMode : int { kApiPulse = 0, kApiHold = 1 };
+
+constexpr int ApiOrderWord(ApiOrderMode mode, int relay) {
+    return mode << 16 | relay;
+}
+
+constexpr int ApiTimingWord(int seconds, int state) {
+    return seconds << 16 | state;
+}
+
+/// What the server interlock has said about an API order.
+enum class ApiOrderSource { New = -1, Approved = 0, Refused = 1 };
+
+/// Relay lists are texts of door digits: "13" names relays A and C.
+constexpr bool ListsRelay(std::string_view doorDigits, int relay) {
+    return doorDigits.find(RelayDigit(relay)) != std::string_view::npos;
+}
+
+constexpr char RelayLetter(int relay) {
+    return static_cast<char>('A' + relay);
+}
+
+/// "RelayA" to "RelayH"; empty for another index.
+inline std::string RelayName(int relay) {
+    return IsRelayIndex(relay) ? std::string("Relay") + RelayLetter(relay) : std::string();
+}
+
+enum DoorRelayStatus : int32_t {
+    kDoorUnused = 0,
+    kDoorClosed = 1,
+    kDoorOpen = 2,
+    kDoorHeldOpen = 3,
+    kDoorLockedDown = 4
+};
+
+/// The state of all doors, for the management client.
+struct DCLIENT_REPORT_DOOR_RELAY_STATUS_T {
+    DoorRelayStatus status[kRelayCount];
+    int64_t holdOpenStopTime[kRelayCount];  ///< Seconds since 1970 in UTC; 0 when no end is known.
+    char reserved[24];
+};
+static_assert(sizeof(DCLIENT_REPORT_DOOR_RELAY_STATUS_T) == 120);
+static_assert(offsetof(DCLIENT_REPORT_DOOR_RELAY_STATUS_T, holdOpenStopTime) == 32);
+
+/// While these files exist an emergency unlock is in force. The cloud's shuts out local ones.
+inline constexpr const char* kLocalEmergencyMarker = "/tmp/local_emergency";
+inline constexpr const char* kCloudEmergencyMarker = "/tmp/cloud_emergency";

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Matches the DTMF keys of a call against one door code. The owner supplies the lock.
+class DtmfCode {
+public:
+    static constexpr int kStar = 10;
+    static constexpr int kPound = 11;
+    static constexpr int kMaxKeys = 64;
+
+    static constexpr char KeyText(int key) {
+        return key == kStar ? '*' : key == kPound ? '#' : static_cast<char>('0' + key);
+    }
+    static constexpr int KeyNumber(char text) { return text == '*' ? kStar : text == '#' ? kPound : text - '0'; }
+
+    /// Option 0 selects the single key, option n the first n + 1 keys of the text.
+    void Configure(int option, int singleKey, std::string_view text);
+    /// The code, when this key completes it. A wrong key ends the attempt and does not begin the next.
+    std::optional<std::string> Add(int key);
+    void Reset() { m_matched = 0; }
+
+private:
+    std::string m_code;  ///< Empty when nothing can match.
+    size_t m_matched = 0;
+};

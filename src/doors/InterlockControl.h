@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "common/Limits.h"
+#include "common/Lock.h"
+#include "common/records/Access.h"
+#include "common/records/Interlock.h"
+#include "common/records/Reader.h"
+#include "platform/config/Users.h"
+#include "platform/util/Singleton.h"
+#include "platform/util/Worker.h"
+
+/// The server interlock: doors A to D can be made to wait for the consent of the management platform, which knows
+/// all doors of the site. A request that is not answered is sent once more, and then counts as refused.
+/// Any thread may call it. The `Check...` requests return 0 when sent, and -1 when the relay needs none.
+class CInterlockControl : public Singleton<CInterlockControl> {
+public:
+    void Init();
+    void ReloadCfg();
+
+    bool CheckInterlockIsOpen() const { return m_interlocked != 0; }
+    bool IsRelayNeedInterlock(int relay) const;
+
+    /// Takes the interlocked relays off the user's relay list and asks for each. The caller opens the rest.
+    void CheckRelayIsOpenInterlock(USER_DATA_T* user, OPEN_DOOR_TYPE_E openType, KeySelector selector, int channel,
+                                   int apbMode, bool fromWiegand, bool isTempKey, bool isPlate, READER_TYPE_T reader,
+                                   int keyChannel, std::string_view code);
+    int CheckAPIRelayTrigInterlock(int relay, int order, int timing);
+    int CheckInputRelayTrigInterlock(int relay, int input);
+    /// With an anti-passback mode, the opening moves the user with this store id out of `currentArea`.
+    int CheckHTTPRelayOpenDoorInterlock(int relay, std::string_view name, std::string_view perId, std::string_view code,
+                                        OPEN_DOOR_TYPE_E historyKind, int apbMode, int userId, int currentArea);
+
+    /// The platform's answer. Returns 0, or -1 when no request waits for it.
+    int InterlockVerifyRes(const DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_ACK_T* ack);
+
+private:
+    // What it takes to finish each kind of opening.
+    struct Credential {
+        UserList user;  ///< Lists only the relay that was asked for.
+        OPEN_DOOR_TYPE_E openType;
+        int channel;
+        int apbMode;
+        bool fromWiegand;
+        bool isTempKey;
+        bool isPlate;
+        READER_TYPE_T reader;
+        int keyChannel;
+        std::string code;
+    };
+    struct ApiOrder {
+        int order;
+        int timing;
+    };
+    struct InputOpening {
+        int relay;
+        int input;
+    };
+    struct HttpOpening {
+        int relay;
+        std::string name;
+        std::string perId;
+        std::string code;
+        OPEN_DOOR_TYPE_E historyKind;
+        int apbMode;
+        int userId;
+        int currentArea;
+    };
+    using Opening = std::variant<Credential, ApiOrder, InputOpening, HttpOpening>;
+
+    struct DCLIENT_REQUEST_INTERLOCK_BACKUP_T {
+        DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_T request;
+        Opening opening;
+        Duration sentAt;
+        bool resent = false;
+    };
+    using Backup = DCLIENT_REQUEST_INTERLOCK_BACKUP_T;
+
+    /// Returns the request as it was sent.
+    DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_T Ask(int relay, Opening opening);
+    void CheckInterlockByServer(int relay, Credential credential);
+    std::optional<Backup> TakeInterlockByTraceID(std::string_view traceId);
+    std::deque<Backup> ResendAndTakeExpired();
+    void OnRun();
+
+    static void Finish(const Backup& backup, bool allowed);
+    static void NotifyAuthSucc(const Credential& credential);
+    static void NotifyAuthSucc(const ApiOrder& api);
+    static void NotifyAuthSucc(const InputOpening& opening);
+    static void NotifyAuthSucc(const HttpOpening& opening);
+    static void NotifyAuthFailed(const Credential& credential);
+    static void NotifyAuthFailed(const ApiOrder& api);
+    static void NotifyAuthFailed(const InputOpening& opening);
+    static void NotifyAuthFailed(const HttpOpening& opening);
+    static void AddInterlockDoorHistory(const HttpOpening& opening, bool opened);
+
+    std::atomic<unsigned> m_interlocked = 0;  ///< A bit for each relay.
+    CLock m_queueLock;                        ///< Never held while an opening is finished.
+    std::deque<Backup> m_backups;
+    Worker m_thread;
+};

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/Lock.h"
+#include "common/records/Activity.h"
+#include "common/records/DoorMode.h"
+#include "common/records/Relay.h"
+#include "doors/DtmfCode.h"
+#include "doors/RelayData.h"
+#include "platform/util/Singleton.h"
+#include "platform/util/Worker.h"
+
+/// The eight relays and everything that may open or close them. Its thread advances their countdowns every 100 ms.
+///
+/// Any thread may call it. Operations that change a relay take the relay mutex, which is not recursive; the const
+/// ones take no lock and may be called from under it. `relay` is an index, 0 to 7; `door` is that plus 1.
+class CRelayControl : public Singleton<CRelayControl> {
+public:
+    CRelayControl();
+
+    int Init();
+    void ReloadCfg();
+
+    /// Opens a relay for its hold time, or toggles a bistable one. The last four arguments describe the user.
+    void Trig(int relay, OpenDoorMode openDoorMode = OpenDoorMode::Inside, bool webRelay = false,
+              RelayType type = RelayType::Timed, std::string_view scheduleRelays = {}, int userId = 0,
+              bool lockdownBypass = false, std::string_view initiator = {});
+    /// Ends an opening, but no hold.
+    void CloseRelay(int relay);
+    void ForceCloseRelay(int relay);
+    void RelockWhenDoorClosed(int relay);
+    /// A timed pulse without the open-door warning.
+    void ChimeBell(int door);
+
+    /// The words are made by `ApiOrderWord` and `ApiTimingWord`.
+    void TrigByAPI(int order, int timing, ApiOrderSource source = ApiOrderSource::New);
+    /// Unlocks or locks the listed doors, for `holdMinutes` unless that is 0. Returns 0, or -1 for a local emergency
+    /// during one from the cloud. `holdOpenTimeout` marks the end of such a time limit.
+    int TrigByEmergency(bool open, std::string_view relays, std::string_view securityRelays, std::string_view initiator,
+                        int initiatorType, bool local, int holdMinutes, bool holdOpenTimeout,
+                        std::string_view messageId);
+    int TrigByLocalEmergency(bool open);
+    /// Keeps the doors' schedules from undoing an emergency close, or a lockdown release.
+    void OnEmergencyOFF(std::string_view relays);
+    void OnLockDownOFF(std::string_view relays);
+    void RemoveAllRelayLockDown();
+    /// Holds a relay open while a card stays at the reader.
+    void KeepActiveControl(int relay, bool on);
+    void SetHoldOpenEndTime(int relay, int minutes);
+
+    /// Whether the local interlock keeps the relay closed.
+    bool CheckRelayInterlock(int relay) const;
+    /// An interlocked relay is opened by its own reader or input alone, whatever those are set to open.
+    void CoverWiegandRelayEnable(int reader, bool* enable, int size) const;
+    int CoverInputTrigRelay(int relay, int input) const;
+    /// The first relay that this input guards, or -1.
+    int GetDoorIdByDoorSensorBindInputId(int input) const;
+    /// The input that guards the relay, or `kNoInput`.
+    int GetDoorSensorInput(int relay) const;
+
+    /// Moves the doors that this kind of credential may not open from `relays` to `refused`. False when none is left.
+    bool OnCheckRelayUnlockType(char* relays, int relaysSize, char* refused, int refusedSize,
+                                ACTIVITY_EVENT_TYPE_E kind, std::string_view cardCode) const;
+
+    /// A key of the present call: 0 to 9, 10 for "*", 11 for "#".
+    int AddDtmf(int key);
+    void ResetDtmf();
+    /// Calls off the hang-up that follows an opening by DTMF.
+    void ResetOpenRelayHangUp();
+    bool GetDTMFLocalIsSucc() const { return m_dtmfSucceeded; }
+    static char TransNum2Asc(int key) { return DtmfCode::KeyText(key); }
+    static int TransAsc2Num(char text) { return DtmfCode::KeyNumber(text); }
+
+    /// Asks the door hub for the status reports; a burst of calls gives one.
+    void ReportRelayStatus() const;
+    int ReportDoorRelayStatus() const;
+    /// A digit for each relay: 0 closed, 1 open, 2 not reported.
+    std::string GetReportRelayStatus() const;
+    /// The seconds since 1970 of "YYYY-MM-DD HH:MM:SS"; 0 for any other text.
+    static int64_t TransTimestamp(std::string_view text);
+
+    // For the relay-schedule thread.
+    void CheckRelayScheduleUpdate();
+    void CheckRelaySchedule(int relay);
+    /// Has that thread evaluate every door's schedules anew.
+    void ReloadAllDoorScheduleStatus();
+    void OnDoorScheduleLockDownChange(int door);
+
+    bool IsRelayLockDown(int relay) const;
+    /// Held by the schedule, an API order or an emergency.
+    bool IsRelayHoldOpen(int relay) const;
+    /// What the schedule asks for, before holidays and overrides.
+    bool IsRelayScheduleLockDown(int relay) const;
+    bool CheckInOneTimeRuns(int relay) const;
+    DoorMode GetDoorStatusMode(int relay) const;
+
+    /// Whether the relay is open or about to open. False for an unknown relay, as is `IsDoor`.
+    bool GetRelayDataStatus(int relay) const { return IsRelayIndex(relay) && m_relays[relay].GetStatus(); }
+    bool IsDoor(int relay) const { return GetRelayOpenStatus(relay) == kRelayDoor; }
+    /// A `RelayUsage`.
+    int GetRelayOpenStatus(int relay) const;
+    /// The output's level.
+    int GetRelayStatus(int relay) const;
+    /// The contact type, which is the output's level at rest.
+    int GetRelayType(int relay) const { return Settings(relay).contactType; }
+    bool IsOutputOpen(int relay) const { return m_relays.at(relay).IsOutputOpen(); }
+    int GetRelayMode(int relay) const { return Settings(relay).mode; }
+    int GetRelayDoorSensor(int relay) const { return Settings(relay).doorSensor; }
+    int GetRelayTrigOutput(int relay) const { return Settings(relay).linkedOutput; }
+    bool GetRelayScheduleActivationEnable(int relay) const { return Settings(relay).scheduleActivation; }
+    bool GetRelayScheduleTerminationEnable(int relay) const { return Settings(relay).scheduleTermination; }
+
+    bool GetOpenDoorWarning() const { return m_openDoorWarning; }
+    OpenDoorMode GetOpenDoorMode() const { return m_openDoorMode; }
+    /// The seconds since the last opening that could have been announced.
+    int GetOpenInterval() const;
+    void UpdateOpenInterval();
+
+private:
+    friend class CRelayData;
+
+    struct ApiOrder;
+    enum class ApiVerdict { Allowed, AskedServer, LocalInterlock, ServerInterlock, LockedDown };
+
+    const RelaySettings& Settings(int relay) const { return m_relays.at(relay).settings; }
+
+    void OnThreadRun();
+    void Tick();
+    bool IsTrigInterlocked(const CRelayData& relay, RelayType type) const;
+    bool CountsAsOpenForInterlock(const CRelayData& relay) const;
+
+    // What a relay sets off when it has switched.
+    void OnRelayOpened(int relay);
+    void OnRelayClosed(int relay) const;
+    void SendOpenDoorWarning();
+    void OnRelayTrigEvent(int relay, bool open) const;
+    void OnActionEvent(int relay) const;
+
+    bool LoadRelay(CRelayData& relay);
+    bool LoadCommonSettings();
+    bool DropLinksToDoors();
+    bool ReleaseFormerDoors();
+    static void UpdateAuthData();
+
+    ApiVerdict JudgeApiOrder(const ApiOrder& order, ApiOrderSource source) const;
+    void CarryOutApiOrder(const ApiOrder& order);
+    bool IsOpenToEmergency(const CRelayData& relay, bool open, bool local) const;
+    bool SwitchForEmergency(CRelayData& relay, bool open, bool holdOpenTimeout);
+    void OnThreadHoldOpenTimeoutRun();
+    std::string TakeExpiredHoldOpens();
+
+    void OnCheckDtmfSucc(CRelayData& relay, std::string_view code);
+    void ResetDtmfLocked();
+
+    DoorRelayStatus StatusOf(const CRelayData& relay) const;
+    int64_t HoldOpenStopTime(const CRelayData& relay) const;
+    void ReloadAllDoorScheduleStatusInternal() const;
+
+    CLock m_mutex;
+    std::array<CRelayData, kRelayCount> m_relays;
+    std::array<DtmfCode, 2> m_dtmfCodes;  ///< Of relays A and B.
+    int m_hangUpDelaySeconds = 0;
+    int64_t m_hangUpTicks = 0;
+    bool m_webRelaysOnly = false;
+    bool m_skipWarning = false;
+
+    std::atomic<bool> m_dtmfSucceeded = false;
+    std::atomic<bool> m_openDoorWarning = false;
+    std::atomic<OpenDoorMode> m_openDoorMode = OpenDoorMode::Inside;
+    std::atomic<int64_t> m_lastOpeningSeconds = 0;
+    std::atomic<int> m_monitorType = 0;
+    std::atomic<bool> m_scheduleReloadWanted = false;
+
+    mutable CLock m_holdOpenEndMutex;  ///< Comes after the relay mutex.
+    std::array<std::optional<Duration>, kRelayCount> m_holdOpenEnds;
+
+    Worker m_relayThread;
+    Worker m_holdOpenTimeoutThread;
+};
+
+inline CRelayControl* GetRelayControl() {
+    return CRelayControl::GetInstance();
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "common/records/Relay.h"
+
+class DoorScheduleHandler;
+class DoorScheduleStatus;
+
+/// The relay thread's ticks in a second.
+inline constexpr int kRelayTicksPerSecond = 10;
+
+/// A relay's settings, as of the last reload. Any thread may read them.
+struct RelaySettings {
+    std::atomic<int> usage = kRelayPlainOutput;
+    std::atomic<int> mode = kRelayMonostable;
+    std::atomic<int> contactType = 0;
+    std::atomic<int> holdSeconds = 0;
+    std::atomic<int> delaySeconds = 0;
+    std::atomic<int> linkedOutput = 0;
+    std::atomic<int> doorSensor = 0;
+    std::atomic<int> statusInput = -1;
+    std::atomic<int> unlockTypes = 0;
+    std::atomic<bool> reported = true;
+    std::atomic<bool> actionEmail = false;
+    std::atomic<bool> interlocked = false;
+    std::atomic<int> interlockSensor = 0;
+    std::atomic<int> interlockSource = 0;
+    std::atomic<bool> scheduleActivation = false;
+    std::atomic<bool> scheduleTermination = false;
+};
+
+/// A request to open a relay through its countdowns.
+struct RelayOpening {
+    int holdSeconds = 0;  ///< 0 leaves the relay open.
+    int delaySeconds = 0;
+    RelayType type = RelayType::Timed;
+    int contactType = 0;
+    int linkedOutput = 0;
+    int userId = 0;                   ///< Above 0 when a user's credential opens.
+    std::string_view scheduleRelays;  ///< The doors on which that user may start or end a schedule hold.
+    bool lockdownBypass = false;
+    std::string_view initiator;
+};
+
+/// One relay: who holds it, its countdowns, its output, and its door's schedule. Whatever changes it needs the relay
+/// mutex of `CRelayControl`; the const members may be called without.
+class CRelayData {
+public:
+    CRelayData();
+    ~CRelayData();
+
+    void SetID(int id);
+    int GetID() const { return m_id; }
+    int DoorId() const { return m_id + 1; }
+
+    RelaySettings settings;
+    bool IsDoor() const { return m_id < kDoorRelayCount || settings.usage == kRelayDoor; }
+    bool IsDisabled() const { return !IsDoor() && settings.usage == kRelayDisabled; }
+    bool IsBistable() const { return settings.mode == kRelayBistable; }
+
+    /// True while the relay is open or about to open.
+    bool GetStatus() const { return m_open; }
+    /// What the output says, whatever was asked of it.
+    bool IsOutputOpen() const;
+    /// A bistable relay whose next trigger closes it.
+    bool IsLatched() const { return IsBistable() && m_latched; }
+    RelayType GetType() const { return m_type; }
+    void SetType(RelayType type) { m_type = type; }
+    bool GetEmergencyStatus() const { return m_type == RelayType::Emergency; }
+    bool GetRelayLockDown() const { return m_lockedDown; }
+    /// By command or by schedule.
+    bool IsRelayLockDown() const;
+
+    /// An opening with the relay's own settings.
+    RelayOpening ConfiguredOpening() const;
+    /// Returns 0, or -1 when a higher type holds the relay.
+    int Open(const RelayOpening& opening);
+    /// Opens a monostable relay and toggles a bistable one.
+    void Trigger(RelayOpening opening);
+    /// Closes at once. The type stays.
+    void Close() { OnClose(); }
+    void UpdateTick();
+    void UpdateTriggerTick();
+
+    // Holds bypass the countdowns and the notices of an ordinary opening.
+    void Hold(RelayType type);
+    void Release();
+    void OpenLinkedOutput() const;
+
+    // What a reload changes. Each says whether the door's reported state may have changed.
+    bool ApplyContactType(int contactType, bool justBecameDoor);
+    bool ApplyLockDown(bool byCommand);
+
+    DoorScheduleStatus& GetDoorScheduleStatus() const { return *m_scheduleStatus; }
+    bool GetIsScheduleHoldOpen() const { return m_scheduleHoldOpen; }
+    void ReloadDoorScheduleStatus() const;
+    /// Starts or ends the schedule's hold as the door's mode requires.
+    void CheckSchedule();
+    void ResetScheduleCheckType() { m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE; }
+    /// An emergency close keeps the schedule from reopening the door.
+    void OnEmergencyOff();
+
+private:
+    static constexpr int kIdle = -1;
+
+    enum ScheduleCheckType { CHECK_SCHEDULE_NONE, CHECK_SCHEDULE_VALID, CHECK_SCHEDULE_TEMPORARILY_INVALID };
+
+    void OnTimeout();
+    void OnOpen();
+    void OnClose();
+    void BecomeIdle();
+    bool IsBarredByLockDown() const { return !m_lockdownBypass && IsRelayLockDown(); }
+    void Switch(bool open) const;
+
+    bool OnOpenUpdateSchedule(const RelayOpening& opening);
+    bool ScheduleWantsHold(bool countPendingCredential);
+    bool OnCheckFirstCredentialValid() { return ScheduleWantsHold(true); }
+    bool IsFirstCredentialArriving() const;
+    bool IsInOldCloudSchedule() const;
+    bool IsAtScheduleStart(int minuteOfDay) const;
+    void TrigByRelaySchedule(bool on);
+    void UpdateRelayScheduleCheckType();
+    bool OnOpenUpdateRelayScheduleCheckType();
+    void OnCloseUpdateRelayScheduleCheckType();
+    bool CheckRelayScheduleTermination() const { return m_nRelayScheduleCheckType == CHECK_SCHEDULE_VALID; }
+
+    int m_id = 0;
+    std::atomic<bool> m_open = false;
+    std::atomic<RelayType> m_type = RelayType::Timed;
+    std::atomic<bool> m_latched = false;
+    int64_t m_holdTicks = kIdle;
+    int64_t m_delayTicks = kIdle;
+    int m_contactType = 0;  ///< Of the present opening: a plain output's pulse ignores the setting.
+    int m_linkedOutput = 0;
+    bool m_lockdownBypass = false;
+    std::atomic<bool> m_lockedDown = false;
+    bool m_wasScheduleLockedDown = false;
+
+    const std::unique_ptr<DoorScheduleHandler> m_scheduleHandler;
+    const std::unique_ptr<DoorScheduleStatus> m_scheduleStatus;
+    bool m_inOldCloudSchedule = false;
+    std::atomic<bool> m_scheduleHoldOpen = false;
+    bool m_activationPermission = false;  ///< The last opening was by a user who may start or end the schedule.
+    bool m_activated = false;             ///< A first credential has come.
+    ScheduleCheckType m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
+    int m_lastScheduleStartMinute = 0;
+};
