@@ -1,0 +1,30 @@
+CREATE TABLE IF NOT EXISTS emergency_rules (
+    input            INTEGER PRIMARY KEY,
+    type             INTEGER NOT NULL,
+    auto_link_door   INTEGER NOT NULL,
+    enable_all_floor INTEGER NOT NULL,
+    auto_recover     INTEGER NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS emergency_targets (
+    id              INTEGER PRIMARY KEY,
+    input           INTEGER NOT NULL REFERENCES emergency_rules (input) ON DELETE CASCADE,
+    mac             TEXT NOT NULL,
+    ip              TEXT NOT NULL,
+    relays          TEXT NOT NULL,
+    security_relays TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS emergency_lifts (
+    id     INTEGER PRIMARY KEY,
+    mac    TEXT NOT NULL,
+    ip     TEXT NOT NULL,
+    floors TEXT NOT NULL
+);
+
+-- A state outlasts a change of the rules, so that a scenario under way can still be ended.
+CREATE TABLE IF NOT EXISTS emergency_states (
+    input  INTEGER PRIMARY KEY,
+    active INTEGER NOT NULL,
+    source TEXT NOT NULL
+);
