@@ -9,7 +9,7 @@
 struct StoredLog {
     std::string id;
     OFFLINE_DATA_TYPE type{};
-    ReportFields fields;
+    std::string fieldsJson;
 };
 
 /// The reports that wait for an upload, on the disk. Any thread may call it.

@@ -1,0 +1,75 @@
+#include "platform/config/DoorHistory.h"
+
+#include <pugixml.hpp>
+
+#include "platform/config/Store.h"
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
+
+namespace {
+
+DoorHistoryRow RowOf(const pugi::xml_node& door) {
+    const auto number = [&](const char* name) { return door.attribute(name).as_int(); };
+    const auto text = [&](const char* name) { return door.attribute(name).as_string(); };
+    return {.type = number("Type"),
+            .result = number("Status"),
+            .antiPassback = number("AntiPassback"),
+            .reader = number("Reader"),
+            .name = text("Name"),
+            .code = text("Code"),
+            .date = text("Date"),
+            .time = text("Time"),
+            .perId = text("PerID"),
+            .relays = text("Relay"),
+            .failure = number("Failure"),
+            .unlockKind = number("UnlockKind"),
+            .duration = number("Duration")};
+}
+
+}  // namespace
+
+int cfg_add_ic_history(std::span<const DoorHistoryRow> rows) {
+    if (rows.empty())
+        return 0;
+    return ConfigStore().Write([&](Database& db) {
+        for (const DoorHistoryRow& row : rows) {
+            db.Run("INSERT INTO door_history VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", row.type,
+                   row.result, row.antiPassback, row.reader, row.name, row.code, row.date, row.time, row.perId,
+                   row.relays, row.failure, row.unlockKind, row.duration);
+        }
+        db.Run("DELETE FROM door_history WHERE id <= ?", db.LastInsertedId() - kMaxDoorHistoryRows);
+    });
+}
+
+int cfg_clear_ic_history() {
+    return ConfigStore().Write([](Database& db) { db.Run("DELETE FROM door_history"); });
+}
+
+int cfg_import_doorlog_xml(std::string_view path) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_file(DevicePath(path).c_str());
+    const pugi::xml_node root = document.child("Record");
+    if (!parsed || !root) {
+        kt_log_err("[%s-%s-%d] not a door history: %s", KT_HERE, parsed ? "no Record element" : parsed.description());
+        return -1;
+    }
+    std::vector<DoorHistoryRow> rows;
+    for (const pugi::xml_node& door : root.children("Door"))
+        rows.push_back(RowOf(door));
+    return cfg_add_ic_history(rows);
+}
+
+std::vector<DoorHistoryRow> cfg_get_ic_history() {
+    std::vector<DoorHistoryRow> history;
+    ConfigStore().Read([&](Database& db) {
+        Rows rows = db.Query(
+            "SELECT type, result, anti_passback, reader, name, code, date, time, per_id, relays, failure, "
+            "unlock_kind, duration FROM door_history ORDER BY id");
+        while (rows.Next()) {
+            DoorHistoryRow& row = history.emplace_back();
+            rows.Into(row.type, row.result, row.antiPassback, row.reader, row.name, row.code, row.date, row.time,
+                      row.perId, row.relays, row.failure, row.unlockKind, row.duration);
+        }
+    });
+    return history;
+}

@@ -1,0 +1,58 @@
+#include "platform/offline/LogStorage.h"
+
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+
+namespace {
+
+// Ids are never used twice, so a late confirmation cannot delete a newer entry.
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS logs (
+    id     INTEGER PRIMARY KEY AUTOINCREMENT,
+    type   INTEGER NOT NULL,
+    fields TEXT NOT NULL
+);)";
+
+void DropOldest(Database& db, int capacity) {
+    // Counting reads the whole table, so the range of ids is asked first.
+    const auto range = db.Number("SELECT (SELECT max(id) FROM logs) - (SELECT min(id) FROM logs)");
+    if (range >= capacity)
+        db.Run("DELETE FROM logs WHERE id <= (SELECT id FROM logs ORDER BY id DESC LIMIT 1 OFFSET ?)", capacity);
+}
+
+}  // namespace
+
+SqliteLogStorage::SqliteLogStorage(const std::string& path) {
+    if (const std::string problem = m_store.Open(path, kSchema); !problem.empty())
+        kt_log_err("[%s-%s-%d] the offline store cannot be used: %s", KT_HERE, problem.c_str());
+}
+
+bool SqliteLogStorage::Save(const LogEntries& entries, int capacity) {
+    const auto save = [&](Database& db) {
+        for (const auto& entry : entries)
+            db.Run("INSERT INTO logs (type, fields) VALUES (?, ?)", entry->GetType(), FieldsToJson(entry->GetFields()));
+        DropOldest(db, capacity);
+    };
+    return m_store.Write(save) == 0;
+}
+
+std::vector<StoredLog> SqliteLogStorage::Read(const std::string& afterId, int count) {
+    std::vector<StoredLog> logs;
+    m_store.Read([&](Database& db) {
+        Rows rows =
+            db.Query("SELECT id, type, fields FROM logs WHERE id > ? ORDER BY id LIMIT ?", ToInt64(afterId), count);
+        while (rows.Next()) {
+            StoredLog& log = logs.emplace_back();
+            rows.Into(log.id, log.type, log.fieldsJson);
+        }
+    });
+    return logs;
+}
+
+bool SqliteLogStorage::Delete(const LogIds& ids) {
+    const auto remove = [&](Database& db) {
+        for (const std::string& id : ids)
+            db.Run("DELETE FROM logs WHERE id = ?", ToInt64(id));
+    };
+    return m_store.Write(remove) == 0;
+}

@@ -1,0 +1,124 @@
+#include "platform/offline/OfflineDataManager.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+
+#include "platform/download/Transfer.h"
+#include "platform/offline/OfflineDataHandler.h"
+#include "platform/util/Text.h"
+
+namespace {
+
+std::string Md5Of(std::string_view bytes) {
+    std::array<uint8_t, EVP_MAX_MD_SIZE> digest{};
+    unsigned length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr);
+    return ToHex(std::span(digest).first(length));
+}
+
+std::string BatchFile(const std::vector<StoredLog>& batch) {
+    std::string logs;
+    for (const StoredLog& log : batch) {
+        logs += Format(R"(%s{"ID":"%s","DataType":%d,"Data":%s})", logs.empty() ? "" : ",\n", log.id.c_str(),
+                       static_cast<int>(log.type), log.fieldsJson.c_str());
+    }
+    return "[" + logs + "]\n";
+}
+
+void AddFormPart(curl_mime* form, const char* name, const std::string& content, const char* fileName = nullptr) {
+    curl_mimepart* part = curl_mime_addpart(form);
+    curl_mime_name(part, name);
+    curl_mime_data(part, content.data(), content.size());
+    if (fileName) {
+        curl_mime_filename(part, fileName);
+        curl_mime_type(part, "application/json");
+    }
+}
+
+}  // namespace
+
+OfflineDataManager::OfflineDataManager(std::unique_ptr<IOfflineDataHandler> handler)
+    : m_handler(std::move(handler)), m_config(m_handler->GetManagerConfig()), m_logger(m_handler->GetLogger()) {}
+
+OfflineDataManager::~OfflineDataManager() = default;
+
+bool OfflineDataManager::Initialize() {
+    return m_thread.Start("OfflineUpload", [this] {
+        while (m_uploadRequests.Pop()) {
+            ImportLegacyData();
+            UploadAll();
+        }
+    });
+}
+
+bool OfflineDataManager::AddLog(std::unique_ptr<ILogEntry> entry) {
+    LogEntries entries;
+    entries.push_back(std::move(entry));
+    const bool saved = m_handler->SaveOfflineData(entries, m_config->GetMaxLogNum());
+    if (!saved)
+        m_logger->Error("a report could not be added to the offline store");
+    return saved;
+}
+
+void OfflineDataManager::TrigUploadOfflineData() {
+    m_uploadRequests.Push({});
+}
+
+void OfflineDataManager::TrigDeleteOfflineData(const LogIds& ids) {
+    m_handler->NotifyUploadAck(ids, m_handler->DeleteOfflineData(ids) ? 0 : -1);
+}
+
+void OfflineDataManager::ImportLegacyData() {
+    const std::unique_ptr<ILegacyDataImporter> importer = m_handler->GetLegacyDataImporter();
+    const int capacity = m_config->GetMaxLogNum();
+    const LogEntries entries = importer->ReadLegacyData(0, static_cast<unsigned>(capacity));
+    if (!entries.empty() && m_handler->SaveOfflineData(entries, capacity))
+        importer->ClearLegacyData();
+}
+
+void OfflineDataManager::UploadAll() {
+    std::string lastId;
+    while (!Worker::StopRequested()) {
+        const std::vector<StoredLog> batch = m_handler->ReadOfflineData(lastId, m_config->GetBatchSize());
+        if (batch.empty() || !UploadBatch(batch))
+            return;
+        lastId = batch.back().id;
+    }
+}
+
+bool OfflineDataManager::UploadBatch(const std::vector<StoredLog>& batch) {
+    const std::string content = BatchFile(batch);
+    const std::string md5 = Md5Of(content);
+    const std::string fileName = UrlEncode(m_config->GetDeviceUUId()) + "-Offline-" + md5 + ".json";
+    for (int retries = m_config->GetRetryCount(); !Post(fileName, content); --retries) {
+        if (retries <= 0 || !Worker::Sleep(m_config->GetRetryInterval()))
+            return false;
+    }
+    LogIds ids;
+    for (const StoredLog& log : batch)
+        ids.push_back(log.id);
+    m_handler->NotifyUploadedData(ids, md5, fileName);
+    return true;
+}
+
+bool OfflineDataManager::Post(const std::string& fileName, const std::string& content) {
+    const std::string url = m_config->GetUrl();
+    Transfer transfer(url, std::chrono::seconds(m_config->GetTimeout()));
+    if (const std::string user = m_config->GetUserName(); !user.empty())
+        transfer.SetLogin(user, m_config->GetPassword());
+    const std::unique_ptr<curl_mime, decltype(&curl_mime_free)> form(curl_mime_init(transfer.Handle()), curl_mime_free);
+    AddFormPart(form.get(), "device", m_config->GetDeviceUUId());
+    AddFormPart(form.get(), "file", content, fileName.c_str());
+    transfer.Set(CURLOPT_MIMEPOST, form.get());
+    transfer.AddHeader("Expect:");
+    // A redirect would turn the post into a GET, whose success says nothing about the batch.
+    transfer.Set(CURLOPT_FOLLOWLOCATION, 0L);
+
+    const CURLcode result = transfer.Perform();
+    if (result == CURLE_OK && transfer.Status() / 100 == 2)
+        return true;
+    m_logger->Log(LogLevel::Error, "offline upload to %s failed: %s, status %ld", UrlWithoutLogin(url).c_str(),
+                  curl_easy_strerror(result), transfer.Status());
+    return false;
+}
