@@ -113,6 +113,9 @@ public:
     int64_t LastInsertedId() const;
     void RollBack() noexcept;
 
+    /// Reads the whole file, and throws when it is damaged. Closing the connection then leaves the file alone.
+    void CheckIntegrity();
+
 private:
     sqlite3_stmt* Prepare(std::string_view sql);
     int ChangedRows() const;

@@ -48,12 +48,13 @@ int ipc_send(int peer, uint32_t id, uint32_t wParam, uint32_t lParam, const Reco
     return ipc_send(peer, id, wParam, lParam, &record, sizeof record);
 }
 
-/// Tells every peer that listens, this process too. For `Broadcast::ConfigChanged`, `id` is the section.
+/// Tells every peer that listens. For `Broadcast::ConfigChanged`, `id` is the section and this process hears it too.
 int ipc_broadcast(Broadcast kind, uint32_t id = 0);
 
 /// Sees each `ipc_send`, delivered or not, on the sending thread. It must not send.
 using IpcObserver = std::function<void(int peer, const IpcMessage&)>;
 void ipc_set_observer(IpcObserver observer);
+void ipc_set_broadcast_observer(std::function<void(Broadcast kind, uint32_t id)> observer);
 
 /// The device path of a peer's socket.
 std::string ipc_socket_path(int peer);

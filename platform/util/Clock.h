@@ -41,10 +41,14 @@ public:
     // What a clock must hear in order to know when every worker is at rest.
     virtual void OnWorkerStarted(Waiter& /*worker*/) {}
     virtual void OnWorkerEnded(Waiter& /*worker*/) {}
-    /// The calling thread blocks outside `Park`, and cannot go on while `mayGoOn` is false.
+    /// The calling thread blocks outside `Park`, and cannot go on while `mayGoOn` is false. Without that test it
+    /// waits for the outside world.
     virtual void OnBlocked(Waiter& /*self*/, const std::function<bool()>& /*mayGoOn*/) {}
     virtual void OnUnblocked(Waiter& /*self*/) {}
 
 private:
-    std::atomic<Duration> m_wallAtStart{};
+    /// The calendar time before `SetWallTime` corrects it.
+    virtual Duration Calendar() const = 0;
+
+    std::atomic<Duration> m_correction{};
 };

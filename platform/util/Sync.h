@@ -10,6 +10,8 @@
 /// A plain, non-recursive mutex that the clock knows about, so its holder may sleep. Use it with the standard guards.
 class Mutex {
 public:
+    ~Mutex();
+
     void lock();
     bool try_lock();
     void unlock();

@@ -37,8 +37,6 @@ public:
     static bool SleepUntil(Duration uptime);                      ///< For periods that must not drift.
     static bool WaitReadable(int fd, Duration timeout = kForever);  ///< False on time-out and when asked to stop.
 
-    struct Thread;
-
 private:
     struct State;
     std::unique_ptr<State> m_state;

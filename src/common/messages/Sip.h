@@ -7,4 +7,4 @@
 /// A busy-lamp-field notification. lParam: a `BlfNotifyKind`.
 inline constexpr uint32_t MSG_S2P_BLF_NOTIFY = 0x80017;
 
-enum BlfNotifyKind : uint32_t { kBlfResultList = 2, kBlfDialogText = 3, kBlfListText = 4 };
+enum BlfNotifyKind : uint32_t { kBlfResultList = 2, kBlfTerminated = 3, kBlfOtherText = 4 };

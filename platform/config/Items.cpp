@@ -1,0 +1,113 @@
+#include "platform/config/Items.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "platform/config/ItemCache.h"
+#include "platform/config/Store.h"
+#include "platform/util/Text.h"
+
+namespace {
+
+using Section = std::map<int, std::string>;
+
+struct Cache {
+    std::mutex mutex;
+    std::map<int, Section> items;
+    std::map<int, Section> unsaved;
+
+    /// Taken first. It keeps an older value from reaching the disk after a newer one.
+    std::mutex saveMutex;
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+std::optional<std::string> Find(int section, int key) {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.mutex);
+    const Section& items = cache.items[section];
+    const auto item = items.find(key);
+    return item == items.end() ? std::nullopt : std::optional(item->second);
+}
+
+int StoreChanges(int section, const Section& changes) {
+    return ConfigStore().Write([&](Database& db) {
+        for (const auto& [key, value] : changes)
+            db.Run("REPLACE INTO items (section, key, value) VALUES (?, ?, ?)", section, key, value);
+    });
+}
+
+}  // namespace
+
+int cfg_get_int(int section, int key, int fallback) {
+    const auto text = Find(section, key);
+    return text ? ToInt(*text) : fallback;
+}
+
+std::string cfg_get_string(int section, int key, std::string_view fallback) {
+    return Find(section, key).value_or(std::string(fallback));
+}
+
+void cfg_get_string(int section, int key, char* buffer, size_t size, std::string_view fallback) {
+    CopyText(buffer, size, cfg_get_string(section, key, fallback));
+}
+
+bool cfg_has_item(int section, int key) {
+    return Find(section, key).has_value();
+}
+
+void cfg_set_int(int section, int key, int value) {
+    cfg_set_string(section, key, std::to_string(value));
+}
+
+void cfg_set_string(int section, int key, std::string_view value) {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.mutex);
+    const auto [item, isNew] = cache.items[section].try_emplace(key);
+    if (!isNew && item->second == value)
+        return;
+    item->second = value;
+    if (section != kRunTimeStatusSection)
+        cache.unsaved[section][key] = value;
+}
+
+int cfg_save(int section) {
+    Cache& cache = TheCache();
+    const std::lock_guard saving(cache.saveMutex);
+    std::unique_lock lock(cache.mutex);
+    Section changes = std::exchange(cache.unsaved[section], {});
+    lock.unlock();
+    if (changes.empty() || StoreChanges(section, changes) == 0)
+        return 0;
+    lock.lock();
+    cache.unsaved[section].merge(changes);  // For the next try; what was set meanwhile wins.
+    return -1;
+}
+
+int ReloadItems() {
+    Cache& cache = TheCache();
+    const std::lock_guard saving(cache.saveMutex);
+    std::map<int, Section> stored;
+    const int result = ConfigStore().Read([&](Database& db) {
+        for (Rows rows = db.Query("SELECT section, key, value FROM items"); rows.Next();)
+            stored[rows.Int(0)][rows.Int(1)] = rows.Text(2);
+    });
+    if (result != 0)
+        return result;
+    const std::lock_guard lock(cache.mutex);
+    stored[kRunTimeStatusSection] = std::move(cache.items[kRunTimeStatusSection]);
+    cache.items = std::move(stored);
+    cache.unsaved.clear();
+    return 0;
+}
+
+void ForgetItems() {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.mutex);
+    cache.items.clear();
+    cache.unsaved.clear();
+}

@@ -1,0 +1,114 @@
+#include "platform/config/Store.h"
+
+#include <mutex>
+#include <vector>
+
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
+
+namespace {
+
+// Temporary tables stay in memory, since SQLite would put them outside the device root.
+constexpr const char* kWriterSettings =
+    "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON; PRAGMA temp_store = MEMORY;"
+    "PRAGMA journal_size_limit = 4194304";
+constexpr const char* kReaderSettings = "PRAGMA query_only = ON; PRAGMA temp_store = MEMORY";
+
+void Transact(Database& db, std::string_view begin, const Store::Work& work) {
+    try {
+        db.Run(begin);
+        work(db);
+        db.Run("COMMIT");
+    } catch (...) {
+        db.RollBack();
+        throw;
+    }
+}
+
+}  // namespace
+
+struct Store::Connections {
+    /// A reader is lent to one thread at a time, and another is opened when all are out.
+    std::unique_ptr<Database> BorrowReader() {
+        const std::lock_guard lock(readersMutex);
+        if (file.empty())
+            throw DatabaseError("the database is not open");
+        if (idleReaders.empty()) {
+            auto reader = std::make_unique<Database>(file);
+            reader->RunScript(kReaderSettings);
+            return reader;
+        }
+        auto reader = std::move(idleReaders.back());
+        idleReaders.pop_back();
+        return reader;
+    }
+
+    void ReturnReader(std::unique_ptr<Database> reader) {
+        const std::lock_guard lock(readersMutex);
+        idleReaders.push_back(std::move(reader));
+    }
+
+    std::mutex writerMutex;
+    std::unique_ptr<Database> writer;
+
+    std::mutex readersMutex;
+    std::string file;
+    std::vector<std::unique_ptr<Database>> idleReaders;
+};
+
+Store::Store() : m_connections(std::make_unique<Connections>()) {}
+
+Store::~Store() {
+    Close();
+}
+
+std::string Store::Open(std::string_view path, const char* schema) {
+    Close();
+    const std::string file = DevicePath(path);
+    try {
+        MakeFolders(path.substr(0, path.rfind('/')));
+        auto writer = std::make_unique<Database>(file);
+        writer->CheckIntegrity();
+        writer->RunScript(kWriterSettings);
+        Transact(*writer, "BEGIN IMMEDIATE", [&](Database& db) { db.RunScript(schema); });
+
+        const std::scoped_lock lock(m_connections->writerMutex, m_connections->readersMutex);
+        m_connections->writer = std::move(writer);
+        m_connections->file = file;
+        return {};
+    } catch (const DatabaseError& error) {
+        return "cannot use the database " + file + ": " + error.what();
+    }
+}
+
+void Store::Close() {
+    const std::scoped_lock lock(m_connections->writerMutex, m_connections->readersMutex);
+    m_connections->file.clear();
+    m_connections->idleReaders.clear();
+    m_connections->writer.reset();
+}
+
+int Store::Write(const Work& work) {
+    try {
+        const std::lock_guard lock(m_connections->writerMutex);
+        if (!m_connections->writer)
+            throw DatabaseError("the database is not open");
+        Transact(*m_connections->writer, "BEGIN IMMEDIATE", work);
+        return 0;
+    } catch (const DatabaseError& error) {
+        kt_log_err("[%s-%s-%d] nothing was stored: %s", KT_HERE, error.what());
+        return -1;
+    }
+}
+
+int Store::Read(const Work& work) {
+    try {
+        auto reader = m_connections->BorrowReader();
+        Transact(*reader, "BEGIN", work);
+        m_connections->ReturnReader(std::move(reader));
+        return 0;
+    } catch (const DatabaseError& error) {
+        kt_log_err("[%s-%s-%d] cannot read the database: %s", KT_HERE, error.what());
+        return -1;
+    }
+}

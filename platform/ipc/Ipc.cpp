@@ -1,0 +1,104 @@
+#include "platform/ipc/Ipc.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/ipc/Datagram.h"
+#include "platform/util/Files.h"
+#include "platform/util/Hook.h"
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+
+namespace {
+
+/// How long a peer with a full queue may hold up a sender. The kernel counts it, since the peer is outside the
+/// device's clock.
+constexpr timeval kSendTimeout{.tv_sec = 0, .tv_usec = 50'000};
+
+Hook<int, const IpcMessage&>& Observer() {
+    static Hook<int, const IpcMessage&> observer;
+    return observer;
+}
+
+Hook<Broadcast, uint32_t>& BroadcastObserver() {
+    static Hook<Broadcast, uint32_t> observer;
+    return observer;
+}
+
+std::vector<uint8_t> Encode(const IpcMessage& message) {
+    const IpcHeader header{message.id, message.wParam, message.lParam, static_cast<uint32_t>(message.data.size())};
+    std::vector<uint8_t> datagram(sizeof header + message.data.size());
+    std::memcpy(datagram.data(), &header, sizeof header);
+    std::copy(message.data.begin(), message.data.end(), datagram.begin() + sizeof header);
+    return datagram;
+}
+
+bool Deliver(int peer, const IpcMessage& message) {
+    const PeerAddress address(peer);
+    const std::vector<uint8_t> datagram = Encode(message);
+    const Descriptor sender(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    setsockopt(sender.Get(), SOL_SOCKET, SO_SNDTIMEO, &kSendTimeout, sizeof kSendTimeout);
+    if (sendto(sender.Get(), datagram.data(), datagram.size(), MSG_NOSIGNAL, address.Get(), address.Size()) >= 0)
+        return true;
+    const int error = errno;
+    const bool isAbsent = error == ENOENT || error == ECONNREFUSED;
+    (isAbsent ? kt_log_debug : kt_log_warn)("[%s-%s-%d] message %#x did not reach peer %d: %s", KT_HERE, message.id,
+                                            peer, std::strerror(error));
+    return false;
+}
+
+uint32_t MessageIdOf(Broadcast kind) {
+    if (kind == Broadcast::ConfigChanged)
+        return kIpcConfigChanged;
+    return kind == Broadcast::StatusChanged ? kIpcStatusChanged : kIpcReboot;
+}
+
+}  // namespace
+
+PeerAddress::PeerAddress(int peer) {
+    m_address.sun_family = AF_UNIX;
+    if (CopyText(m_address.sun_path, DevicePath(ipc_socket_path(peer))))
+        return;
+    m_folder = Descriptor(open(DevicePath(kIpcFolder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    CopyText(m_address.sun_path, Format("/proc/self/fd/%d/%d.sock", m_folder.Get(), peer));
+}
+
+std::string ipc_socket_path(int peer) {
+    return Format("%s/%d.sock", kIpcFolder, peer);
+}
+
+int ipc_send(int peer, uint32_t id, uint32_t wParam, uint32_t lParam, const void* data, size_t length) {
+    if (length > kIpcMaxData) {
+        kt_log_err("[%s-%s-%d] message %#x to peer %d is too long: %zu bytes", KT_HERE, id, peer, length);
+        return -1;
+    }
+    const IpcMessage message{id, wParam, lParam, {static_cast<const uint8_t*>(data), data ? length : 0}};
+    Observer()(peer, message);
+    return Deliver(peer, message) ? 0 : -1;
+}
+
+int ipc_broadcast(Broadcast kind, uint32_t id) {
+    const IpcMessage message{.id = MessageIdOf(kind), .wParam = id};
+    // This process has no use for its own status and reboot notices.
+    const bool comesBack = kind == Broadcast::ConfigChanged;
+    int result = 0;
+    for (const std::string& name : ListFolder(kIpcFolder)) {
+        const int peer = ToInt(name);
+        if (!name.ends_with(".sock") || (peer == peer::kPhone && !comesBack))
+            continue;
+        if (!Deliver(peer, message) && peer == peer::kPhone)
+            result = -1;
+    }
+    BroadcastObserver()(kind, id);
+    return result;
+}
+
+void ipc_set_observer(IpcObserver observer) {
+    Observer().Set(std::move(observer));
+}
+
+void ipc_set_broadcast_observer(std::function<void(Broadcast, uint32_t)> observer) {
+    BroadcastObserver().Set(std::move(observer));
+}

@@ -1,0 +1,70 @@
+#include "platform/util/Clock.h"
+
+#include <ctime>
+
+#include "platform/util/Waiter.h"
+
+namespace {
+
+Duration Read(clockid_t id) {
+    timespec now{};
+    clock_gettime(id, &now);
+    return std::chrono::seconds(now.tv_sec) + Duration(now.tv_nsec / 1000);
+}
+
+/// The device starts when this clock is first asked, and its calendar follows the machine's local time.
+class SystemClock : public Clock {
+public:
+    SystemClock() {
+        const time_t now = time(nullptr);
+        tm local{};
+        localtime_r(&now, &local);
+        m_zoneOffset = std::chrono::seconds(local.tm_gmtoff);
+    }
+
+    Duration Now() const override { return Read(CLOCK_MONOTONIC) - m_start; }
+
+    void Park(Waiter& self, Duration deadline, int fd) override {
+        self.Block(deadline == kForever ? kForever : deadline - Now(), fd);
+        self.ClearWake();
+    }
+
+private:
+    Duration Calendar() const override { return Read(CLOCK_REALTIME) + m_zoneOffset; }
+
+    const Duration m_start = Read(CLOCK_MONOTONIC);
+    Duration m_zoneOffset{};
+};
+
+constinit std::atomic<Clock*> g_installed = nullptr;
+
+}  // namespace
+
+Clock& Clock::Current() {
+    if (Clock* installed = g_installed.load(std::memory_order_acquire))
+        return *installed;
+    static SystemClock systemClock;
+    return systemClock;
+}
+
+void Clock::Use(Clock* clock) {
+    g_installed = clock;
+}
+
+Duration Clock::Uptime() {
+    return Current().Now();
+}
+
+Duration Clock::WallTime() {
+    const Clock& clock = Current();
+    return clock.Calendar() + clock.m_correction.load();
+}
+
+int64_t Clock::WallSeconds() {
+    return std::chrono::floor<std::chrono::seconds>(WallTime()).count();
+}
+
+void Clock::SetWallTime(Duration time) {
+    Clock& clock = Current();
+    clock.m_correction = time - clock.Calendar();
+}

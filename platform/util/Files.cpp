@@ -1,0 +1,161 @@
+#include "platform/util/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/util/Descriptor.h"
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string& Root() {
+    static std::string root;
+    return root;
+}
+
+bool ClimbsOut(std::string_view path) {
+    int depth = 0;
+    for (const std::string_view name : Split(path, "/")) {
+        if (name != ".")
+            depth += name == ".." ? -1 : 1;
+        if (depth < 0)
+            return true;
+    }
+    return false;
+}
+
+bool MakeParentFolders(const fs::path& file) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    return !error;
+}
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = TEMP_FAILURE_RETRY(write(fd, content.data(), content.size()));
+        if (written <= 0)
+            return false;
+        content.remove_prefix(written);
+    }
+    return true;
+}
+
+/// A new name is durable only once its folder is.
+bool SyncFolderOf(const fs::path& file) {
+    const Descriptor folder(open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder && fsync(folder.Get()) == 0;
+}
+
+}  // namespace
+
+void SetDeviceRoot(std::string_view folder) {
+    Root() = folder.empty() ? "" : fs::absolute(folder).lexically_normal().string();
+    if (Root().size() > 1 && Root().ends_with('/'))
+        Root().pop_back();
+}
+
+std::string DevicePath(std::string_view path) {
+    if (path.empty())
+        return {};
+    if (Root().empty() || ClimbsOut(path) || Contains(path, '\0')) {
+        kt_log_err("[%s-%s-%d] refused a path outside the device root: %s", KT_HERE, std::string(path).c_str());
+        return {};
+    }
+    return (Root() + (path.starts_with('/') ? "" : "/")).append(path);
+}
+
+File OpenFile(std::string_view path, const char* mode) {
+    return File(fopen(DevicePath(path).c_str(), mode));
+}
+
+bool FileExists(std::string_view path) {
+    return kt_access(path, F_OK) == 0;
+}
+
+std::optional<std::string> ReadFile(std::string_view path) {
+    const File file = OpenFile(path, "rbe");
+    if (!file)
+        return std::nullopt;
+    std::string content;
+    char block[BUFSIZ];
+    while (const size_t count = fread(block, 1, sizeof block, file.get()))
+        content.append(block, count);
+    if (ferror(file.get()))
+        return std::nullopt;
+    return content;
+}
+
+bool WriteFile(std::string_view path, std::string_view content, mode_t mode) {
+    const std::string file = DevicePath(path);
+    if (file.empty() || !MakeParentFolders(file))
+        return false;
+    std::string draft = file + ".XXXXXX";
+    const Descriptor fd(mkostemp(draft.data(), O_CLOEXEC));
+    if (!fd)
+        return false;
+    if (fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), content) && fsync(fd.Get()) == 0 &&
+        rename(draft.c_str(), file.c_str()) == 0)
+        return SyncFolderOf(file);
+    unlink(draft.c_str());
+    return false;
+}
+
+bool TouchFile(std::string_view path, mode_t mode) {
+    const std::string file = DevicePath(path);
+    return !file.empty() && MakeParentFolders(file) &&
+           Descriptor(open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode));
+}
+
+bool CopyFile(std::string_view from, std::string_view to) {
+    const auto content = ReadFile(from);
+    return content && WriteFile(to, *content);
+}
+
+bool MoveFile(std::string_view from, std::string_view to) {
+    if (rename(DevicePath(from).c_str(), DevicePath(to).c_str()) == 0)
+        return true;
+    return errno == EXDEV && CopyFile(from, to) && RemoveFile(from);
+}
+
+bool RemoveFile(std::string_view path) {
+    const std::string file = DevicePath(path);
+    return !file.empty() && (unlink(file.c_str()) == 0 || errno == ENOENT);
+}
+
+bool RemoveTree(std::string_view path) {
+    const std::string tree = DevicePath(path);
+    std::error_code error;
+    fs::remove_all(tree, error);
+    return !tree.empty() && !error;
+}
+
+bool MakeFolders(std::string_view path) {
+    std::error_code error;
+    fs::create_directories(DevicePath(path), error);
+    return !error;
+}
+
+std::vector<std::string> ListFolder(std::string_view path) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(DevicePath(path), error), end; !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename());
+    std::ranges::sort(names);
+    return names;
+}
+
+int kt_access(std::string_view path, int mode) {
+    return access(DevicePath(path).c_str(), mode);
+}
+
+int64_t kt_file_size(std::string_view path) {
+    struct stat status {};
+    return stat(DevicePath(path).c_str(), &status) == 0 ? status.st_size : -1;
+}

@@ -1,0 +1,30 @@
+#include "platform/util/Random.h"
+
+#include <mutex>
+#include <random>
+
+namespace {
+
+struct Generator {
+    std::mutex mutex;
+    std::mt19937 engine{std::random_device{}()};
+};
+
+Generator& TheGenerator() {
+    static Generator generator;
+    return generator;
+}
+
+}  // namespace
+
+int kt_rand() {
+    auto& [mutex, engine] = TheGenerator();
+    const std::lock_guard lock(mutex);
+    return static_cast<int>(engine() >> 1);
+}
+
+void kt_srand(uint32_t seed) {
+    auto& [mutex, engine] = TheGenerator();
+    const std::lock_guard lock(mutex);
+    engine.seed(engine() ^ seed);
+}

@@ -1,0 +1,32 @@
+#include "common/Item.h"
+
+#include "platform/config/Items.h"
+#include "platform/ipc/Ipc.h"
+
+int SaveSection(int section) {
+    return cfg_save(section);
+}
+
+int SaveAndAnnounceSection(int section) {
+    return cfg_save(section) == 0 ? ipc_broadcast(Broadcast::ConfigChanged, section) : -1;
+}
+
+int IntItem::GetOr(int otherFallback) const {
+    return cfg_get_int(section, key, otherFallback);
+}
+
+void IntItem::Set(int value) const {
+    cfg_set_int(section, key, value);
+}
+
+std::string TextItem::GetOr(std::string_view otherFallback) const {
+    return cfg_get_string(section, key, otherFallback);
+}
+
+void TextItem::Set(std::string_view value) const {
+    cfg_set_string(section, key, value);
+}
+
+void TextItem::CopyTo(char* buffer, size_t size) const {
+    cfg_get_string(section, key, buffer, size, fallback);
+}

@@ -1,0 +1,58 @@
+#include <new>
+
+#include "common/Message.h"
+#include "core/Control.h"
+#include "platform/util/Log.h"
+#include "platform/util/Worker.h"
+
+int PostToLoop(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
+    return CControl::GetInstance()->AddMsg(msg, wParam, lParam, data, len);
+}
+
+int CControl::AddMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
+    try {
+        MESSAGE_T message{msg, wParam, lParam};
+        if (const auto* bytes = static_cast<const char*>(data); bytes && len > 0)
+            message.data.assign(bytes, bytes + len);
+
+        const AutoLock lock(m_lock);
+        if (CheckDuplicatedMsg(message))
+            kt_log_debug("Drop duplicated msg 0");
+        else
+            m_queue.Push(std::move(message));
+        SetWaitEvent();
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+void CControl::Run() {
+    // TODO(calls): CCallLogic::SetPhoneTalking(0)
+    // TODO(settings): CDownloadTaskManager::PJThreadRegisteredSelf()
+    while (!get_quitflag() && !Worker::StopRequested())
+        ProcessMsg();
+}
+
+int CControl::ProcessMsg() {
+    WaitForEvent();
+    while (auto message = TakeMsg()) {
+        auto& [msg, wParam, lParam, data] = *message;
+        OnMessage(msg, wParam, lParam, data.empty() ? nullptr : data.data(), static_cast<int>(data.size()));
+    }
+    return 0;
+}
+
+std::optional<MESSAGE_T> CControl::TakeMsg() {
+    const AutoLock lock(m_lock);
+    auto message = m_queue.Pop();
+    if (!message)
+        ResetWaitEvent();
+    return message;
+}
+
+int CControl::DelAllMsg() {
+    const AutoLock lock(m_lock);
+    m_queue.Clear();
+    return 0;
+}
