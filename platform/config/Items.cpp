@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/config/ItemCache.h"
 #include "platform/config/Store.h"
@@ -45,7 +46,9 @@ int StoreChanges(int section, const Section& changes) {
 
 int cfg_get_int(int section, int key, int fallback) {
     const auto text = Find(section, key);
-    return text ? ToInt(*text) : fallback;
+    if (!text)
+        return fallback;
+    return text->starts_with("0x") ? static_cast<int>(ParseInteger(*text).value_or(0)) : ToInt(*text);
 }
 
 std::string cfg_get_string(int section, int key, std::string_view fallback) {

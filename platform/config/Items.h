@@ -10,6 +10,7 @@
 /// Holds the run-time status. It is never stored, and so starts afresh.
 inline constexpr int kRunTimeStatusSection = 29;
 
+/// The number that the text begins with, as `atoi` reads it; "0x" marks a hexadecimal one.
 int cfg_get_int(int section, int key, int fallback);
 std::string cfg_get_string(int section, int key, std::string_view fallback);
 void cfg_get_string(int section, int key, char* buffer, size_t size, std::string_view fallback);

@@ -5,7 +5,7 @@
 
 namespace {
 
-#define USER_COLUMNS                                                                                             \
+#define USER_COLUMNS                                                                                                 \
     "id, per_id, name, source, schedule_relay, meta, web_relay, lift_floors, unit_apt, area, company, valid_start, " \
     "valid_end, two_factor_bypass, alarm_disarm, schedule_activation, lockdown_bypass, elevator_access"
 #define CREDENTIAL_COLUMNS "id, user_id, code, per_type, always_valid, begin_time, end_time"

@@ -43,7 +43,7 @@ struct IpcMessage {
 int ipc_send(int peer, uint32_t id, uint32_t wParam, uint32_t lParam, const void* data = nullptr, size_t length = 0);
 
 template <class Record>
-    requires std::is_class_v<Record> && std::is_trivially_copyable_v<Record>
+requires std::is_class_v<Record> && std::is_trivially_copyable_v<Record>
 int ipc_send(int peer, uint32_t id, uint32_t wParam, uint32_t lParam, const Record& record) {
     return ipc_send(peer, id, wParam, lParam, &record, sizeof record);
 }

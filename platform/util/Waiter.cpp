@@ -39,8 +39,7 @@ void Waiter::Block(Duration timeout, int fd) const {
     if (m_woken || timeout <= 0s)
         return;
     pollfd watched[] = {{.fd = m_event.Get(), .events = POLLIN}, {.fd = fd, .events = POLLIN}};
-    const timespec limit{.tv_sec = static_cast<time_t>(timeout / 1s),
-                         .tv_nsec = static_cast<long>(timeout % 1s / 1ns)};
+    const timespec limit{.tv_sec = static_cast<time_t>(timeout / 1s), .tv_nsec = static_cast<long>(timeout % 1s / 1ns)};
     ppoll(watched, std::size(watched), timeout == kForever ? nullptr : &limit, nullptr);
 }
 

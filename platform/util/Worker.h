@@ -33,8 +33,8 @@ public:
 
     // These concern the calling thread. On one that is not a worker, nothing interrupts them.
     static bool StopRequested();
-    static bool Sleep(Duration duration);                         ///< False when asked to stop.
-    static bool SleepUntil(Duration uptime);                      ///< For periods that must not drift.
+    static bool Sleep(Duration duration);                           ///< False when asked to stop.
+    static bool SleepUntil(Duration uptime);                        ///< For periods that must not drift.
     static bool WaitReadable(int fd, Duration timeout = kForever);  ///< False on time-out and when asked to stop.
 
 private:
