@@ -9,6 +9,12 @@ namespace item {
 inline constexpr TextItem kModel{.section = section::kStatus, .key = 1};
 inline constexpr TextItem kFirmwareVersion{.section = section::kStatus, .key = 2};
 inline constexpr TextItem kHardwareVersion{.section = section::kStatus, .key = 3};
+inline constexpr TextItem kProductName{.section = section::kStatus, .key = 4};
+inline constexpr TextItem kExpansionFirmwareVersion{.section = section::kStatus, .key = 6};
+inline constexpr TextItems<2> kFurtherStatusTexts{.section = section::kStatus, .keys = {7, 8}};
+inline constexpr TextItem kSntpStatus{.section = section::kStatus, .key = 64};
+inline constexpr TextItem kCurrentConnectionType{.section = section::kStatus, .key = 96};
+inline constexpr TextItem kDeviceCode{.section = section::kStatus, .key = 256};
 /// A `PhoneState`.
 inline constexpr IntItem kPhoneState{.section = section::kStatus, .key = 5};
 /// Six pairs of hexadecimal digits between colons.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/Item.h"
+
+// The items of a SIP account.
+
+namespace item {
+
+inline constexpr AccountIntItem kAccountEnable{.key = 1};
+inline constexpr AccountTextItem kAccountLabel{.key = 2};
+inline constexpr AccountTextItem kAccountDisplayName{.key = 3};
+inline constexpr AccountTextItem kAccountUserName{.key = 4};
+inline constexpr AccountTextItem kAccountAuthName{.key = 5};
+inline constexpr AccountTextItem kAccountPassword{.key = 6};
+inline constexpr AccountTextItem kAccountServer{.key = 16};
+inline constexpr AccountIntItem kAccountServerPort{.key = 18, .fallback = 5060};
+inline constexpr AccountTextItem kAccountSecondServer{.key = 17};
+inline constexpr AccountIntItem kAccountSecondServerPort{.key = 19, .fallback = 5060};
+inline constexpr AccountIntItem kAccountProxyEnable{.key = 32};
+inline constexpr AccountTextItem kAccountProxy{.key = 33};
+inline constexpr AccountIntItem kAccountProxyPort{.key = 34, .fallback = 5060};
+inline constexpr AccountTextItem kAccountSecondProxy{.key = 35};
+inline constexpr AccountIntItem kAccountSecondProxyPort{.key = 36, .fallback = 5060};
+inline constexpr AccountIntItem kAccountAutoAnswer{.key = 64};
+
+/// 1: conferences are held by the server at `kConferenceUri`.
+inline constexpr AccountIntItem kConferenceType{.key = 240};
+inline constexpr AccountTextItem kConferenceUri{.key = 241};
+inline constexpr AccountIntItem kSipHackingProtection{.key = 313};
+inline constexpr AccountTextItem kBlfListEnable{.key = 320};
+inline constexpr AccountTextItem kBlfListUri{.key = 322};
+inline constexpr AccountTextItem kBlfListPickupCode{.key = 323};
+inline constexpr AccountTextItem kBlfListBargeCode{.key = 324};
+inline constexpr AccountIntItem kAdviceOfChargeEnable{.key = 1024};
+inline constexpr AccountTextItem kAccountRing{.key = 1040};
+inline constexpr AccountIntItem kLogMissedCalls{.key = 1072, .fallback = 1};
+inline constexpr AccountIntItem kHotelingEnable{.key = 1088};
+inline constexpr AccountTextItem kHotelingUser{.key = 1089};
+inline constexpr AccountTextItem kHotelingPassword{.key = 1090};
+inline constexpr AccountIntItem kHotelingOption{.key = 1091};
+
+/// `kAccountRegistered` once the server has accepted the account.
+inline constexpr IntItems<3> kRegistrationState{.section = section::kStatus, .keys = KeysFrom<3>(32), .fallback = -1};
+
+}  // namespace item
+
+inline constexpr int kAccountRegistered = 2;

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "common/Item.h"
+
+// Call features. Forwarding and do-not-disturb exist for the whole phone and for each account; their on and off codes
+// are dialled to switch the feature at the server.
+
+namespace item {
+
+/// One kind of forwarding: the keys of its switch, target, on code and off code.
+struct ForwardItems {
+    std::array<int, 4> wholePhone;  ///< In `section::kForward`.
+    std::array<int, 4> account;
+};
+inline constexpr ForwardItems kAlwaysForward{.wholePhone = {1, 2, 3, 4}, .account = {352, 353, 354, 355}};
+inline constexpr ForwardItems kBusyForward{.wholePhone = {16, 17, 18, 19}, .account = {356, 357, 358, 359}};
+inline constexpr ForwardItems kNoAnswerForward{.wholePhone = {32, 33, 35, 36}, .account = {360, 361, 362, 363}};
+
+/// 1: forwarding and do-not-disturb are set for each account.
+inline constexpr IntItem kForwardPerAccount{.section = section::kForward, .key = 52};
+inline constexpr IntItem kForwardAsTransfer{.section = section::kForward, .key = 64};
+inline constexpr IntItem kNoAnswerTimeout{.section = section::kForward, .key = 34};
+inline constexpr TextItem kCallParkEnable{.section = section::kForward, .key = 49};
+inline constexpr TextItem kCallParkNumber{.section = section::kForward, .key = 50};
+inline constexpr TextItem kCallParkAccount{.section = section::kForward, .key = 51};
+
+inline constexpr IntItem kDndEnable{.section = section::kFeatures, .key = 48};
+/// The SIP status with which calls are refused.
+inline constexpr IntItem kDndReturnCode{.section = section::kFeatures, .key = 51};
+inline constexpr TextItem kDndOnCode{.section = section::kFeatures, .key = 52};
+inline constexpr TextItem kDndOffCode{.section = section::kFeatures, .key = 53};
+inline constexpr AccountIntItem kAccountDndEnable{.key = 336};
+inline constexpr AccountIntItem kAccountDndReturnCode{.key = 339};
+inline constexpr AccountTextItem kAccountDndOnCode{.key = 337};
+inline constexpr AccountTextItem kAccountDndOffCode{.key = 338};
+inline constexpr AccountIntItem kAccountNoAnswerTimeout{.key = 364};
+
+inline constexpr TextItem kCallWaitingEnable{.section = section::kFeatures, .key = 0};
+inline constexpr TextItem kCallWaitingTone{.section = section::kFeatures, .key = 1};
+inline constexpr TextItem kHotLineEnable{.section = section::kFeatures, .key = 16};
+inline constexpr TextItem kHotLineNumber{.section = section::kFeatures, .key = 17};
+inline constexpr TextItem kHotLineDelay{.section = section::kFeatures, .key = 18};
+inline constexpr TextItem kAutoRedialEnable{.section = section::kFeatures, .key = 32};
+inline constexpr TextItem kAutoRedialInterval{.section = section::kFeatures, .key = 33};
+inline constexpr TextItem kAutoRedialTimes{.section = section::kFeatures, .key = 34};
+inline constexpr TextItem kIntercomEnable{.section = section::kFeatures, .key = 64};
+inline constexpr TextItem kIntercomMute{.section = section::kFeatures, .key = 65};
+inline constexpr TextItem kIntercomOption{.section = section::kFeatures, .key = 68};
+inline constexpr TextItems<12> kSpeedDialNumbers{.section = section::kFeatures, .keys = KeysFrom<12>(144)};
+inline constexpr TextItems<12> kSpeedDialLabels{.section = section::kFeatures, .keys = KeysFrom<12>(160)};
+inline constexpr TextItems<12> kSpeedDialAccounts{.section = section::kFeatures, .keys = KeysFrom<12>(176)};
+inline constexpr TextItem kDialNowDelay{.section = section::kFeatures, .key = 192};
+inline constexpr IntItem kDialNowForAllNumbers{.section = section::kFeatures, .key = 193};
+inline constexpr TextItem kAcdTimerEnable{.section = section::kFeatures, .key = 224};
+inline constexpr TextItem kAcdTimerInterval{.section = section::kFeatures, .key = 225};
+inline constexpr TextItem kAcdTimerOption{.section = section::kFeatures, .key = 226};
+/// 1: a trailing "#" dials; 2: a trailing "*" does.
+inline constexpr IntItem kKeySend{.section = section::kFeatures, .key = 870, .fallback = 1};
+inline constexpr IntItem kCallCompletionEnable{.section = section::kFeatures, .key = 871};
+inline constexpr IntItem kMaxCallMinutes{.section = section::kFeatures, .key = 880, .fallback = 5};
+inline constexpr IntItem kPushButtonHangsUp{.section = section::kFeatures, .key = 881, .fallback = 1};
+/// 1: digits typed while a call rings are sent as DTMF.
+inline constexpr IntItem kEarlyDtmf{.section = section::kFeatures, .key = 1281};
+inline constexpr TextItem kDialSearchEnable{.section = section::kFeatures, .key = 1296, .fallback = "1"};
+inline constexpr TextItem kDialSearchDelay{.section = section::kFeatures, .key = 1297, .fallback = "800"};
+/// 0 call, 1 blind transfer, 2 attended transfer.
+inline constexpr IntItem kBlfCallType{.section = section::kFeatures, .key = 1312};
+inline constexpr IntItem kAnswerModePriority{.section = section::kFeatures, .key = 1536};
+/// 1: a missed-call or forwarded-call notice opens only those calls.
+inline constexpr IntItem kViewHistoryType{.section = section::kFeatures, .key = 1537};
+inline constexpr IntItem kBalanceEnable{.section = section::kFeatures, .key = 1799};
+
+}  // namespace item

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "common/Item.h"
+
+// The items behind `CDoorSetting` that no door component owns. "Carried" items mean nothing to this library: it keeps
+// them for the device's other processes.
+
+namespace item {
+
+inline constexpr IntItem kTamperAlarmEnable{.key = 2};
+/// The acceleration from which the device counts as tampered with.
+inline constexpr IntItem kTamperThreshold{.key = 11, .fallback = 32};
+inline constexpr IntItem kLightSensorMax{.key = 9, .fallback = 37};
+inline constexpr IntItem kLightSensorMin{.key = 10, .fallback = 5};
+// Carried.
+inline constexpr IntItem kGeneralOptionA{.key = 0};
+inline constexpr IntItem kGeneralOptionB{.key = 1, .fallback = 4};
+inline constexpr IntItem kGeneralOptionC{.key = 5, .fallback = 60};
+inline constexpr IntItem kGeneralOptionD{.key = 6, .fallback = 20};
+inline constexpr TextItem kGeneralText{.key = 7};
+
+/// Carried. The public code, which opens doors, is an item of its own.
+inline constexpr TextItems<3> kAccessCodes{.keys = KeysFrom<3>(218)};
+/// What `GetDoorPassword` shows for the three access codes and the public code while they are not set.
+inline constexpr TextItems<4> kFactoryAccessCodes{.section = section::kKeyDefaults, .keys = KeysFrom<4>(218)};
+
+// The lock group of the single-relay models.
+inline constexpr IntItem kLockLevel{.key = 222, .fallback = 1};
+inline constexpr IntItem kLockDelay{.key = 223};
+// Carried.
+inline constexpr IntItem kLockOptionA{.key = 224};
+inline constexpr IntItem kLockOptionB{.key = 225, .fallback = 20};
+inline constexpr IntItem kLockOptionC{.key = 230};
+
+inline constexpr IntItem kStandbyMode{.key = 226};
+inline constexpr IntItem kStandbyTime{.key = 227, .fallback = 60};
+inline constexpr TextItem kStandbyText{.key = 228};
+inline constexpr IntItem kStandbyOption{.key = 229};
+inline constexpr IntItem kLedMode{.key = 509, .fallback = 2};
+inline constexpr IntItem kLedTime{.key = 510, .fallback = 30};
+inline constexpr IntItem kRtspServerEnable{.key = 257};
+inline constexpr TextItems<5> kSlideshowPictures{.keys = KeysFrom<5>(288)};
+inline constexpr TextItems<5> kSlideshowIntervals{.keys = KeysFrom<5>(293), .fallback = "0"};
+inline constexpr TextItem kPushButtonId{.key = 743};
+inline constexpr IntItem kDoorContactCount{.key = 754, .fallback = 4};
+inline constexpr TextItems<16> kDoorContacts{
+    .keys = {746, 747, 748, 749, 755, 756, 757, 758, 750, 751, 752, 753, 759, 760, 761, 762}};
+
+// Where the device hangs, from which its local number is made.
+inline constexpr TextItem kLocationCommunity{.key = 252, .fallback = "0"};
+inline constexpr TextItem kLocationBuilding{.key = 247};
+inline constexpr TextItem kLocationUnit{.key = 248};
+inline constexpr TextItem kLocationFloor{.key = 249};
+inline constexpr TextItem kLocationRoom{.key = 250};
+inline constexpr TextItem kLocationDevice{.key = 251};
+inline constexpr TextItem kDiscoverMode{.key = 255, .fallback = "0"};
+inline constexpr TextItem kDiscoverAddress{.key = 256, .fallback = "0.0.0.0"};
+
+inline constexpr IntItem kCallSnapshotByFtp{.key = 821};
+inline constexpr IntItem kCallSnapshotByMail{.key = 822};
+
+/// The device's dotted node address on the management platform.
+inline constexpr TextItem kZolpAddress{.key = 798};
+inline constexpr IntItem kZolpExtension{.key = 799};
+inline constexpr IntItem kZolpDeviceType{.key = 797};
+inline constexpr TextItem kZolpUploadServer{.key = 801};
+
+inline constexpr IntItem kCloudServerEnable{.key = 885};
+inline constexpr IntItem kCloudServerType{.key = 897};
+/// A host name or a URL. The first of these three that is not empty receives the snapshots.
+inline constexpr TextItem kCloudUploadHost{.key = 906};
+inline constexpr TextItem kCloudUploadUrl{.key = 901};
+inline constexpr TextItem kCloudUploadFallbackUrl{.key = 893};
+inline constexpr TextItem kCloudUploadUser{.key = 894};
+inline constexpr TextItem kCloudUploadPassword{.key = 895};
+
+inline constexpr TextItem kDeviceText{.section = section::kDeviceTexts, .key = 1, .fallback = "Unknown"};
+inline constexpr TextItem kDeviceModelName{.section = section::kDeviceTexts, .key = 2, .fallback = "Unknown"};
+inline constexpr TextItem kDeviceDescription{.section = section::kDeviceTexts, .key = 3};
+
+}  // namespace item
