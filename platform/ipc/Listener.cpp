@@ -29,9 +29,18 @@ bool IpcListener::Start(int peer, Handler handler) {
     m_socket = std::move(bound);
     m_buffer.resize(sizeof(IpcHeader) + kIpcMaxData);
     return m_thread.Start("IpcListener", [this] {
-        while (Worker::WaitReadable(m_socket.Get()))
+        while (Worker::WaitReadable(m_socket.Get())) {
+            const std::lock_guard lock(m_receiving);
             ReceiveOne();
+            m_received.NotifyAll();
+        }
     });
+}
+
+bool IpcListener::WaitUntilIdle(Duration timeout) {
+    const std::lock_guard lock(m_receiving);
+    const auto isIdle = [this] { return !Worker::WaitReadable(m_socket.Get(), 0s); };
+    return m_received.Wait(m_receiving, isIdle, timeout);
 }
 
 void IpcListener::ReceiveOne() {

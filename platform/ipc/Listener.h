@@ -5,6 +5,7 @@
 
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Descriptor.h"
+#include "platform/util/Sync.h"
 #include "platform/util/Worker.h"
 
 /// Receives a peer's messages on a worker of its own. A malformed datagram is dropped with a log line.
@@ -18,6 +19,9 @@ public:
     /// Takes the place of any earlier socket of this peer. On failure `errno` says why.
     bool Start(int peer, Handler handler);
 
+    /// Waits until every datagram that has arrived has been handed on. False on time-out.
+    bool WaitUntilIdle(Duration timeout);
+
 private:
     void ReceiveOne();
 
@@ -25,5 +29,7 @@ private:
     Handler m_handler;
     Descriptor m_socket;
     std::vector<uint8_t> m_buffer;
+    Mutex m_receiving;
+    Condition m_received;
     Worker m_thread;
 };

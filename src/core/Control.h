@@ -57,6 +57,9 @@ public:
     int ProcessMsg();
     int DelAllMsg();
 
+    /// Waits, on another thread, until the loop has handled everything that was posted. False on time-out.
+    bool WaitUntilIdle(Duration timeout);
+
     void Lock() { m_lock.Lock(); }
     void Unlock() { m_lock.Unlock(); }
     void SetWaitEvent() { m_waitEvent.Set(); }
@@ -85,6 +88,8 @@ private:
     CLock m_lock;
     CWaitEvent m_waitEvent;
     MessageQueue m_queue;
+    bool m_isIdle = true;
+    Condition m_becameIdle;
     bool m_bSetupCompleted = false;
 };
 

@@ -5,6 +5,10 @@
 #include "platform/util/Log.h"
 #include "platform/util/Worker.h"
 
+CControl::~CControl() {
+    DelAllMsg();
+}
+
 int PostToLoop(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
     return CControl::GetInstance()->AddMsg(msg, wParam, lParam, data, len);
 }
@@ -20,6 +24,7 @@ int CControl::AddMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void*
             kt_log_debug("Drop duplicated msg 0");
         else
             m_queue.Push(std::move(message));
+        m_isIdle = false;
         SetWaitEvent();
         return 0;
     } catch (const std::bad_alloc&) {
@@ -46,9 +51,18 @@ int CControl::ProcessMsg() {
 std::optional<MESSAGE_T> CControl::TakeMsg() {
     const AutoLock lock(m_lock);
     auto message = m_queue.Pop();
-    if (!message)
+    if (!message) {
         ResetWaitEvent();
+        m_isIdle = true;
+        m_becameIdle.NotifyAll();
+    }
     return message;
+}
+
+bool CControl::WaitUntilIdle(Duration timeout) {
+    const AutoLock lock(m_lock);
+    const auto isIdle = [this] { return m_isIdle; };
+    return m_becameIdle.Wait(m_lock, isIdle, timeout);
 }
 
 int CControl::DelAllMsg() {

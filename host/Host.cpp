@@ -1,0 +1,124 @@
+#include "host/Host.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "common/Limits.h"
+#include "host/Console.h"
+#include "host/HostError.h"
+#include "host/LineReader.h"
+#include "host/Report.h"
+#include "host/Root.h"
+#include "host/Station.h"
+#include "host/Words.h"
+#include "platform/device/SimulatedBoard.h"
+#include "platform/util/Log.h"
+
+namespace {
+
+/// Must come before the first thread, since threads inherit the signal mask.
+sigset_t BlockStopSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+std::vector<LineReader> OpenInputs(const std::vector<std::string>& scripts) {
+    Descriptor standardInput(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+    std::vector<LineReader> inputs;
+    for (const std::string& script : scripts) {
+        Descriptor fd(open(script.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd || std::filesystem::is_directory(script))
+            throw HostError("cannot read " + script + ": " + std::strerror(fd ? EISDIR : errno));
+        inputs.emplace_back(std::move(fd));
+    }
+    inputs.emplace_back(std::move(standardInput));
+    return inputs;
+}
+
+void AttachSerialDevices(const std::vector<std::string>& ports) {
+    for (const std::string& port : ports) {
+        const size_t equals = port.find('=');
+        if (equals == std::string::npos)
+            throw HostError("--rs485 takes PORT=DEVICE, not \"" + port + '"');
+        const auto number = Words::ToNumber(port.substr(0, equals), "the PORT of --rs485", 0, kReaderPortCount - 1);
+        const std::string device = port.substr(equals + 1);
+        if (access(device.c_str(), R_OK | W_OK) != 0)
+            throw HostError("cannot use the serial device " + device + ": " + std::strerror(errno));
+        board::AttachRs485(static_cast<int>(number), device);
+    }
+}
+
+class Host {
+public:
+    explicit Host(const HostOptions& options) : m_options(options) {}
+
+    int Run() {
+        Attempt([this] { RunDevice(); });
+        return m_failed ? EXIT_FAILURE : EXIT_SUCCESS;
+    }
+
+private:
+    void Attempt(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const HostError& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            m_failed = true;
+        }
+    }
+
+    /// The console has a worker of its own, so that a signal ends a start-up, a `wait` or a read alike.
+    void RunDevice() {
+        const sigset_t stopSignals = BlockStopSignals();
+        m_inputs = OpenInputs(m_options.scripts);
+        AttachSerialDevices(m_options.rs485);
+        const Root root(m_options.root);
+        if (!m_options.settings.empty())
+            LoadSettings(m_options.settings);
+
+        const DeviceReporter reporter(m_options.payloads);
+        Station station;
+        Worker::Spawn("Console", [&] {
+            Attempt([&] { RunConsole(station); });
+            kill(getpid(), SIGTERM);
+        });
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        Worker::StopAll();
+    }
+
+    void RunConsole(Station& station) {
+        if (!station.Start())
+            return;
+        // TODO(management): start discovery on m_options.discoveryPort, unless it is 0
+        Report("ready");
+        Console console(station, Report);
+        for (LineReader& input : m_inputs) {
+            for (std::optional<std::string> line; !console.HasQuit() && (line = input.Next());)
+                Attempt([&] { console.Execute(*line); });
+        }
+        station.CatchUp();
+    }
+
+    const HostOptions& m_options;
+    std::vector<LineReader> m_inputs;
+    bool m_failed = false;
+};
+
+}  // namespace
+
+int RunHost(const HostOptions& options) {
+    Clock::Uptime();  // The device starts now.
+    kt_log_set_level(options.verbose ? LogLevel::Debug : LogLevel::Info);
+    return Host(options).Run();
+}

@@ -1,0 +1,75 @@
+#include "host/Root.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/items/Status.h"
+#include "host/HostError.h"
+#include "platform/config/Config.h"
+#include "platform/device/Device.h"
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
+
+namespace {
+
+constexpr const char* kLockPath = "/run/doorphone.lock";
+constexpr const char* kConfigMigratedMarker = "/data/OLD_CONFIG_COMPAT";
+constexpr const char* kFolders[] = {
+    "/app/resources/rings", "/backup",        "/config/Door/Key", "/config/Door/Log", "/config/Door/Media",
+    "/config/Phone",        "/data/UserData", "/tmp",             "/var/log"};
+
+[[noreturn]] void FailToWrite(const std::string& folder) {
+    throw HostError("cannot write to the root " + folder + ": " + std::strerror(errno));
+}
+
+/// The lock goes with the process, so one that was killed leaves nothing to clear up.
+Descriptor Claim(const std::string& folder) {
+    if (!TouchFile(kLockPath, kOwnerOnly))
+        FailToWrite(folder);
+    Descriptor lock(open(DevicePath(kLockPath).c_str(), O_RDWR | O_CLOEXEC));
+    if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0)
+        throw HostError("another host is running on the root " + folder);
+    return lock;
+}
+
+bool LayOut() {
+    for (const char* folder : kFolders) {
+        if (!MakeFolders(folder))
+            return false;
+    }
+    // A device that is new has no old configuration to migrate.
+    return FileExists(kConfigDatabasePath) || TouchFile(kConfigMigratedMarker);
+}
+
+void FillRunTimeStatus() {
+    item::kModel.Set("M41");
+    item::kFirmwareVersion.Set(DOORPHONE_VERSION);
+    item::kHardwareVersion.Set("1.0");
+    item::kMacAddress.Set(devctrl_get_mac());
+    item::kNetworkState.Set(kNetworkConnected);
+    item::kCurrentIpAddress.Set("192.0.2.10");
+    item::kCurrentSubnetMask.Set("255.255.255.0");
+    item::kCurrentGateway.Set("192.0.2.1");
+}
+
+}  // namespace
+
+Root::Root(const std::string& folder) {
+    if (folder.empty())
+        throw HostError("the root must name a folder");
+    SetDeviceRoot(folder);
+    m_lock = Claim(folder);
+    if (!LayOut() || !kt_log_open(kLogPath))
+        FailToWrite(folder);
+    if (const std::string error = cfg_open(); !error.empty())
+        throw HostError(error);
+    FillRunTimeStatus();
+}
+
+Root::~Root() {
+    cfg_close();
+    kt_log_close();
+}

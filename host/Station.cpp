@@ -1,0 +1,62 @@
+#include "host/Station.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/Message.h"
+#include "core/Control.h"
+#include "host/HostError.h"
+#include "platform/device/SimulatedBoard.h"
+#include "platform/util/Singleton.h"
+
+namespace {
+
+constexpr Duration kTickPeriod = Duration(1s) / kTicksPerSecond;
+/// Bounded, because the loop handles nothing more once it waits for a reboot.
+constexpr Duration kCatchUpLimit = 400ms;
+
+void PostIncoming(const IpcMessage& message) {
+    CControl::GetInstance()->AddExternalMsg(message.id, message.wParam, message.lParam, message.data.data(),
+                                            static_cast<int>(message.data.size()));
+}
+
+}  // namespace
+
+Station::~Station() {
+    set_quitflag(1);
+    Worker::StopAll();
+    ReleaseAllSingletons();
+    CControl::ReleaseInstance();
+    set_quitflag(0);
+}
+
+bool Station::Start() {
+    CControl::GetInstance();
+    if (!m_listener.Start(peer::kPhone, PostIncoming)) {
+        if (Worker::StopRequested())
+            return false;
+        throw HostError("cannot listen on " + ipc_socket_path(peer::kPhone) + ": " + std::strerror(errno));
+    }
+    return m_loop.Start("Control", [this] { RunLoop(); }) && m_initialised.Wait() == 0;
+}
+
+void Station::CatchUp() {
+    m_listener.WaitUntilIdle(kCatchUpLimit);
+    CControl::GetInstance()->WaitUntilIdle(kCatchUpLimit);
+}
+
+void Station::RunLoop() {
+    CControl* control = CControl::GetInstance();
+    control->Init(m_display.data(), kDisplayWidth, kDisplayHeight);
+    m_ticker.Start("BaseTick", PostTicks);
+    m_initialised.Set();
+    control->Run();
+}
+
+void Station::PostTicks() {
+    for (Duration due = Clock::Uptime() + kTickPeriod; Worker::SleepUntil(due);
+         due = std::max(due + kTickPeriod, Clock::Uptime())) {
+        PostToLoop(MSG_TIMER, kBaseTick);
+        board::CheckWatchdog();
+    }
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <functional>
+
+/// Waits in real time, for twenty seconds at most, for something that real sockets or processes bring about.
+/// The manual clock stands still meanwhile.
+[[nodiscard]] bool Eventually(const std::function<bool()>& isTrue);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "platform/util/Clock.h"
+
+/// A clock that moves only when the thread that made it says so. While it lives it is the device's clock.
+///
+/// When that thread itself sleeps or waits on the clock, time moves on until its wait is over.
+class ManualClock : public Clock {
+public:
+    ManualClock();
+    ~ManualClock() override;
+
+    /// Returns once every worker is waiting for something that has not happened yet.
+    void Settle();
+
+    /// Wakes the sleepers one at a time, in the order of their deadlines and then of their workers' age, and lets
+    /// everything settle after each.
+    void Advance(Duration duration);
+
+    /// Moves the time in one leap, as after a suspension: each overdue sleeper wakes once. It crosses hours at no
+    /// cost, but whatever counts ticks sees only one.
+    void Skip(Duration duration);
+
+    Duration Now() const override { return m_now; }
+    void Park(Waiter& self, Duration deadline, int fd) override;
+    void OnWorkerStarted(Waiter& worker) override;
+    void OnWorkerEnded(Waiter& worker) override;
+    void OnBlocked(Waiter& self, const std::function<bool()>& mayGoOn) override;
+    void OnUnblocked(Waiter& self) override;
+
+private:
+    struct Rest {
+        enum Kind { Busy, Parked, Blocked, Outside } kind = Busy;
+        Duration deadline = kForever;
+        int fd = -1;
+        std::function<bool()> mayGoOn;
+    };
+
+    Duration Calendar() const override { return m_now; }
+    void SetRest(Waiter& worker, Rest rest);
+    const Waiter* FirstRestless() const;
+    bool WakeNext(Duration limit);
+    void AdvanceUntil(const std::function<bool()>& isOver, Duration deadline);
+    bool AnyOutside();
+
+    Waiter& m_driver;
+    std::atomic<Duration> m_now{};
+    std::mutex m_mutex;
+    std::condition_variable m_cameToRest;
+    std::map<Waiter*, Rest> m_workers;
+    int m_busy = 0;
+};

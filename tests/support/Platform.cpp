@@ -1,0 +1,64 @@
+#include "support/Platform.h"
+
+#include <csignal>
+
+#include "core/Control.h"
+#include "host/Root.h"
+#include "platform/audio/SimulatedAudio.h"
+#include "platform/util/Log.h"
+#include "platform/util/Singleton.h"
+#include "platform/util/Time.h"
+#include "platform/util/Worker.h"
+#include "support/ManualClock.h"
+
+struct Platform::Parts {
+    void PowerOn() {
+        board::PowerOn();
+        audio::PowerOn();
+        root.emplace(folder.Path());
+    }
+
+    void PowerOff() {
+        Worker::StopAll();
+        ReleaseAllSingletons();
+        CControl::ReleaseInstance();
+        root.reset();
+    }
+
+    TemporaryFolder folder;
+    ManualClock clock;
+    std::optional<Root> root;
+};
+
+Platform::Platform() : m_parts(std::make_unique<Parts>()) {
+    std::signal(SIGPIPE, SIG_IGN);
+    kt_log_set_level(LogLevel::Debug);
+    SetClock("2024-01-15 12:00:00");
+    m_parts->PowerOn();
+    RestartTimeline();
+}
+
+Platform::~Platform() {
+    m_parts->PowerOff();
+}
+
+void Platform::Settle() {
+    m_parts->clock.Settle();
+}
+
+void Platform::Advance(Duration duration) {
+    m_parts->clock.Advance(duration);
+}
+
+void Platform::Skip(Duration duration) {
+    m_parts->clock.Skip(duration);
+}
+
+void Platform::SetClock(std::string_view localTime) {
+    Clock::SetWallTime(std::chrono::seconds(ParseDateTime(localTime).value()));
+}
+
+void Platform::PowerCycle() {
+    m_parts->PowerOff();
+    m_parts->PowerOn();
+}

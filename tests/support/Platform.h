@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/Eventually.h"
+#include "support/Paths.h"
+#include "support/Timeline.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+/// A factory-fresh device on which the library has not been started: a temporary root, an open store, the simulated
+/// board, the manual clock and a timeline of what happens. The calendar starts on Monday 2024-01-15 at 12:00:00.
+class Platform : public testing::Test, public Timeline {
+protected:
+    Platform();
+    ~Platform() override;
+
+    // As those of `ManualClock`.
+    void Settle();
+    void Advance(Duration duration);
+    void Skip(Duration duration);
+
+    /// Sets the calendar to "YYYY-MM-DD HH:MM:SS".
+    void SetClock(std::string_view localTime);
+
+    /// Stops all workers, destroys all components and opens the root again. Only what was stored is left.
+    void PowerCycle();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};

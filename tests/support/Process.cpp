@@ -1,0 +1,88 @@
+#include "support/Process.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <stdexcept>
+
+#include "support/Eventually.h"
+
+namespace {
+
+constexpr int kSignalStatusBase = 128;
+constexpr int kCannotRunStatus = 127;
+
+std::vector<std::string> HostCommand(const std::string& root, std::vector<std::string> options) {
+    options.insert(options.begin(), {HostProgram(), "--root", root});
+    return options;
+}
+
+Descriptor OpenForOutput(const std::string& file) {
+    return Descriptor(open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+}
+
+}  // namespace
+
+Process::Process(const std::vector<std::string>& command) {
+    std::vector<char*> arguments;
+    for (const std::string& word : command)
+        arguments.push_back(const_cast<char*>(word.c_str()));
+    arguments.push_back(nullptr);
+
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        throw std::runtime_error("socketpair failed");
+    m_input = Descriptor(ends[0]);
+    const Descriptor standard[] = {Descriptor(ends[1]), OpenForOutput(m_files.Write("out", "")),
+                                   OpenForOutput(m_files.Write("err", ""))};
+    m_id = fork();
+    if (m_id < 0)
+        throw std::runtime_error("fork failed");
+    if (m_id == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (int fd = 0; fd < 3; ++fd)
+            dup2(standard[fd].Get(), fd);
+        execvp(arguments[0], arguments.data());
+        _exit(kCannotRunStatus);
+    }
+}
+
+Process::~Process() {
+    if (m_id > 0) {
+        Signal(SIGKILL);
+        Finish();
+    }
+}
+
+void Process::Type(std::string_view line) {
+    const std::string text = std::string(line) + '\n';
+    send(m_input.Get(), text.data(), text.size(), MSG_NOSIGNAL);
+}
+
+void Process::Signal(int signal) const {
+    if (m_id > 0)
+        kill(m_id, signal);
+}
+
+int Process::Finish() {
+    m_input = {};
+    int status = 0;
+    if (m_id <= 0 || waitpid(std::exchange(m_id, 0), &status, 0) < 0)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalStatusBase + WTERMSIG(status);
+}
+
+bool Process::Expect(std::string_view text) {
+    return Eventually([&] {
+        const size_t found = Output().find(text, m_seen);
+        if (found != std::string::npos)
+            m_seen = found + text.size();
+        return found != std::string::npos;
+    });
+}
+
+HostProcess::HostProcess(const std::string& root, std::vector<std::string> options)
+    : Process(HostCommand(root, std::move(options))) {}

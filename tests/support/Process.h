@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/util/Descriptor.h"
+#include "support/Paths.h"
+
+/// Another program, fed through its standard input. It is killed when this object or the test's process goes.
+class Process {
+public:
+    explicit Process(const std::vector<std::string>& command);
+    ~Process();
+
+    void Type(std::string_view line);
+    void Signal(int signal) const;
+    /// Closes the input and waits. Returns the exit status, or 128 plus the number of the signal that ended it.
+    int Finish();
+
+    std::string Output() const { return m_files.Read("out"); }
+    std::string Errors() const { return m_files.Read("err"); }
+    /// Waits until the output holds `text` after what earlier calls have found.
+    [[nodiscard]] bool Expect(std::string_view text);
+    pid_t Id() const { return m_id; }
+
+private:
+    TemporaryFolder m_files;
+    Descriptor m_input;
+    pid_t m_id = 0;
+    size_t m_seen = 0;
+};
+
+/// The real `doorphone-host` on a root.
+class HostProcess : public Process {
+public:
+    explicit HostProcess(const std::string& root, std::vector<std::string> options = {});
+};
