@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "common/items/Clock.h"
+#include "common/items/Phone.h"
 #include "platform/config/TimeZones.h"
 #include "platform/util/Clock.h"
 #include "platform/util/Files.h"
@@ -151,7 +151,7 @@ int ConvertToUTC(int64_t* time) {
 }
 
 int GetTimeStamp(uint32_t* time) {
-    const auto offset = OffsetOf(item::kTimeZone.Get());
+    const auto offset = OffsetOf(item::kTimeZoneOffset.Get());
     *time = static_cast<uint32_t>(Clock::WallSeconds() - (offset ? *offset + item::kDaylightSaving.Get() : 0));
     return 0;
 }

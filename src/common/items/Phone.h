@@ -11,6 +11,8 @@ inline constexpr TextItem kTimeFormat{.section = section::kPhone, .key = 33};
 inline constexpr TextItem kDateFormat{.section = section::kPhone, .key = 34};
 inline constexpr TextItem kTimeZoneOffset{.section = section::kPhone, .key = 64};
 inline constexpr TextItem kTimeZoneName{.section = section::kPhone, .key = 65};
+/// Non-zero: daylight saving is in force.
+inline constexpr IntItem kDaylightSaving{.section = section::kPhone, .key = 73};
 inline constexpr TextItem kPrimarySntpServer{.section = section::kPhone, .key = 66};
 inline constexpr TextItem kSecondarySntpServer{.section = section::kPhone, .key = 67};
 inline constexpr TextItem kSntpInterval{.section = section::kPhone, .key = 68};
