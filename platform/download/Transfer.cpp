@@ -103,6 +103,15 @@ size_t Transfer::Receive(char* data, size_t size, size_t count, void* self) {
     return length;
 }
 
+std::optional<std::string> UrlPart(const std::string& url, CURLUPart part) {
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    char* text = nullptr;
+    if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME) != CURLUE_OK ||
+        curl_url_get(parsed.get(), part, &text, CURLU_URLDECODE) != CURLUE_OK)
+        return std::nullopt;
+    return CurlText(text, curl_free).get();
+}
+
 // Done on the text, because the URLs most worth logging are those that no parser accepts.
 std::string UrlWithoutLogin(std::string_view url) {
     constexpr std::string_view kAfterScheme = "://";

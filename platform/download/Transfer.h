@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,7 @@ public:
     CURLcode Perform();
 
     long Status() const;
+    bool HasSuccessStatus() const { return Status() / 100 == 2; }
     const std::string& Answer() const { return m_answer; }
     CURL* Handle() const { return m_handle.get(); }
 
@@ -50,6 +52,9 @@ private:
     std::string m_answer;
     size_t m_answerLimit = 0;
 };
+
+/// A part of a URL, percent-decoded. Nothing when the URL is malformed or lacks it.
+std::optional<std::string> UrlPart(const std::string& url, CURLUPart part);
 
 /// The URL without its user and password, for a log line.
 std::string UrlWithoutLogin(std::string_view url);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "common/Lock.h"
+#include "events/BaseSnapshotControl.h"
+#include "platform/util/Singleton.h"
+
+/// Fetches pictures from the IP camera that watches the door. Its snapshot URL is either configured or found by the
+/// ONVIF client process. Any thread may call it.
+class CThirdCamPicControl : public CBaseSnapshotControl, public Singleton<CThirdCamPicControl> {
+public:
+    static constexpr const char* kPictureFolder = "/config/Door/Key/ThirdCameraPicture/";
+
+    ~CThirdCamPicControl() override { DeInit(); }
+
+    void Init() override;
+    /// Any change has the ONVIF client look for the URL again.
+    void ReloadCfg();
+    bool ThirdCamraEnable() const;
+    void AddTask(std::string_view name, std::string_view path) override;
+
+    /// The ONVIF client's answer: 0 when it has found and stored the URL.
+    void RetryGetSnapshot(int result);
+
+private:
+    struct CameraSettings {
+        int option = 0;
+        std::string user;
+        std::string password;
+        std::string address;
+        std::string stream;
+        bool operator==(const CameraSettings&) const = default;
+    };
+    struct OnvifSettings {
+        std::string fixedUrl;
+        std::string user;
+        std::string password;
+        std::string foundUrl;
+        bool operator==(const OnvifSettings&) const = default;
+    };
+    enum class RequestKind { CameraLogin = 1, OnvifLogin = 2, FixedUrl = 3 };
+
+    int ProcessTask(const BASE_SNAPSHOT_TASK_T& task) override;
+    RequestKind Kind() const;
+    std::pair<std::string, AuthInfo> UrlAndLogin() const;
+
+    mutable CLock m_lock;
+    CameraSettings m_camera;
+    OnvifSettings m_onvif;
+    int m_repeatedRequests = 0;
+};
