@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kLockPath = "/run/doorphone.lock";
 constexpr const char* kConfigMigratedMarker = "/data/OLD_CONFIG_COMPAT";
 constexpr const char* kFolders[] = {
-    "/app/resources/rings", "/backup",        "/config/Door/Key", "/config/Door/Log", "/config/Door/Media",
-    "/config/Phone",        "/data/UserData", "/tmp",             "/var/log"};
+    "/app/resources/rings", "/backup", "/config/Door/Key", "/config/Door/Log", "/config/Door/Media", "/config/Phone",
+    "/data/UserData",       "/tmp",    "/var/log"};
 
 [[noreturn]] void FailToWrite(const std::string& folder) {
     throw HostError("cannot write to the root " + folder + ": " + std::strerror(errno));

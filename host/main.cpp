@@ -14,8 +14,9 @@ std::string DefaultRoot() {
 
 int main(int argc, char** argv) {
     HostOptions options{.root = DefaultRoot()};
-    CLI::App app("Runs the door station on a simulated board. Commands come from the scripts, then from standard "
-                 "input; \"help\" lists them.");
+    CLI::App app(
+        "Runs the door station on a simulated board. Commands come from the scripts, then from standard "
+        "input; \"help\" lists them.");
     app.add_option("--root", options.root, "The folder that stands for the device's file system")
         ->type_name("DIR")
         ->capture_default_str();

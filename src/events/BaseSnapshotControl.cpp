@@ -79,7 +79,8 @@ void CBaseSnapshotControl::Init() {
 
 void CBaseSnapshotControl::DeInit() {
     if (m_tasks.Stop())
-        kt_log_info("%s-%s-%d: Deinitialization completed, cleared %zu unprocessed tasks\n", KT_HERE, m_tasks.Discard());
+        kt_log_info("%s-%s-%d: Deinitialization completed, cleared %zu unprocessed tasks\n", KT_HERE,
+                    m_tasks.Discard());
     else
         kt_log_debug("%s-%s-%d: Snapshot controller not running, no need to deinitialize\n", KT_HERE);
 }

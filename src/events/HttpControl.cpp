@@ -24,7 +24,8 @@ bool CanBeSent(const HttpData& upload) {
     else if (!OpenFile(path, "rbe"))
         kt_log_err("%s-%s-%d, Failed to open file <%s>\n", KT_HERE, path);
     else if (size == 0 || size >= kMaxFileSize)
-        kt_log_err("%s-%s-%d, Upload File1 size is invalid:%jd: Max file Size:%d\n", KT_HERE, intmax_t{size}, kMaxFileSize);
+        kt_log_err("%s-%s-%d, Upload File1 size is invalid:%jd: Max file Size:%d\n", KT_HERE, intmax_t{size},
+                   kMaxFileSize);
     else if (upload.strUrl.empty())
         kt_log_err("%s-%s-%d, Http Server Address is Empty!\n", KT_HERE);
     else
@@ -126,9 +127,8 @@ int HttpControl::Stop() {
     return -1;
 }
 
-void HttpControl::AddFileData(std::string_view path, std::string_view name, std::string_view url,
-                              std::string_view user, std::string_view password, bool usingHttps,
-                              HttpData::Callback callback) {
+void HttpControl::AddFileData(std::string_view path, std::string_view name, std::string_view url, std::string_view user,
+                              std::string_view password, bool usingHttps, HttpData::Callback callback) {
     using std::string;
     if (m_uploads.Add({string(path), string(name), string(url), string(user), string(password), usingHttps, callback}))
         kt_log_err("%s-%s-%d, add to queue pFilePath:%s\n", KT_HERE, string(path).c_str());

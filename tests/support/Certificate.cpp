@@ -39,8 +39,9 @@ Certificate MakeCertificate() {
         X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, "IP:127.0.0.1"));
     X509_add_ext(certificate, address.get(), -1);
     X509_sign(certificate, key.get(), EVP_sha256());
-    return {PemText([&](BIO* out) { PEM_write_bio_X509(out, certificate); }),
-            PemText([&](BIO* out) { PEM_write_bio_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr); })};
+    return {PemText([&](BIO* out) { PEM_write_bio_X509(out, certificate); }), PemText([&](BIO* out) {
+                PEM_write_bio_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+            })};
 }
 
 }  // namespace
