@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +20,10 @@ struct DCLIENT_REPORT_ACTIVITY_T;
 /// Where the camera process stores the device's own captures.
 inline constexpr const char* kCaptureFolder = "/data/jpeg/";
 
-/// The path of the capture with this name.
 std::string CapturePath(std::string_view name);
+std::string ExternalPicturePath(std::string_view name);
+/// The device's MAC address without its colons.
+std::string MacInPictureNames();
 
 struct CaptureFile {
     std::string name;  ///< As it is reported.
@@ -68,7 +72,7 @@ public:
     CActivityControl();
 
     /// Names the pictures, logs a refusal, queues the report and asks the external camera for its picture. Returns -1
-    /// for an access while the door log is off, and otherwise what the external camera's `AddTask` returns.
+    /// for an access while the door log is off, and otherwise 0.
     int OnActivityEvent(const Activity& activity);
 
     /// Queues a report exactly as it is given. Returns 0.
@@ -107,17 +111,18 @@ private:
     };
 
     void ProcessEvent();
-    static bool IsReady(Pending& pending);
-    void ReportAllPending();
+    static bool CheckPicture(Pending& pending);
     void ReportEvent(const ACTIVITY_EVENT_T& event);
     void SetCurOpenActivity(const DCLIENT_REPORT_ACTIVITY_T& report);
     void AddOpenActivityToList(uint32_t sequence);
+    std::optional<uint32_t> TakeOldestOpenActivity();
 
     int m_ticks = 0;
+    CLock m_walkLock;  ///< Keeps the reports in order. Taken before the other two.
     CLock m_lock;
     std::list<Pending> m_pending;
-    bool m_stopped = false;
-    CLock m_openLock;                       ///< Taken after `m_lock`.
+    std::atomic<bool> m_stopped = false;
+    CLock m_openLock;
     std::deque<uint32_t> m_openActivities;  ///< Their sequence numbers, oldest first.
     Worker m_stopWatcher;                   ///< Sleeps until the device stops, then reports what is pending.
 };

@@ -27,9 +27,11 @@ public:
     void ImportDoorLog();
 
 private:
+    enum class Work { Save, Import, Stop };
+
     void TrigSave();
     void Run();
-    bool WaitForWork();
+    Work WaitForWork();
 
     std::atomic<bool> m_recording = true;
     CLock m_storeLock;  ///< Keeps the batches, and the erasing of the history, in order. Taken before `m_lock`.

@@ -66,7 +66,6 @@ inline constexpr IntItem kZolpDeviceType{.key = 797};
 inline constexpr TextItem kZolpUploadServer{.key = 801};
 
 inline constexpr IntItem kCloudServerEnable{.key = 885};
-inline constexpr IntItem kCloudServerType{.key = 897};
 /// A host name or a URL. The first of these three that is not empty receives the snapshots.
 inline constexpr TextItem kCloudUploadHost{.key = 906};
 inline constexpr TextItem kCloudUploadUrl{.key = 901};

@@ -15,6 +15,9 @@ inline constexpr int kFirstVersionWithPictureKinds = 4600;
 /// Six characters that the server holds too. They sign the names of uploaded pictures.
 inline constexpr TextItem kPictureNamePrefix{.key = 9010, .fallback = "dp#pic"};
 
+/// The camera whose picture the cloud takes itself. It is reported while no camera address is set.
+inline constexpr TextItem kCameraName{.key = 285};
+
 inline constexpr IntItem kMotionEnabled{.key = 483};
 /// Seconds from a motion to its actions.
 inline constexpr IntItem kMotionDelay{.key = 489};

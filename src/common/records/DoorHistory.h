@@ -21,6 +21,7 @@ struct DOOR_HISTORY_DATA_T {
     char Relays[64];  ///< The digits of the relays that opened.
     AccessFailure Failure;
     int32_t UnlockKind;  ///< Of a refusal: the credential's plain activity type.
+    int32_t Duration;    ///< Seconds for which a keep-active card held the door.
 
     void TerminateTexts();
 };

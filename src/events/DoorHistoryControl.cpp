@@ -1,0 +1,150 @@
+#include "events/DoorHistoryControl.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/items/Events.h"
+#include "common/messages/Web.h"
+#include "platform/config/DoorHistory.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
+#include "platform/util/SharedMemory.h"
+#include "platform/util/Text.h"
+
+namespace {
+
+/// The time without a new record after which the collected ones are written.
+constexpr Duration kQuietTime = 3s;
+/// A queue of this length is written without waiting: at a busy door the quiet time may never come.
+constexpr size_t kLongestQueue = 100;
+constexpr int kHistorySemaphoreKey = 45094;
+
+constexpr const char* kImportFile = "/tmp/tmpDoorLog.xml";
+constexpr const char* kBatchFile = "/tmp/BatchDoorLog.xml";
+constexpr size_t kImportBatchSize = 5000;
+
+DoorHistoryRow RowOf(const DOOR_HISTORY_DATA_T& record) {
+    return {.type = static_cast<int>(record.Type),
+            .result = record.Result,
+            .antiPassback = record.AntiPassback,
+            .reader = record.Reader,
+            .name = std::string(TextOf(record.Name)),
+            .code = std::string(TextOf(record.Code)),
+            .date = std::string(TextOf(record.Date)),
+            .time = std::string(TextOf(record.Time)),
+            .perId = std::string(TextOf(record.PerID)),
+            .relays = std::string(TextOf(record.Relays)),
+            .failure = static_cast<int>(record.Failure),
+            .unlockKind = record.UnlockKind,
+            .duration = record.Duration};
+}
+
+int ImportBatch(std::span<const std::string_view> lines) {
+    std::string document = "<Record>\n";
+    for (const std::string_view line : lines)
+        document.append(line).append("\n");
+    document += "</Record>\n";
+    const int result = WriteFile(kBatchFile, document, kOwnerOnly) ? cfg_import_doorlog_xml(kBatchFile) : -1;
+    RemoveFile(kBatchFile);
+    return result;
+}
+
+/// Returns the first failure, if there is one. The batches after it are still imported.
+int ImportHistoryFile() {
+    const std::optional<std::string> file = ReadFile(kImportFile);
+    if (!file || cfg_clear_ic_history() != 0)
+        return -1;
+    std::vector<std::string_view> lines = Split(*file, "\n");
+    std::erase_if(lines, [](std::string_view line) { return !Contains(line, "<Door ID="); });
+
+    int result = 0;
+    for (size_t first = 0; first < lines.size(); first += kImportBatchSize) {
+        const int batch =
+            ImportBatch(std::span(lines).subspan(first, std::min(kImportBatchSize, lines.size() - first)));
+        result = result != 0 ? result : batch;
+    }
+    RemoveFile(kImportFile);
+    return result;
+}
+
+}  // namespace
+
+void DoorHistoryControl::Init() {
+    m_recording = item::kDoorLogEnabled.IsOn();
+    m_thread.Start("DoorHistory", [this] { Run(); });
+}
+
+void DoorHistoryControl::ReloadCfg() {
+    const bool recording = item::kDoorLogEnabled.IsOn();
+    if (!m_recording.exchange(recording) || recording)
+        return;
+    const AutoLock storeLock(m_storeLock);
+    cfg_clear_ic_history();
+    const AutoLock lock(m_lock);
+    m_queue.clear();
+}
+
+void DoorHistoryControl::Add(const DOOR_HISTORY_DATA_T& record) {
+    std::unique_lock lock(m_lock);
+    if (!m_recording)
+        return;
+    m_queue.push_back(record);
+    TrigSave();
+    if (m_saverEnded) {
+        lock.unlock();
+        Flush();
+    }
+}
+
+// Needs `m_lock`.
+void DoorHistoryControl::TrigSave() {
+    m_saveAt = Clock::Uptime() + (m_queue.size() < kLongestQueue ? kQuietTime : 0s);
+    m_changed.NotifyAll();
+}
+
+void DoorHistoryControl::Flush() {
+    const AutoLock storeLock(m_storeLock);
+    std::vector<DoorHistoryRow> rows;
+    {
+        const AutoLock lock(m_lock);
+        std::ranges::transform(m_queue, std::back_inserter(rows), RowOf);
+        m_queue.clear();
+        m_saveAt = kForever;
+    }
+    if (cfg_add_ic_history(rows) != 0)
+        kt_log_err("[%s-%s-%d] %zu door history records could not be written", KT_HERE, rows.size());
+}
+
+void DoorHistoryControl::ImportDoorLog() {
+    const AutoLock lock(m_lock);
+    m_importRequested = true;
+    m_changed.NotifyAll();
+}
+
+void DoorHistoryControl::Run() {
+    kt_sem_unlock(kHistorySemaphoreKey);
+    for (Work work = WaitForWork(); work != Work::Stop; work = WaitForWork()) {
+        if (work == Work::Import)
+            ipc_send(peer::kWebServer, MSG_P2W_IMPORT_DOOR_LOG_RESULT, static_cast<uint32_t>(ImportHistoryFile()), 0);
+        else
+            Flush();
+    }
+    Flush();
+}
+
+DoorHistoryControl::Work DoorHistoryControl::WaitForWork() {
+    const AutoLock lock(m_lock);
+    while (!Worker::StopRequested()) {
+        if (std::exchange(m_importRequested, false))
+            return Work::Import;
+        const Duration saveAt = m_saveAt;
+        const Duration now = Clock::Uptime();
+        if (saveAt <= now)
+            return Work::Save;
+        const auto hasChanged = [&] { return m_importRequested || m_saveAt != saveAt; };
+        m_changed.Wait(m_lock, hasChanged, saveAt == kForever ? kForever : saveAt - now);
+    }
+    m_saverEnded = true;
+    return Work::Stop;
+}

@@ -1,0 +1,104 @@
+#include "events/EventLogControl.h"
+
+#include "common/Message.h"
+#include "core/DoorControl.h"
+#include "events/EventTriggerRuleControl.h"
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+#include "platform/util/Time.h"
+
+namespace {
+
+constexpr uint32_t kBootRecordFallbackTicks = kSecondsPerDay * kTicksPerSecond;
+
+constexpr const char* global_event_log_type[] = {
+    "Unknow",
+    "Input Change",
+    "Relay Change",
+    "IP Change",
+    "Time Change",
+    "SIP Account State Change",
+    "Password Change",
+    "Config Change",
+    "Device State",
+    "Upgrade",
+    "Login",
+    "Login Attempt",
+    "Login Blocked",
+    "Tamper Change",
+    "Emergency Action",
+    "Break-in Alarm",
+    "Alarm Door Opened",
+    "Motion Detection",
+    "Email",
+    "FTP",
+    "TFTP",
+    "DPS Change",
+    "AUX Change",
+    "Relay State Change",
+    "PIN Attempt",
+    "Card Attempt",
+    "Invalid Door Access",
+    "Unknow",
+};
+static_assert(std::size(global_event_log_type) == static_cast<size_t>(EventLogType::Unnamed) + 1);
+
+bool IsValid(EventLogType type) {
+    return type > EventLogType::Unknown && type <= EventLogType::Unnamed;
+}
+
+EventTriggerEventContext ContextOf(const EVENT_LOG_EXT_DATA_T& ext) {
+    return {.bValid = ext.bValid != 0,
+            .nSourceType = ext.nSourceType,
+            .nSourceIndex = ext.nSourceIndex,
+            .bHasState = ext.bHasState != 0,
+            .nState = ext.nState,
+            .szCredential = std::string(TextOf(ext.szCredential)),
+            .szPerID = std::string(TextOf(ext.szPerID)),
+            .szDoorLogTraceID = std::string(TextOf(ext.szDoorLogTraceID)),
+            .nTimeStamp = Clock::WallSeconds()};
+}
+
+}  // namespace
+
+void EventLogControl::Init() {
+    CDoorControl::GetInstance()->SetTimer(TIMER_ID_BOOT_RECORD, kBootRecordFallbackTicks);
+}
+
+void EventLogControl::SetNTPSuccTime() {
+    m_uptimeAtSync = kt_get_uptime_seconds();
+}
+
+void EventLogControl::Add(EventLogType type, int status, std::string_view info) {
+    AddEx(type, status, info, nullptr);
+}
+
+void EventLogControl::AddEx(EventLogType type, int status, std::string_view info, const EVENT_LOG_EXT_DATA_T* ext) {
+    if (!IsValid(type)) {
+        kt_log_err("[%s-%s-%d], Event Type is invalid: %d\n", KT_HERE, static_cast<int>(type));
+        return;
+    }
+    const std::string shown = type == EventLogType::PinAttempt ? Masked(info) : std::string(info);
+    const int64_t time = TimeOf(type);
+    EVENT_LOG_RECORD_T record{.nType = static_cast<int32_t>(type), .nStatus = status};
+    CopyText(record.szInfo, shown);
+    CopyText(record.szDate, kt_get_timestring2(time, TimeText::Date));
+    CopyText(record.szTime, kt_get_timestring2(time, TimeText::Time));
+
+    kt_log_err("[%s-%s-%d], EVENT_LOG: %s, Status: %d, Info: %s\n", KT_HERE, GetEventLogType(type), status,
+               info.data() ? shown.c_str() : "NULL");
+    if (db_add_event_log_ex(record, ext) == 0 && ext)
+        GetEventTriggerRuleControl()->OnEventLogTriggered(type, status, ContextOf(*ext));
+}
+
+const char* EventLogControl::GetEventLogType(EventLogType type) {
+    return global_event_log_type[IsValid(type) ? static_cast<size_t>(type) : 0];
+}
+
+// The boot record is written once the clock is right, and dated back to the start.
+int64_t EventLogControl::TimeOf(EventLogType type) const {
+    if (type != EventLogType::DeviceState)
+        return Clock::WallSeconds();
+    const int uptime = m_uptimeAtSync;
+    return uptime == kNeverSynchronised ? 0 : Clock::WallSeconds() - uptime;
+}

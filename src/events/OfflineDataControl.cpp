@@ -1,0 +1,63 @@
+#include "events/OfflineDataControl.h"
+
+#include "common/items/DoorSettings.h"
+#include "common/items/Management.h"
+#include "events/OfflineAdapters.h"
+#include "platform/config/RetransLog.h"
+#include "platform/util/Text.h"
+#include "settings/DoorSetting.h"
+
+namespace {
+constexpr const char* kOfflineDatabasePath = "/config/Door/Log/OfflineData.db";
+}
+
+void COfflineDataControl::Init() {
+    ReloadCfg();
+    auto handler = std::make_unique<COfflineDataHandler>(*this);
+    handler->SetLogStorage(std::make_unique<SqliteLogStorage>(kOfflineDatabasePath));
+    m_manager = std::make_unique<OfflineDataManager>(std::move(handler));
+    m_manager->Initialize();
+}
+
+void COfflineDataControl::ReloadCfg() {
+    UploadTarget target{.deviceId = item::kDeviceId.Get()};
+    if (DOORSETTING_CLOUD_UPLOAD cloud{}; CDoorSetting::GetInstance()->GetCloudUpload(&cloud) == 0) {
+        target.url = TextOf(cloud.szUrl);
+        target.userName = TextOf(cloud.szUser);
+        target.password = TextOf(cloud.szPassword);
+    }
+    if (const std::string server = item::kCloudUploadHost.Get(); !server.empty())
+        target.url = Contains(server, "http") ? server : "https://" + server;
+
+    const AutoLock lock(m_lock);
+    m_target = std::move(target);
+}
+
+COfflineDataControl::UploadTarget COfflineDataControl::GetUploadTarget() const {
+    const AutoLock lock(m_lock);
+    return m_target;
+}
+
+void COfflineDataControl::AddRetransLog(std::unique_ptr<ILogEntry> entry) {
+    if (m_manager)
+        m_manager->AddLog(std::move(entry));
+}
+
+void COfflineDataControl::AddSyncSeqLogIds(const std::string& sequence, LogIds ids) {
+    const AutoLock lock(m_lock);
+    m_syncedBatches[sequence] = std::move(ids);
+}
+
+void COfflineDataControl::OnDeleteOfflineData(const std::string& sequence) {
+    std::unique_lock lock(m_lock);
+    const auto batch = m_syncedBatches.extract(sequence);
+    lock.unlock();
+    if (batch)
+        m_manager->TrigDeleteOfflineData(batch.mapped());
+    else
+        kt_log_err("%s-%s-%d: delete offline data failed, not found seq\n", KT_HERE);
+}
+
+ReportFields COfflineDataControl::ConvertActivityReportNodeToMap(const ACTIVITY_REPORT_NODE_T& node) {
+    return FieldsOf(node);
+}
