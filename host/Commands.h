@@ -13,6 +13,10 @@ void AddUser(Console& console, Words& words);
 void DeleteUser(Console& console, Words& words);
 void ListUsers(Console& console, Words& words);
 
+// LogCommands.cpp
+void PrintHistory(Console& console, Words& words);
+void PrintEvents(Console& console, Words& words);
+
 // BoardCommands.cpp
 void PresentCard(Console& console, Words& words);
 void EnterPin(Console& console, Words& words);

@@ -58,7 +58,8 @@ constexpr Command kCommands[] = {
      "add a local user who may pass at any time", AddUser},
     {"user", "delete", "ID", "remove a user", DeleteUser},
     {"user", "list", "", "print the users", ListUsers},
-    // TODO(events): the commands "history" and "events"
+    {"history", "", "", "print the door history", PrintHistory},
+    {"events", "", "", "print the event log", PrintEvents},
     {"card", "", "READER HEX [BITS]", "a card on input A to H; 26 bits unless given", PresentCard},
     {"pin", "", "READER DIGITS", "the digits and Enter on that input's keypad", EnterPin},
     {"key", "", "CODE [down|up]", "a key; 32 is the push button", PressKey},
