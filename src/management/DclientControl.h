@@ -115,7 +115,7 @@ public:
                             std::string_view initiatorUuid, std::string_view msgUuid, std::string_view targetMac,
                             std::string_view mode);
 
-    /// The next number of one counter, cut to this many decimal digits. 0 unless `digits` is from 1 to 63.
+    /// The next report number, cut to this many decimal digits. 0 unless `digits` is from 1 to 63.
     uint32_t GetSequenceNum(int digits);
     /// The next six-digit number of a second counter.
     int GetSquenceNum();
@@ -130,20 +130,20 @@ public:
     UserSynchronisation& Users() { return *m_users; }
 
 private:
-    static constexpr int kFirstSixDigitNumber = 100000;
+    /// Returns whether the status differs from the one noted before.
+    bool NoteDoorStatus(int type, const std::string& status);
 
     const std::unique_ptr<UserSynchronisation> m_users;
     std::atomic<int> m_remoteCtrlEnabled = 0;
     std::atomic<int> m_reTransLogStatus = 0;
-    std::atomic<uint32_t> m_sequence = 1;
-    std::atomic<int> m_sixDigitSequence = kFirstSixDigitNumber;
+    std::atomic<unsigned> m_sixDigitNumbersDrawn = 0;
 
     CLock m_tmpKeyLock;
     std::string m_tmpKeyCode;
     int m_tmpKeyPolls = 0;
 
-    CLock m_doorStatusLock;
     std::atomic<int> m_doorMonitorType = 0;
+    CLock m_doorStatusLock;
     int m_lastDoorMonitorType = 0;
     std::string m_lastDoorStatus;
     DOOR_STATUS_REPORT_INFO_T m_doorStatusReport;

@@ -2,7 +2,7 @@
 
 #include "common/Item.h"
 
-// The link to the management platforms, and discovery.
+// The link to the management platforms.
 
 /// The platform that the device is connected to at present.
 enum ServerConnectMode { kServerNone = 0, kServerZolp = 1, kServerCloud = 2 };
@@ -32,11 +32,5 @@ inline constexpr IntItem kDoorMonitorType{.key = 947};
 inline constexpr TextItem kTimeZoneMd5{.key = 812};
 /// Six characters that the platform holds too. They sign the names of the files that the device uploads.
 inline constexpr TextItem kUploadTokenSalt{.key = 9001, .fallback = "dp#log"};
-
-/// The five parts of the location code by which discovery finds this device, widest area first.
-inline constexpr TextItem kLocationCode[] = {
-    {.key = 252, .fallback = "00"}, {.key = 247, .fallback = "000"}, {.key = 248, .fallback = "00"},
-    {.key = 249, .fallback = "00"}, {.key = 250, .fallback = "00"},
-};
 
 }  // namespace item

@@ -1,0 +1,62 @@
+#include "platform/config/PlatformUsers.h"
+
+#include "platform/config/Store.h"
+#include "platform/config/UserTables.h"
+#include "platform/util/Text.h"
+#include "platform/util/Time.h"
+
+namespace {
+
+void ReplaceUser(Database& db, USER_DATA_T user) {
+    user.ID = -1;
+    if (Rows stored = db.Query("SELECT id, area FROM users WHERE per_id = ? AND per_id <> '' "
+                               "AND (source <> ? OR meta <> '') ORDER BY id",
+                               user.PerID, source::kLocal);
+        stored.Next())
+        stored.Into(user.ID, user.Area);
+    db.Run("DELETE FROM users WHERE id = ?", user.ID);
+    InsertUser(db, user);
+}
+
+}  // namespace
+
+std::optional<std::vector<DOOR_USER_META_T>> cfg_get_user_metas() {
+    std::vector<DOOR_USER_META_T> metas;
+    const int result = ConfigStore().Read([&](Database& db) {
+        Rows rows =
+            db.Query("SELECT per_id, meta, id FROM users WHERE source <> ? OR meta <> '' ORDER BY id", source::kLocal);
+        while (rows.Next()) {
+            DOOR_USER_META_T& meta = metas.emplace_back();
+            rows.Into(meta.PerID, meta.Meta, meta.ID);
+        }
+    });
+    return result == 0 ? std::optional(std::move(metas)) : std::nullopt;
+}
+
+int cfg_update_doorusers(const USER_DATA_T* users) {
+    return ConfigStore().Write([&](Database& db) {
+        for (const USER_DATA_T& user : Linked(users))
+            ReplaceUser(db, user);
+    });
+}
+
+int cfg_del_doorusers(std::span<const int> ids) {
+    return ConfigStore().Write([&](Database& db) {
+        for (const int id : ids)
+            db.Run("DELETE FROM users WHERE id = ?", id);
+    });
+}
+
+USER_DATA_T* cfg_get_all_userdata_by_perid(std::string_view perId) {
+    UserList user;
+    ConfigStore().Read([&](Database& db) {
+        if (const auto id = db.Number("SELECT id FROM users WHERE per_id = ? AND per_id <> '' ORDER BY source = ?, id",
+                                      perId, source::kLocal))
+            user = LoadUser(db, static_cast<int>(*id));
+    });
+    return user.release();
+}
+
+int64_t cfg_datetime_to_timestamp(std::string_view text) {
+    return ParseDateTime(text).value_or(-1);
+}

@@ -1,0 +1,70 @@
+#include "common/messages/Management.h"
+#include "common/records/Alarm.h"
+#include "common/records/EmergencyRequests.h"
+#include "events/EventReportControl.h"
+#include "management/DclientControl.h"
+#include "schedules/EmergencyRuleConfigControl.h"
+
+namespace {
+
+/// As many digits as a 32-bit number can have.
+constexpr int kAllDigits = 10;
+constexpr int kMaxDigits = 63;
+
+DCLIENT_ALARM_MSG_T NewAlarm(std::string_view text, int customize, int code, int location, int zone,
+                             std::string_view locationText) {
+    DCLIENT_ALARM_MSG_T alarm{};
+    alarm.AlarmCode = code;
+    alarm.AlarmLocation = location;
+    alarm.AlarmZone = zone;
+    alarm.AlarmCustomize = customize;
+    CopyText(alarm.szText, text);
+    CopyText(alarm.szLocation, locationText);
+    return alarm;
+}
+
+}  // namespace
+
+int CDclientControl::SendAlarm(std::string_view text, int customize, int code, int location, int zone, int inputIndex,
+                               std::string_view eventId) {
+    DCLIENT_ALARM_MSG_T alarm = NewAlarm(text, customize, code, location, zone, GetInputName(inputIndex));
+    alarm.nSequenceNum = GetSequenceNum(kAllDigits);
+    CopyText(alarm.szEventID, eventId);
+    if (!eventId.empty())
+        GetEmergencyRuleConfigControl()->ReportEmergencyAlarmOffline(alarm, inputIndex);
+    PostMsgToDclient(MSG_P2D_ALARM, alarm);
+    return 0;
+}
+
+int CDclientControl::SendAlarm(std::string_view text, int customize, int code, int location, int zone,
+                               std::string_view locationText) {
+    PostMsgToDclient(MSG_P2D_ALARM, NewAlarm(text, customize, code, location, zone, locationText));
+    return 0;
+}
+
+int CDclientControl::SendEmergencyAlarmRestore(int code, int inputIndex, std::string_view eventId) {
+    DCLIENT_ALARM_RESTORE_MSG_T restore{};
+    restore.Sequence = GetSequenceNum(kAllDigits);
+    restore.AlarmCode = code;
+    CopyText(restore.InputName, GetInputName(inputIndex));
+    CopyText(restore.EventID, eventId);
+    if (!eventId.empty())
+        GetEmergencyRuleConfigControl()->ReportEmergencyAlarmRestoreOffline(restore, inputIndex);
+    PostMsgToDclient(MSG_P2D_EMERGENCY_ALARM_RESTORE, restore);
+    return 0;
+}
+
+uint32_t CDclientControl::GetSequenceNum(int digits) {
+    if (digits < 1 || digits > kMaxDigits)
+        return 0;
+    uint64_t limit = 1;
+    for (int digit = 0; digit < std::min(digits, kAllDigits); ++digit)
+        limit *= 10;
+    return static_cast<uint32_t>(CEventReportControl::GetInstance()->GetNextReportSequence() % limit);
+}
+
+int CDclientControl::GetSquenceNum() {
+    constexpr unsigned kFirst = 100000;
+    constexpr unsigned kCount = 900000;
+    return static_cast<int>(kFirst + ++m_sixDigitNumbersDrawn % kCount);
+}

@@ -1,0 +1,245 @@
+#include <string>
+
+#include "common/items/Relays.h"
+#include "common/items/Status.h"
+#include "common/messages/Door.h"
+#include "common/messages/Management.h"
+#include "common/records/EmergencyRequests.h"
+#include "doors/LedControl.h"
+#include "doors/RelayControl.h"
+#include "events/ActivityControl.h"
+#include "events/DoorOperationEventControl.h"
+#include "management/ClientRequests.h"
+#include "management/DclientControl.h"
+#include "platform/util/Log.h"
+#include "schedules/EmergencyRuleConfigControl.h"
+
+namespace {
+
+/// One character for each relay up to the one that ends the list: "0" for one that is no door, else "1" when it is
+/// listed and "-" when it is not.
+std::string GetRelayAck(std::string_view relays) {
+    const int count = relays.empty() ? 0 : ToInt(relays.substr(relays.size() - 1));
+    std::string ack;
+    for (int relay = 0; relay < count; ++relay) {
+        if (!IsRelayIndex(relay) || !GetRelayControl()->IsDoor(relay))
+            ack += '0';
+        else
+            ack += ListsRelay(relays, relay) ? '1' : '-';
+    }
+    return ack;
+}
+
+/// The listed relays that are doors, in the list's order.
+std::string GetReportRelay(std::string_view relays) {
+    const std::string doors = AllDoorRelays();
+    std::string reported(relays);
+    std::erase_if(reported, [&](char digit) { return !Contains(doors, digit); });
+    return reported;
+}
+
+void Acknowledge(uint32_t id, std::string_view msgUuid, std::string_view relays, std::string_view securityRelays = {}) {
+    DCLIENT_EMERGENCY_DOOR_ACK_T ack{};
+    CopyText(ack.MsgUUID, msgUuid);
+    CopyText(ack.RelayAck, GetRelayAck(relays));
+    CopyText(ack.SecurityRelayAck, GetRelayAck(securityRelays));
+    PostMsgToDclient(id, ack);
+}
+
+void ReportActivity(ACTIVITY_EVENT_TYPE_E type, std::string_view initiator, std::string_view relays) {
+    const std::string doors = GetReportRelay(relays);
+    GetActivityControlInstance()->OnActivityEvent({.type = type, .initiator = initiator, .relays = doors});
+}
+
+/// Sets the stored lockdown flag and the lights of the listed doors, and returns their digits.
+std::string SetLockdown(std::string_view relays, bool on) {
+    std::string applied;
+    for (const char digit : AllDoorRelays()) {
+        if (!Contains(relays, digit))
+            continue;
+        const int relay = digit - RelayDigit(0);
+        item::kRelayLockDown[relay].Set(on);
+        GetLedControl()->UpdataDoorRGBState(relay + 1, false,
+                                            on ? DoorLightEvent::LockdownOn : DoorLightEvent::LockdownOff);
+        applied += digit;
+    }
+    SaveSection(section::kDoor);
+    return applied;
+}
+
+/// The fields that all three requests have.
+struct CommonFields {
+    std::string_view relays;
+    std::string_view securityRelays;
+    std::string_view eventId;
+    int isLocalDevTrigger;
+    std::string_view initiator;
+    std::string_view initiatorUuid;
+    std::string_view msgUuid;
+};
+
+template <class Request>
+Request NewRequest(const CommonFields& fields) {
+    Request request{};
+    CopyText(request.Relay, fields.relays);
+    CopyText(request.SecurityRelay, fields.securityRelays);
+    CopyText(request.EventID, fields.eventId);
+    CopyText(request.Initiator, fields.initiator);
+    CopyText(request.InitiatorUUID, fields.initiatorUuid);
+    CopyText(request.MsgUUID, fields.msgUuid);
+    request.IsLocalDevTrigger = fields.isLocalDevTrigger;
+    return request;
+}
+
+template <class Request>
+int SendToDevice(uint32_t id, Request request, std::string_view targetIp, std::string_view targetMac) {
+    if (targetIp.empty())
+        return -1;
+    item::kCurrentIpAddress.CopyTo(request.SourceIP);
+    CopyText(request.TargetIP, targetIp);
+    CopyText(request.TargetMac, targetMac);
+    return PostMsgToDclient(id, request);
+}
+
+bool IsRepeated(std::string_view eventId, EmergencyCommand command) {
+    return GetEmergencyRuleConfigControl()->ShouldSkipDuplicatedEvent(eventId, command);
+}
+
+}  // namespace
+
+// A request can reach the device twice, from the platform and over the LAN. The second is only acknowledged.
+
+void OnEmergencyKeepOpenRequest(const ClientMessage& message) {
+    const auto request = message.Read<DCLIENT_REQUEST_EMERGENCY_KEEP_OPEN_DOOR_T>();
+    if (!request)
+        return;
+    kt_log_info("MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR");
+    if (!IsRepeated(request->EventID, EmergencyCommand::KeepOpen))
+        CDclientControl::GetInstance()->HandleEmergencyKeepOpenDoor(
+            request->RequestType, request->Initiator, request->InitiatorUUID, request->MsgUUID, request->Relay,
+            request->SecurityRelay, request->HoldOpenMinutes, request->EventID, request->IsLocalDevTrigger);
+    else if (request->MsgUUID[0] != '\0')
+        Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, request->MsgUUID, request->Relay, request->SecurityRelay);
+}
+
+void OnEmergencyCloseRequest(const ClientMessage& message) {
+    const auto request = message.Read<DCLIENT_REQUEST_EMERGENCY_CLOSE_DOOR_T>();
+    if (!request)
+        return;
+    kt_log_info("MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR");
+    if (!IsRepeated(request->EventID, EmergencyCommand::Close))
+        CDclientControl::GetInstance()->HandleEmergencyCloseDoor(
+            request->RequestType, request->Initiator, request->InitiatorUUID, request->MsgUUID, request->Relay,
+            request->SecurityRelay, request->EventID, request->IsLocalDevTrigger);
+    else if (request->MsgUUID[0] != '\0')
+        Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, request->MsgUUID, request->Relay, request->SecurityRelay);
+}
+
+void OnLockdownRequest(const ClientMessage& message) {
+    kt_log_info("MSG_D2P_REQUEST_LOCKDOWN_DOOR\n");
+    auto request = message.Read<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>();
+    if (!request)
+        return;
+    const std::string_view mode = request->Mode;
+    if (mode != kLockdownOn && mode != kLockdownOff) {
+        kt_log_err("[%s-%s-%d] invalid emergency lockdown mode:%s", KT_HERE, request->Mode);
+    } else if (!IsRepeated(request->EventID,
+                           mode == kLockdownOn ? EmergencyCommand::LockdownOn : EmergencyCommand::LockdownOff)) {
+        CDclientControl::GetInstance()->HandleLockdownDoor(mode, request->Initiator, request->InitiatorUUID,
+                                                           request->MsgUUID, request->EventID, request->Relay,
+                                                           request->SecurityRelay, request->IsLocalDevTrigger);
+    } else if (request->MsgUUID[0] != '\0') {
+        CopyText(request->Relay, GetRelayAck(request->Relay));
+        CopyText(request->SecurityRelay, GetRelayAck(request->SecurityRelay));
+        PostMsgToDclient(MSG_P2D_LOCKDOWN_ACK, *request);
+    }
+}
+
+// The door-operation events are reported first, because they tell which state the doors are leaving.
+
+int CDclientControl::HandleEmergencyKeepOpenDoor(int requestType, std::string_view initiator,
+                                                 std::string_view initiatorUuid, std::string_view msgUuid,
+                                                 std::string_view relays, std::string_view securityRelays,
+                                                 int holdOpenMinutes, std::string_view /*eventId*/,
+                                                 int isLocalDevTrigger) {
+    const bool local = isLocalDevTrigger != 0;
+    CDoorOperationEventControl::GetInstance()->OnEmergencyKeepOpenDoor(requestType, initiatorUuid, msgUuid, relays,
+                                                                       securityRelays, local);
+    GetRelayControl()->TrigByEmergency(true, relays, securityRelays, initiator, requestType, local, holdOpenMinutes,
+                                       false, msgUuid);
+    Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, msgUuid, relays);
+    ReportActivity(requestType != 0 ? ACTIVITY_EVENT_TYPE_E::PmUnlock : ACTIVITY_EVENT_TYPE_E::AutoUnlock, initiator,
+                   relays);
+    return 0;
+}
+
+int CDclientControl::HandleEmergencyCloseDoor(int requestType, std::string_view initiator,
+                                              std::string_view initiatorUuid, std::string_view msgUuid,
+                                              std::string_view relays, std::string_view securityRelays,
+                                              std::string_view /*eventId*/, int isLocalDevTrigger) {
+    CDoorOperationEventControl::GetInstance()->OnEmergencyCloseDoor(initiatorUuid, msgUuid, relays, securityRelays,
+                                                                    isLocalDevTrigger != 0);
+    GetRelayControl()->TrigByEmergency(false, relays, securityRelays, initiator, requestType, false, 0, false, {});
+    GetRelayControl()->OnEmergencyOFF(relays);
+    Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, msgUuid, relays);
+    ReportActivity(requestType != 0 ? ACTIVITY_EVENT_TYPE_E::PmLock : ACTIVITY_EVENT_TYPE_E::AutoLock, initiator,
+                   relays);
+    return 0;
+}
+
+int CDclientControl::HandleLockdownDoor(std::string_view mode, std::string_view initiator,
+                                        std::string_view initiatorUuid, std::string_view msgUuid,
+                                        std::string_view eventId, std::string_view relays,
+                                        std::string_view securityRelays, int isLocalDevTrigger) {
+    const bool on = mode == kLockdownOn;
+    const std::string applied = SetLockdown(relays, on);
+    CDoorOperationEventControl* events = CDoorOperationEventControl::GetInstance();
+    if (on) {
+        events->OnLockDownOn(initiatorUuid, msgUuid, applied, securityRelays, isLocalDevTrigger != 0);
+    } else {
+        events->OnLockDownOff(initiatorUuid, msgUuid, applied, securityRelays, isLocalDevTrigger != 0);
+        GetRelayControl()->OnLockDownOFF(applied);
+    }
+    PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
+    GetRelayControl()->ReportRelayStatus();
+
+    auto ack = NewRequest<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>(
+        {GetRelayAck(applied), "", eventId, isLocalDevTrigger, initiator, initiatorUuid, msgUuid});
+    CopyText(ack.Mode, mode);
+    PostMsgToDclient(MSG_P2D_LOCKDOWN_ACK, ack);
+    return 0;
+}
+
+int CDclientControl::SendLanEmergencyKeepOpenDoor(std::string_view targetIp, std::string_view relays,
+                                                  std::string_view securityRelays, std::string_view eventId,
+                                                  int isLocalDevTrigger, std::string_view initiator,
+                                                  std::string_view initiatorUuid, std::string_view msgUuid,
+                                                  std::string_view targetMac, int requestType, int holdOpenMinutes) {
+    auto request = NewRequest<DCLIENT_REQUEST_EMERGENCY_KEEP_OPEN_DOOR_T>(
+        {relays, securityRelays, eventId, isLocalDevTrigger, initiator, initiatorUuid, msgUuid});
+    request.RequestType = requestType;
+    request.HoldOpenMinutes = holdOpenMinutes;
+    return SendToDevice(MSG_P2D_LAN_EMERGENCY_KEEP_OPEN, request, targetIp, targetMac);
+}
+
+int CDclientControl::SendLanEmergencyCloseDoor(std::string_view targetIp, std::string_view relays,
+                                               std::string_view securityRelays, std::string_view eventId,
+                                               int isLocalDevTrigger, std::string_view initiator,
+                                               std::string_view initiatorUuid, std::string_view msgUuid,
+                                               std::string_view targetMac, int requestType) {
+    auto request = NewRequest<DCLIENT_REQUEST_EMERGENCY_CLOSE_DOOR_T>(
+        {relays, securityRelays, eventId, isLocalDevTrigger, initiator, initiatorUuid, msgUuid});
+    request.RequestType = requestType;
+    return SendToDevice(MSG_P2D_LAN_EMERGENCY_CLOSE, request, targetIp, targetMac);
+}
+
+int CDclientControl::SendLanLockdownDoor(std::string_view targetIp, std::string_view relays,
+                                         std::string_view securityRelays, std::string_view eventId,
+                                         int isLocalDevTrigger, std::string_view initiator,
+                                         std::string_view initiatorUuid, std::string_view msgUuid,
+                                         std::string_view targetMac, std::string_view mode) {
+    auto request = NewRequest<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>(
+        {relays, securityRelays, eventId, isLocalDevTrigger, initiator, initiatorUuid, msgUuid});
+    CopyText(request.Mode, mode);
+    return SendToDevice(MSG_P2D_LAN_LOCKDOWN, request, targetIp, targetMac);
+}

@@ -1,0 +1,241 @@
+#include <algorithm>
+#include <string>
+
+#include "access/UserControl.h"
+#include "common/messages/Door.h"
+#include "common/messages/Management.h"
+#include "common/records/DoorHistory.h"
+#include "doors/LiftControl.h"
+#include "doors/MediaControl.h"
+#include "doors/RelayControl.h"
+#include "events/ActivityControl.h"
+#include "management/ClientRequests.h"
+#include "management/DclientControl.h"
+#include "platform/config/PlatformUsers.h"
+#include "platform/util/Log.h"
+#include "readers/VirtualDoorControl.h"
+
+namespace {
+
+/// The doors of the device's own reader; all doors when it has none.
+std::string MappedRelays() {
+    const auto doors = VirtualDoorControl::GetInstance()->GetAccessibleDoors(kInternalReader);
+    if (doors.empty())
+        return AllDoorRelays();
+    std::string relays;
+    for (int relay = 0; relay < kRelayCount; ++relay)
+        if (std::ranges::count(doors, std::string(1, RelayDigit(relay)), &VirtualDoorControl::Door::first) > 0)
+            relays += RelayDigit(relay);
+    return relays;
+}
+
+/// One request from the app. A person whom the device does not know is the platform's to vouch for, and may ask for
+/// every door.
+class AppOpening {
+public:
+    explicit AppOpening(const DCLIENT_APP_OPEN_DOOR_T& request)
+        : m_request(request),
+          m_user(cfg_get_all_userdata_by_perid(request.AccountID[0] != '\0' ? request.AccountID : request.PerID)) {}
+
+    /// Returns the answer.
+    DCLIENT_APP_OPEN_DOOR_T Serve() {
+        FindAllowedRelays();
+        for (int position = 0; m_request.szRelay[position] != '\0'; ++position)
+            ServeCharacter(position, m_request.szRelay[position]);
+
+        CDclientControl::GetInstance()->AddOpenDoorHistory("--", m_user ? m_user->Name : "", m_requested,
+                                                           OPEN_DOOR_TYPE_E::Server, m_user ? m_request.PerID : "",
+                                                           !m_opened.empty());
+        ReportActivity();
+        ReleaseFloors();
+
+        DCLIENT_APP_OPEN_DOOR_T answer = m_request;
+        answer.Result = m_opened.empty() ? 0 : 1;
+        CopyText(answer.szRelay, m_status);
+        return answer;
+    }
+
+private:
+    void FindAllowedRelays() {
+        bool holidayExempt = false;
+        if (m_user)
+            m_time = GetUserControl()->CheckUserTimeAvailable(m_user.get(), m_allowed, holidayExempt);
+        else
+            m_allowed = AllDoorRelays();
+        m_inHoliday = !holidayExempt && IsHoliday() && GetUserControl()->OnCheckRelayInOneTimeRuns(m_allowed);
+    }
+
+    /// For a stranger, that of any company.
+    bool IsHoliday() const {
+        return m_user ? GetUserControl()->CheckInHoliday(m_user->CompanyUUID, true)
+                      : GetUserControl()->CheckInHoliday({}, true);
+    }
+
+    void ServeCharacter(int position, char character) {
+        const int relay = character - '0';
+        if (!IsDigits({&character, 1})) {
+            kt_log_err("pRemoteControlMsg->szRelay[%d] = %c, str is not digit. \n", position, character);
+        } else if (!IsRelayIndex(relay)) {
+            kt_log_err("Invalid nRelayId = %d .\n", relay);
+        } else {
+            m_requested += RelayDigit(relay);
+            if (MayAskFor(relay) && DoorMayOpen(relay))
+                Open(relay);
+        }
+    }
+
+    bool MayAskFor(int relay) {
+        if (m_inHoliday) {
+            m_status[relay] = '0';
+            kt_log_err("OPENDOOR_LOG:Type:APP RelayId:%d Status:Failed InHoliday:%d ", relay, m_inHoliday);
+        } else if (m_time != UserTime::Available) {
+            m_status[relay] = '0';
+            kt_log_err("OPENDOOR_LOG:Type:APP RelayId:%d Status:Failed, Not In Schedule", relay);
+        } else if (!ListsRelay(m_allowed, relay) || !GetRelayControl()->IsDoor(relay)) {
+            m_notAllowed += RelayDigit(relay);
+            kt_log_err("[%s-%d] OPENDOOR_LOG: Type:APP RelayId:%d Status:Failed, Not Allowed!", __func__, __LINE__,
+                       relay);
+        } else {
+            return true;
+        }
+        return false;
+    }
+
+    bool DoorMayOpen(int relay) {
+        const bool passesLockdown = m_user && m_user->LockDownByPass > 0;
+        if (m_request.AllDoors != 1 && !ListsRelay(m_mapped, relay)) {
+            m_status[relay] = '0';
+            m_notMapped += RelayDigit(relay);
+        } else if (!passesLockdown && GetRelayControl()->IsRelayLockDown(relay)) {
+            m_status[relay] = '0';
+            m_lockedDown += RelayDigit(relay);
+            GetMediaControl()->PlayLockDownAlarm(true);
+        } else if (GetRelayControl()->CheckRelayInterlock(relay)) {
+            m_interlocked = true;
+        } else {
+            return true;
+        }
+        return false;
+    }
+
+    void Open(int relay) {
+        kt_log_err("OPENDOOR_LOG:Type:APP Relay:%d Status:Successful", relay + 1);
+        if (m_user)
+            PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR, relay, 0, WithoutCredentials(*m_user));
+        else
+            PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR, relay);
+        m_opened += RelayDigit(relay);
+        m_status[relay] = '1';
+    }
+
+    /// The queued copy outlives the credentials that the user points to.
+    static USER_DATA_T WithoutCredentials(USER_DATA_T user) {
+        for (const auto list : kCredentialLists)
+            user.*list = nullptr;
+        return user;
+    }
+
+    /// The relays that the activity names, and the reason that it gives.
+    std::pair<std::string_view, AccessFailure> Outcome() const {
+        if (!m_notAllowed.empty() && m_notAllowed.back() >= RelayDigit(kDoorRelayCount))
+            return {m_notAllowed, AccessFailure::None};
+        if (!m_lockedDown.empty())
+            return {m_lockedDown, AccessFailure::LockDown};
+        if (!m_opened.empty())
+            return {m_opened, AccessFailure::None};
+        if (m_interlocked)
+            return {"", AccessFailure::RelayInterlock};
+        if (m_inHoliday)
+            return {m_mapped, AccessFailure::InHoliday};
+        if (m_time == UserTime::OutsideValidity)
+            return {m_mapped, AccessFailure::NotInUserValidTime};
+        if (m_time == UserTime::NotInSchedule)
+            return {m_mapped, AccessFailure::NotInSchedule};
+        if (!m_notAllowed.empty())
+            return {m_mapped, AccessFailure::NotFound};
+        return {m_notMapped, AccessFailure::None};
+    }
+
+    void ReportActivity() const {
+        const auto [relays, failure] = Outcome();
+        GetActivityControlInstance()->OnActivityEvent(
+            {.type = ACTIVITY_EVENT_TYPE_E::Remote,
+             .result = m_opened.empty() ? ActivityResult::Refused : ActivityResult::Success,
+             .initiator = m_request.PerID,
+             .relays = relays,
+             .failDetailCode = failure});
+    }
+
+    void ReleaseFloors() const {
+        const std::string name;  // TODO(calls): CZolpCallControl::GetDisplayName(m_request.PerID).
+        CDclientControl* client = CDclientControl::GetInstance();
+        if (!GetLiftControl()->GetCloudLiftEnabled())
+            client->CheckSendLiftData(name, m_request.LiftFloors, "", "");
+        else if (m_user)
+            client->CheckSendLiftData(name, m_user->LiftFloorNum, m_user->ElevatorAccess, m_user->PerID);
+    }
+
+    const DCLIENT_APP_OPEN_DOOR_T m_request;
+    const UserList m_user;
+    UserTime m_time = UserTime::Available;
+    bool m_inHoliday = false;
+    bool m_interlocked = false;
+    /// By relay index. The answer ends at the first place after the fourth that was never set.
+    char m_status[kRelayCount + 1] = "----";
+
+    // Texts of relay digits.
+    const std::string m_mapped = MappedRelays();
+    std::string m_allowed;
+    std::string m_requested;
+    std::string m_opened;
+    std::string m_notAllowed;
+    std::string m_notMapped;
+    std::string m_lockedDown;
+};
+
+}  // namespace
+
+std::string AllDoorRelays() {
+    std::string relays;
+    for (int relay = 0; relay < kRelayCount; ++relay)
+        if (relay < kDoorRelayCount || GetRelayControl()->IsDoor(relay))
+            relays += RelayDigit(relay);
+    return relays;
+}
+
+void OnRemoteControl(const DCLIENT_REMOTE_CONTROL_T& command) {
+    kt_log_info("[%s-%d] pRemoteControlMsg->szValue[1] = %s", __func__, __LINE__, command.RelayIndex);
+    if (TextOf(command.Command) != "OpenDoor")
+        return;
+    const int relay = ToInt(command.RelayIndex);
+    kt_log_info("[%s-%d] szRelayId = %d", __func__, __LINE__, relay);
+    if (!IsRelayIndex(relay)) {
+        kt_log_err("Invalid nRelayId = %d .\n", relay);
+        return;
+    }
+
+    GetRelayControl()->Trig(relay, OpenDoorMode::Inside, true);
+    const std::string picture = CActivityControl::GetCaptureFileName(ACTIVITY_EVENT_TYPE_E::Remote);
+    GetActivityControlInstance()->AddEvent({.type = ACTIVITY_EVENT_TYPE_E::Remote,
+                                            .capture = {picture, CapturePath(picture)},
+                                            .initiator = command.Initiator});
+    CDclientControl::GetInstance()->AddOpenDoorHistory(command.Command, command.Initiator, std::to_string(relay + 1),
+                                                       OPEN_DOOR_TYPE_E::Cloud, "", true);
+}
+
+void OnAppOpenDoor(const ClientMessage& message) {
+    const auto request = message.Read<DCLIENT_APP_OPEN_DOOR_T>();
+    if (!request)
+        return;
+    kt_log_info("[%s-%d] OpenDoor By Remote Control, RelayID = %s", __func__, __LINE__, request->szRelay);
+    const DCLIENT_APP_OPEN_DOOR_T answer = AppOpening(*request).Serve();
+    PostMsgToDclient(MSG_P2D_APP_OPEN_DOOR_RESULT, 0, message.lParam, &answer, sizeof answer);
+}
+
+int CDclientControl::AddOpenDoorHistory(std::string_view code, std::string_view name, std::string_view relays,
+                                        OPEN_DOOR_TYPE_E kind, std::string_view perId, bool opened) {
+    DOOR_HISTORY_DATA_T entry = NewDoorHistory(kind, opened, name, code);
+    CopyText(entry.PerID, perId);
+    CopyText(entry.Relays, relays);
+    return PostToLoop(MSG_CTRL_DOORPHONE_ADD_DOOR_HISTORY, 0, 0, entry);
+}

@@ -1,0 +1,242 @@
+#include "management/UserSynchronisation.h"
+
+#include <ranges>
+#include <utility>
+
+#include "access/UserDataControl.h"
+#include "common/messages/Management.h"
+#include "core/DoorControl.h"
+#include "management/ClientRecords.h"
+#include "management/DclientControl.h"
+#include "management/PlatformUser.h"
+#include "platform/util/Log.h"
+
+namespace {
+
+constexpr size_t kMaxMetas = 10001;
+constexpr uint32_t kMaxUsersPerRequest = 100;
+constexpr int kMaxRetries = 3;
+constexpr int kRequestTimeoutTicks = 120 * kTicksPerSecond;
+
+std::optional<JsonData> ParseUserFile(std::string_view path) {
+    std::optional<JsonData> file = JsonData::ParseFile(path);
+    if (!file)
+        kt_log_err("user JSON PARSE new failed");
+    return file;
+}
+
+std::vector<JsonData> UserElements(const JsonData& file) {
+    std::vector<JsonData> elements = file.GetArrayObject("User");
+    if (elements.empty())
+        kt_log_err("user get new array failed");
+    return elements;
+}
+
+/// The text as a record's field would hold it, so that it compares equal once it is stored.
+template <size_t kFieldSize>
+std::string CutToField(std::string_view text) {
+    return std::string(text.substr(0, kFieldSize - 1));
+}
+
+std::string PerIdOf(const JsonData& element) {
+    return CutToField<sizeof USER_DATA_T::PerID>(element.GetText("PerID"));
+}
+
+DOOR_USER_META_T GetUserMetaFromJsonData(const JsonData& element) {
+    return {.PerID = PerIdOf(element), .Meta = CutToField<sizeof USER_DATA_T::Meta>(element.GetText("Meta"))};
+}
+
+std::vector<DOOR_USER_META_T> ReadMetas(const JsonData& file) {
+    const std::vector<JsonData> elements = UserElements(file);
+    std::vector<DOOR_USER_META_T> metas;
+    for (const JsonData& element : elements | std::views::take(kMaxMetas))
+        if (DOOR_USER_META_T meta = GetUserMetaFromJsonData(element); !meta.PerID.empty())
+            metas.push_back(std::move(meta));
+    return metas;
+}
+
+struct Differences {
+    std::vector<DOOR_USER_META_T> added;
+    std::vector<DOOR_USER_META_T> changed;
+    std::vector<int> goneIds;
+};
+
+/// Where a list names a person twice, the first counts.
+Differences Compare(const std::vector<DOOR_USER_META_T>& stored, const std::vector<DOOR_USER_META_T>& listed) {
+    std::unordered_map<std::string_view, std::string_view> unmatched;
+    for (const DOOR_USER_META_T& user : listed)
+        unmatched.emplace(user.PerID, user.Meta);
+
+    Differences differences;
+    for (const DOOR_USER_META_T& user : stored) {
+        const auto match = unmatched.extract(user.PerID);
+        if (!match)
+            differences.goneIds.push_back(user.ID);
+        else if (match.mapped() != user.Meta)
+            differences.changed.push_back({user.PerID, std::string(match.mapped()), user.ID});
+    }
+    for (const DOOR_USER_META_T& user : listed)
+        if (unmatched.erase(user.PerID) > 0)
+            differences.added.push_back(user);
+    return differences;
+}
+
+void LogDifferences(const Differences& differences) {
+    const auto logSection = [](const char* title, const std::vector<DOOR_USER_META_T>& users) {
+        kt_log_debug("%s", title);
+        for (const DOOR_USER_META_T& user : users)
+            kt_log_debug("user PerID:%s meta:%s", user.PerID.c_str(), user.Meta.c_str());
+        kt_log_debug("user+++++++++++++++++++++++++++");
+    };
+    logSection("user+++++++ Add DATA ++++++++", differences.added);
+    kt_log_debug("user+++++++ delete DATA +++++++");
+    for (const int id : differences.goneIds)
+        kt_log_debug("user remove id:%d", id);
+    logSection("user+++++++ Modify DATA +++++++", differences.changed);
+}
+
+}  // namespace
+
+int UserSynchronisation::OnHandleUserMeta(std::string_view path, std::string_view md5) {
+    const std::optional<JsonData> file = ParseUserFile(path);
+    if (!file)
+        return -1;
+    GetUserDataControl()->SetDistributedFlag();
+    const auto stored = cfg_get_user_metas();
+    if (!stored)
+        return -1;
+
+    const Differences differences = Compare(*stored, ReadMetas(*file));
+    LogDifferences(differences);
+    m_metaFileMd5 = md5;
+    m_incomplete = !differences.goneIds.empty() && cfg_del_doorusers(differences.goneIds) != 0;
+
+    // What the previous file still waited for is either among the differences again, or has been withdrawn.
+    while (!m_pending.empty())
+        Remove(m_pending.begin());
+    AddMetaToList(differences.changed);
+    AddMetaToList(differences.added);
+    SendMsgToRequestUserInfo();
+    return 1;
+}
+
+int UserSynchronisation::OnHandleUserInfo(std::string_view path, int defaultSource) {
+    m_nUserDataRetryCount = 0;
+    if (m_pending.empty()) {
+        kt_log_err("user nothing to be updated!");
+        return 0;
+    }
+
+    kt_log_err("user process FILE %d", __LINE__);
+    const std::optional<JsonData> file = ParseUserFile(path);
+    const std::vector<JsonData> elements = file ? UserElements(*file) : std::vector<JsonData>();
+    if (elements.empty())
+        return -1;
+
+    const int namedSource = file->GetInt("UserType");
+    const UserList users = ReadUsers(elements, namedSource < 0 ? defaultSource : namedSource);
+    const int result = cfg_update_doorusers(users.get());
+    m_incomplete |= result != 0;
+    kt_log_err("user process FILE finish");
+    SendMsgToRequestUserInfo();
+    return result;
+}
+
+UserList UserSynchronisation::ReadUsers(const std::vector<JsonData>& elements, int sourceType) {
+    USER_DATA_T* users = nullptr;
+    ChainBuilder chain(users);
+    for (const JsonData& element : elements) {
+        const DOOR_USER_META_T meta = GetMetaAndRemoveFromList(PerIdOf(element));
+        USER_DATA_T& user = chain.Add();
+        user.ID = meta.ID;
+        user.SourceType = sourceType;
+        CopyText(user.Meta, meta.Meta);
+        GetUserInfoFromJsonData(element, user);
+    }
+    return UserList(users);
+}
+
+void UserSynchronisation::AddMetaToList(const std::vector<DOOR_USER_META_T>& metas) {
+    for (const DOOR_USER_META_T& meta : metas)
+        m_pendingByPerId.emplace(meta.PerID, m_pending.insert(m_pending.end(), {meta}));
+}
+
+DOOR_USER_META_T UserSynchronisation::GetMetaAndRemoveFromList(const std::string& perId) {
+    const auto found = m_pendingByPerId.find(perId);
+    if (found == m_pendingByPerId.end())
+        return {};
+    DOOR_USER_META_T meta = found->second->meta;
+    Remove(found->second);
+    return meta;
+}
+
+UserSynchronisation::Position UserSynchronisation::Remove(Position user) {
+    if (m_resume == user)
+        m_resume.reset();
+    m_pendingByPerId.erase(user->meta.PerID);
+    return m_pending.erase(user);
+}
+
+void UserSynchronisation::SendMsgToRequestUserInfo() {
+    CDoorControl::GetInstance()->KillTimer(TIMER_ID_REQUEST_USER_INFO_TIMEOUT);
+    if (m_pending.empty()) {
+        Finish();
+        return;
+    }
+
+    DCLIENT_REQUEST_USER_INFO_T request{};
+    const auto next = FillRequest(request);
+    if (request.Count > 0) {
+        kt_log_err("user send msg to dclient count:%d IDs:%s", static_cast<int>(request.Count), request.PerIDs);
+        PostMsgToDclient(MSG_P2D_REQUEST_USER_INFO, request);
+        CDoorControl::GetInstance()->SetTimer(TIMER_ID_REQUEST_USER_INFO_TIMEOUT, kRequestTimeoutTicks);
+        CountRequest(next);
+    }
+    if (m_pending.empty())
+        kt_log_err("user send over");
+}
+
+UserSynchronisation::Position UserSynchronisation::FillRequest(DCLIENT_REQUEST_USER_INFO_T& request) {
+    std::string perIds;
+    auto user = std::exchange(m_resume, std::nullopt).value_or(m_pending.begin());
+    while (user != m_pending.end() && request.Count < kMaxUsersPerRequest) {
+        if (user->sent) {
+            m_incomplete = true;
+            user = Remove(user);
+            continue;
+        }
+        const std::string entry = user->meta.PerID + ';';
+        if (perIds.size() + entry.size() >= sizeof request.PerIDs)
+            break;
+        perIds += entry;
+        ++request.Count;
+        user->sent = true;
+        ++user;
+    }
+    CopyText(request.PerIDs, perIds);
+    return user;
+}
+
+void UserSynchronisation::CountRequest(Position next) {
+    kt_log_err("user m_nUserDataRetryCount:%d", m_nUserDataRetryCount);
+    if (m_nUserDataRetryCount < kMaxRetries) {
+        ++m_nUserDataRetryCount;
+        return;
+    }
+    kt_log_err("user m_nUserDataRetryCount:%d reach max, info file download failed.", m_nUserDataRetryCount);
+    m_nUserDataRetryCount = 0;
+    if (next != m_pending.end())
+        m_resume = next;
+}
+
+void UserSynchronisation::Finish() {
+    kt_log_err("user no msg to send");
+    if (m_incomplete) {
+        kt_log_err("user handler meta incomplete, md5:%s is not acknowledged", m_metaFileMd5.c_str());
+    } else if (m_metaFileMd5.empty()) {
+        kt_log_err("user handler meta finish, md5 empty");
+    } else {
+        AcknowledgeFile(MSG_P2D_USER_DATA_MD5, m_metaFileMd5);
+        kt_log_err("user handler meta finish, notify dclient update md5:%s", m_metaFileMd5.c_str());
+    }
+}
