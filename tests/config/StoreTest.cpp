@@ -1,0 +1,147 @@
+#include "platform/config/Store.h"
+
+#include <sys/stat.h>
+
+#include "platform/config/Config.h"
+#include "platform/config/Items.h"
+#include "platform/config/Users.h"
+#include "platform/util/Files.h"
+#include "platform/util/Text.h"
+#include "platform/util/Worker.h"
+#include "support/Platform.h"
+
+namespace {
+
+class ConfigurationStore : public Platform {
+protected:
+    static UserList NewUser(const char* perId, int sourceType, CredentialKind kind,
+                            std::initializer_list<const char*> codes) {
+        UserList user(new USER_DATA_T{.SourceType = sourceType});
+        CopyText(user->PerID, perId);
+        for (const char* code : codes)
+            CopyText(ChainBuilder((*user).*kCredentialLists[static_cast<int>(kind)]).Add().Code, code);
+        return user;
+    }
+
+    static std::vector<std::string> Matches(CredentialKind kind, std::string_view code) {
+        std::vector<std::string> codes;
+        const KeyList keys(cfg_get_doorkeys_by_code(kind, code));
+        for (const NEW_DOOR_KEY_T& key : Linked(keys))
+            codes.emplace_back(key.Code);
+        return codes;
+    }
+
+    static void RunSql(const char* sql) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
+    }
+};
+
+TEST_F(ConfigurationStore, OnlySavedSectionsSurviveARestartAndTheStatusNever) {
+    cfg_set_int(51, 1, -7);
+    cfg_set_string(51, 2, "0x1f");
+    cfg_set_string(26, 1, "unsaved");
+    cfg_set_int(kRunTimeStatusSection, 200, 1);
+    EXPECT_EQ(cfg_get_string(26, 1, ""), "unsaved");
+    EXPECT_EQ(cfg_save(51) + cfg_save(kRunTimeStatusSection), 0);
+    EXPECT_THAT(Broadcasts(Broadcast::ConfigChanged), IsEmpty());
+    PowerCycle();
+    EXPECT_EQ(cfg_get_string(51, 1, ""), "-7");
+    EXPECT_EQ(cfg_get_int(51, 2, 0), 31);
+    EXPECT_EQ(cfg_get_string(26, 1, "default"), "default");
+    EXPECT_EQ(cfg_get_int(kRunTimeStatusSection, 200, 5), 5);
+}
+
+TEST_F(ConfigurationStore, AFailedSaveIsReportedAndMadeUpByTheNext) {
+    RunSql("CREATE TRIGGER full BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    cfg_set_int(51, 1, 1);
+    EXPECT_EQ(cfg_save(51), -1);
+    RunSql("DROP TRIGGER full");
+    EXPECT_EQ(cfg_save(51), 0);
+    PowerCycle();
+    EXPECT_EQ(cfg_get_int(51, 1, 0), 1);
+}
+
+TEST_F(ConfigurationStore, OnlyItsOwnerCanReadIt) {
+    for (const char* ending : {"", "-wal"}) {
+        struct stat status {};
+        ASSERT_EQ(stat((DevicePath(kConfigDatabasePath) + ending).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, kOwnerOnly);
+    }
+}
+
+TEST_F(ConfigurationStore, AUserComesBackAsStored) {
+    const UserList user = NewUser("P1", source::kCloud, CredentialKind::Card, {"B", "A"});
+    user->ID = 42;
+    user->LockDownByPass = 1;
+    user->pICKey->EndTime = 5'000'000'000;
+    CopyText(user->Name, "O'Brien\"; DROP TABLE users");
+    CopyText(user->ElevatorAccess, std::string(240, 'f'));
+    ASSERT_EQ(cfg_add_doorusers(user.get()), 0);
+    PowerCycle();
+
+    const UserList stored(cfg_get_user_by_id(42));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(std::memcmp(stored.get(), user.get(), offsetof(USER_DATA_T, pPrivateKey)), 0);
+    EXPECT_STREQ(stored->pICKey->Code, "B");
+    EXPECT_STREQ(stored->pICKey->next->Code, "A");
+    EXPECT_EQ(stored->pICKey->EndTime, 5'000'000'000);
+    EXPECT_EQ(stored->pICKey->UserID, 42);
+}
+
+TEST_F(ConfigurationStore, CodesMatchExactlyAndWithinTheirKind) {
+    cfg_add_doorusers(NewUser("P1", source::kLocal, CredentialKind::Pin, {"12", "123", "12+34", "12+", "1+2", ""}).get());
+    cfg_add_doorusers(NewUser("P2", source::kLocal, CredentialKind::Card, {"12", "12+34", "ab"}).get());
+    EXPECT_THAT(Matches(CredentialKind::Pin, "12"), ElementsAre("12", "12+34"));
+    EXPECT_THAT(Matches(CredentialKind::Card, "12"), ElementsAre("12"));
+    for (const char* code : {"", "%", "1_", "1*", "AB", "' OR ''='"}) {
+        EXPECT_THAT(Matches(CredentialKind::Pin, code), IsEmpty()) << code;
+        EXPECT_THAT(Matches(CredentialKind::Card, code), IsEmpty()) << code;
+    }
+    EXPECT_THAT(Matches(CredentialKind::Wallet, "12"), IsEmpty());
+}
+
+TEST_F(ConfigurationStore, ABatchIsStoredWholeOrNotAtAll) {
+    const UserList batch = NewUser("P1", source::kLocal, CredentialKind::Card, {"1"});
+    batch->next = NewUser("P2", source::kLocal, CredentialKind::Card, {"2"}).release();
+    batch->ID = batch->next->ID = 7;
+    EXPECT_EQ(cfg_add_doorusers(batch.get()), -1);
+    EXPECT_THAT(Matches(CredentialKind::Card, "1"), IsEmpty());
+}
+
+TEST_F(ConfigurationStore, RemovingASourceTakesItsCredentialsAndNoOthers) {
+    cfg_add_doorusers(NewUser("P1", source::kLocal, CredentialKind::Card, {"1"}).get());
+    cfg_add_doorusers(NewUser("P1", source::kCloud, CredentialKind::Card, {"2"}).get());
+    EXPECT_EQ(cfg_clear_user(source::kCloud), 0);
+    EXPECT_THAT(Matches(CredentialKind::Card, "1"), SizeIs(1));
+    EXPECT_THAT(Matches(CredentialKind::Card, "2"), IsEmpty());
+    EXPECT_EQ(cfg_set_area_by_id(2, 1), -1);
+}
+
+TEST_F(ConfigurationStore, ALookUpDoesNotWaitForAWriter) {
+    cfg_add_doorusers(NewUser("P1", source::kLocal, CredentialKind::Card, {"1"}).get());
+    Worker writer;
+    writer.Start("writer", [] {
+        ConfigStore().Write([](Database& db) {
+            db.Run("DELETE FROM users");
+            Worker::Sleep(1s);
+        });
+    });
+    Settle();
+    EXPECT_THAT(Matches(CredentialKind::Card, "1"), SizeIs(1));
+    Advance(1s);
+    EXPECT_THAT(Matches(CredentialKind::Card, "1"), IsEmpty());
+}
+
+TEST_F(ConfigurationStore, FactoryResetErasesItemsAndUsers) {
+    cfg_set_int(51, 1, 1);
+    cfg_save(51);
+    cfg_set_int(51, 2, 1);
+    cfg_add_doorusers(NewUser("P1", source::kLocal, CredentialKind::Card, {"1"}).get());
+    EXPECT_EQ(cfg_reset_to_factory(), 0);
+    cfg_save(51);
+    PowerCycle();
+    EXPECT_FALSE(cfg_has_item(51, 1) || cfg_has_item(51, 2));
+    EXPECT_THAT(Matches(CredentialKind::Card, "1"), IsEmpty());
+}
+
+}  // namespace

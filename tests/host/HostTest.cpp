@@ -1,0 +1,121 @@
+#include <csignal>
+
+#include "platform/ipc/Listener.h"
+#include "platform/util/Files.h"
+#include "support/DoorStation.h"
+#include "support/Process.h"
+
+namespace {
+
+class Host : public testing::Test {
+protected:
+    std::string Root() const { return m_folder.Path() + "/root"; }
+
+    void ExpectRefusal(const std::string& root, std::vector<std::string> options, const char* reason) {
+        HostProcess host(root, std::move(options));
+        EXPECT_EQ(host.Finish(), 1);
+        EXPECT_THAT(host.Errors(), testing::AllOf(testing::StartsWith("error: "), HasSubstr(reason)));
+        EXPECT_THAT(host.Output(), Not(HasSubstr("ready")));
+    }
+
+    TemporaryFolder m_folder;
+};
+
+TEST_F(Host, WhatWasAcknowledgedSurvivesAKill) {
+    {
+        HostProcess host(Root());
+        host.Type("set 49 0x10 \"two words\"  # a comment");
+        host.Type("user add id=P1 name=\"Ann Lee\" card=00123456");
+        host.Type("user add id=P2");
+        host.Type("user delete P2");
+        ASSERT_TRUE(host.Expect(" user P2 deleted\n")) << host.Errors();
+        host.Signal(SIGKILL);
+    }
+    HostProcess host(Root(), {m_folder.Write("first", "get 49 16"), m_folder.Write("second", "user list\nquit\nbad")});
+    EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    EXPECT_TRUE(host.Expect(" ready\n") && host.Expect(" item 49 16 two words\n") && host.Expect(" user P1 Ann Lee\n"));
+    EXPECT_THAT(host.Output(), Not(HasSubstr("P2")));
+}
+
+TEST_F(Host, ABadCommandIsReportedAndTheRestStillRuns) {
+    HostProcess host(Root());
+    host.Type("input 13 1");
+    host.Type("get 29 21");
+    EXPECT_EQ(host.Finish(), 1);
+    EXPECT_EQ(host.Errors(), "error: N must be a number from 1 to 12, not \"13\"; usage: input N LEVEL\n");
+    EXPECT_THAT(host.Output(), HasSubstr(" item 29 21 192.0.2.10\n"));
+}
+
+TEST_F(Host, SignalsStopItCleanlyWhateverItIsDoing) {
+    for (const auto& [signal, command] : {std::pair{SIGINT, "wait"}, {SIGTERM, ""}}) {
+        HostProcess host(Root());
+        host.Type(command);
+        ASSERT_TRUE(host.Expect(" ready\n"));
+        host.Signal(signal);
+        EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    }
+}
+
+TEST_F(Host, ASecondHostIsRefusedAndTheFirstCarriesOn) {
+    HostProcess first(Root());
+    ASSERT_TRUE(first.Expect(" ready\n"));
+    ExpectRefusal(Root(), {}, "another host is running");
+    first.Type("set 49 1 x");
+    EXPECT_EQ(first.Finish(), 0) << first.Errors();
+}
+
+TEST_F(Host, ADamagedDatabaseStopsTheStartAndIsLeftAlone) {
+    ASSERT_EQ(HostProcess(Root()).Finish(), 0);
+    const char* database = "root/config/doorphone.db";
+    const std::string sound = m_folder.Read(database);
+    const size_t half = sound.size() / 2;
+    for (const std::string& damaged : {std::string(sound.size(), 'x'), sound.substr(0, half),
+                                       sound.substr(0, half) + std::string(sound.size() - half, 'x')}) {
+        m_folder.Write(database, damaged);
+        ExpectRefusal(Root(), {}, "cannot use the database");
+        EXPECT_TRUE(m_folder.Read(database) == damaged);
+    }
+}
+
+TEST_F(Host, BadOptionsAreRefusedBeforeAnythingIsStored) {
+    ExpectRefusal(m_folder.Write("a file", "") + "/root", {}, "cannot write to the root");
+    ExpectRefusal(Root(), {"/no/such/script"}, "cannot read /no/such/script");
+    ExpectRefusal(Root(), {"--rs485", "8=/dev/null"}, "PORT");
+    ExpectRefusal(Root(), {"--unknown"}, "--unknown");
+    ExpectRefusal(Root(), {"--settings", m_folder.Write("settings", "49 1 stored\n49 two x\n")}, "settings:2: KEY");
+    HostProcess host(Root());
+    host.Type("get 49 1");
+    EXPECT_TRUE(host.Expect(" item 49 1 \n"));
+}
+
+TEST_F(Host, TalksToOtherProcesses) {
+    HostProcess host(Root(), {"--verbose"});
+    ASSERT_TRUE(host.Expect(" ready\n"));
+    SetDeviceRoot(Root());
+    std::atomic<uint32_t> announcedSection = 0;
+    IpcListener management;
+    ASSERT_TRUE(management.Start(peer::kManagement, [&](const IpcMessage& message) {
+        if (message.id == kIpcConfigChanged)
+            announcedSection = message.wParam;
+    }));
+    host.Type("set 49 1 x");
+    EXPECT_TRUE(Eventually([&] { return announcedSection == 49; }));
+    EXPECT_EQ(ipc_send(peer::kPhone, 0x7770001, 0, 0), 0);
+    EXPECT_TRUE(Eventually([&] { return ReadFile("/var/log/doorphone.log")->find("0x7770001") != std::string::npos; }));
+}
+
+TEST_F(DoorStation, BadCommandsChangeNothing) {
+    AddUser({.id = "P1", .card = "00123456"});
+    for (const char* line :
+         {"open", "user", "user add name=Ann", "user add id=P1", "user add id=P2 relays=9", "user add id=P2 colour=red",
+          "user delete P2", "set 51 993", "set 51 993 0 extra", "set 51 993 \"0", "card I 123456", "card A 12345",
+          "card A 123456 0", "card A 123456 26 x", "pin A 12x", "key 32 sideways", "tamper 2", "msg 1 2",
+          "msg 1 2 3 4 1=1", "msg 1 2 3 4 0:hello", "clock 2024-02-30", "wait -1", "wait nan"})
+        EXPECT_THROW(Command(line), std::runtime_error) << line;
+    Advance(1s);
+    EXPECT_THAT(Command("user list"), ElementsAre("user P1 P1"));
+    EXPECT_THAT(Command("get 51 993"), ElementsAre("item 51 993 1"));
+    EXPECT_EQ(MovedRelays(), "");
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "host/Root.h"
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
+#include "platform/util/SharedMemory.h"
+#include "platform/util/Text.h"
+#include "platform/util/Time.h"
+#include "support/Platform.h"
+
+namespace {
+
+using Files = Platform;
+using Log = Platform;
+using Calendar = Platform;
+
+TEST_F(Files, PathsThatClimbOutOfTheRootAreRefused) {
+    for (const char* path : {"/..", "../x", "/tmp/../../x", "/tmp/./../a/../../x", "//../x"}) {
+        EXPECT_EQ(DevicePath(path), "") << path;
+        EXPECT_FALSE(WriteFile(path, "x") || RemoveTree(path) || MakeFolders(path) || TouchFile(path)) << path;
+    }
+    ASSERT_TRUE(WriteFile("/tmp/../data/..x", "inside"));
+    EXPECT_EQ(ReadFile("/data/..x"), "inside");
+    EXPECT_FALSE(RemoveTree(""));
+}
+
+TEST(NoRoot, NoFileCanBeTouched) {
+    EXPECT_EQ(DevicePath("/tmp/x"), "");
+    EXPECT_FALSE(FileExists("/tmp"));
+}
+
+TEST_F(Files, AFailedWriteLeavesNothingBehind) {
+    ASSERT_TRUE(WriteFile("/new/taken/file", "old"));
+    EXPECT_FALSE(WriteFile("/new/taken", "a folder is in the way"));
+    EXPECT_THAT(ListFolder("/new"), ElementsAre("taken"));
+    EXPECT_EQ(ReadFile("/new/taken"), std::nullopt);
+}
+
+TEST_F(Files, SharedMemoryOutlivesItsUsers) {
+    EXPECT_EQ(kt_shm_get(7, 16, false), nullptr);
+    auto* first = static_cast<char*>(kt_shm_get(7, 16, true));
+    ASSERT_NE(first, nullptr);
+    first[15] = 'x';
+    EXPECT_EQ(kt_shm_delete(first), 0);
+    EXPECT_EQ(kt_shm_delete(first), -1);
+    auto* second = static_cast<char*>(kt_shm_get(7, 16, false));
+    EXPECT_EQ(second[15], 'x');
+    kt_shm_delete(second);
+}
+
+TEST_F(Log, OutsideTextCannotForgeALine) {
+    kt_log_err("name %s\n", "Ann\nOPENDOOR_LOG:forged");
+    EXPECT_EQ(ReadFile(Root::kLogPath), "2024-01-15 12:00:00.000 error  name Ann\\x0aOPENDOOR_LOG:forged\n");
+}
+
+TEST_F(Log, StaysBoundedAndKeepsTheNewestLines) {
+    const std::string filler(1000, 'x');
+    for (int i = 0; i < 3500; ++i)
+        kt_log_info("%s %d", filler.c_str(), i);
+    EXPECT_THAT(ListFolder("/var/log"), ElementsAre("doorphone.log", "doorphone.log.1"));
+    EXPECT_LT(kt_file_size("/var/log/doorphone.log.1"), 1100 * 1000);
+    EXPECT_TRUE(ReadFile(Root::kLogPath)->ends_with(" 3499\n"));
+}
+
+TEST_F(Calendar, CanBeSetWithoutMovingTheUptime) {
+    SetClock("2040-02-28 23:59:58");
+    Advance(3s);
+    EXPECT_EQ(kt_get_timestring(TimeText::DateAndTime), "2040-02-29 00:00:01");
+    EXPECT_EQ(kt_get_parsedtime().wday, 3);
+    EXPECT_EQ(kt_time_encode(kt_get_parsedtime()), Clock::WallSeconds());
+    EXPECT_EQ(kt_get_uptime_seconds(), 3);
+}
+
+TEST_F(Calendar, RefusesTimesThatDoNotExist) {
+    for (const char* text : {"2023-02-29 00:00:00", "2024-01-01 24:00:00", "2024-1-1 0:0:0", "2024-01-01 00:00:00x", ""})
+        EXPECT_EQ(ParseDateTime(text), std::nullopt) << text;
+}
+
+TEST(ElapsedTime, CountsWholeSecondsOnly) {
+    EXPECT_EQ(kt_get_subtimeint({10, 900'000}, {12, 100'000}), 1);
+    EXPECT_EQ(kt_get_subtimeint({12, 0}, {10, 0}), -2);
+    EXPECT_EQ(kt_get_subtimestring({0, 0}, {3725, 0}), "01:02:05");
+}
+
+TEST(Text, FieldsAreNeverOverrun) {
+    char field[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_EQ(TextOf(field), "abcd");
+    EXPECT_FALSE(CopyText(field, "wxyz"));
+    EXPECT_STREQ(field, "wxy");
+    EXPECT_TRUE(CopyText(field, "q"));
+    EXPECT_THAT(field, ElementsAre('q', 0, 0, 0));
+}
+
+TEST(Text, NumbersAreReadLooselyOrStrictly) {
+    EXPECT_EQ(ToInt(" -12abc"), -12);
+    EXPECT_EQ(ToInt("99999999999999999999"), INT32_MAX);
+    EXPECT_EQ(ParseInteger("0xF10085"), 0xf10085);
+    for (const char* text : {"", "12a", "0x", "0x-1", " 1", "99999999999999999999"})
+        EXPECT_EQ(ParseInteger(text), std::nullopt) << text;
+    for (const char* text : {"123", "-1", "0g"})
+        EXPECT_EQ(ParseHex(text), std::nullopt) << text;
+}
+
+}  // namespace
