@@ -1,0 +1,329 @@
+#include <arpa/inet.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "common/items/Account.h"
+#include "common/items/DoorSettings.h"
+#include "common/items/Uploads.h"
+#include "common/messages/Peers.h"
+#include "core/Utilities.h"
+#include "events/FTPControl.h"
+#include "events/HttpControl.h"
+#include "events/SMTPControl.h"
+#include "events/TFTPControl.h"
+#include "events/TFTPUtils.h"
+#include "events/ThirdCamPicControl.h"
+#include "platform/util/Files.h"
+#include "platform/util/Text.h"
+#include "support/DoorStation.h"
+#include "support/HttpServer.h"
+#include "support/Process.h"
+
+namespace {
+
+constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kPicturePath = "/data/picture.jpg";
+
+std::string Picture(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 256);
+    return bytes;
+}
+
+/// A port whose digits do not make the mailer demand TLS.
+int PlainPort() {
+    for (;;) {
+        const std::string port = std::to_string(FreePort());
+        if (!Contains(port, "465") && !Contains(port, "587"))
+            return ToInt(port);
+    }
+}
+
+class Uploads : public DoorStation {
+protected:
+    /// `protocol` is "tcp" or "udp".
+    void StartServer(const std::string& protocol, const std::vector<std::string>& command) {
+        m_server = std::make_unique<Process>(command);
+        const std::string socket = Format("0100007F:%04X 00000000:0000", m_port);
+        const auto listens = [&] {
+            std::ifstream table("/proc/net/" + protocol);
+            return Contains(std::string(std::istreambuf_iterator(table), {}), socket);
+        };
+        ASSERT_TRUE(Eventually(listens)) << m_server->Errors();
+    }
+
+    void StartMailServer(std::vector<std::string> options = {}) {
+        options.insert(options.begin(), {kPython, "-u", "-m", "aiosmtpd", "-n", "-l", Address()});
+        StartServer("tcp", options);
+    }
+
+    void SetMailAccount(int index, const std::string& server, const std::string& recipient) {
+        item::kMailServer[index].Set(server);
+        item::kMailSenderAddress[index].Set("door@example.org");
+        item::kMailRecipientAddress[index].Set(recipient);
+        item::kMailSubject[index].Set("At the door");
+        item::kMailBody[index].Set("Somebody came");
+        Announce();
+    }
+
+    /// Returns what the web server would be told.
+    static std::string SendTestMail(int eventMask = SMTPControl::kEveryEvent, int account = SMTPControl::kByMask) {
+        TouchFile("/tmp/smtp/test");
+        WriteFile(kPicturePath, "picture");
+        GetSMTPControl()->Add(kPicturePath, eventMask, account);
+        EXPECT_TRUE(PictureIsDeleted());
+        return ReadFile("/tmp/smtp/status").value_or("");
+    }
+
+    static bool PictureIsDeleted() {
+        return Eventually([] { return !FileExists(kPicturePath); });
+    }
+
+    std::string Address() const { return Format("127.0.0.1:%d", m_port); }
+
+    const int m_port = PlainPort();
+    const TemporaryFolder m_served;
+    std::unique_ptr<Process> m_server;
+};
+
+TEST_F(Uploads, MailGoesThroughTheAccountsThatAskedForTheEvent) {
+    StartMailServer();
+    item::kMailRecipientName.Set("Caretaker");
+    item::kMailEventMask[0].Set(16);  // Out of range, so every event.
+    item::kMailEventMask[1].Set(1);
+    SetMailAccount(0, "smtp://" + Address(), "first@example.org");
+    SetMailAccount(1, "smtp://" + Address(), "second@example.org");
+
+    EXPECT_EQ(SendTestMail(2), "No error");
+    const std::string html = "<html><body><div><p>Somebody came</p></div></body></html>";
+    EXPECT_TRUE(m_server->Expect("To: \"Caretaker\"<first@example.org>\nSubject: At the door\n") &&
+                m_server->Expect(base64_encode(html.data(), html.size())) && m_server->Expect("--simple boundary--"));
+    EXPECT_THAT(m_server->Output(), Not(HasSubstr("second@")));
+
+    SendTestMail(2, SMTPControl::kSecondAccountOnly);
+    EXPECT_TRUE(m_server->Expect("To: \"Caretaker\"<second@example.org>"));
+    EXPECT_THAT(Command("events"), testing::IsSupersetOf({HasSubstr("first@example.org"), HasSubstr("second@")}));
+}
+
+TEST_F(Uploads, MailOverTlsNeedsATrustedCertificate) {
+    StartMailServer({"--smtpscert", m_served.Write("certificate", TestCertificate().certificate), "--smtpskey",
+                     m_served.Write("key", TestCertificate().key)});
+    SetMailAccount(0, "smtps://" + Address(), "first@example.org");
+    EXPECT_THAT(SendTestMail(), HasSubstr("certificate"));
+    EXPECT_THAT(LogLines("-error="), SizeIs(3));
+    EXPECT_THAT(m_server->Output(), IsEmpty());
+
+    TrustTestCertificate();
+    EXPECT_EQ(SendTestMail(), "No error");
+    EXPECT_TRUE(m_server->Expect("Subject: At the door"));
+}
+
+TEST_F(Uploads, MailThatDemandsStartTlsIsNeverSentInTheClear) {
+    StartMailServer();
+    SetMailAccount(0, "smtp://" + Address() + "/587", "first@example.org");
+    EXPECT_THAT(SendTestMail(), HasSubstr("SSL"));
+    EXPECT_THAT(m_server->Output(), IsEmpty());
+}
+
+TEST_F(Uploads, FtpDeliversWithTheConfiguredLoginAndDeletesTheFileEitherWay) {
+    StartServer("tcp", {kPython, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(m_port), "-w", "-d",
+                        m_served.Path(), "-u", "door", "-P", "s3cret"});
+    item::kFtpServer.Set(Address());
+    item::kFtpUser.Set("door");
+    item::kFtpPassword.Set("s3cret");
+    WriteFile(kPicturePath, Picture(100'000));
+    TouchFile("/tmp/ftp/test");
+    GetFTPControl()->AddPicData(kPicturePath, "new/folder/a.jpg");
+    ASSERT_TRUE(PictureIsDeleted());
+    EXPECT_TRUE(m_served.Read("new/folder/a.jpg") == Picture(100'000));
+    EXPECT_EQ(ReadFile("/tmp/ftp/status"), "No error" + std::string(56, '\0'));
+
+    WriteFile(kPicturePath, "picture");
+    GetFTPControl()->AddPicData(kPicturePath, "b.jpg", "ftp://door:s3cret@" + Address());
+    ASSERT_TRUE(PictureIsDeleted());
+    EXPECT_EQ(m_served.Read("b.jpg"), "picture");
+    EXPECT_FALSE(Logged("s3cret"));
+
+    m_server.reset();
+    WriteFile(kPicturePath, "picture");
+    GetFTPControl()->AddPicData(kPicturePath, "c.jpg");
+    EXPECT_TRUE(PictureIsDeleted());
+    EXPECT_TRUE(Logged("curl_easy_perform() failed"));
+}
+
+TEST_F(Uploads, TftpCarriesFilesOfAnyLengthBothWays) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "tftpd-hpa runs only as root";
+    chmod(m_served.Path().c_str(), 0777);
+    StartServer("udp", {"/usr/sbin/in.tftpd", "--foreground", "--ipv4", "--create", "--address", Address(), "--secure",
+                        m_served.Path()});
+    item::kTftpPort.Set(m_port);
+    item::kZolpUploadServer.Set("tftp://127.0.0.1");
+    for (const size_t size : {100, 1024, 70'000}) {
+        const std::string name = Format("%zu.jpg", size);
+        WriteFile(kPicturePath, Picture(size));
+        GetTFTPControl()->AddPicData(kPicturePath, name);
+        EXPECT_TRUE(PictureIsDeleted() && Eventually([&] { return m_served.Read(name) == Picture(size); })) << size;
+
+        std::atomic<int> result = 1;
+        Worker download;
+        download.Start("download", [&] { result = TFTPUtils::GetFile("127.0.0.1", name, "/tmp/back"); });
+        EXPECT_TRUE(Eventually([&] { return result == 0; }));
+        EXPECT_TRUE(ReadFile("/tmp/back") == Picture(size));
+    }
+}
+
+/// A UDP socket on a loopback address, for playing a TFTP server or an intruder by hand.
+class UdpEnd {
+public:
+    UdpEnd(const char* address, int port) {
+        const sockaddr_in own{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {inet_addr(address)}};
+        EXPECT_EQ(bind(m_socket.Get(), reinterpret_cast<const sockaddr*>(&own), sizeof own), 0);
+    }
+
+    /// The size of the waiting packet, or -1.
+    ssize_t Take(sockaddr_in& sender) const {
+        char bytes[1024];
+        socklen_t size = sizeof sender;
+        return recvfrom(m_socket.Get(), bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&sender), &size);
+    }
+
+    void Acknowledge(uint8_t block, const sockaddr_in& client) const {
+        const uint8_t packet[] = {0, 4, 0, block};
+        sendto(m_socket.Get(), packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&client), sizeof client);
+    }
+
+private:
+    Descriptor m_socket{socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0)};
+};
+
+TEST_F(Uploads, TftpGivesTheFileToNobodyButTheServer) {
+    const UdpEnd server("127.0.0.1", m_port), otherHost("127.0.0.2", 0), otherPort("127.0.0.1", 0);
+    item::kTftpPort.Set(m_port);
+    WriteFile(kPicturePath, Picture(2000));
+    GetTFTPControl()->AddPicData(kPicturePath, "a.jpg", "127.0.0.1");
+    sockaddr_in client{};
+    ASSERT_TRUE(Eventually([&] { return server.Take(client) > 0; }));
+
+    otherHost.Acknowledge(0, client);
+    server.Acknowledge(0, client);
+    ASSERT_TRUE(Eventually([&] { return server.Take(client) == 516; }));
+    otherPort.Acknowledge(1, client);
+    server.Acknowledge(0, client);
+    Advance(2s);
+    for (const UdpEnd* end : {&server, &otherHost, &otherPort})
+        EXPECT_EQ(end->Take(client), -1);
+    EXPECT_TRUE(Logged("timeout.."));
+    EXPECT_FALSE(FileExists(kPicturePath));
+}
+
+class FormUploads : public DoorStation {
+protected:
+    static void Queue(const std::string& url) {
+        RemoveFile("/tmp/outcome");
+        GetHttpControl()->AddFileData(kPicturePath, "a.jpg", url, "", "", false,
+                                      [](bool ok, long code, const char*, const char*) {
+                                          WriteFile("/tmp/outcome", Format("%s %ld", ok ? "sent" : "failed", code));
+                                      });
+    }
+
+    std::string Upload(const std::string& url, const std::string& content) {
+        WriteFile(kPicturePath, content);
+        Queue(url);
+        const auto hasEnded = [this] {
+            Advance(10ms);
+            return FileExists("/tmp/outcome");
+        };
+        return Eventually(hasEnded) ? *ReadFile("/tmp/outcome") : "no outcome";
+    }
+};
+
+TEST_F(FormUploads, CarryTheFileAndATokenThatTheServerCanCheck) {
+    const HttpServer server(nullptr, HttpServer::Scheme::Https);
+    item::kAccountUserName[0].Set("door7");
+    item::kUploadServiceString.Set("eighteen-character");
+    EXPECT_EQ(Upload(server.Url(), Picture(50'000)), "failed -1");
+    EXPECT_THAT(LogLines("try again"), SizeIs(2));
+
+    TrustTestCertificate();
+    EXPECT_EQ(Upload(server.Url(), Picture(50'000)), "sent 200");
+    const HttpRequest request = server.Requests().at(0);
+    EXPECT_THAT(request.Header("Content-Type"), HasSubstr("multipart/form-data; boundary="));
+    EXPECT_EQ(request.Header("x-auth-devuuid"), "door7");
+    EXPECT_EQ(request.Header("x-auth-token"), Md5Text("door7eighteen-character" + request.Header("x-auth-timestamp")));
+    EXPECT_TRUE(Contains(request.body, "name=\"file\"; filename=\"picture.jpg\"\r\nContent-Type: application/gzip\r\n\r\n" +
+                                           Picture(50'000) + "\r\n--"));
+    EXPECT_FALSE(Logged("eighteen") || Logged(request.Header("x-auth-token")));
+}
+
+TEST_F(FormUploads, ARefusalIsAFailureAndIsNotRepeated) {
+    HttpServer server;
+    server.AnswerWith({.status = 500});
+    EXPECT_EQ(Upload(server.Url(), "picture"), "failed 500");
+    EXPECT_EQ(Upload(server.Url(), ""), "failed 0");
+    EXPECT_THAT(server.Requests(), SizeIs(1));
+    EXPECT_FALSE(Logged("succ\n") || Logged("Send Http url"));
+}
+
+TEST_F(FormUploads, AStalledServerFillsTheQueueButDelaysNoDoorAndNoStop) {
+    HttpServer server;
+    server.AnswerWith({.stall = true});
+    WriteFile(kPicturePath, "picture");
+    Queue(server.Url());
+    ASSERT_THAT(server.WaitForRequests(1), SizeIs(1));
+    for (size_t i = 0; i <= HttpControl::kMaxQueued; ++i)
+        Queue(server.Url());
+    EXPECT_THAT(LogLines("Http Event Reached Max"), SizeIs(1));
+
+    AddUser({.id = "P1", .card = "00123456"});
+    Swipe('A', "123456");
+    Advance(1s);
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms)));
+    Restart();
+    EXPECT_THAT(server.Requests(), SizeIs(1));
+}
+
+class Snapshots : public DoorStation {
+protected:
+    static CThirdCamPicControl& Camera() { return *CThirdCamPicControl::GetInstance(); }
+    size_t UrlRequests() const { return Sent(peer::kOnvif, MSG_P2ONVIFCLIENT_GET_SNAPSHOT_URL).size(); }
+};
+
+TEST_F(Snapshots, AreFetchedWithTheLoginInTheUrlAndRetriedTwice) {
+    int failuresLeft = 4;
+    const HttpServer camera([&](const HttpRequest& request) -> HttpAnswer {
+        if (request.Header("Authorization") != "Basic YWRtaW46cEBzcw==")
+            return {.status = 401, .headers = {"WWW-Authenticate: Basic realm=\"camera\""}};
+        return failuresLeft-- > 0 ? HttpAnswer{.status = 500, .body = "broken"} : HttpAnswer{.body = Picture(9000)};
+    });
+    item::kCameraAddress.Set("camera");
+    Set(item::kFixedSnapshotUrl, Format("http://admin:p%%40ss@127.0.0.1:%d/snap", camera.Port()));
+    Camera().AddTask("first", "/data/first.jpg");
+    Camera().AddTask("second", "/data/second.jpg");
+    ASSERT_TRUE(Eventually([] { return FileExists("/data/second.jpg"); }));
+    EXPECT_TRUE(ReadFile("/data/second.jpg") == Picture(9000));
+    EXPECT_FALSE(FileExists("/data/first.jpg"));
+    EXPECT_THAT(LogLines("try again"), SizeIs(3));
+    EXPECT_FALSE(Logged("%40ss") || Logged("p@ss"));
+}
+
+TEST_F(Snapshots, TheOnvifClientIsAskedOnAChangeAndFourTimesAtMost) {
+    Camera().AddTask("a", kPicturePath);
+    Announce();
+    EXPECT_EQ(UrlRequests(), 0u);
+
+    item::kFoundSnapshotUrl.Set("http://127.0.0.1:1/stale");
+    Set(item::kCameraAddress, "camera");
+    for (int answer = 0; answer < 4; ++answer)
+        Camera().RetryGetSnapshot(5);
+    EXPECT_EQ(UrlRequests(), 4u);
+    EXPECT_EQ(item::kFoundSnapshotUrl.Get(), "");
+
+    Camera().AddTask("a", kPicturePath);
+    Settle();
+    EXPECT_EQ(UrlRequests(), 5u);
+}
+
+}  // namespace
