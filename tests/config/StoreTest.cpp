@@ -89,7 +89,8 @@ TEST_F(ConfigurationStore, AUserComesBackAsStored) {
 }
 
 TEST_F(ConfigurationStore, CodesMatchExactlyAndWithinTheirKind) {
-    cfg_add_doorusers(NewUser("P1", source::kLocal, CredentialKind::Pin, {"12", "123", "12+34", "12+", "1+2", ""}).get());
+    cfg_add_doorusers(
+        NewUser("P1", source::kLocal, CredentialKind::Pin, {"12", "123", "12+34", "12+", "1+2", ""}).get());
     cfg_add_doorusers(NewUser("P2", source::kLocal, CredentialKind::Card, {"12", "12+34", "ab"}).get());
     EXPECT_THAT(Matches(CredentialKind::Pin, "12"), ElementsAre("12", "12+34"));
     EXPECT_THAT(Matches(CredentialKind::Card, "12"), ElementsAre("12"));

@@ -11,7 +11,8 @@ constexpr uint32_t kSomeControl = 0x50001;
 class RecordingControl : public CControl {
 public:
     int OnMessage(uint32_t msg, uint32_t wParam, uint32_t, void* data, int len) override {
-        handled.push_back(Format("%x/%u", msg, wParam) + (data ? ' ' + std::string(static_cast<char*>(data), len) : ""));
+        handled.push_back(Format("%x/%u", msg, wParam) +
+                          (data ? ' ' + std::string(static_cast<char*>(data), len) : ""));
         if (whileHandling)
             std::exchange(whileHandling, nullptr)();
         return 0;

@@ -11,8 +11,11 @@ namespace {
 using Utilities = Platform;
 
 TEST_F(Utilities, Base64PadsAndStopsAtTheFirstStranger) {
-    for (const auto& [plain, coded] : {std::pair<std::string, std::string>{"", ""}, {"a", "YQ=="}, {"ab", "YWI="},
-                                       {"abc", "YWJj"}, {std::string("\0\xfb\xff\0", 4), "APv/AA=="}}) {
+    for (const auto& [plain, coded] : {std::pair<std::string, std::string>{"", ""},
+                                       {"a", "YQ=="},
+                                       {"ab", "YWI="},
+                                       {"abc", "YWJj"},
+                                       {std::string("\0\xfb\xff\0", 4), "APv/AA=="}}) {
         EXPECT_EQ(base64_encode(plain.data(), plain.size()), coded);
         EXPECT_EQ(base64_decode(coded), plain);
     }

@@ -253,8 +253,9 @@ TEST_F(FormUploads, CarryTheFileAndATokenThatTheServerCanCheck) {
     EXPECT_THAT(request.Header("Content-Type"), HasSubstr("multipart/form-data; boundary="));
     EXPECT_EQ(request.Header("x-auth-devuuid"), "door7");
     EXPECT_EQ(request.Header("x-auth-token"), Md5Text("door7eighteen-character" + request.Header("x-auth-timestamp")));
-    EXPECT_TRUE(Contains(request.body, "name=\"file\"; filename=\"picture.jpg\"\r\nContent-Type: application/gzip\r\n\r\n" +
-                                           Picture(50'000) + "\r\n--"));
+    EXPECT_TRUE(
+        Contains(request.body, "name=\"file\"; filename=\"picture.jpg\"\r\nContent-Type: application/gzip\r\n\r\n" +
+                                   Picture(50'000) + "\r\n--"));
     EXPECT_FALSE(Logged("eighteen") || Logged(request.Header("x-auth-token")));
 }
 

@@ -106,11 +106,29 @@ TEST_F(Host, TalksToOtherProcesses) {
 
 TEST_F(DoorStation, BadCommandsChangeNothing) {
     AddUser({.id = "P1", .card = "00123456"});
-    for (const char* line :
-         {"open", "user", "user add name=Ann", "user add id=P1", "user add id=P2 relays=9", "user add id=P2 colour=red",
-          "user delete P2", "set 51 993", "set 51 993 0 extra", "set 51 993 \"0", "card I 123456", "card A 12345",
-          "card A 123456 0", "card A 123456 26 x", "pin A 12x", "key 32 sideways", "tamper 2", "msg 1 2",
-          "msg 1 2 3 4 1=1", "msg 1 2 3 4 0:hello", "clock 2024-02-30", "wait -1", "wait nan"})
+    for (const char* line : {"open",
+                             "user",
+                             "user add name=Ann",
+                             "user add id=P1",
+                             "user add id=P2 relays=9",
+                             "user add id=P2 colour=red",
+                             "user delete P2",
+                             "set 51 993",
+                             "set 51 993 0 extra",
+                             "set 51 993 \"0",
+                             "card I 123456",
+                             "card A 12345",
+                             "card A 123456 0",
+                             "card A 123456 26 x",
+                             "pin A 12x",
+                             "key 32 sideways",
+                             "tamper 2",
+                             "msg 1 2",
+                             "msg 1 2 3 4 1=1",
+                             "msg 1 2 3 4 0:hello",
+                             "clock 2024-02-30",
+                             "wait -1",
+                             "wait nan"})
         EXPECT_THROW(Command(line), std::runtime_error) << line;
     Advance(1s);
     EXPECT_THAT(Command("user list"), ElementsAre("user P1 P1"));

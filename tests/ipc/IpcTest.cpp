@@ -21,7 +21,8 @@ protected:
     static void SendRaw(int peer, const std::string& bytes) {
         const Descriptor sender(socket(AF_UNIX, SOCK_DGRAM, 0));
         const PeerAddress address(peer);
-        ASSERT_EQ(sendto(sender.Get(), bytes.data(), bytes.size(), 0, address.Get(), address.Size()), ssize_t(bytes.size()));
+        ASSERT_EQ(sendto(sender.Get(), bytes.data(), bytes.size(), 0, address.Get(), address.Size()),
+                  ssize_t(bytes.size()));
     }
 
     static std::string Datagram(size_t claimed, size_t actual) {

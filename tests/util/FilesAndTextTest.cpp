@@ -70,7 +70,8 @@ TEST_F(Calendar, CanBeSetWithoutMovingTheUptime) {
 }
 
 TEST_F(Calendar, RefusesTimesThatDoNotExist) {
-    for (const char* text : {"2023-02-29 00:00:00", "2024-01-01 24:00:00", "2024-1-1 0:0:0", "2024-01-01 00:00:00x", ""})
+    for (const char* text :
+         {"2023-02-29 00:00:00", "2024-01-01 24:00:00", "2024-1-1 0:0:0", "2024-01-01 00:00:00x", ""})
         EXPECT_EQ(ParseDateTime(text), std::nullopt) << text;
 }
 
