@@ -28,3 +28,8 @@ struct CardBytes {
     std::array<uint8_t, 8> bytes{};
     size_t count = 0;
 };
+
+/// A frame of 4 or 8 bits is one key of a keypad.
+constexpr bool IsKeypadFrame(int bits) {
+    return bits == 4 || bits == 8;
+}

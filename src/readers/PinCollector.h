@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "platform/util/Clock.h"
 
@@ -21,6 +20,3 @@ private:
     std::string m_digits;
     Duration m_lastKeyTime{};
 };
-
-/// Hands a PIN to authentication. One of the two indices is `kNoChannel`.
-void AuthenticatePin(std::string_view pin, int wiegand, int osdpReader);

@@ -22,6 +22,7 @@ enum class AdminCardMode : int { None = 0, Choose = 1, Add = 2, Delete = 3, Dele
 /// hands them to authentication or, in the admin-card mode, to enrolment. Any thread may call it.
 class CRFCardControl : public Singleton<CRFCardControl> {
 public:
+    CRFCardControl();
     ~CRFCardControl();
 
     /// Starts the reader thread, once.
@@ -32,7 +33,7 @@ public:
     void OnNewCard(const rfid_data_t& record, int readerIndex);
     static bool IsPhoneInTalking();
 
-    // For credentials that the host receives itself. They give the index of the card key with that code, or -1; in
+    // For credentials that the host receives itself. They give the id of the user with that card, or -1; in
     // the admin-card mode they give 0.
     int ProcessSoundWavKey(std::string_view key);
     int OnNewCardByBleAction(std::string_view code);

@@ -11,6 +11,8 @@
 #include "common/Lock.h"
 #include "platform/util/Singleton.h"
 
+struct ExtensionBoardStatus;
+
 enum class BoardCommand : uint32_t {
     ReadStatus = 209,
     SetRelay = 210,
@@ -58,10 +60,11 @@ private:
     static constexpr int kBoardInputCount = 8;
     static constexpr int kBoardPortCount = 2;
 
-    struct BoardStatus;
-
     bool Accepts(BoardCommand command) const;
-    void AddPendingRelay(uint8_t change);
+    size_t QueueLength();
+    /// The caller holds the queue's lock.
+    bool AddPendingRelay(uint8_t change);
+    std::vector<uint8_t> TakePendingRelays();
     std::optional<RS485_DATA> TakeCommand();
 
     // The worker's side. These return -1 when the board does not answer.
@@ -70,7 +73,8 @@ private:
     int SendPendingRelays();
     int ReadPort(int port);
     void OnRelayChanged(uint8_t change);
-    void GetAllExboardStatus(const BoardStatus& status);
+    void GetAllExboardStatus(const ExtensionBoardStatus& status);
+    void OnInputStatus(int input, int level);
     void OnPortStatus(int index, bool hasData);
 
     std::atomic<bool> m_boardPresent = false;
@@ -81,6 +85,7 @@ private:
     CLock m_queueLock;
     Condition m_queueFilled;
     std::deque<RS485_DATA> m_queue;
+    /// Relay changes gather here, and go out together with the first of their commands.
     std::vector<uint8_t> m_pendingRelays;
 
     // Only the worker touches these.

@@ -71,6 +71,9 @@ private:
     };
 
     static Settings ReadSettings(int id);
+    /// True when the board must be programmed again.
+    bool Load(int id);
+    /// The defaults for an `id` that is no interface.
     Settings SettingsOf(int id) const;
 
     mutable CLock m_lock;

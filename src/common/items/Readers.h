@@ -81,7 +81,7 @@ inline constexpr PortIntItems kOsdpSecureChannel{.keys = KeysFrom<kReaderPortCou
 /// The base key as 32 hexadecimal digits. Empty selects the protocol's default key; any other text locks the port.
 inline constexpr PortTextItems kOsdpBaseKey{.keys = KeysFrom<kReaderPortCount>(49)};
 /// Written by the device: the readers that hold, or may hold, another key than the base key (see `osdp::KeyRing`).
-inline constexpr PortTextItems kOsdpReaderKeys{.keys = KeysFrom<kReaderPortCount>(5001)};
+inline constexpr PortTextItems kOsdpReaderKeys{.keys = KeysFrom<kReaderPortCount>(9400)};
 /// The bus address of the reader in the slot, or -1 for none.
 inline constexpr OsdpReaderIntItems kOsdpAddress{.keys = KeysFrom<kReaderChannelCount>(57), .fallback = -1};
 

@@ -18,9 +18,10 @@ enum class OPEN_DOOR_TYPE_E : int32_t {
     Face = 11,
     QrCode = 12,  ///< Also a temporary key.
     LicensePlate = 13,
-    CardThenPin = 14,     ///< Door history only.
-    PinThenCard = 15,     ///< Door history only.
-    KeepActiveCard = 16,  ///< Door history only.
+    CardThenPin = 14,        ///< Door history only.
+    PinThenCard = 15,        ///< Door history only.
+    KeepActiveCard = 16,     ///< Door history only.
+    KeepActiveRemoved = 17,  ///< Door history only: that card has left the reader.
     Wallet = 18,
 };
 

@@ -1,0 +1,146 @@
+#include <algorithm>
+#include <bit>
+
+#include "core/Utilities.h"
+#include "platform/device/Device.h"
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+#include "readers/RFCardControl.h"
+#include "readers/WiegandControl.h"
+
+namespace {
+
+using Bytes = std::span<const uint8_t>;
+
+constexpr size_t kFacilityCodeDigits = 3;
+
+uint64_t BigEndian(Bytes bytes) {
+    uint64_t value = 0;
+    for (const uint8_t byte : bytes)
+        value = value << 8 | byte;
+    return value;
+}
+
+/// At most four bytes, as a number.
+uint32_t NumberAt(const CardBytes& card, size_t first, size_t count) {
+    return static_cast<uint32_t>(BigEndian(Bytes(card.bytes).subspan(first, count)));
+}
+
+/// The card with its first `count` bytes reversed.
+CardBytes ConvertReverseOrder(CardBytes card, size_t count) {
+    std::ranges::reverse(std::span(card.bytes).first(count));
+    return card;
+}
+
+/// Three bytes: the facility code and the two of the card code.
+uint32_t ShortNumber(const CardBytes& card) {
+    return NumberAt(card, card.count == 3 ? 0 : 1, 3);
+}
+
+std::string FacilityAndCard(const CardBytes& card) {
+    const uint32_t number = ShortNumber(card);
+    return Format("%03u%05u", number >> 16, number & 0xffff);
+}
+
+std::string Hex(const CardBytes& card) {
+    return CRFCardControl::ConvertHexToString(Bytes(card.bytes).first(card.count));
+}
+
+/// The data bits between their two parity bits: even over the first half, odd over the second.
+std::string OnProcWiegandRawData(const CardBytes& card, WiegandType type) {
+    if (type != WiegandType::Bits26 && type != WiegandType::Bits34 && type != WiegandType::Bits58)
+        return {};
+    const Bytes bytes = Bytes(card.bytes).first(card.count).subspan(type == WiegandType::Bits26 ? 1 : 0);
+    const size_t bits = bytes.size() * 8;
+    const uint64_t data = BigEndian(bytes);
+    const uint64_t firstHalf = data >> bits / 2;
+    const uint64_t secondHalf = data ^ firstHalf << bits / 2;
+    const uint64_t leading = std::popcount(firstHalf) % 2;
+    const uint64_t trailing = 1 - std::popcount(secondHalf) % 2;
+    const unsigned long long frame = (leading << bits | data) << 1 | trailing;
+    return Format("%0*llX", 2 * static_cast<int>(bytes.size() + 1), frame);
+}
+
+std::string OnProcWiegand36Data(const CardBytes& card) {
+    const uint32_t bits = NumberAt(card, 1, 4) << 2;
+    const int facilityCode = static_cast<uint8_t>(bits >> 24);
+    const int cardCode = static_cast<uint16_t>(bits >> 8);
+    kt_log_info("%s-%s-%d: nFacilityCode:%d  nCardCode:%d ", KT_HERE, facilityCode, cardCode);
+    return Format("%d%d", facilityCode, cardCode);
+}
+
+CardBytes TakeCardBytes(Bytes frame, int input) {
+    const CWiegandControl& wiegand = *GetWiegandControl();
+    const WiegandType type = wiegand.GetType(input);
+    CardBytes card{.count = static_cast<size_t>(wiegand.GetWiegandBytes(input))};
+    const bool isKnown = type >= WiegandType::Bits26 && type <= WiegandType::Bits36;
+    std::ranges::copy(frame.first(isKnown ? card.count : card.bytes.size()), card.bytes.begin());
+
+    constexpr size_t kLongestCard = 7;
+    if (wiegand.GetInputOrder(input) && type != WiegandType::Bits36)
+        card = ConvertReverseOrder(card, isKnown ? card.count : kLongestCard);
+    if (type == WiegandType::Bits26)
+        card = {.bytes = {0, card.bytes[0], card.bytes[1], card.bytes[2]}, .count = 4};
+    return card;
+}
+
+}  // namespace
+
+std::string CRFCardControl::ConvertHexToString(Bytes bytes) {
+    return ToUpper(ToHex(bytes));
+}
+
+std::string CRFCardControl::OnProcRfcardDispalyMode(CardDisplayMode mode, const CardBytes& card, int input) {
+    const WiegandType type = GetWiegandControl()->GetType(input);
+    switch (type == WiegandType::Bits36 ? CardDisplayMode::Split36 : mode) {
+    case CardDisplayMode::Decimal10:
+        return Format("%010u", NumberAt(card, 0, 4));
+    case CardDisplayMode::Decimal10Reversed:
+        return Format("%010u", NumberAt(ConvertReverseOrder(card, 4), 0, 4));
+    case CardDisplayMode::Decimal8:
+        return Format("%08u", ShortNumber(card));
+    case CardDisplayMode::FacilityAndCard:
+        return FacilityAndCard(card);
+    case CardDisplayMode::FacilityAndCardReversed:
+        return FacilityAndCard(ConvertReverseOrder(card, card.count));
+    case CardDisplayMode::Hex:
+        return Hex(card);
+    case CardDisplayMode::HexReversed:
+        return Hex(ConvertReverseOrder(card, card.count));
+    case CardDisplayMode::RawFrame:
+        return OnProcWiegandRawData(card, type);
+    case CardDisplayMode::Split36:
+        return OnProcWiegand36Data(card);
+    }
+    kt_log_err("UnSupport\n");
+    return {};
+}
+
+std::string CRFCardControl::OnProcRfcardCustomizeDispalyMode(CustomDisplayMode mode, Bytes bytes) {
+    switch (mode) {
+    case CustomDisplayMode::Hex:
+        return ConvertHexToString(bytes);
+    case CustomDisplayMode::Decimal:
+        return hexToDecimal(ConvertHexToString(bytes));
+    }
+    kt_log_err("[%s-%s-%d] Unknown mode", KT_HERE);
+    return {};
+}
+
+std::string CRFCardControl::WiegandCardNumber(Bytes frame, int input) const {
+    const CardDisplayMode mode = m_displayMode[input];
+    std::string number = OnProcRfcardDispalyMode(mode, TakeCardBytes(frame, input), input);
+    if (mode == CardDisplayMode::FacilityAndCard && GetWiegandControl()->GetWiegandIgnoreFacilityCodeEnable(input))
+        number.erase(0, kFacilityCodeDigits);
+    return number;
+}
+
+std::optional<std::string> CRFCardControl::CustomCardNumber(const rfid_data_t& record, int input) {
+    const CWiegandControl& wiegand = *GetWiegandControl();
+    std::optional<std::vector<uint8_t>> field = wiegand.WiegandCustomizeCheck(record, input);
+    if (!field)
+        return std::nullopt;
+    if (wiegand.GetInputOrder(input))
+        std::ranges::reverse(*field);
+    return OnProcRfcardCustomizeDispalyMode(wiegand.GetWiegandCustomizeDisplayMode(input), *field);
+}

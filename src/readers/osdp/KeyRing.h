@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "readers/osdp/Crypto.h"
+
+namespace osdp {
+
+/// The base keys of one port's readers, and the change from one key to the next. The port's lock guards it.
+///
+/// A reader holds the port's key unless it has an entry of its own. It gets one, on the disk, before a new key is
+/// sent to it: whether the key arrived is not known until a handshake proves the new one or the old. So no lost
+/// acknowledgement, power cut or half-finished change locks a reader out. Readers are known by their addresses here.
+class KeyRing {
+public:
+    explicit KeyRing(int port) : m_port(port) {}
+
+    /// Reads the settings. True when they name another key than before, which then holds for every reader.
+    bool Load();
+
+    /// The keys to try, the likelier first. None while the port's key is malformed.
+    std::vector<Key> KeysOf(int address) const;
+    /// A handshake has shown which key the reader holds.
+    void OnProven(int address, const Key& key);
+
+    /// The new key becomes the port's once all these readers have taken it. False for a malformed text.
+    bool BeginChange(std::string_view keyText, std::set<int> readers);
+    /// The key to send to the reader now, if there is one.
+    std::optional<Key> Offer(int address, const Key& keyInUse);
+    void OnInstalled(int address, const Key& key);
+    /// The readers keep the keys that they have by now.
+    void AbandonChange();
+
+private:
+    struct Change {
+        Key key{};
+        std::string keyText;
+        std::set<int> needed;
+        std::set<int> offered;
+        std::set<int> installed;
+    };
+
+    void LoadReaderKeys();
+    bool Store();
+    int WriteScbkValueTocfg(std::string_view keyText);
+    void Commit(int address, Key key, std::string keyText);
+    bool EveryReaderHolds(const Key& key) const;
+
+    const int m_port;
+    bool m_loaded = false;
+    std::optional<Key> m_portKey;
+    std::map<int, std::vector<Key>> m_readerKeys;
+    std::optional<Change> m_change;
+};
+
+}  // namespace osdp

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "common/Limits.h"
+#include "common/Lock.h"
+#include "platform/util/Worker.h"
+#include "readers/osdp/Reader.h"
+
+namespace osdp {
+
+/// What became of a frame.
+enum class Dispatch { Handled = 0, DuplicateAddress = 1, NoFrame = -1, CheckFailed = -2, UnknownReader = -3 };
+
+/// One RS-485 line with its four reader slots. One thread visits the slots in turn, at a fixed pace and without
+/// waiting for answers; another takes the answers. Its lock covers the readers and the half-duplex line.
+class Port {
+public:
+    Port(int number, ReaderServices services);
+    ~Port();
+
+    /// Loads the readers' settings, and starts or stops the port. One caller at a time, and never one of the port's
+    /// own threads.
+    void Reload(bool runsOsdp);
+
+    // Any thread may call the rest.
+    bool RunsOsdp() const { return m_runsOsdp; }
+    int RequestScan();
+    int ChangeKey(std::string_view keyText);
+    void SetStatus(int slot, State state);
+    Dispatch OnProcessMsg(Bytes frame);
+
+    /// For those of a reader's operations that need no lock.
+    Reader& ReaderIn(int slot) { return m_readers.at(slot); }
+
+private:
+    static constexpr int kClosed = -1;
+
+    int Start();
+    void Stop();
+    bool CheckIsOpen() const;
+
+    void OnThreadRun();
+    /// Returns how long to pause.
+    Duration ReadOneFrame();
+    void OnRequestRun();
+    void VisitSlot(Reader& reader);
+    bool IsScanRequested();
+    void Scan();
+    /// Returns the addresses that were in them.
+    std::vector<int> EmptySlots();
+    /// False when it is stopped.
+    bool PollEveryAddress();
+
+    // The caller holds the lock.
+    void LoadReaders();
+    void EndScan();
+    Dispatch DispatchFrame(Bytes frame);
+    Dispatch NoteDiscovery(int address);
+    void Write(const Buffer& frame) const;
+
+    const int m_number;
+    const ReaderServices m_services;
+    std::atomic<bool> m_runsOsdp = false;
+    std::atomic<int> m_handle = kClosed;
+
+    CLock m_lock;
+    KeyRing m_keys;
+    std::array<Reader, kOsdpReadersPerPort> m_readers;
+    /// The addresses found so far, while a scan is asked for or running.
+    std::optional<std::vector<int>> m_discovered;
+
+    Worker m_readThread;
+    Worker m_requestThread;
+};
+
+}  // namespace osdp

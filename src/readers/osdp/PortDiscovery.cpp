@@ -1,0 +1,95 @@
+#include <algorithm>
+
+#include "common/items/Readers.h"
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
+#include "readers/ReaderPorts.h"
+#include "readers/osdp/Port.h"
+
+namespace osdp {
+namespace {
+
+/// The web server makes this file when it asks for a scan, and waits for it to go.
+constexpr const char* kScanMarker = "/tmp/wait_osdp_scan";
+constexpr Duration kPauseAfterPoll = 200ms;
+
+/// It is plain on a secure port too: a reader that refuses it has still shown its address.
+Buffer DiscoveryPoll(int address) {
+    return BuildFrame({.address = static_cast<uint8_t>(address), .control = kHasCrc | 1, .code = Code::Poll});
+}
+
+}  // namespace
+
+int Port::RequestScan() {
+    const AutoLock lock(m_lock);
+    if (m_discovered || !CheckIsOpen())
+        return -1;
+    m_discovered.emplace();
+    return 0;
+}
+
+bool Port::IsScanRequested() {
+    const AutoLock lock(m_lock);
+    return m_discovered.has_value();
+}
+
+void Port::Scan() {
+    const std::vector<int> before = EmptySlots();
+    kt_log_info("%s-%s-%d:(%d)Discover is start", KT_HERE, m_number);
+    const bool finished = PollEveryAddress();
+    kt_log_info("%s-%s-%d:(%d)Discover is over", KT_HERE, m_number);
+
+    const AutoLock lock(m_lock);
+    // Half a scan would lose the readers at the higher addresses.
+    std::vector<int> addresses = finished ? *m_discovered : before;
+    addresses.resize(kOsdpReadersPerPort, kNoAddress);
+    for (int slot = 0; slot < kOsdpReadersPerPort; ++slot)
+        item::kOsdpAddress[ReaderIndex(m_number, slot)].Set(addresses[slot]);
+    LoadReaders();
+    EndScan();
+}
+
+std::vector<int> Port::EmptySlots() {
+    const AutoLock lock(m_lock);
+    std::vector<int> addresses;
+    for (int slot = 0; slot < kOsdpReadersPerPort; ++slot) {
+        addresses.push_back(m_readers[slot].Address());
+        ClearReaderItems(ReaderIndex(m_number, slot));
+        m_readers[slot].ClearSecureChannelReaderInfo();
+    }
+    return addresses;
+}
+
+bool Port::PollEveryAddress() {
+    for (int address = 0; address <= kHighestAddress; ++address) {
+        {
+            const AutoLock lock(m_lock);
+            Write(DiscoveryPoll(address));
+        }
+        if (!Worker::Sleep(kPauseAfterPoll))
+            return false;
+    }
+    return true;
+}
+
+Dispatch Port::NoteDiscovery(int address) {
+    std::vector<int>& found = *m_discovered;
+    if (std::ssize(found) == kOsdpReadersPerPort || address > kHighestAddress)
+        return Dispatch::Handled;
+    if (std::ranges::find(found, address) != found.end()) {
+        kt_log_err("%s-%s-%d:There are devices with the same address present!", KT_HERE);
+        return Dispatch::DuplicateAddress;
+    }
+    found.push_back(address);
+    kt_log_info("%s-%s-%d:Rs485(%d)Find Addr=%d CurNum=%d", KT_HERE, m_number, address, static_cast<int>(found.size()));
+    return Dispatch::Handled;
+}
+
+void Port::EndScan() {
+    if (!m_discovered)
+        return;
+    m_discovered.reset();
+    RemoveFile(kScanMarker);
+}
+
+}  // namespace osdp
