@@ -1,3 +1,5 @@
+#include "common/Message.h"
+#include "common/messages/Control.h"
 #include "core/Control.h"
 #include "host/Commands.h"
 #include "platform/device/SimulatedBoard.h"
@@ -94,6 +96,16 @@ void SetInput(Console&, Words& words) {
 
 void SetTamper(Console&, Words& words) {
     RequireTaken(board::SetTamper(TakeLastLevel(words)));
+}
+
+void ReceiveDtmf(Console&, Words& words) {
+    constexpr std::string_view kKeys = "0123456789*#";
+    const std::string keys = words.Text("KEYS");
+    if (keys.empty() || keys.find_first_not_of(kKeys) != std::string::npos)
+        throw UsageError("KEYS must be digits, * and #");
+    words.ExpectEnd();
+    for (const char key : keys)
+        PostToLoop(MSG_CTRL_DTMF_RECEIVED, kKeys.find(key));
 }
 
 void SendMessage(Console&, Words& words) {

@@ -23,5 +23,6 @@ void EnterPin(Console& console, Words& words);
 void PressKey(Console& console, Words& words);
 void SetInput(Console& console, Words& words);
 void SetTamper(Console& console, Words& words);
+void ReceiveDtmf(Console& console, Words& words);
 void SendMessage(Console& console, Words& words);
 void SetClock(Console& console, Words& words);

@@ -65,7 +65,7 @@ constexpr Command kCommands[] = {
     {"key", "", "CODE [down|up]", "a key; 32 is the push button", PressKey},
     {"input", "", "N LEVEL", "input 1 to 12; they rest at 1", SetInput},
     {"tamper", "", "LEVEL", "the tamper sensor", SetTamper},
-    // TODO(core): the command "dtmf KEYS"
+    {"dtmf", "", "KEYS", "keys received in a call", ReceiveDtmf},
     {"msg", "", "ID WPARAM LPARAM [SIZE [OFFSET=INTEGER|OFFSET:TEXT]...]", "a message from another process",
      SendMessage},
     {"clock", "", "\"YYYY-MM-DD HH:MM:SS\"", "set the device's local time", SetClock},

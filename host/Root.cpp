@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/items/Status.h"
+#include "core/OldConfigCompat.h"
 #include "host/HostError.h"
 #include "platform/config/Config.h"
 #include "platform/device/Device.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr const char* kLockPath = "/run/doorphone.lock";
-constexpr const char* kConfigMigratedMarker = "/data/OLD_CONFIG_COMPAT";
 constexpr const char* kFolders[] = {
     "/app/resources/rings", "/backup", "/config/Door/Key", "/config/Door/Log", "/config/Door/Media", "/config/Phone",
     "/data/UserData",       "/tmp",    "/var/log"};

@@ -116,6 +116,18 @@ USER_DATA_T* cfg_get_user_by_perid(std::string_view perId, int sourceType) {
                      perId, sourceType, source::kAny);
 }
 
+USER_INFO_T cfg_search_user_info_by_name(std::string_view name) {
+    USER_INFO_T info{};
+    if (name.empty())
+        return info;
+    ConfigStore().Read([&](Database& db) {
+        if (Rows rows = db.Query("SELECT id, per_id, area FROM users WHERE name = ? ORDER BY id LIMIT 1", name);
+            rows.Next())
+            rows.Into(info.ID, info.PerID, info.Area);
+    });
+    return info;
+}
+
 NEW_DOOR_KEY_T* cfg_get_doorkeys_by_code(CredentialKind kind, std::string_view code) {
     if (code.empty())
         return nullptr;

@@ -79,6 +79,15 @@ USER_DATA_T* cfg_get_user_list(int sourceType);
 /// The user of a source with this personnel id.
 USER_DATA_T* cfg_get_user_by_perid(std::string_view perId, int sourceType);
 
+struct USER_INFO_T {
+    int32_t ID;
+    char PerID[64];
+    int32_t Area;
+};
+
+/// The first user, of any source, with exactly this name. Zeroed when there is none, and for the empty name.
+USER_INFO_T cfg_search_user_info_by_name(std::string_view name);
+
 /// The credentials with exactly this code. For a PIN "A" these include the apartment codes "A+B".
 NEW_DOOR_KEY_T* cfg_get_doorkeys_by_code(CredentialKind kind, std::string_view code);
 

@@ -23,6 +23,7 @@ inline constexpr int kFeatures = 24;
 inline constexpr int kPhone = 26;
 inline constexpr int kStatus = 29;
 inline constexpr int kProgrammableKeys = 30;
+inline constexpr int kContacts = 35;
 inline constexpr int kKeyDefaults = 39;
 inline constexpr int kXmlBrowser = 46;
 inline constexpr int kDeviceTexts = 49;

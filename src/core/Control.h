@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "common/Lock.h"
 #include "core/MessageQueue.h"
+
+struct IpcMessage;
 
 /// The library's face to the host: it starts the components, owns the message queue, and hands each message to its
 /// handler on the loop thread. The host calls `Init` once and then `Run`; any thread may post.
@@ -70,17 +73,22 @@ protected:
     /// The oldest message. When there is none, the wait event is reset under the same lock, so no post is missed.
     std::optional<MESSAGE_T> TakeMsg();
 
+    /// Long enough for the slowest start-up. The door hub shortens it.
+    static constexpr int kStartUpWatchdogSeconds = 120;
+
+    static void SetStandAlone(CControl* control);
+    void AdoptLoopThread();
     void StartActionUrls();
-    static void AdoptLoopThread();
 
 private:
-    void OnKeyDown(uint32_t key);
+    static bool OnKeyDown(uint32_t key);
     static void OnKeyUp(uint32_t key);
     static void OnTimer(uint32_t timerId);
     int OnCallCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
     void OnConfigChanged(int section, uint32_t lParam, const void* data, int len);
     void OnNetworkChanged(uint32_t state);
     void OnAutopState(uint32_t state);
+    void WaitForTheEnd();
     void AnnounceSetupCompleted();
 
     bool CheckDuplicatedMsg(const MESSAGE_T& message) const { return m_queue.Repeats(message); }
@@ -90,6 +98,7 @@ private:
     MessageQueue m_queue;
     bool m_isIdle = true;
     Condition m_becameIdle;
+    std::atomic<int> m_loopThread = 0;
     bool m_bSetupCompleted = false;
 };
 
@@ -100,3 +109,9 @@ std::unique_ptr<CControl> GetControl();
 int PostMessageHandle(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
 int ProcessMessageHandle(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
 int GetDataHandle(int category, int id, void* buffer);
+
+/// The download manager calls it when a download has ended.
+void TaskLibFinishedClearNotifyFunc();
+
+/// A receive callback that only logs, for a host that wants to watch its messages.
+void msg_handle(const IpcMessage& message, void* context);

@@ -10,7 +10,7 @@ CControl::~CControl() {
 }
 
 int PostToLoop(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
-    return CControl::GetInstance()->AddMsg(msg, wParam, lParam, data, len);
+    return CControl::GetActive()->AddMsg(msg, wParam, lParam, data, len);
 }
 
 int CControl::AddMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
@@ -34,17 +34,15 @@ int CControl::AddMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void*
 
 void CControl::Run() {
     // TODO(calls): CCallLogic::SetPhoneTalking(0)
-    // TODO(settings): CDownloadTaskManager::PJThreadRegisteredSelf()
+    AdoptLoopThread();
     while (!get_quitflag() && !Worker::StopRequested())
         ProcessMsg();
 }
 
 int CControl::ProcessMsg() {
     WaitForEvent();
-    while (auto message = TakeMsg()) {
-        auto& [msg, wParam, lParam, data] = *message;
-        OnMessage(msg, wParam, lParam, data.empty() ? nullptr : data.data(), static_cast<int>(data.size()));
-    }
+    while (auto message = TakeMsg())
+        OnMessage(message->nMsg, message->wParam, message->lParam, message->Data(), message->Length());
     return 0;
 }
 

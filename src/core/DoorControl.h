@@ -32,6 +32,8 @@ public:
 
     /// One key of the current call: 0 to 9, 10 for "*", 11 for "#".
     int OnDtmfReceived(int dtmfCode);
+    /// The same, once the call is known.
+    void OnDtmfFromCaller(int dtmfCode, int account, const std::string& remoteUser);
     /// Has the next key check the caller against the whitelist anew.
     void ResetDtmfMatch() { m_callerIsListed.reset(); }
 
@@ -53,10 +55,8 @@ private:
     void ScheduleReport(bool& isPending, DoorTimerId timer);
 
     void OnExpiry(SoftTimers::Expiry expiry);
-    bool RunRepeatingTimer(uint32_t id);
-    void RunOneShotTimer(uint32_t id);
-
-    void OnDtmfFromCaller(int dtmfCode, int account, const std::string& remoteUser);
+    void RunRepeatingTimer(uint32_t id);
+    bool RunOneShotTimer(uint32_t id);
 
     SoftTimers m_timers;
     int m_nWatchdogTick = 0;

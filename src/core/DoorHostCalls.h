@@ -43,14 +43,14 @@ public:
     static int GetRtspServer(DOORSETTING_RTSP_T* record);
     static int SetRtspServer(const DOORSETTING_RTSP_T* record);
     static int GetDoorPrivateKeyList(DOOR_KEY_LIST_T* list);
-    static int AddDoorPrivateKey(DOOR_KEY_T* key);
-    static int SetDoorPrivateKey(DOOR_KEY_T* key);
-    static int DelDoorPrivateKey(DOOR_KEY_T* key);
+    static int AddDoorPrivateKey(const DOOR_KEY_T* key);
+    static int SetDoorPrivateKey(const DOOR_KEY_T* key);
+    static int DelDoorPrivateKey(const DOOR_KEY_T* key);
     static int GetDoorICKeyList(DOOR_KEY_LIST_T* list);
-    static int AddDoorICKey(DOOR_KEY_T* key);
-    static int SetDoorICKey(DOOR_KEY_T* key);
-    static int DelDoorICKey(DOOR_KEY_T* key);
-    static int GetPushButtonID(char* buffer);
+    static int AddDoorICKey(const DOOR_KEY_T* key);
+    static int SetDoorICKey(const DOOR_KEY_T* key);
+    static int DelDoorICKey(const DOOR_KEY_T* key);
+    static int GetPushButtonID(char* buffer);  ///< The buffer holds four bytes.
     static int GetDeviceCode(char* buffer, int size);
 
     /// Opens a device path for reading without blocking. Returns the descriptor or -1.

@@ -11,6 +11,9 @@ struct MESSAGE_T {
     uint32_t wParam = 0;
     uint32_t lParam = 0;
     std::vector<char> data;
+
+    void* Data() { return data.empty() ? nullptr : data.data(); }
+    int Length() const { return static_cast<int>(data.size()); }
 };
 
 /// The messages that wait for the loop, and the rules that keep them from flooding it. The owner supplies the lock.

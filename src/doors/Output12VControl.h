@@ -1,13 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "common/Lock.h"
 #include "common/items/Outputs.h"
 #include "platform/util/Singleton.h"
-
-enum Output12VMode : int { kOutput12VOff = 0, kOutput12VOn = 1, kOutput12VPulse = 2 };
 
 /// The switched 12 V outputs: off, on, or pulsed whenever a relay opens. Any thread may call it.
 class COutput12VControl : public Singleton<COutput12VControl> {
@@ -22,14 +21,14 @@ public:
 private:
     struct Output {
         std::optional<int> mode;
-        int pulseTicksLeft = 0;
+        int64_t pulseTicksLeft = 0;
     };
 
     static void Set12vPowerOutput(int output, int mode);
 
     CLock m_lock;
     std::array<Output, kOutput12VCount> m_outputs;
-    int m_pulseTicks = 0;
+    int64_t m_pulseTicks = 0;
 };
 
 inline COutput12VControl* GetOutput12VControl() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <deque>
 #include <optional>
@@ -8,7 +7,6 @@
 #include <string_view>
 
 #include "common/ActionUrlEvents.h"
-#include "common/Limits.h"
 #include "common/Lock.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
@@ -62,6 +60,7 @@ private:
     Condition m_changed;
     std::deque<Request> m_queue;
     bool m_hasWorker = false;
+    int m_threadId = 0;
     Login m_login;
     Login m_liftLogin;
 

@@ -6,9 +6,16 @@ namespace item {
 
 /// Door codes are taken only from callers that the device knows.
 inline constexpr IntItem kDtmfWhiteList{.key = 898};
-/// Passes the high edge of the keypad's door inputs A to C to the door hub.
-inline constexpr IntItems<3> kKeyInputAction{.keys = KeysFrom<3>(830)};
-/// How much movement trips the tamper sensor. It takes effect when the tamper alarm is switched on.
-inline constexpr IntItem kTamperThreshold{.key = 11, .fallback = 32};
+/// Where the device is. While it is connected to the cloud, this follows the first account's display name.
+inline constexpr TextItem kDeviceLocation{.key = 802};
+
+// The layout of older firmware, for inputs 5 to 12. It is read once, to be moved to the relays' items.
+
+/// The relay, 1 to 4, whose door sensor the input is.
+inline constexpr IntItems<8> kOldSensorRelay{.keys = KeysFrom<8>(851)};
+inline constexpr IntItems<8> kOldBreakInOutputs{.keys = KeysFrom<8>(860)};
+inline constexpr IntItems<8> kOldBreakInEmail{.keys = KeysFrom<8>(869)};
+/// Set by the device itself from the moment that it has converted the OSDP door masks until that move is complete.
+inline constexpr IntItem kReaderMasksWidened{.key = 9030};
 
 }  // namespace item

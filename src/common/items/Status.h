@@ -29,7 +29,11 @@ inline constexpr TextItem kCurrentGateway{.section = section::kStatus, .key = 23
 inline constexpr TextItem kCurrentPrimaryDns{.section = section::kStatus, .key = 24};
 inline constexpr TextItem kCurrentSecondaryDns{.section = section::kStatus, .key = 25};
 
+/// The state of the network tunnel; `kTunnelUp` lights the platform LED.
+inline constexpr IntItem kTunnelState{.section = section::kStatus, .key = 70};
+
 }  // namespace item
 
+inline constexpr int kTunnelUp = 3;
 enum PhoneState { kPhoneNotInService = 0, kPhoneIdle = 1, kPhoneInCall = 2 };
 enum NetworkState { kNetworkDown = 0, kNetworkConnected = 1, kNetworkObtainingAddress = 3 };

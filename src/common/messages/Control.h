@@ -57,6 +57,8 @@ inline constexpr uint32_t MSG_CTRL_CLEAR_DOWNLOAD_POOL = 0x51011;
 /// Data: `DIAL_DATA` when wParam is `kMultiCallWithDialData`, else numbers between commas.
 inline constexpr uint32_t MSG_CTRL_MAKE_MULTICALL = 0x53001;
 inline constexpr uint32_t MSG_CTRL_HANG_UP_ALL = 0x53002;
+/// Has the loop thread call `CDoorControl::OnDtmfReceived`. wParam: the key, as for `MSG_CTRL_RELAY_DTMF`.
+inline constexpr uint32_t MSG_CTRL_DTMF_RECEIVED = 0x5f001;
 
 // For the controller, which turns each into the soft-key message of the same name (Screen.h).
 

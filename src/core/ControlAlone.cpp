@@ -1,0 +1,117 @@
+#include "core/ControlAlone.h"
+
+#include "common/DialogIds.h"
+#include "common/KeyCodes.h"
+#include "common/Message.h"
+#include "common/messages/Control.h"
+#include "platform/device/Device.h"
+#include "platform/util/Log.h"
+#include "platform/util/Singleton.h"
+#include "platform/util/Worker.h"
+#include "settings/Feature.h"
+#include "settings/SettingControl.h"
+
+namespace {
+
+struct StandAloneController : Singleton<StandAloneController> {
+    CControlAlone control;
+};
+
+}  // namespace
+
+CControlAlone* CControlAlone::GetInstanceAlone() {
+    return &StandAloneController::GetInstance()->control;
+}
+
+void CControlAlone::ReleaseInstanceAlone() {
+    StandAloneController::ReleaseInstance();
+}
+
+CControlAlone::CControlAlone() {
+    SetStandAlone(this);
+}
+
+CControlAlone::~CControlAlone() {
+    SetStandAlone(nullptr);
+}
+
+int CControlAlone::Init(void* /*frameBuffer*/, int /*xRes*/, int /*yRes*/) {
+    kt_log_err("CControlAlone::Init");
+    AdoptLoopThread();
+    devctrl_set_watchdog(kStartUpWatchdogSeconds);
+    // TODO(calls): CCallLogic::GetInstance()->UpdateBklight(1)
+    // TODO(ui): CUIManage::SetUIManageBaseType(1), then Init(frameBuffer, xRes, yRes, ProcessMessageHandleA,
+    // GetDataHandleA)
+    // TODO(calls): CCallControl::GetInstance()->Init(PostMessageHandleA)
+    CFeature::GetInstance()->Init(PostMessageHandleA);
+    StartActionUrls();
+    return 0;
+}
+
+void CControlAlone::Run() {
+    AdoptLoopThread();
+    while (!get_quitflag() && !Worker::StopRequested())
+        ProcessMsg();
+}
+
+int CControlAlone::ProcessMsg() {
+    WaitForEvent();
+    while (std::optional<MESSAGE_T> message = TakeMsg())
+        OnMessage(*message);
+    return 0;
+}
+
+int CControlAlone::OnMessage(MESSAGE_T& message) {
+    switch (ClassOf(message.nMsg)) {
+    case MessageClass::KeyDown:
+        return OnKeyDown(message.wParam);
+    case MessageClass::Timer:
+        // TODO(calls): CCallControl::GetInstance()->OnTimer(message.wParam)
+        [[fallthrough]];
+    case MessageClass::KeyUp:
+        PostMessage(message.nMsg, message.wParam, message.lParam);
+        return 0;
+    case MessageClass::Control:
+        kt_log_debug("MSG_CTRL msg = %X", message.nMsg);
+        return OnCtrlMessage(message);
+    case MessageClass::CallNotice:
+        // TODO(calls): CCallControl::GetInstance()->OnCallMessage, without which no call timer is ever set
+    default:
+        return 0;
+    }
+}
+
+int CControlAlone::OnKeyDown(uint32_t key) {
+    if ((key >= KEY_CODE_NUM_1 && key <= KEY_CODE_OK) || (key >= KEY_CODE_FUNC_1 && key <= KEY_CODE_FUNC_4))
+        PostMessage(MSG_KEY_DOWN, key);
+    return 0;
+}
+
+int CControlAlone::OnCtrlMessage(MESSAGE_T& message) {
+    if (message.lParam == DLG_ID_NONE || message.nMsg == MSG_CTRL_CONFIG_CHANGED)
+        OnDlgCtrlMessage(message.nMsg, message.wParam, message.lParam, message.Data(), message.Length());
+    else if (message.lParam == DLG_ID_BASE_SETTING)
+        CSettingControl::GetInstance()->OnCtrlMessage(message.nMsg, message.wParam, message.lParam, message.Data(),
+                                                      message.Length());
+    return 0;
+}
+
+CControlAlone* control_create() {
+    return CControlAlone::GetInstanceAlone();
+}
+
+void control_destroy() {
+    CControlAlone::ReleaseInstanceAlone();
+}
+
+int PostMessageHandleA(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len) {
+    return CControl::GetActive()->AddMsg(msg, wParam, lParam, data, len);
+}
+
+int ProcessMessageHandleA(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len) {
+    return CControl::GetActive()->OnMessage(msg, wParam, lParam, data, len);
+}
+
+int GetDataHandleA(int category, int id, void* buffer) {
+    return CControl::GetActive()->GetData(category, id, buffer);
+}

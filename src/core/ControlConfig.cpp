@@ -1,0 +1,104 @@
+// Who reloads what when a section of the configuration has changed.
+
+#include "access/AntiPassbackControl.h"
+#include "access/AuthenticationControl.h"
+#include "access/ICKeyControl.h"
+#include "access/ParkingRestrictionControl.h"
+#include "common/Message.h"
+#include "common/items/Account.h"
+#include "common/items/Controller.h"
+#include "common/items/Management.h"
+#include "common/messages/Screen.h"
+#include "core/Control.h"
+#include "core/DeviceEventControl.h"
+#include "core/DoorControl.h"
+#include "doors/AlarmControl.h"
+#include "doors/InputControl.h"
+#include "doors/InterlockControl.h"
+#include "doors/LedControl.h"
+#include "doors/LiftControl.h"
+#include "doors/MediaControl.h"
+#include "doors/Output12VControl.h"
+#include "doors/RelayControl.h"
+#include "doors/WebRelayControl.h"
+#include "events/ActionUrlControl.h"
+#include "events/DoorHistoryControl.h"
+#include "events/OfflineDataControl.h"
+#include "events/SMTPControl.h"
+#include "events/ThirdCamPicControl.h"
+#include "management/DclientControl.h"
+#include "platform/util/Log.h"
+#include "readers/Osdp485Control.h"
+#include "readers/RFCardControl.h"
+#include "readers/WiegandControl.h"
+#include "schedules/RelaySchedule.h"
+#include "settings/ContactControl.h"
+#include "settings/SettingControl.h"
+
+namespace {
+
+struct ChangedItem {
+    int32_t key;
+};
+constexpr ChangedItem kUnknownItem{-1};
+
+void ReloadOutputs() {
+    GetRelayControl()->ReloadCfg();
+    GetLedControl()->ReloadCfg();
+    GetMediaControl()->ReloadCfg();
+}
+
+void ReloadDoorSide() {
+    GetRFCardControl()->ReloadCfg();
+    GetInputControl()->ReloadCfg();
+    CDoorControl::GetInstance()->ReloadCfg();
+    GetSMTPControl()->ReloadCfg();
+    // TODO(calls): CZolpCallControl::GetInstance()->DiscoveryConfigChanged()
+    GetOutput12VControl()->ReloadCfg();
+    GetWiegandControl()->ReloadCfg();
+    GetRelayScheduleInstance()->ReloadCfg();
+    GetWebRelayControl()->ReloadCfg();
+    GetICKeyControl()->ReloadCfg();
+    GetPrivateKeyControl()->ReloadCfg();
+    GetDoorHistoryControl()->ReloadCfg();
+    GetAlarmControl()->ReloadCfg();
+    GetDeviceEventControl()->ReloadCfg();
+    GetLiftControl()->ReloadCfg();
+    GetOsdp485Control()->ReloadCfg();
+    CAntiPassbackControl::GetInstance()->ReloadCfg();
+    CInterlockControl::GetInstance()->ReloadCfg();
+    GetAuthenticationControl()->ReloadCfg();
+    GetMediaControl()->ReloadCfg();
+    CParkingRestrictionControl::GetInstance()->ReloadCfg();
+    CThirdCamPicControl::GetInstance()->ReloadCfg();
+    COfflineDataControl::GetInstance()->ReloadCfg();
+}
+
+/// The cloud names a device's location through its first account.
+void AdoptCloudLocation() {
+    if (CDclientControl::GetInstance()->GetServerConnectMode() == kServerCloud)
+        item::kDeviceLocation.Set(item::kAccountDisplayName[0].Get());
+}
+
+}  // namespace
+
+void CControl::OnConfigChanged(int changed, uint32_t lParam, const void* data, int len) {
+    kt_log_debug("MSG_CTRL_CONFIG_CHANGED");
+    PostMessage(MSG_INFO_CONFIG_CHANGED, changed);
+    if (changed == section::kContacts) {
+        CContactControl::GetInstance()->NotifyContactConfigChanged(changed, lParam);
+        return;
+    }
+
+    CSettingControl::GetInstance()->NotifyConfigChanged(changed,
+                                                        WholeRecord<ChangedItem>(data, len).value_or(kUnknownItem).key);
+    if (changed == section::kDoor || changed == section::kPhone)
+        ReloadOutputs();
+    if (changed == section::kDoor)
+        ReloadDoorSide();
+    if (changed == section::kDoor || changed == section::kFeatures)
+        CActionUrlCtrl::GetInstance()->ReloadCfg();
+    if (changed == 0)
+        AdoptCloudLocation();
+    // TODO(calls): CCallLogic::GetInstance()->NotifyConfigChanged(changed)
+}

@@ -1,0 +1,206 @@
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <array>
+
+#include "common/DialogIds.h"
+#include "common/KeyCodes.h"
+#include "common/Message.h"
+#include "common/items/Inputs.h"
+#include "common/items/Status.h"
+#include "common/messages/Control.h"
+#include "common/messages/Door.h"
+#include "common/messages/Web.h"
+#include "core/Control.h"
+#include "core/DoorControl.h"
+#include "management/DclientControl.h"
+#include "management/WebControl.h"
+#include "platform/util/Log.h"
+#include "settings/ContactControl.h"
+#include "settings/History.h"
+#include "settings/SettingControl.h"
+
+namespace {
+
+/// The messages whose data holds pointers, or is a record that only this process knows how to build.
+constexpr uint32_t kInternalData[] = {
+    MSG_CTRL_DOORPHONE_OPEN_DOOR,
+    MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY,
+    MSG_CTRL_DOORPHONE_ADD_DOOR_HISTORY,
+    MSG_W2P_OPEN_RELAY,
+    MSG_W2P_ADD_DOOR_HISTORY,
+    MSG_CTRL_DIALOG_KEY_DOWN,
+    MSG_CTRL_DIALOG_KEY_UP,
+    MSG_CTRL_SAVE_GROUP,
+    MSG_CTRL_SAVE_CONTACT,
+    MSG_CTRL_SAVE_ENTRY,
+    MSG_CTRL_SEARCH_RESULT,
+};
+
+/// The desk phone's screens for contacts, groups and remote books.
+constexpr uint32_t kPhoneBookScreens[] = {85, 90, 91, 92, 107, 121};
+
+enum class Handler { None, Controller, Settings, History, Contacts, Calls, BusyLamps, FactoryTests };
+
+constexpr bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
+    return std::ranges::find(values, value) != values.end();
+}
+
+constexpr Handler HandlerOfScreen(uint32_t dialog) {
+    if (dialog == DLG_ID_NONE)
+        return Handler::Controller;
+    if (IsAnyOf(dialog, {DLG_ID_IDLE, DLG_ID_SETTING, DLG_ID_BASE_SETTING}))
+        return Handler::Settings;
+    if (IsAnyOf(dialog, {DLG_ID_DIAL, DLG_ID_SENDING, DLG_ID_RECEIVING, DLG_ID_TALKING, DLG_ID_HOLD, DLG_ID_CONFERENCE,
+                         DLG_ID_TXT_INBOX, DLG_ID_TXT_SENTBOX, DLG_ID_TXT_NEW, DLG_ID_TXT_DRAFTBOX, DLG_ID_TXT_SEND,
+                         DLG_ID_TXT_CONTENT, DLG_ID_TXT_REPLY, DLG_ID_TXT_OUTBOX, DLG_ID_VOICE_MSG_DETAIL,
+                         DLG_ID_VOICE_MSG_SETTING, DLG_ID_ACD_LOGIN, DLG_ID_ACD}))
+        return Handler::Calls;
+    if (IsAnyOf(dialog, {DLG_ID_LCD_TEST, DLG_ID_KPAD_TEST, DLG_ID_LED_TEST, DLG_ID_BKLIGHT_TEST, DLG_ID_ECHO_TEST,
+                         DLG_ID_LCD_VOLTAGE_TEST}))
+        return Handler::FactoryTests;
+    if (dialog == DLG_ID_BLACKLIST || dialog == DLG_ID_BLACKLIST_SETTING ||
+        std::ranges::count(kPhoneBookScreens, dialog) > 0)
+        return Handler::Contacts;
+    return Handler::None;
+}
+
+/// A few ids have one handler whoever posts them: their lParam may be a value, and not a screen.
+constexpr Handler HandlerOf(uint32_t msg, uint32_t lParam) {
+    if (IsAnyOf(msg, {MSG_CTRL_CONFIG_CHANGED, MSG_CTRL_ADD_EVENT_LOG, MSG_CTRL_WIEGAND_DELAY}))
+        return Handler::Controller;
+    if (IsAnyOf(msg, {MSG_CTRL_DEL_HISTORY, MSG_CTRL_DEL_ALL_HISTORY, MSG_CTRL_CLEAR_MISSED_CALLS,
+                      MSG_CTRL_CLEAR_FORWARDED_CALLS}))
+        return Handler::History;
+    if (msg == MSG_CTRL_BLF_PICKUP_DIAL)
+        return Handler::BusyLamps;
+    return HandlerOfScreen(lParam);
+}
+
+void OnDoorInputHigh(int input) {
+    constexpr std::array kActions = {CDoorControl::InputAAction, CDoorControl::InputBAction,
+                                     CDoorControl::InputCAction};
+    kt_log_info("%s-%d: receive door%c event-High", "OnKeyUp", __LINE__, 'A' + input);
+    const int exitButton = 2 * input + 1;
+    if (item::kInputTriggerLevel[exitButton].IsOn())
+        kActions.at(input)();
+}
+
+}  // namespace
+
+int CControl::AddExternalMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
+    if (data && len > 0 && std::ranges::count(kInternalData, msg) > 0) {
+        kt_log_err("[%s-%s-%d] msg %#x: its data is not accepted from another process", KT_HERE, msg);
+        return -1;
+    }
+    return AddMsg(msg, wParam, lParam, data, len);
+}
+
+int CControl::OnMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len) {
+    switch (ClassOf(msg)) {
+    case MessageClass::Control:
+        OnCtrlMessage(msg, wParam, lParam, data, len);
+        return 0;
+    case MessageClass::Sip:
+    case MessageClass::Netcast:
+        // TODO(calls): CCallControl::GetInstance()->OnSipMessage(msg, wParam, lParam, data, len)
+        return 0;
+    case MessageClass::KeyDown:
+        if (OnKeyDown(wParam))
+            return 0;
+        break;
+    case MessageClass::KeyUp:
+        OnKeyUp(wParam);
+        break;
+    case MessageClass::Timer:
+        OnTimer(wParam);
+        break;
+    case MessageClass::CallNotice:
+        // TODO(calls): CCallControl::GetInstance()->OnCallMessage(msg, wParam, lParam, data, len)
+        break;
+    case MessageClass::Web:
+        CWebControl::GetInstance()->OnWebMessage(msg, wParam, lParam, data, len);
+        break;
+    case MessageClass::Management:
+        CDclientControl::GetInstance()->OnDclientMessage(msg, wParam, lParam, data, len);
+        break;
+    default:
+        kt_log_err("[%s-%d] unspport msg:%#x\n", __func__, __LINE__, msg);
+    }
+    PostMessage(msg, wParam, lParam, data, len);
+    return 0;
+}
+
+int CControl::PostMessage(uint32_t /*msg*/, uint32_t /*wParam*/, uint32_t /*lParam*/, const void* /*data*/,
+                          int /*len*/) {
+    // TODO(ui): return CUIManage::GetInstance()->ProcessMsg(msg, wParam, lParam, data). Everything that the controller
+    // and the door hub hand to the dialog manager passes here, each key edge once.
+    return 0;
+}
+
+/// Returns whether the key is used up, so that the screens must not see it.
+bool CControl::OnKeyDown(uint32_t /*key*/) {
+    // TODO(calls): for KEY_CODE_FUNC_1, return RobinCallControl::GetInstance()->OnPushButton(true)
+    // TODO(calls): for KEY_CODE_FACTORY_RESET, CCallLogic::GetInstance()->SetResetTimer()
+    return false;
+}
+
+void CControl::OnKeyUp(uint32_t key) {
+    // TODO(calls): for KEY_CODE_FACTORY_RESET, CCallLogic::GetInstance()->ResetToFactory()
+    constexpr std::array kDoorInputs = {KEY_CODE_DOOR_INPUT_A, KEY_CODE_DOOR_INPUT_B, KEY_CODE_DOOR_INPUT_C};
+    if (const auto input = std::ranges::find(kDoorInputs, key); input != kDoorInputs.end())
+        OnDoorInputHigh(static_cast<int>(input - kDoorInputs.begin()));
+}
+
+void CControl::OnTimer(uint32_t timerId) {
+    if (timerId != kBaseTick)
+        return;
+    CDoorControl::GetInstance()->OnTimer(timerId);
+    // TODO(calls): CCallControl::GetInstance()->OnTimer(kBaseTick)
+    CSettingControl::GetInstance()->OnDownloadCheckTimer(kBaseTick);
+}
+
+int CControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len) {
+    if (msg != MSG_CTRL_DOWNLOAD_REMOTE_BOOK && msg != MSG_CTRL_UPDATE_BSFT_CONTACT)
+        kt_log_debug("MSG_CTRL msg = %X", msg);
+    if (IsDoorMessage(msg))
+        return CDoorControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
+
+    switch (HandlerOf(msg, lParam)) {
+    case Handler::Controller:
+        OnDlgCtrlMessage(msg, wParam, lParam, data, len);
+        break;
+    case Handler::Settings:
+        CSettingControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
+        break;
+    case Handler::History:
+        CHistoryControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
+        break;
+    case Handler::Contacts:
+        CContactControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
+        break;
+    case Handler::Calls:      // TODO(calls): CCallControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len)
+    case Handler::BusyLamps:  // TODO(callfeatures): CBLFControl::GetInstance()->OnCtrlMessage, same arguments
+    case Handler::FactoryTests:  // TODO(screens): CTestControl::GetInstance()->OnCtrlMessage, same arguments
+    case Handler::None:
+        break;
+    }
+    return 0;
+}
+
+int CControl::OnHome() {
+    // TODO(calls): log at debug level "CControl::OnHome() nCallCount = %d" with CCallLogic::GetCallCount().
+    // TODO(calls): with a call, CUIManage::DelDlgBehindDial() and then CCallControl::ActiveFirstCall(0).
+    // TODO(ui): without one, CUIManage::OpenHome() and then CCallControl::BackFromTalking().
+    return 0;
+}
+
+bool CControl::IsNetworkConnected() {
+    return item::kNetworkState.Get() == kNetworkConnected;
+}
+
+bool CControl::IsNetworkValid() {
+    // TODO(calls): test the address with CCallControl::IsValidIpAddr, in place of inet_pton.
+    in_addr address{};
+    return IsNetworkConnected() && inet_pton(AF_INET, item::kCurrentIpAddress.Get().c_str(), &address) == 1;
+}

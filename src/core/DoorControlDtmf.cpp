@@ -1,0 +1,47 @@
+#include "common/items/Management.h"
+#include "common/items/WebRelays.h"
+#include "core/DoorControl.h"
+#include "doors/RelayControl.h"
+#include "doors/WebRelayControl.h"
+#include "management/DclientControl.h"
+#include "platform/util/Log.h"
+
+namespace {
+
+/// This kind of cloud server vouches for its callers itself.
+constexpr int kCloudServerWithoutWhiteList = 4;
+
+bool IsOnWhiteList(int /*account*/, const std::string& /*remoteUser*/) {
+    if (CDclientControl::GetInstance()->GetServerConnectMode() > kServerCloud)
+        return false;
+    // TODO(callfeatures): true when CContact::IsLocalContact(account, remoteUser) is 0.
+    // TODO(calls): true when CZolpCallControl::IsInDevInfoList(remoteUser) or IsSoftKeyValueAndRobinCall(remoteUser) is
+    // 0.
+    return false;
+}
+
+}  // namespace
+
+int CDoorControl::OnDtmfReceived(int /*dtmfCode*/) {
+    // TODO(calls): with the call CCallLogic::GetCallDataByID(CUIManage::GetCurCallID()), if there is one,
+    // OnDtmfFromCaller(dtmfCode, its account, its remote user).
+    return 0;
+}
+
+void CDoorControl::OnDtmfFromCaller(int dtmfCode, int account, const std::string& remoteUser) {
+    kt_log_err("DTMF_LOG:Receive DTMF %c from %s", '*', remoteUser.c_str());
+    if (m_nDtmfWhiteList && m_nCloudServerType != kCloudServerWithoutWhiteList) {
+        if (!m_callerIsListed)
+            m_callerIsListed = IsOnWhiteList(account, remoteUser);
+        if (!*m_callerIsListed) {
+            kt_log_err("DTMF_LOG:Failed Not On the whitelist");
+            return;
+        }
+    }
+
+    const int type = item::kWebRelayType.Get();
+    if (type != kWebRelaysOnly)
+        GetRelayControl()->AddDtmf(dtmfCode);
+    if (type != kLocalRelaysOnly)
+        GetWebRelayControl()->AddDtmf(dtmfCode);
+}
