@@ -16,7 +16,9 @@
 #include "host/Root.h"
 #include "host/Station.h"
 #include "host/Words.h"
+#include "management/UdpDiscover.h"
 #include "platform/device/SimulatedBoard.h"
+#include "platform/util/Descriptor.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -56,6 +58,14 @@ void AttachSerialDevices(const std::vector<std::string>& ports) {
             throw HostError("cannot use the serial device " + device + ": " + std::strerror(errno));
         board::AttachRs485(static_cast<int>(number), device);
     }
+}
+
+void StartDiscovery(int port) {
+    const int socket = CUdpDiscover::GetInstance()->StartListen("0.0.0.0", port);
+    if (socket < 0)
+        throw HostError("cannot listen for discovery requests on port " + std::to_string(port) + "; the log says why");
+    const auto owner = std::make_shared<Descriptor>(socket);
+    Worker::Spawn("Discovery", [owner] { RecvThread(owner->Get()); });
 }
 
 class Host {
@@ -100,7 +110,8 @@ private:
     void RunConsole(Station& station) {
         if (!station.Start())
             return;
-        // TODO(management): start discovery on m_options.discoveryPort, unless it is 0
+        if (m_options.discoveryPort != 0)
+            StartDiscovery(m_options.discoveryPort);
         Report("ready");
         Console console(station, Report);
         for (LineReader& input : m_inputs) {
