@@ -28,3 +28,10 @@ void kt_srand(uint32_t seed) {
     const std::lock_guard lock(mutex);
     engine.seed(engine() ^ seed);
 }
+
+std::string RandomText(std::string_view alphabet, size_t length) {
+    std::string text(length, '\0');
+    for (char& character : text)
+        character = alphabet[kt_rand() % alphabet.size()];
+    return text;
+}

@@ -19,7 +19,9 @@ public:
     bool operator==(const FloorLabels&) const = default;
 
 private:
-    void AddFloor(int number) { m_labels.push_back(std::to_string(number)); }
+    /// The list ends where the lift's floors do, or the next label would get the id that opens them all.
+    bool HasRoom() const;
+    void Add(std::string_view label) { m_labels.emplace_back(label); }
 
     std::vector<std::string> m_labels;
 };

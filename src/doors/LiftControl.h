@@ -4,9 +4,9 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "common/Lock.h"
+#include "doors/FloorLabels.h"
 #include "platform/config/Lifts.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/WorkQueue.h"
@@ -39,7 +39,18 @@ public:
     void OnEmergencyOpenAllFloors();
 
 private:
-    struct Settings;
+    struct Settings {
+        int type = 0;
+        int cloudLift = 0;
+        std::string firstAddresses;
+        int firstPort = 0;
+        std::string secondAddresses;
+        int secondPort = 0;
+        std::string user;
+        std::string password;
+        FloorLabels labels;
+        int startFloor = 0;  ///< The id of the floor that every request releases; 0 or less for none.
+    };
     struct Request {
         std::string floors;
         std::string userId;
@@ -52,6 +63,7 @@ private:
         int holdDelay;
     };
 
+    static Settings LoadSettings();
     std::shared_ptr<const Settings> CurrentSettings() const;
 
     void OnSendLiftData(const Request& request);
@@ -61,10 +73,12 @@ private:
                           std::span<const int> floors);
     void SendLiftStartFloor(const Settings& settings, const Controller& controller);
     void OnSendLiftDataToTolmek(const Settings& settings, std::span<const int> floors, const Controller& controller);
+    void FireFloorEvent(int event, const Settings& settings, int floor, const Controller& controller);
     void Fire(int event, const std::string& parameters);
 
     mutable CLock m_lock;
-    std::shared_ptr<const Settings> m_settings;  ///< Replaced whole, so that each request sees one version.
+    /// Replaced whole, so that each request sees one version.
+    std::shared_ptr<const Settings> m_settings;
     std::atomic<unsigned> m_eventCount = 0;
     WorkQueue<Request> m_requests;
     Worker m_sender;

@@ -16,6 +16,7 @@
 /// warning. Without a sound card it stays silent. Any thread may call it, and no call waits for the sound.
 class MediaControl : public Singleton<MediaControl> {
 public:
+    // These two belong to the loop thread.
     int Init();
     int ReloadCfg();
 
@@ -39,6 +40,8 @@ private:
         uint64_t cuts;  ///< `m_cuts` when it was queued.
     };
 
+    /// Runs `play`, under the lock, whenever `wanted` is set.
+    void Serve(const bool& wanted, void (MediaControl::*play)());
     void PlayAudioRUN();
     std::optional<Prompt> NextPrompt();
     void Play(const Prompt& prompt);
@@ -60,7 +63,7 @@ private:
     bool m_alarmOn = false;
     uint64_t m_alarms = 0;  ///< How many were started.
 
-    std::optional<int> m_volumeLevel;
+    int m_volumeLevel = -1;
     std::atomic<int> m_ipRepeatCount = 1;
     Speaker m_speaker;
     Worker m_playback;

@@ -26,10 +26,11 @@ public:
 
     /// The mixer's value for a volume level of 0 to 15.
     static constexpr long MixerValue(int level) { return level < 1 ? 200 : 205 + 2 * level; }
-    /// Returns 0 or -1. It opens a mixer of its own, so any thread may call it.
-    static int SetSpkVol(long mixerValue);
+    /// Returns 0, also when the sound goes to a file or nowhere, or -1. It may be called while another thread writes.
+    int SetSpkVol(long mixerValue) const;
 
 private:
     _snd_pcm* m_pcm = nullptr;
     size_t m_periodBytes = 0;
+    bool m_isSoundCard = false;
 };

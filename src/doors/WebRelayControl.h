@@ -3,10 +3,11 @@
 #include <array>
 #include <atomic>
 #include <string>
-#include <string_view>
 
 #include "common/Lock.h"
 #include "common/items/WebRelays.h"
+#include "common/records/Relay.h"
+#include "doors/DtmfCode.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/WorkQueue.h"
 
@@ -25,8 +26,7 @@ public:
     /// True when the key completes the code. A wrong key starts over, and is not tried as a first key.
     bool AddDtmf(int key);
     void ResetDtmf() { m_matched = 0; }
-    /// 10 is "*" and 11 is "#".
-    static char GetTransDTMF(int key);
+    static char GetTransDTMF(int key) { return DtmfCode::KeyText(key); }
 
     void Debug(int index) const;
 
@@ -53,7 +53,7 @@ public:
     /// Fires action 1 to 50. Returns -1 when web relays are off or the action has no URL.
     int AddTrigID(int number);
 
-    /// Fires every action that has no DTMF code and is not bound to another caller. The mode, 0 or 1, selects the
+    /// Fires every action that has no DTMF code and is not bound to another caller. The mode selects the
     /// notice that the camera process gets.
     void OpenRelay(int openDoorMode);
 
@@ -61,13 +61,15 @@ private:
     /// A request carries its cause, so that a later trigger cannot change how its success is announced.
     struct Request {
         std::string url;
-        int openDoorMode = 0;
+        OpenDoorMode mode = OpenDoorMode::Inside;
         bool byDtmf = false;
     };
 
-    void AddTrigURL(Request request);
+    void AddTrigURL(Request request) { m_requests.Push(std::move(request)); }
     void OnRun();
     void Send(const Request& request);
+    /// The whole URL of an action; empty when it needs the device address and there is none.
+    std::string ResolveUrl(const std::string& url);
     void OnOpenSucc(const Request& request) const;
     static void OnOpenFailed();
 

@@ -39,6 +39,11 @@ std::string GetFormatDateTime(std::string_view date, std::string_view time);
 
 /// The minute of the day of a text that begins with "HH:MM".
 std::optional<int> MinuteOfDay(std::string_view time);
+/// Whether the time of day lies between two such texts, to the end of the last minute. It does not wrap midnight.
+bool IsWithinMinutes(std::string_view begin, std::string_view end, const kt_parsed_time& now);
+
+std::string DateOf(const kt_parsed_time& time);
+bool IsDateInRange(std::string_view begin, std::string_view end, std::string_view date);
 
 /// The next day with this week day, today included, at that time. Empty for a negative week day.
 std::string GetWeekDateTime(int weekDay, std::string_view time, std::string_view today = GetCurDate());

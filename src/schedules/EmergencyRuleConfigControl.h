@@ -65,11 +65,12 @@ private:
     struct EMERGENCY_EVENT_DEDUP_CACHE_T {
         std::string eventId;
         EmergencyCommand command;
-        int seen;  ///< Seconds of uptime, so that setting the clock cannot widen or close the window.
+        int64_t seen;  ///< Seconds of the wall clock.
     };
 
     void OnEmergencyTaskRun();
-    void ExecuteRule(const EMERGENCY_RULE_INFO_T& rule, const EMERGENCY_SCENARIO_TASK_T& task);
+    void ExecuteRule(const EMERGENCY_RULE_INFO_T& rule, EMERGENCY_SCENARIO_TASK_T::Kind kind,
+                     const EMERGENCY_SCENARIO_TASK_T& task);
 
     std::atomic<bool> m_hasRules = false;
     CLock m_scenarioLock;

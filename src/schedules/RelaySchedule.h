@@ -3,15 +3,15 @@
 #include <array>
 #include <atomic>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/Limits.h"
 #include "common/Lock.h"
 #include "platform/config/Schedules.h"
 #include "platform/util/Singleton.h"
-#include "platform/util/Time.h"
 #include "platform/util/Worker.h"
+#include "schedules/DoorScheduleTimeTool.h"
 
 /// The parts of an access schedule that a relay's timetable uses, in the forms of `NEW_DOOR_SCHEDULE_T`.
 struct RELAY_SCHEDULE_T {
@@ -20,6 +20,10 @@ struct RELAY_SCHEDULE_T {
     std::string dates;
     std::string weekDays;
     std::string times;
+
+    DateRange Dates() const;
+    /// The begin and the end; empty where the text has none.
+    std::pair<std::string, std::string> Times() const;
 };
 
 /// The older form of door timetables: for each relay a local and a cloud list of access schedules. The local lists
@@ -64,10 +68,12 @@ private:
     using Timetables = std::array<Timetable, kRelayCount>;
 
     Timetables& TimetablesOf(int source) { return source == source::kLocal ? m_local : m_cloud; }
+    void ReloadIfChanged(int relay, int source, const std::string& ids);
     void ReloadAll(int source);
     void ReloadRelaySchedule(int relay, int source);
 
     void OnThreadTransOldDataRun();
+    List LocalSchedules(int relay) const;
 
     CLock m_reloadLock;    ///< Keeps reloads apart, and guards the ids. It is taken before `m_lock`.
     mutable CLock m_lock;  ///< Guards the schedule lists.

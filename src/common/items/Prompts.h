@@ -11,6 +11,12 @@ inline constexpr IntItem kPromptVolume{.section = section::kPhone, .key = 396, .
 /// How often the IP address is spoken, 1 to 5.
 inline constexpr IntItem kIpAnnouncementCount{.section = section::kPhone, .key = 397, .fallback = 1};
 /// Read at start-up: an ALSA device such as "default" or "null", or "file:" and a device path for raw samples.
-inline constexpr TextItem kPromptDevice{.section = section::kPhone, .key = 2000, .fallback = "plughw:0,0"};
+inline constexpr TextItem kPromptDevice{.section = section::kPhone, .key = 9500, .fallback = "plughw:0,0"};
+
+// Written by the network service. While a link is up, its address is spoken in place of the wired one.
+/// 1: the link that goes before all others is up.
+inline constexpr IntItem kPreferredLinkUp{.section = section::kStatus, .key = 276};
+inline constexpr TextItem kPreferredLinkIpAddress{.section = section::kStatus, .key = 277};
+inline constexpr TextItem kTunnelIpAddress{.section = section::kStatus, .key = 72};
 
 }  // namespace item

@@ -1,0 +1,160 @@
+#include "schedules/DoorScheduleHandler.h"
+
+#include <algorithm>
+
+#include "common/Message.h"
+#include "common/messages/Door.h"
+#include "events/DoorOperationEventControl.h"
+#include "platform/util/Log.h"
+#include "schedules/HoldDuration.h"
+#include "schedules/ScheduleSegments.h"
+
+namespace {
+
+struct Now {
+    std::string date;
+    Moment moment;
+};
+
+/// The segment that governs the door, and between which moments that stays so.
+struct Choice {
+    Segment segment;
+    Moment validStart;
+    Moment validEnd;
+};
+
+std::vector<Segment> WithoutInvalid(std::vector<Segment> segments) {
+    std::erase_if(segments, [](const Segment& segment) {
+        if (segment.begin <= segment.end)
+            return false;
+        kt_log_err("%s-%s-%d: invalid time continue, schedule id:%d\n", KT_HERE, segment.scheduleId);
+        return true;
+    });
+    return segments;
+}
+
+/// No schedule governs the door, until the next of today's segments begins.
+Choice NoSegment(const std::vector<Segment>& segments, const Now& now) {
+    Choice choice{{.begin = now.moment}, now.moment, Moment::At(now.date, kEndOfDay)};
+    for (const Segment& segment : segments) {
+        if (now.moment < segment.begin)
+            choice.validEnd = std::min(choice.validEnd, segment.begin);
+    }
+    return choice;
+}
+
+/// The last of the segments that hold. It governs only while none of those listed after it takes over.
+Choice ChooseOneTimeSegment(const std::vector<Segment>& segments, const Now& now) {
+    std::optional<Choice> choice;
+    for (const Segment& segment : segments) {
+        if (segment.Holds(now.moment))
+            choice = {segment, segment.begin, segment.end};
+        else if (choice && now.moment < segment.begin)
+            choice->validEnd = std::min(choice->validEnd, segment.begin);
+        else if (choice)
+            choice->validStart = std::max(choice->validStart, segment.end);
+    }
+    return choice ? *choice : NoSegment(segments, now);
+}
+
+/// The highest of the segments that hold, and among equals the last. Null when none holds.
+const Segment* HighestHolding(const std::vector<Segment>& segments, const Moment& now) {
+    const Segment* best = nullptr;
+    for (const Segment& segment : segments) {
+        if (segment.Holds(now) && (!best || segment.Priority() >= best->Priority()))
+            best = &segment;
+    }
+    return best;
+}
+
+void Apply(const Choice& choice, bool inHoliday, DoorScheduleStatus& work) {
+    const Segment& segment = choice.segment;
+    work.SetScheduleInfo(segment.mode, segment.scheduleId, segment.kind, segment.source, segment.begin.text);
+    work.SetValidTime(choice.validStart.text, choice.validEnd.text);
+    work.SetManualTermination(segment.manualTermination);
+    work.SetInHoliday(inHoliday);
+}
+
+/// The first schedule that covers today takes the door for the whole day, even while none of its segments holds.
+bool OnCheckInOneTimeRunsSchedule(DoorScheduleStatus& work, const OneTimeRunsScheduleList& list, const Now& now) {
+    const Linked schedules(list);
+    const auto run = std::ranges::find_if(schedules, [&](const auto& s) { return CoversDate(s, now.date); });
+    if (run == schedules.end())
+        return false;
+
+    Choice choice = ChooseOneTimeSegment(WithoutInvalid(SegmentsOn(now.date, *run)), now);
+    choice.segment.scheduleId = run->ID;
+    choice.segment.kind = ScheduleKind::OneTimeRuns;
+    choice.segment.source = run->SourceType;
+    Apply(choice, false, work);
+    kt_log_err("%s-%s-%d: doorId:%d, in one time runs schedule, scheduleid:%d validtime:%s-%s mode:%d source:%d\n",
+               KT_HERE, work.GetDoorID(), run->ID, choice.validStart.text.c_str(), choice.validEnd.text.c_str(),
+               static_cast<int>(choice.segment.mode), run->SourceType);
+    return true;
+}
+
+void OnCheckInNormalSchedule(DoorScheduleStatus& work, const Now& now) {
+    const int doorId = work.GetDoorID();
+    const WeeklySchedules weekly(doorId);
+    const std::vector<Segment> segments = WithoutInvalid(weekly.SegmentsOn(now.date));
+    Choice choice = NoSegment(segments, now);
+    const Segment* best = HighestHolding(segments, now.moment);
+    if (!best) {
+        kt_log_err("%s-%s-%d: doorId:%d, not in normal schedule\n", KT_HERE, doorId);
+        kt_log_info("%s-%s-%d: doorId:%d, not in schedule, not need check holiday\n", KT_HERE, doorId);
+        return Apply(choice, false, work);
+    }
+
+    choice.segment = *best;
+    choice.validEnd = std::min(choice.validEnd, best->end);
+    kt_log_err("%s-%s-%d: doorId:%d, in normal schedule, scheduleid:%d validtime:%s-%s mode:%d type:%d source:%d\n",
+               KT_HERE, doorId, best->scheduleId, choice.validStart.text.c_str(), choice.validEnd.text.c_str(),
+               static_cast<int>(best->mode), static_cast<int>(best->kind), best->source);
+    Apply(choice, weekly.IsHoliday(now.date), work);
+}
+
+bool FindOneTimeRun(DoorScheduleStatus& work, const Now& now) {
+    constexpr std::pair<int, const char*> kSources[] = {
+        {source::kCloud, "cloud"}, {source::kFerd, "ferd"}, {source::kLocal, "local"}};
+    const int doorId = work.GetDoorID();
+    for (const auto& [sourceType, name] : kSources) {
+        const OneTimeRunsScheduleList list(
+            cfg_get_one_time_runs_schedule_by_condition({doorId, sourceType}, ScheduleKind::OneTimeRuns));
+        if (OnCheckInOneTimeRunsSchedule(work, list, now)) {
+            kt_log_err("%s-%s-%d: doorID:%d, update door schedule finish, in %s one time runs schedule\n", KT_HERE,
+                       doorId, name);
+            return true;
+        }
+    }
+    return false;
+}
+
+void UpdateDoorScheduleStatus(DoorScheduleStatus& work, const Now& now) {
+    if (!FindOneTimeRun(work, now))
+        OnCheckInNormalSchedule(work, now);
+    OnCheckDurationTime(work, now.date);
+    work.ResetDisable();
+}
+
+void CommitDoorStatusUpdate(const DoorScheduleStatus& work, DoorScheduleStatus& target) {
+    const int doorId = work.GetDoorID();
+    const DoorMode oldMode = target.GetDoorStatusMode();
+    const DoorMode newMode = work.GetDoorStatusMode();
+    if (oldMode != newMode)
+        CDoorOperationEventControl::GetInstance()->OnDoorScheduleUpdate(oldMode, newMode, doorId);
+    target.UpdateDoorStatus(work);
+    if ((oldMode == DoorMode::Lockdown) != (newMode == DoorMode::Lockdown)) {
+        kt_log_err("%s-%s-%d: doorId:%d, changed lock down\n", KT_HERE, doorId);
+        PostToLoop(MSG_CTRL_DOORPHONE_SCHEDULE_LOCKDOWN_CHANGED, doorId);
+    }
+}
+
+}  // namespace
+
+void DoorScheduleHandler::ReloadDoorScheduleStatus(DoorScheduleStatus& status, int64_t now) {
+    const AutoLock guard(m_lock);
+    DoorScheduleStatus work(status);
+    UpdateDoorScheduleStatus(
+        work, {kt_get_timestring2(now, TimeText::Date), {kt_get_timestring2(now, TimeText::DateAndTime)}});
+    CommitDoorStatusUpdate(work, status);
+}

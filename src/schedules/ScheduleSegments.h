@@ -1,0 +1,58 @@
+#pragma once
+
+#include <compare>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/config/DoorSchedules.h"
+#include "schedules/DoorScheduleTimeTool.h"
+
+/// A date-time that compares by the end-of-day rule.
+struct Moment {
+    std::string text;
+
+    static Moment At(std::string_view date, std::string_view time) { return {GetFormatDateTime(date, time)}; }
+    std::weak_ordering operator<=>(const Moment& other) const { return CompareDateTimeStrings(text, other.text) <=> 0; }
+};
+
+/// Among the segments that hold, the highest priority wins: one-time runs over the others, then a platform's over the
+/// device's own, then by mode.
+int GetSchedulePriority(ScheduleKind kind, DoorMode mode, int sourceType);
+
+/// Above every weekly schedule and below every one-time run.
+inline constexpr int kHolidayPriority = 7;
+
+/// A stored time segment, placed on one day. As initialised here it stands for "no schedule".
+struct Segment {
+    Moment begin;
+    Moment end;
+    DoorMode mode = DoorMode::Normal;
+    bool manualTermination = false;
+    int scheduleId = 0;
+    ScheduleKind kind = ScheduleKind::Normal;
+    int source = source::kLocal;
+
+    bool Holds(const Moment& now) const { return begin <= now && now <= end; }
+    int Priority() const { return GetSchedulePriority(kind, mode, source); }
+};
+
+bool CoversDate(const ONE_TIME_RUNS_DOOR_SCHEDULE_T& schedule, std::string_view date);
+
+/// The segments of a schedule that covers the date, in the store's order.
+std::vector<Segment> SegmentsOn(std::string_view date, const ONE_TIME_RUNS_DOOR_SCHEDULE_T& schedule);
+
+/// The schedules of one door that repeat every week, and the holidays that suspend them, as they are stored now.
+class WeeklySchedules {
+public:
+    explicit WeeklySchedules(int doorId);
+
+    /// The normal segments and then the routine ones, each in the store's order.
+    std::vector<Segment> SegmentsOn(std::string_view date) const;
+    bool IsHoliday(std::string_view date) const;
+
+private:
+    NormalScheduleList m_normal;
+    OneTimeRunsScheduleList m_routine;
+    HolidayList m_holidays;
+};
