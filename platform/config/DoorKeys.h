@@ -6,7 +6,7 @@
 #include "platform/util/Linked.h"
 
 // The older key lists: stand-alone cards and PINs, each with its own relays and times. Doors open for users only, so
-// these keys count through the users that are made of them.
+// these keys count through the users that are made of them (see KeyMigration.h).
 
 inline constexpr int kMaxDoorKeys = 50000;  ///< In each list.
 inline constexpr int kKeyScheduleCount = 32;

@@ -9,6 +9,7 @@
 
 #include "common/Lock.h"
 #include "common/records/Access.h"
+#include "common/records/Activity.h"
 #include "common/records/FloorRequest.h"
 #include "common/records/Reader.h"
 #include "platform/config/Users.h"
@@ -55,7 +56,8 @@ public:
     using CardKeepActiveCallback =
         std::function<void(int channel, std::string_view code, int userId, std::string_view relays, bool first)>;
 
-    void Init() { ReloadCfg(); }
+    /// Until then every code is ignored: the readers start earlier, and nothing may open on the default settings.
+    void Init();
     void DeInit();
     void ReloadCfg();
 
@@ -134,7 +136,8 @@ private:
     Settings CurrentSettings() const;
 
     void Decide(const Attempt& attempt, int userId);
-    void Grant(const Attempt& attempt, USER_DATA_T& user);
+    /// False when every relay is left to a server's answer.
+    bool Grant(const Attempt& attempt, USER_DATA_T& user);
     void Refuse(const Attempt& attempt, USER_DATA_T& user, AccessFailure failure);
     void RefuseUnknown(const Attempt& attempt);
     void NoteOrderOfRefusedFactor(const Attempt& attempt);
@@ -147,16 +150,22 @@ private:
     AuthenticationResult OnCheckAuthenticationType(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int channel,
                                                    READER_TYPE_T reader);
     // These need the channel's lock held.
+    AuthenticationResult CheckSecondFactor(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int channel);
     AuthenticationResult AwaitSecondFactor(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int channel);
     void StartFactorTimer(int channel) const;
-    void ForgetFirstFactor(int channel);
+    UserList TakeFirstFactor(int channel);
 
-    bool KeepsActive(const Attempt& attempt) const;
+    bool KeepsActive(OPEN_DOOR_TYPE_E type, int channel, READER_TYPE_T reader) const;
+    ACTIVITY_EVENT_TYPE_E ActivityOfPass(const Attempt& attempt) const;
+    ACTIVITY_EVENT_TYPE_E ActivityOfRefusal(const Attempt& attempt, const USER_DATA_T& user) const;
     void ReportPass(const Attempt& attempt, const USER_DATA_T& user);
+    void ReportRefusal(const Attempt& attempt, USER_DATA_T& user, FailureReport report, AccessFailure failure,
+                       int unlockKind) const;
     void ReportNothingOpened(const Attempt& attempt, const USER_DATA_T& user, const std::string& allowed,
                              const std::string& interlocked);
     void HoldWhileCardRests(const Attempt& attempt, const USER_DATA_T& user) const;
 
+    std::atomic<bool> m_started = false;
     mutable CLock m_lock;  ///< For the settings and the callback.
     Settings m_settings;
     CardKeepActiveCallback m_cardKeepActiveCallback;

@@ -29,8 +29,8 @@ public:
     /// when one of those schedules ignores holidays, and never cleared.
     UserTime CheckUserTimeAvailable(const USER_DATA_T* user, std::string& relays, bool& holidayExempt) const;
 
-    /// With `useWorkingHours`, a holiday's working hours are no holiday. An empty company stands for any.
-    bool CheckInHoliday(std::string_view companyUuid, bool useWorkingHours) const;
+    /// With `useWorkingHours`, a holiday's working hours are no holiday. A null company stands for any.
+    bool CheckInHoliday(const char* companyUuid, bool useWorkingHours) const;
 
     /// Keeps the relays whose doors run a one-time schedule now, which outranks a holiday. True when none is left.
     bool OnCheckRelayInOneTimeRuns(std::string& relays) const;

@@ -23,6 +23,13 @@ public:
     void ClearDoorConfig();
     void ClearOSDPAddresses();
 
+    /// Takes over a map that was built aside and that no other thread knows, so that nobody sees it half built.
+    void ReplaceWith(VirtualDoorControl& built) {
+        const std::scoped_lock<Mutex, Mutex> lock(m_mappingLock, m_addressLock);
+        m_mapping.swap(built.m_mapping);
+        m_addresses.swap(built.m_addresses);
+    }
+
     /// Gives the door to the readers in its two lists, whose names stand between semicolons.
     void ParseDoorConfig(std::string_view door, std::string_view entryReaders, std::string_view exitReaders);
     void AddDoorMapping(READER_TYPE_T reader, RELAY_DIRECTION direction, std::string_view door);

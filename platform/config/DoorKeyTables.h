@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/config/Database.h"
+#include "platform/config/DoorKeys.h"
+
+// For the record stores that read or change the older keys within a transaction of their own.
+
+namespace pugi {
+class xml_node;
+}
+
+enum class KeyListId { Cards = 0, Pins = 1 };
+
+/// Stores a key as it is, without looking for its code or making a user of it, and returns its id. The store chooses
+/// the id unless one is given.
+int InsertDoorKey(Database& db, KeyListId list, const DOOR_KEY_T& key, std::optional<int> id = std::nullopt);
+void DeletePlatformKeys(Database& db, KeyListId list);
+
+/// The keys of which no credential has been made.
+std::vector<DOOR_KEY_T> LoadUnconvertedKeys(Database& db, KeyListId list);
+
+/// Reads a <Key> element as docs/formats.md describes it. Nothing, after a log line, for a faulty one.
+std::optional<DOOR_KEY_T> ReadDoorKey(const pugi::xml_node& element);
+
+/// The key's days as digits, "0" for Sunday, in ascending order.
+std::string WeekDayDigits(const DOOR_KEY_T& key);

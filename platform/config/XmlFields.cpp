@@ -1,0 +1,47 @@
+#include "platform/config/XmlFields.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+
+pugi::xml_node LoadXmlRoot(std::string_view path, const char* rootName, pugi::xml_document& document) {
+    const pugi::xml_parse_result parsed = document.load_file(DevicePath(path).c_str());
+    const pugi::xml_node root = parsed ? document.child(rootName) : pugi::xml_node();
+    if (!root) {
+        kt_log_err("[%s-%s-%d] %s is no <%s> document: %s at byte %td", KT_HERE, std::string(path).c_str(), rootName,
+                   parsed ? "Another root element" : parsed.description(), parsed.offset);
+    }
+    return root;
+}
+
+void XmlFields::Read(const char* name, int32_t& field) {
+    int64_t value = field;
+    Read(name, value);
+    Require(name, std::in_range<int32_t>(value));
+    field = static_cast<int32_t>(value);
+}
+
+void XmlFields::Read(const char* name, int64_t& field) {
+    const std::string_view text = m_element.attribute(name).value();
+    if (text.empty())
+        return;
+    const std::optional<int64_t> value = ParseInteger(text);
+    Require(name, value.has_value());
+    field = value.value_or(field);
+}
+
+void XmlFields::ReadText(const char* name, char* field, size_t size) {
+    if (const pugi::xml_attribute attribute = m_element.attribute(name))
+        Require(name, CopyText(field, size, attribute.value()));
+}
+
+void XmlFields::Require(const char* name, bool condition) {
+    if (condition)
+        return;
+    m_valid = false;
+    kt_log_err("[%s-%s-%d] the <%s> at byte %td has no valid \"%s\"", KT_HERE, m_element.name(),
+               m_element.offset_debug(), name);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <string_view>
+
+/// The root element of the XML file at a device path. When the file is not well-formed or has another root, the reason
+/// is logged and the result is a null node.
+pugi::xml_node LoadXmlRoot(std::string_view path, const char* rootName, pugi::xml_document& document);
+
+/// Reads an element's attributes into the fields of a record, strictly: nothing is cut or guessed. An attribute that
+/// is absent leaves its field alone. A fault is logged without the value, which may be a PIN.
+class XmlFields {
+public:
+    explicit XmlFields(pugi::xml_node element) : m_element(element) {}
+
+    void Read(const char* name, int32_t& field);
+    void Read(const char* name, int64_t& field);
+    template <size_t N>
+    void Read(const char* name, char (&field)[N]) {
+        ReadText(name, field, N);
+    }
+
+    /// Notes a fault of the attribute unless the condition holds.
+    void Require(const char* name, bool condition);
+    bool AreValid() const { return m_valid; }
+
+private:
+    void ReadText(const char* name, char* field, size_t size);
+
+    pugi::xml_node m_element;
+    bool m_valid = true;
+};

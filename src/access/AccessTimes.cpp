@@ -1,0 +1,133 @@
+#include "access/AccessTimes.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+#include "platform/util/Time.h"
+
+namespace {
+
+constexpr int kMinutesPerHour = 60;
+constexpr int kDaysPerWeek = 7;
+
+template <class Value>
+bool IsBetween(const std::optional<Value>& begin, Value value, const std::optional<Value>& end) {
+    return begin && end && *begin <= value && value <= *end;
+}
+
+int MinuteOfDay(int64_t time) {
+    return static_cast<int>(time % kSecondsPerDay / kSecondsPerMinute);
+}
+
+/// "HH:MM" as a minute of the day. Seconds are ignored.
+std::optional<int> ParseMinute(std::string_view text) {
+    int hour = 0;
+    int minute = 0;
+    if (sscanf(std::string(text).c_str(), "%2d:%2d", &hour, &minute) != 2)
+        return std::nullopt;
+    return hour * kMinutesPerHour + minute;
+}
+
+/// A time of day that is missing, or lacks its seconds, counts as zero.
+std::optional<int64_t> ParseMoment(std::string_view text, const char* format = "%4d-%2d-%2d %2d:%2d:%2d") {
+    kt_parsed_time t;
+    if (sscanf(std::string(text).c_str(), format, &t.year, &t.mon, &t.day, &t.hour, &t.min, &t.sec) < 3)
+        return std::nullopt;
+    --t.mon;
+    return kt_time_encode(t);
+}
+
+std::optional<int64_t> ParseCompactMoment(std::string_view date, std::string_view time = {}) {
+    return ParseMoment(std::string(date) + ' ' + std::string(time), "%4d%2d%2d %2d:%2d:%2d");
+}
+
+struct Range {
+    std::string_view begin;
+    std::string_view end;
+};
+
+Range SplitRange(std::string_view text) {
+    const size_t dash = text.find('-');
+    return {text.substr(0, dash), dash == std::string_view::npos ? std::string_view() : text.substr(dash + 1)};
+}
+
+bool CheckScheduleTime(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
+    const std::string_view daily = TextOf(schedule.Daily);
+    const auto [begin, end] = SplitRange(daily);
+    return daily.empty() || IsBetween(ParseMinute(begin), MinuteOfDay(now), ParseMinute(end));
+}
+
+bool CheckScheduleWeek(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
+    const std::string_view days = TextOf(schedule.Weekly);
+    const char today = static_cast<char>('0' + kt_time_decode(now).wday);
+    return days.empty() || (Contains(days, today) && CheckScheduleTime(schedule, now));
+}
+
+bool CheckScheduleDate(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
+    if (TextOf(schedule.Date).empty())
+        return true;
+    const auto [first, last] = SplitRange(TextOf(schedule.Date));
+    const int64_t today = now - now % kSecondsPerDay;
+    return IsBetween(ParseCompactMoment(first), today, ParseCompactMoment(last)) && CheckScheduleWeek(schedule, now) &&
+           CheckScheduleTime(schedule, now);
+}
+
+bool CheckScheduleRange(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
+    if (TextOf(schedule.Date).empty() || TextOf(schedule.Daily).empty()) {
+        kt_log_debug("%s-%d: timestamp is empty", __func__, __LINE__);
+        return true;
+    }
+    const Range dates = SplitRange(TextOf(schedule.Date));
+    const Range times = SplitRange(TextOf(schedule.Daily));
+    return IsBetween(ParseCompactMoment(dates.begin, times.begin), now, ParseCompactMoment(dates.end, times.end));
+}
+
+}  // namespace
+
+bool OnCheckSchedule(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
+    switch (schedule.Type) {
+    case AccessScheduleType::Date:
+        return CheckScheduleDate(schedule, now);
+    case AccessScheduleType::Weekly:
+        return CheckScheduleWeek(schedule, now);
+    case AccessScheduleType::Daily:
+        return CheckScheduleTime(schedule, now);
+    case AccessScheduleType::Range:
+        return CheckScheduleRange(schedule, now);
+    }
+    return false;
+}
+
+bool CheckValidTime(std::string_view start, std::string_view end, int64_t now) {
+    if (start.empty() || end.empty() || IsBetween(ParseMoment(start), now, ParseMoment(end)))
+        return true;
+    kt_log_info("[%s-%s-%d] not in valid time, time start = %s, time end = %s\n", KT_HERE, std::string(start).c_str(),
+                std::string(end).c_str());
+    return false;
+}
+
+bool CheckInHolidayWorkingHours(std::string_view begin, std::string_view end, int64_t now) {
+    const std::optional<int> from = ParseMinute(begin);
+    const std::optional<int> to = ParseMinute(end);
+    if (!from || !to)
+        return false;
+    const int minute = MinuteOfDay(now);
+    if (!(*from < *to ? IsBetween(from, minute, to) : minute >= *from || minute <= *to))
+        return false;
+    kt_log_info("[%s-%s-%d] in working hours, begin time = %s, end time = %s\n", KT_HERE, std::string(begin).c_str(),
+                std::string(end).c_str());
+    return true;
+}
+
+bool IsInKeyTimes(const DOOR_KEY_T& key, int64_t now) {
+    const int daysSinceMonday = (kt_time_decode(now).wday + kDaysPerWeek - 1) % kDaysPerWeek;
+    if (key.Week[daysSinceMonday] != 1)
+        return IsBetween(ParseMoment(TextOf(key.BeginDateTime)), now, ParseMoment(TextOf(key.EndDateTime)));
+    const std::string_view begin = TextOf(key.DailyBegin);
+    const std::string_view end = TextOf(key.DailyEnd);
+    const bool wholeDay = begin == end && (begin.empty() || begin == "00:00");
+    return wholeDay || IsBetween(ParseMinute(begin), MinuteOfDay(now), ParseMinute(end));
+}

@@ -1,0 +1,207 @@
+// The checks that narrow a user's relays to those that the credential may open now.
+
+#include "access/AntiPassbackControl.h"
+#include "access/Attempt.h"
+#include "access/Credentials.h"
+#include "access/ICKeyControl.h"
+#include "access/ParkingRestrictionControl.h"
+#include "access/UserControl.h"
+#include "doors/InterlockControl.h"
+#include "doors/MediaControl.h"
+#include "doors/RelayControl.h"
+#include "events/ActivityControl.h"
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+#include "readers/WiegandControl.h"
+
+namespace {
+
+using Type = OPEN_DOOR_TYPE_E;
+using enum AuthenticationResult;
+
+/// The kinds that belong to a user, and so can be checked.
+bool IsUsersCredential(Type type) {
+    return type == Type::Card || type == Type::PrivatePin || type == Type::LicensePlate || type == Type::Wallet;
+}
+
+bool PassesUnlockTypes(USER_DATA_T& user, const CredentialTraits& credential, std::string_view code) {
+    return GetRelayControl()->OnCheckRelayUnlockType(user.ScheduleRelay, sizeof user.ScheduleRelay, user.RefusedRelay,
+                                                     sizeof user.RefusedRelay, credential.activity,
+                                                     credential.IsPin() ? std::string_view() : code);
+}
+
+/// The lift request and a server's late answer find the code there.
+void PutCodeFirst(USER_DATA_T& user, CredentialKind kind, std::string_view code) {
+    if (NEW_DOOR_KEY_T* first = user.*kCredentialLists[static_cast<int>(kind)])
+        CopyText(first->Code, code);
+}
+
+bool IsInScheduledLockDown(int relay) {
+    if (GetRelayControl()->GetDoorStatusMode(relay) != DoorMode::Lockdown)
+        return false;
+    kt_log_info("%s-%s-%d: relay:%d in door schedule lock down\n", KT_HERE, relay);
+    return true;
+}
+
+KeySelector SelectorOf(Type type) {
+    if (type == Type::PrivatePin)
+        return KeySelector::Pin;
+    return type == Type::LicensePlate ? KeySelector::LicensePlate : KeySelector::Card;
+}
+
+}  // namespace
+
+AuthenticationResult AuthenticationControl::OnProcessAuthenticationType(USER_DATA_T* user, OPEN_DOOR_TYPE_E type,
+                                                                        int channel, bool fromWiegand,
+                                                                        const NEW_DOOR_KEY_T* plateKey,
+                                                                        std::string_view code) {
+    const Attempt attempt = Attempt::From(type, code, fromWiegand ? channel : kNoChannel, channel);
+    if (!user)
+        kt_log_err("[%s-%d] User is null!", __func__, __LINE__);
+    if (!user || !attempt.HasUsableChannel() || !IsUsersCredential(type))
+        return Invalid;
+    const CredentialTraits& credential = *FindCredentialTraits(type);
+
+    if (const AuthenticationResult times = CheckTimesAndDoors(*user, attempt.reader); times != Passed)
+        return times;
+    const AuthenticationResult factor = OnCheckAuthenticationType(*user, type, channel, attempt.reader);
+    if (factor >= Passed && !PassesUnlockTypes(*user, credential, code))
+        return ForbiddenUnlockType;
+    if (factor != Passed)
+        return factor;
+    if (!PassesLockDown(attempt, *user))
+        return LockDown;
+    if (attempt.IsPlate() && !CheckLicensePlateAvailable(plateKey))
+        return PlateExpired;
+
+    PutCodeFirst(*user, credential.kind, code);
+    const AuthenticationResult result = CheckAntiPassbackAndParking(attempt, *user);
+    if (result == Passed)
+        HandOverInterlockedRelays(attempt, *user);
+    return result;
+}
+
+AuthenticationResult AuthenticationControl::CheckTimesAndDoors(USER_DATA_T& user, READER_TYPE_T reader) const {
+    const UserControl* users = GetUserControl();
+    std::string relays;
+    bool holidayExempt = false;
+    const UserTime time = users->CheckUserTimeAvailable(&user, relays, holidayExempt);
+
+    AuthenticationResult result = Passed;
+    if (!CheckVirtualDoorOpen(relays, reader, false, false)) {
+        result = NoDoorOfReader;
+    } else if (time != UserTime::Available) {
+        kt_log_err("[%s-%s-%d] Not in the allowed time range", KT_HERE);
+        result = OutsideTimes;
+    } else if (!holidayExempt && users->CheckInHoliday(user.CompanyUUID, true) &&
+               users->OnCheckRelayInOneTimeRuns(relays)) {
+        kt_log_err("[%s-%s-%d] Not in the holiday allowed time range", KT_HERE);
+        result = Holiday;
+    }
+    CopyText(user.ScheduleRelay, relays);
+    return result;
+}
+
+bool AuthenticationControl::CheckVirtualDoorOpen(std::string& relays, READER_TYPE_T reader, bool userRelaysOnly,
+                                                 bool allReaderDoors) const {
+    const bool isExternal = IsWiegandReader(reader) || IsOsdpReader(reader);
+    const bool readerDoorMode = isExternal && CurrentSettings().readerDoorMode;
+    std::string doors = DoorsOfReader(reader);
+    if (doors.empty() && (readerDoorMode || (isExternal && allReaderDoors)))
+        return !relays.empty();
+    if (!allReaderDoors && (userRelaysOnly || !readerDoorMode))
+        std::erase_if(doors, [&](char door) { return !Contains(relays, door); });
+    relays = doors;
+    return !relays.empty();
+}
+
+bool AuthenticationControl::PassesLockDown(const Attempt& attempt, USER_DATA_T& user) const {
+    std::string relays(TextOf(user.ScheduleRelay));
+    std::string locked;
+    const bool anyLeft = OnCheckRelayLockDown(relays, locked, &user);
+    CopyText(user.ScheduleRelay, relays);
+    if (!anyLeft) {
+        CopyText(user.RefusedRelay, std::string(TextOf(user.RefusedRelay)) + locked);
+        GetMediaControl()->PlayLockDownAlarm(true);
+    } else if (!locked.empty()) {
+        GetActivityControlInstance()->OnActivityEvent({.type = FindCredentialTraits(attempt.type)->activity,
+                                                       .result = ActivityResult::LockedDown,
+                                                       .initiator = attempt.code,
+                                                       .perId = TextOf(user.PerID),
+                                                       .relays = locked,
+                                                       .area = static_cast<uint32_t>(user.CheckResult),
+                                                       .reader = attempt.reader,
+                                                       .failDetailCode = AccessFailure::LockDown});
+    }
+    return anyLeft;
+}
+
+bool AuthenticationControl::OnCheckRelayLockDown(std::string& relays, std::string& locked,
+                                                 const USER_DATA_T* user) const {
+    if (relays.empty() || (user && user->LockDownByPass == 1))
+        return true;
+    const Settings settings = CurrentSettings();
+    locked = SelectRelays(relays, [&](int relay) { return settings.lockDown[relay] || IsInScheduledLockDown(relay); });
+    relays = SelectRelays(relays, [&](int relay) { return !Contains(locked, RelayDigit(relay)); });
+    return !relays.empty();
+}
+
+bool AuthenticationControl::CheckLicensePlateAvailable(const NEW_DOOR_KEY_T* plateKey) {
+    if (!plateKey) {
+        kt_log_err("%s-%s-%d, pLicensePlate is null.\n", KT_HERE);
+        return false;
+    }
+    const int64_t now = Clock::WallSeconds();
+    if (plateKey->AlwaysValid == 1 || (plateKey->BeginTime <= now && now <= plateKey->EndTime))
+        return true;
+    kt_log_err("%s-%s-%d,OPENDOOR FAILED  Reason: license plate is not in duration\n", KT_HERE);
+    return false;
+}
+
+AuthenticationResult AuthenticationControl::CheckAntiPassbackAndParking(const Attempt& attempt, USER_DATA_T& user) {
+    if (IsPlatformUser(user) && CAntiPassbackControl::GetInstance()->CheckAntiPassbackIsOpen()) {
+        const bool isPin = attempt.type == Type::PrivatePin;
+        const ICKeyControl* keys = isPin ? GetPrivateKeyControl() : GetICKeyControl();
+        keys->OnCheckRelayIsOpenAntiPassback(&user, attempt.IsPlate(), attempt.reader, attempt.Wiegand(),
+                                             isPin ? Type::None : attempt.type);
+        return Passed;
+    }
+    if (attempt.fromWiegand && !GetWiegandControl()->CheckAntiPassbackMode(attempt.channel, user.Area)) {
+        kt_log_err("[%s-%s-%d], %s pass back is not allowed, the real area is %d \n", KT_HERE, user.Name, user.Area);
+        CopyText(user.ScheduleRelay, "");
+        return AntiPassback;
+    }
+    const bool asked =
+        attempt.IsPlate() && CParkingRestrictionControl::GetInstance()->OnCheckParkingRestrict(
+                                 user, attempt.code, attempt.reader) == PARKING_RESTRICTION_RESULT::Pending;
+    return asked ? AwaitingParking : Passed;
+}
+
+void AuthenticationControl::HandOverInterlockedRelays(const Attempt& attempt, USER_DATA_T& user) {
+    CInterlockControl* interlock = CInterlockControl::GetInstance();
+    if (!interlock->CheckInterlockIsOpen())
+        return;
+    interlock->CheckRelayIsOpenInterlock(&user, attempt.type, SelectorOf(attempt.type), attempt.channel,
+                                         attempt.antiPassbackMode, attempt.fromWiegand, false, attempt.IsPlate(),
+                                         attempt.reader, attempt.Wiegand(), attempt.code);
+}
+
+AccessFailure AuthenticationControl::CheckFailedReport(AuthenticationResult result) {
+    switch (result) {
+    case PlateExpired:
+        return AccessFailure::NotInValidTime;
+    case AntiPassback:
+        return AccessFailure::AntiPassback;
+    case ForbiddenUnlockType:
+        return AccessFailure::ForbiddenUnlockType;
+    case Holiday:
+        return AccessFailure::InHoliday;
+    case OutsideTimes:
+    case NoDoorOfReader:
+        return AccessFailure::NotInSchedule;
+    case LockDown:
+        return AccessFailure::LockDown;
+    default:
+        return AccessFailure::NotFound;
+    }
+}

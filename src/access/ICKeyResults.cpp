@@ -1,0 +1,207 @@
+// The end of a credential whose verdict comes from a server, and the history of the public PIN.
+
+#include "access/AntiPassbackControl.h"
+#include "access/AuthenticationControl.h"
+#include "access/Credentials.h"
+#include "access/ICKeyControl.h"
+#include "access/ParkingRestrictionControl.h"
+#include "common/items/Access.h"
+#include "doors/LiftControl.h"
+#include "doors/WebRelayControl.h"
+#include "events/ActivityControl.h"
+#include "events/DoorHistoryControl.h"
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+
+namespace {
+
+using Type = OPEN_DOOR_TYPE_E;
+
+/// The PINs that belong to nobody are known by the name of the user that stands in.
+Type KindOfPin(const USER_DATA_T& user, bool tempKey) {
+    if (TextOf(user.Name) == kPublicPinUserName)
+        return Type::PublicPin;
+    return tempKey || TextOf(user.Name) == kTempKeyUserName ? Type::TempKeyPin : Type::PrivatePin;
+}
+
+/// In two-factor mode a card or PIN stands for the whole entry that it completed.
+Type WithFirstFactor(Type kind) {
+    if (GetAuthenticationControl()->GetAuthenticateMode() != kCardAndPin)
+        return kind;
+    if (kind == Type::PrivatePin)
+        return Type::CardThenPin;
+    return kind == Type::Card ? Type::PinThenCard : kind;
+}
+
+bool HasServerAntiPassbackValue(const USER_DATA_T& user) {
+    return user.CheckResult != 0 && IsPlatformUser(user) &&
+           CAntiPassbackControl::GetInstance()->CheckAntiPassbackIsOpen();
+}
+
+Activity ActivityOf(const USER_DATA_T& user, const CredentialTraits& credential, bool tempKey, READER_TYPE_T reader) {
+    const NEW_DOOR_KEY_T* key = user.*kCredentialLists[static_cast<int>(credential.kind)];
+    return {.type = credential.IsPin() && tempKey ? ACTIVITY_EVENT_TYPE_E::TempKey : credential.activity,
+            .initiator = key ? TextOf(key->Code) : "",
+            .perId = TextOf(user.PerID),
+            .area = static_cast<uint32_t>(user.CheckResult),
+            .reader = reader};
+}
+
+void RaiseUrl(const USER_DATA_T& user, const CredentialTraits& credential, bool accepted) {
+    const std::string code = FirstCode(user, credential.kind);
+    RaiseCredentialUrl(credential, accepted, Format("card_sn:%s;code:%s;", code.c_str(), code.c_str()));
+}
+
+std::string ShownCodeOf(const USER_DATA_T& user, const CredentialTraits& credential) {
+    return ShownCode(credential.type, FirstCode(user, credential.kind));
+}
+
+void LogRelays(const USER_DATA_T& user, const CredentialTraits& credential, const std::string& relays,
+               const char* status) {
+    kt_log_err("OPENDOOR_LOG:Type:%s KeyCode:%s Relay:%s Status:%s", credential.IsPin() ? "PIN" : "RF",
+               ShownCodeOf(user, credential).c_str(), relays.c_str(), status);
+}
+
+}  // namespace
+
+OPEN_DOOR_TYPE_E ICKeyControl::CredentialType(bool plate, OPEN_DOOR_TYPE_E type) const {
+    if (IsForPins())
+        return Type::PrivatePin;
+    if (type == Type::Wallet)
+        return type;
+    return plate ? Type::LicensePlate : Type::Card;
+}
+
+void ICKeyControl::OnAuthenticationSuccWrapper(USER_DATA_T& user, int wiegand, bool tempKey, bool plate,
+                                               READER_TYPE_T reader, OPEN_DOOR_TYPE_E type) {
+    if (plate &&
+        CParkingRestrictionControl::GetInstance()->OnCheckParkingRestrict(
+            user, FirstCode(user, CredentialKind::LicensePlate), reader) == PARKING_RESTRICTION_RESULT::Pending)
+        return;
+    OnCheckSucc(user, wiegand, tempKey, plate, reader, "", type);
+}
+
+void ICKeyControl::OnAuthenticationFailedWrapper(USER_DATA_T& user, bool tempKey, bool plate, READER_TYPE_T reader,
+                                                 std::string_view relays, OPEN_DOOR_TYPE_E type) const {
+    OnFailed(user, tempKey, plate, reader, relays, true, AccessFailure::AntiPassback, type);
+    CopyText(user.ScheduleRelay, "");
+    AddICKeyFailedHistory(user, kNoChannel, plate, reader, AccessFailure::AntiPassback, 0, type);
+}
+
+void ICKeyControl::OnCheckSucc(USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,
+                               std::string_view refused, OPEN_DOOR_TYPE_E type) {
+    const CredentialTraits& credential = *FindCredentialTraits(CredentialType(plate, type));
+    const Settings settings = CurrentSettings();
+    const std::string allowed(TextOf(user.ScheduleRelay));
+    const std::string interlocked = InterlockedRelays();
+    const std::string opened = SelectRelays(WithoutOtherReadersRelays(allowed, wiegand), [&](int relay) {
+        return !Contains(interlocked, RelayDigit(relay)) && IsDoor(relay);
+    });
+    CopyText(user.ScheduleRelay, opened);
+    PostOpenDoors(user);
+    for (const char digit : opened)
+        LogRelays(user, credential, {digit}, "Successful");
+    if (user.WebRelay != 0 && settings.hasWebRelay)
+        GetWebRelayControl()->AddTrigID(user.WebRelay);
+
+    // A temporary key has no side of the door to be on.
+    const int areaReader = tempKey ? kNoChannel : wiegand;
+    if (opened.empty()) {
+        const std::string relays = std::string(refused) + interlocked;
+        LogRelays(user, credential, allowed, "Invalid Relay Number!");
+        AddICKeyFailedHistory(user, areaReader, plate, reader, AccessFailure::None, 0, type);
+        return OnFailed(user, tempKey, plate, reader, relays, !relays.empty(),
+                        interlocked.empty() ? AccessFailure::None : AccessFailure::RelayInterlock, type);
+    }
+
+    FlipAntiPassbackArea(user, areaReader);
+    if (settings.adminDisarm)
+        DisarmIfAdministrator(user);
+    AddICKeyHistory(user, areaReader, true, plate, reader, tempKey, type);
+    Activity activity = ActivityOf(user, credential, tempKey, reader);
+    activity.relays = opened;
+    GetActivityControlInstance()->OnActivityEvent(activity);
+    RaiseUrl(user, credential, true);
+}
+
+void ICKeyControl::OnFailed(const USER_DATA_T& user, bool tempKey, bool plate, READER_TYPE_T reader,
+                            std::string_view relays, bool withRelays, AccessFailure reason,
+                            OPEN_DOOR_TYPE_E type) const {
+    const CredentialTraits& credential = *FindCredentialTraits(CredentialType(plate, type));
+    if (!IsForPins())
+        kt_log_err("OPENDOOR_LOG:Type:%s KeyCode:%s Status:Failed", credential.logName,
+                   ShownCodeOf(user, credential).c_str());
+    RaiseUrl(user, credential, false);
+    if (!withRelays)
+        return;
+    const std::string concerned = relays.empty() ? DoorsOfReader(reader) : std::string(relays);
+    Activity activity = ActivityOf(user, credential, tempKey, reader);
+    activity.result = ActivityResult::Refused;
+    activity.relays = concerned;
+    activity.failDetailCode = reason;
+    GetActivityControlInstance()->OnActivityEvent(activity);
+}
+
+DOOR_HISTORY_DATA_T ICKeyControl::NewHistory(const USER_DATA_T& user, bool opened, bool plate, READER_TYPE_T reader,
+                                             bool tempKey, OPEN_DOOR_TYPE_E type) const {
+    const CredentialTraits& credential = *FindCredentialTraits(CredentialType(plate, type));
+    const Type kind = IsForPins() ? KindOfPin(user, tempKey) : credential.type;
+    DOOR_HISTORY_DATA_T entry = NewDoorHistory(user.CheckResult != 0 ? WithFirstFactor(kind) : kind, opened,
+                                               TextOf(user.Name), ShownCodeOf(user, credential));
+    entry.Reader = reader;
+    CopyText(entry.PerID, TextOf(user.PerID));
+    CopyText(entry.Relays, TextOf(user.ScheduleRelay));
+    return entry;
+}
+
+void ICKeyControl::AddICKeyHistory(const USER_DATA_T& user, int wiegand, bool opened, bool plate, READER_TYPE_T reader,
+                                   bool tempKey, OPEN_DOOR_TYPE_E type) const {
+    DOOR_HISTORY_DATA_T entry = NewHistory(user, opened, plate, reader, tempKey, type);
+    if (HasServerAntiPassbackValue(user))
+        entry.AntiPassback = user.CheckResult;
+    else if (entry.Type == Type::Card || entry.Type == Type::PrivatePin)
+        entry.AntiPassback = AntiPassbackModeOf(wiegand);
+    GetDoorHistoryControl()->Add(entry);
+}
+
+void ICKeyControl::AddICKeyFailedHistory(const USER_DATA_T& user, int wiegand, bool plate, READER_TYPE_T reader,
+                                         AccessFailure reason, int unlockKind, OPEN_DOOR_TYPE_E type) const {
+    DOOR_HISTORY_DATA_T entry = NewHistory(user, false, plate, reader, false, type);
+    if (TextOf(user.Name).empty())
+        CopyText(entry.Name, "Visitor");
+    const bool fromServer = HasServerAntiPassbackValue(user) || user.CheckResult == kRefusedByServerInterlock;
+    entry.AntiPassback = fromServer ? user.CheckResult : AntiPassbackModeOf(wiegand);
+    entry.Failure = reason;
+    entry.UnlockKind = unlockKind;
+    GetDoorHistoryControl()->Add(entry);
+}
+
+void ICKeyControl::OnCheckRelayIsOpenAntiPassback(USER_DATA_T* user, bool plate, READER_TYPE_T reader, int wiegand,
+                                                  OPEN_DOOR_TYPE_E type) const {
+    if (!user)
+        return kt_log_debug("%s-%s-%d, pszUserData is empty", KT_HERE);
+    const Type kind = WithFirstFactor(IsForPins() ? KindOfPin(*user, false) : CredentialType(plate, Type::None));
+    const KeySelector selector = plate ? KeySelector::LicensePlate : m_kind;
+    const Settings settings = CurrentSettings();
+
+    std::string relays(TextOf(user->ScheduleRelay));
+    for (int relay = 0; relay < kRelayCount; ++relay) {
+        const int accessMode = settings.serverAntiPassback[relay];
+        if (accessMode == 0 || std::erase(relays, RelayDigit(relay)) == 0)
+            continue;
+        const std::string digit{RelayDigit(relay)};
+        CopyText(user->ScheduleRelay, digit);
+        CAntiPassbackControl::GetInstance()->CheckAntiPassbackByServer(*user, digit, accessMode, kind, selector, reader,
+                                                                       wiegand, type);
+    }
+    CopyText(user->ScheduleRelay, relays);
+    if (!relays.empty())
+        user->CheckResult = 0;
+}
+
+void ICKeyControl::CheckSendLiftData(const USER_DATA_T* user) const {
+    if (!user || !GetLiftControl()->GetLiftControlEnabled())
+        return;
+    const CredentialKind kind = IsForPins() ? CredentialKind::Pin : CredentialKind::Card;
+    PostLiftRequest(*user, LiftTriggerOf(*user, kind), FirstCode(*user, kind), sizeof(FLOOR_CTRL_DATA_T::Floors));
+}

@@ -1,0 +1,60 @@
+#include "access/UserDataControl.h"
+
+#include "common/items/Management.h"
+#include "common/items/Readers.h"
+#include "platform/config/KeyMigration.h"
+#include "platform/config/Users.h"
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
+
+void UserDataControl::Start() {
+    item::kAdminCardMode.Set(0);
+    SaveAndAnnounceSection(section::kDoor);
+    if (FileExists(kMigrationMarker)) {
+        kt_log_info("%s-%s-%d Old data already trans", KT_HERE);
+        cfg_keep_users_in_step();
+        return;
+    }
+    m_conversions.Add([this] { OnTransDataRun(); });
+}
+
+void UserDataControl::StartTransCloud() {
+    kt_log_info("%s-%s-%d, Start Trans Cloud Data", KT_HERE);
+    m_distributed = false;
+    if (!m_cloudRunRequested.exchange(true))
+        m_conversions.Add([this] { OnTransCloudRun(); });
+}
+
+void UserDataControl::SetDistributedFlag() {
+    kt_log_info("user %s SetDistributedFlag", __func__);
+    m_distributed = true;
+}
+
+int UserDataControl::GetSourceType() {
+    switch (item::kConnectMode.GetOr(kConnectCloud)) {
+    case kConnectFerd:
+        return source::kFerd;
+    case kConnectCloud:
+        return source::kCloud;
+    default:
+        return source::kLocal;
+    }
+}
+
+void UserDataControl::OnTransDataRun() {
+    kt_log_info("%s-%s-%d:tid:%d\n", KT_HERE, kt_thread_gettid());
+    const int keys = cfg_migrate_doorkeys({GetSourceType(), m_distributed});
+    if (keys == 0)
+        kt_log_info("%s-%s-%d:Old DoorKey is empty,don't need transfer\n", KT_HERE);
+    if (keys < 0 || !TouchFile(kMigrationMarker))
+        kt_log_err("%s-%s-%d: the keys were not migrated; the next start tries again", KT_HERE);
+}
+
+void UserDataControl::OnTransCloudRun() {
+    m_cloudRunRequested = false;
+    const int keys = cfg_convert_cloud_doorkeys({GetSourceType(), m_distributed});
+    if (keys == 0)
+        kt_log_info("%s-%s-%d:Cloud DoorKey is empty,don't need transfer\n", KT_HERE);
+    if (keys < 0)
+        kt_log_err("%s-%s-%d: the platform's keys were not converted; its users stay as they were", KT_HERE);
+}

@@ -1,0 +1,88 @@
+// The map of readers to doors comes from the doors' reader lists or, while all of those are empty, from the readers'
+// own older settings. When the lists are in force the older settings are rewritten from them.
+
+#include "access/Credentials.h"
+#include "access/ICKeyControl.h"
+#include "common/items/Access.h"
+#include "common/items/Readers.h"
+#include "platform/util/Text.h"
+#include "readers/Osdp485Control.h"
+#include "readers/VirtualDoorControl.h"
+#include "readers/WiegandControl.h"
+
+namespace {
+
+constexpr int DoorBit(int relay) {
+    return 0x80 >> relay;
+}
+
+/// False when every list is empty.
+bool MapReaderLists(VirtualDoorControl& map) {
+    bool anyListed = false;
+    for (int relay = 0; relay < kRelayCount; ++relay) {
+        const std::string entry = item::kDoorEntryReaders[relay].Get();
+        const std::string exit = item::kDoorExitReaders[relay].Get();
+        map.ParseDoorConfig(std::string{RelayDigit(relay)}, entry, exit);
+        anyListed |= !entry.empty() || !exit.empty();
+    }
+    return anyListed;
+}
+
+std::string ReaderListFromOlderSettings(int relay) {
+    std::string readers = "Internal";
+    for (int port = 0; port < kReaderPortCount; ++port) {
+        if (item::WiegandRelayEnable(port, relay).Get() == 1)
+            readers += Format(";Wiegand_%c", 'A' + port);
+    }
+    for (int channel = 0; channel < kReaderChannelCount; ++channel) {
+        const int address = item::kOsdpAddress[channel].Get();
+        if (address >= 0 && address < kOsdpAddressCount && (item::kOsdpDoorMask[channel].Get() & DoorBit(relay)))
+            readers += Format(";RS485_%c_%d", 'A' + channel / kOsdpReadersPerPort, address);
+    }
+    return readers;
+}
+
+/// A port whose Wiegand reader opens no door is switched to RS-485.
+void RewriteWiegandSettings(int port) {
+    const std::string doors = DoorsOfReader(WiegandReader(port));
+    for (int relay = 0; relay < kRelayCount; ++relay)
+        item::WiegandRelayEnable(port, relay).Set(Contains(doors, RelayDigit(relay)));
+    item::kReaderPortMode[port].Set(doors.empty());
+}
+
+void RewriteOsdpDoorMasks(int port) {
+    int channel = port * kOsdpReadersPerPort;
+    for (const int address : VirtualDoorControl::GetInstance()->GetOSDPAddress(port)) {
+        int mask = 0;
+        for (const char door : DoorsOfReader(OsdpReader(port, address)))
+            mask |= DoorBit(door - RelayDigit(0));
+        item::kOsdpDoorMask[channel++].Set(mask);
+    }
+}
+
+void RewriteOlderSettings() {
+    VirtualDoorControl::GetInstance()->WriteOSDPAddrTocfg();
+    for (int port = 0; port < kReaderPortCount; ++port) {
+        RewriteWiegandSettings(port);
+        RewriteOsdpDoorMasks(port);
+    }
+    SaveSection(section::kDoor);
+    GetWiegandControl()->ReloadCfg();
+    GetOsdp485Control()->ReloadCfg();
+}
+
+}  // namespace
+
+void ICKeyControl::ReloadVirtualDoorCfg() {
+    // Built aside, so that a card that comes meanwhile meets the old map or the new one.
+    VirtualDoorControl map;
+    const bool listsInForce = MapReaderLists(map);
+    if (!listsInForce) {
+        for (int relay = 0; relay < kRelayCount; ++relay)
+            map.ParseDoorConfig(std::string{RelayDigit(relay)}, ReaderListFromOlderSettings(relay), "");
+    }
+    VirtualDoorControl::GetInstance()->ReplaceWith(map);
+    item::kDoorReaderListsInForce.Set(listsInForce);
+    if (listsInForce)
+        RewriteOlderSettings();
+}
