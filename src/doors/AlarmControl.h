@@ -25,6 +25,7 @@ enum class AlarmKind { BreakIn = 0, TimeAlert = 1, Tamper = 2 };
 /// `inMapLock` tells an operation that its caller holds the alarm-map lock.
 class AlarmControl : public Singleton<AlarmControl> {
 public:
+    // These two belong to the loop thread.
     int Init();
     void ReloadCfg();
 
@@ -34,7 +35,8 @@ public:
 
     /// A tamper switch or input has changed; level 1 is active.
     void OnAlarmEvent(int source, int level);
-    void StartTamperAlarm();
+    /// False when it is switched off or already active.
+    bool StartTamperAlarm();
     void StopTamperAlarm(bool inMapLock);
     /// Enters the tamper alarm into the map and reports it.
     void ReportTamperAlarm();
@@ -53,11 +55,11 @@ public:
     /// Stops every alarm.
     void Stop();
 
-    /// Sends an alarm record with a pending id. False when it had to go without one.
-    bool SendTrackedAlarm(AlarmCode code, int input = -1);
+    /// Sends the record of a tamper, break-in or time-out alarm, with a pending id where one can be had.
+    void SendTrackedAlarm(AlarmCode code, int input = -1);
 
     /// Whether the management system follows each alarm by an id until it is dealt with.
-    bool IsFerdFamilyMode() const;
+    static bool IsFerdFamilyMode();
     static bool ShouldTrackAlarmSzID(unsigned code);
     /// Writes a new id, or the empty text where none is needed. Returns 0 or -1.
     int RegisterPendingAlarmSzID(unsigned code, char* out, int size);
@@ -87,7 +89,7 @@ private:
         std::atomic<bool> email = false;
     };
 
-    void ReloadAutoDisarm();
+    void ReloadDisarm();
     void ReloadBreakIn(int relay);
     void SendTamperState() const;
 
@@ -101,9 +103,8 @@ private:
     void ResetMapTimeData();
     AlarmMap::iterator DisarmSingleAlarm(AlarmMap::iterator position);
     void DisarmFor(const USER_DATA_T& user);
-    void StartDisarmTimerThread();
-    void StopDisarmTimerThread();
     void AlarmEventTimeThreadRun();
+    void DisarmExpired();
 
     std::string GeneratePendingAlarmSzID();
     std::optional<unsigned> ResolvePendingAlarmSzID(std::string_view id);
@@ -128,7 +129,7 @@ private:
     uint32_t m_idCounter = 0;
 
     std::atomic<int> m_autoDisarmMinutes = 0;
-    int m_disarmTicks = 0;  ///< The loop thread's own.
+    std::atomic<int> m_disarmTicks = 0;
     CWaitEvent m_disarmCheck;
     Worker m_disarmThread;
 };

@@ -17,19 +17,16 @@
 /// state lock, which comes before the locks of the alarms and the relays.
 class CInputControl : public Singleton<CInputControl> {
 public:
-    /// The device-event code of the first input; the others follow.
-    static constexpr int kFirstEventCode = 193;
-
     void Init();
     void ReloadCfg();
 
-    /// A level change. Codes that name no input are ignored.
+    /// A level change, by its device-event code. Codes that name no input are ignored.
     void OnInputEvent(int code, int level);
 
     /// Opens a relay on behalf of an input and records it; the caller has consulted the interlock.
-    void TrigRelay(int relay, int input);
+    void TrigRelay(int relay, int input) const;
     /// Records that an interlock kept an input from opening a relay.
-    void OnInputRelayInterlocked(int relay, int input, bool byServer) const;
+    void OnInputRelayInterlocked(int relay, int input, bool byServer = false) const;
 
     void ReportInputStatus() const;
     /// A digit for each exit button: 0 at rest, 1 pressed, 2 not reported.
@@ -89,9 +86,10 @@ private:
         bool timeoutEnabled = false;
         bool reportTimeout = false;
         bool closeAtRestore = false;
+
+        bool WorksRelays() const { return openRelay > 0 || closeRelay > 0; }
     };
 
-    // All of these need the state lock.
     bool LoadInput(int input);
     void DropUnfitBindings();
     void ApplyMonitorType(bool inputsChanged);
@@ -104,8 +102,10 @@ private:
     void OnReleased(int input);
     void OnThreadRun();
     void Tick(int input);
-    void WorkRelays(int input);
-    void OpenUnlessInterlocked(int relay, int input);
+    void WorkRelays(int input) const;
+    void OpenUnlessInterlocked(int relay, int input) const;
+
+    void AddOpenDoorHistory(int input, int relay, bool opened, int reason = 0) const;
 
     void OnActionEvent(int input) const;
     void StartLocalEmergency(int input) const;

@@ -37,6 +37,11 @@ constexpr bool IsDoorPositionSensor(int input) {
     return IsSensor(input) && !IsAuxInput(input);
 }
 
+/// An input's place, 0 to 3, among the door position sensors, the exit buttons or the auxiliary inputs.
+constexpr int IndexInKind(int input) {
+    return IsAuxInput(input) ? input - kFirstAuxInput : input / 2;
+}
+
 /// A sensor's place in `kSensorInputs`.
 constexpr int SensorIndex(int input) {
     return IsAuxInput(input) ? input - kDoorRelayCount : input / 2;

@@ -85,6 +85,7 @@ private:
 
     /// Returns the request as it was sent.
     DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_T Ask(int relay, Opening opening);
+    int AskIfNeeded(const char* kind, int relay, Opening opening);
     void CheckInterlockByServer(int relay, Credential credential);
     std::optional<Backup> TakeInterlockByTraceID(std::string_view traceId);
     std::deque<Backup> ResendAndTakeExpired();
@@ -99,7 +100,7 @@ private:
     static void NotifyAuthFailed(const ApiOrder& api);
     static void NotifyAuthFailed(const InputOpening& opening);
     static void NotifyAuthFailed(const HttpOpening& opening);
-    static void AddInterlockDoorHistory(const HttpOpening& opening, bool opened);
+    static void RecordHttpOpening(const HttpOpening& opening, bool opened);
 
     std::atomic<unsigned> m_interlocked = 0;  ///< A bit for each relay.
     CLock m_queueLock;                        ///< Never held while an opening is finished.

@@ -43,7 +43,7 @@ public:
     /// during one from the cloud. `holdOpenTimeout` marks the end of such a time limit.
     int TrigByEmergency(bool open, std::string_view relays, std::string_view securityRelays, std::string_view initiator,
                         int initiatorType, bool local, int holdMinutes, bool holdOpenTimeout,
-                        std::string_view messageId);
+                        std::optional<std::string_view> messageId);
     int TrigByLocalEmergency(bool open);
     /// Keeps the doors' schedules from undoing an emergency close, or a lockdown release.
     void OnEmergencyOFF(std::string_view relays);
@@ -60,6 +60,8 @@ public:
     int CoverInputTrigRelay(int relay, int input) const;
     /// The first relay that this input guards, or -1.
     int GetDoorIdByDoorSensorBindInputId(int input) const;
+    /// The last relay used as a door that this input guards, or -1. Break-ins are counted against that one.
+    int GetGuardedDoor(int input) const;
     /// The input that guards the relay, or `kNoInput`.
     int GetDoorSensorInput(int relay) const;
 
@@ -118,13 +120,17 @@ public:
     bool GetOpenDoorWarning() const { return m_openDoorWarning; }
     OpenDoorMode GetOpenDoorMode() const { return m_openDoorMode; }
     /// The seconds since the last opening that could have been announced.
-    int GetOpenInterval() const;
+    int64_t GetOpenInterval() const;
     void UpdateOpenInterval();
 
 private:
     friend class CRelayData;
 
     struct ApiOrder;
+    struct EmergencyOutcome {
+        std::string switched;
+        std::string releasedFromLockDown;
+    };
     enum class ApiVerdict { Allowed, AskedServer, LocalInterlock, ServerInterlock, LockedDown };
 
     const RelaySettings& Settings(int relay) const { return m_relays.at(relay).settings; }
@@ -132,7 +138,6 @@ private:
     void OnThreadRun();
     void Tick();
     bool IsTrigInterlocked(const CRelayData& relay, RelayType type) const;
-    bool CountsAsOpenForInterlock(const CRelayData& relay) const;
 
     // What a relay sets off when it has switched.
     void OnRelayOpened(int relay);
@@ -141,7 +146,7 @@ private:
     void OnRelayTrigEvent(int relay, bool open) const;
     void OnActionEvent(int relay) const;
 
-    bool LoadRelay(CRelayData& relay);
+    static bool LoadRelay(CRelayData& relay);
     bool LoadCommonSettings();
     bool DropLinksToDoors();
     bool ReleaseFormerDoors();
@@ -149,12 +154,16 @@ private:
 
     ApiVerdict JudgeApiOrder(const ApiOrder& order, ApiOrderSource source) const;
     void CarryOutApiOrder(const ApiOrder& order);
+    EmergencyOutcome ApplyEmergency(bool open, std::string_view relays, bool local, int holdMinutes,
+                                    bool holdOpenTimeout);
     bool IsOpenToEmergency(const CRelayData& relay, bool open, bool local) const;
-    bool SwitchForEmergency(CRelayData& relay, bool open, bool holdOpenTimeout);
+    static bool SwitchForEmergency(CRelayData& relay, bool open, bool holdOpenTimeout);
     void OnThreadHoldOpenTimeoutRun();
     std::string TakeExpiredHoldOpens();
 
+    bool OnCheckDtmf(int key);
     void OnCheckDtmfSucc(CRelayData& relay, std::string_view code);
+    static void AddOpenDoorHistory(std::string_view code, bool opened);
     void ResetDtmfLocked();
 
     DoorRelayStatus StatusOf(const CRelayData& relay) const;
@@ -172,7 +181,7 @@ private:
     std::atomic<bool> m_dtmfSucceeded = false;
     std::atomic<bool> m_openDoorWarning = false;
     std::atomic<OpenDoorMode> m_openDoorMode = OpenDoorMode::Inside;
-    std::atomic<int64_t> m_lastOpeningSeconds = 0;
+    std::atomic<Duration> m_lastOpening{};
     std::atomic<int> m_monitorType = 0;
     std::atomic<bool> m_scheduleReloadWanted = false;
 

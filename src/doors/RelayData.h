@@ -67,16 +67,20 @@ public:
     /// What the output says, whatever was asked of it.
     bool IsOutputOpen() const;
     /// A bistable relay whose next trigger closes it.
-    bool IsLatched() const { return IsBistable() && m_latched; }
+    bool IsLatched() const { return m_latched; }
+    void Unlatch() { m_latched = false; }
     RelayType GetType() const { return m_type; }
     void SetType(RelayType type) { m_type = type; }
     bool GetEmergencyStatus() const { return m_type == RelayType::Emergency; }
     bool GetRelayLockDown() const { return m_lockedDown; }
+    void SetRelayLockDown(bool byCommand) { m_lockedDown = byCommand; }
     /// By command or by schedule.
     bool IsRelayLockDown() const;
 
     /// An opening with the relay's own settings.
     RelayOpening ConfiguredOpening() const;
+    /// The same without the linked output.
+    RelayOpening UnlinkedOpening() const;
     /// Returns 0, or -1 when a higher type holds the relay.
     int Open(const RelayOpening& opening);
     /// Opens a monostable relay and toggles a bistable one.
@@ -86,20 +90,27 @@ public:
     void UpdateTick();
     void UpdateTriggerTick();
 
-    // Holds bypass the countdowns and the notices of an ordinary opening.
-    void Hold(RelayType type);
-    void Release();
+    /// Whether driving the output to the level that it already has goes into the event log.
+    enum class Logging { OnChange, Always };
+
+    // Holds bypass the countdowns and the notices of an ordinary opening. Both say whether the output changed.
+    bool Hold(RelayType type, Logging logging = Logging::OnChange);
+    bool Release(Logging logging = Logging::OnChange);
     void OpenLinkedOutput() const;
 
     // What a reload changes. Each says whether the door's reported state may have changed.
     bool ApplyContactType(int contactType, bool justBecameDoor);
     bool ApplyLockDown(bool byCommand);
+    /// The schedule has entered lockdown: whoever held the door no longer does, and the next reload closes it.
+    void EndHoldForLockDown();
 
     DoorScheduleStatus& GetDoorScheduleStatus() const { return *m_scheduleStatus; }
     bool GetIsScheduleHoldOpen() const { return m_scheduleHoldOpen; }
     void ReloadDoorScheduleStatus() const;
+    /// Evaluates the door anew when its status has expired, and says whether it lies in an old cloud schedule.
+    bool RefreshSchedule() const;
     /// Starts or ends the schedule's hold as the door's mode requires.
-    void CheckSchedule();
+    void CheckSchedule(bool inOldCloudSchedule);
     void ResetScheduleCheckType() { m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE; }
     /// An emergency close keeps the schedule from reopening the door.
     void OnEmergencyOff();
@@ -114,14 +125,14 @@ private:
     void OnClose();
     void BecomeIdle();
     bool IsBarredByLockDown() const { return !m_lockdownBypass && IsRelayLockDown(); }
-    void Switch(bool open) const;
+    bool Switch(bool open, Logging logging = Logging::OnChange) const;
 
     bool OnOpenUpdateSchedule(const RelayOpening& opening);
+    void ReportScheduleChange(std::string_view initiator);
     bool ScheduleWantsHold(bool countPendingCredential);
-    bool OnCheckFirstCredentialValid() { return ScheduleWantsHold(true); }
+    bool OnCheckFirstCredentialValid();
     bool IsFirstCredentialArriving() const;
-    bool IsInOldCloudSchedule() const;
-    bool IsAtScheduleStart(int minuteOfDay) const;
+    bool IsAtScheduleStart(int64_t minute) const;
     void TrigByRelaySchedule(bool on);
     void UpdateRelayScheduleCheckType();
     bool OnOpenUpdateRelayScheduleCheckType();
@@ -146,6 +157,7 @@ private:
     std::atomic<bool> m_scheduleHoldOpen = false;
     bool m_activationPermission = false;  ///< The last opening was by a user who may start or end the schedule.
     bool m_activated = false;             ///< A first credential has come.
+    bool m_awaitsScheduleHold = false;    ///< Opened without a hold time, for the schedule to take over.
     ScheduleCheckType m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
-    int m_lastScheduleStartMinute = 0;
+    int64_t m_lastScheduleStartMinute = 0;  ///< Since 1970, so that the same time of the next day is a new start.
 };

@@ -7,7 +7,7 @@
 /// Opens the web relays too. wParam: the relay's index. Data, optional: `USER_DATA_T`.
 inline constexpr uint32_t MSG_CTRL_DOORPHONE_OPEN_DOOR = 0x54001;
 inline constexpr uint32_t MSG_CTRL_DOORPHONE_IMPORT_CARD = 0x54004;
-/// wParam: the action's source (1 relay, 2 input, 4 card, 8 break-in). Data: the picture's path.
+/// wParam: an `ActionSource`. Data: the picture's path.
 inline constexpr uint32_t MSG_CTRL_DOORPHONE_ACTION_EMAIL = 0x54006;
 /// Data: the picture's path.
 inline constexpr uint32_t MSG_CTRL_DOORPHONE_ACTION_FTP = 0x54007;
@@ -60,6 +60,9 @@ inline constexpr uint32_t MSG_CTRL_DOORPHONE_WEB_NOTICE_1 = 0x54010;
 inline constexpr uint32_t MSG_CTRL_DOORPHONE_WEB_NOTICE_2 = 0x54015;
 inline constexpr uint32_t MSG_CTRL_DOORPHONE_DIAL_STARTED = 0x54019;
 inline constexpr uint32_t MSG_CTRL_DOORPHONE_WEB_NOTICE_3 = 0x5401d;
+
+/// What asks for an action e-mail.
+enum ActionSource : uint32_t { kActionByRelay = 1, kActionByInput = 2, kActionByCard = 4, kActionByBreakIn = 8 };
 
 constexpr bool IsDoorMessage(uint32_t id) {
     return (id & 0xff000) == 0x54000;

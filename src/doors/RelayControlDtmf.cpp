@@ -1,0 +1,73 @@
+#include "common/Message.h"
+#include "common/messages/Door.h"
+#include "common/records/DoorHistory.h"
+#include "doors/RelayControl.h"
+#include "events/ActivityControl.h"
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+
+int CRelayControl::AddDtmf(int key) {
+    const AutoLock guard(m_mutex);
+    m_openDoorMode = OpenDoorMode::Inside;
+    m_dtmfSucceeded = false;
+    if (OnCheckDtmf(key))
+        ResetDtmfLocked();
+    return 0;
+}
+
+/// True when the key completed a code. It may complete both.
+bool CRelayControl::OnCheckDtmf(int key) {
+    bool completed = false;
+    for (size_t slot = 0; slot < m_dtmfCodes.size(); ++slot) {
+        if (const std::optional<std::string> code = m_dtmfCodes[slot].Add(key)) {
+            OnCheckDtmfSucc(m_relays[slot], *code);
+            completed = true;
+        }
+    }
+    return completed;
+}
+
+void CRelayControl::OnCheckDtmfSucc(CRelayData& relay, std::string_view code) {
+    const bool opens = !relay.IsRelayLockDown();
+    if (opens) {
+        kt_log_info("DTMF_LOG: Successful, Open Relay %d", relay.DoorId());
+        relay.Open(relay.UnlinkedOpening());
+        m_dtmfSucceeded = true;
+    }
+    AddOpenDoorHistory(code, opens);
+
+    // TODO(calls): the initiator is CCallLogic::GetCurRemotePartyName()
+    GetActivityControlInstance()->OnActivityEvent({
+        .type = ACTIVITY_EVENT_TYPE_E::Call,
+        .result = opens ? ActivityResult::Success : ActivityResult::LockedDown,
+        .relays = std::to_string(relay.DoorId()),
+        .failDetailCode = opens ? AccessFailure::None : AccessFailure::LockDown,
+    });
+    m_hangUpTicks = int64_t{m_hangUpDelaySeconds} * kRelayTicksPerSecond;
+}
+
+void CRelayControl::AddOpenDoorHistory(std::string_view code, bool opened) {
+    // TODO(calls): for CCallLogic::GetCallDataByID(CCallControl::GetCurCallId()), its local display name or, when
+    // that is empty, its remote user
+    const std::string_view name = "Unknown";
+    // A code of several keys is a secret, like a PIN.
+    DOOR_HISTORY_DATA_T entry =
+        NewDoorHistory(OPEN_DOOR_TYPE_E::Dtmf, opened, name, code.size() > 1 ? Masked(code) : std::string(code));
+    entry.Failure = opened ? AccessFailure::None : AccessFailure::LockDown;
+    PostToLoop(MSG_CTRL_DOORPHONE_ADD_DOOR_HISTORY, 0, 0, entry);
+}
+
+void CRelayControl::ResetDtmf() {
+    const AutoLock guard(m_mutex);
+    ResetDtmfLocked();
+}
+
+void CRelayControl::ResetDtmfLocked() {
+    for (DtmfCode& code : m_dtmfCodes)
+        code.Reset();
+}
+
+void CRelayControl::ResetOpenRelayHangUp() {
+    const AutoLock guard(m_mutex);
+    m_hangUpTicks = 0;
+}

@@ -1,0 +1,284 @@
+// Whoever holds or releases relays without a credential: API orders, emergencies, lockdown and keep-active cards.
+
+#include "common/Message.h"
+#include "common/items/Relays.h"
+#include "common/messages/Door.h"
+#include "common/messages/Management.h"
+#include "common/records/EmergencyRequests.h"
+#include "doors/InterlockControl.h"
+#include "doors/LedControl.h"
+#include "doors/MediaControl.h"
+#include "doors/Periodic.h"
+#include "doors/RelayControl.h"
+#include "events/DoorHistoryControl.h"
+#include "events/DoorOperationEventControl.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
+#include "schedules/DoorScheduleStatus.h"
+
+namespace {
+
+/// What the door history shows for a name or code that an opening does not have.
+constexpr std::string_view kNobody = "--";
+/// The initiator type of an emergency that a person, rather than a rule, asked for.
+constexpr int kManualRequest = 1;
+
+DOOR_HISTORY_DATA_T AnonymousHistory(OPEN_DOOR_TYPE_E type, bool opened, std::string_view name,
+                                     std::string_view relays) {
+    DOOR_HISTORY_DATA_T entry = NewDoorHistory(type, opened, name, kNobody);
+    CopyText(entry.PerID, kNobody);
+    CopyText(entry.Relays, relays);
+    return entry;
+}
+
+void AddEmergencyHistory(std::string_view relays, std::string_view initiator, int initiatorType, bool local) {
+    const bool named = initiatorType == kManualRequest && !initiator.empty();
+    GetDoorHistoryControl()->Add(
+        local ? AnonymousHistory(OPEN_DOOR_TYPE_E::Input, true, "Emergency Action", relays)
+              : AnonymousHistory(OPEN_DOOR_TYPE_E::Server, true, named ? initiator : kNobody, relays));
+}
+
+void AcknowledgeLockDownEnd(std::string_view relays, std::string_view initiator, std::string_view messageId) {
+    DCLIENT_REQUEST_LOCKDOWN_DOOR_T answer{};
+    CopyText(answer.Mode, kLockdownOff);
+    CopyText(answer.Relay, relays);
+    CopyText(answer.Initiator, initiator);
+    CopyText(answer.MsgUUID, messageId);
+    ipc_send(peer::kManagement, MSG_P2D_LOCKDOWN_ACK, 0, 0, answer);
+}
+
+void ClearLockDownItem(int relay) {
+    item::kRelayLockDown[relay].Set(0);
+    GetLedControl()->UpdataDoorRGBState(relay + 1, false, DoorLightEvent::LockdownOff);
+}
+
+}  // namespace
+
+struct CRelayControl::ApiOrder {
+    ApiOrder(int orderWord, int timingWord) : order(orderWord), timing(timingWord) {}
+
+    static int High(int word) { return static_cast<int>(static_cast<uint32_t>(word) >> 16); }
+    static int Low(int word) { return word & 0xffff; }
+
+    int order;
+    int timing;
+    int mode = High(order);
+    int relay = Low(order);
+    int seconds = High(timing);
+    int state = Low(timing);
+};
+
+void CRelayControl::TrigByAPI(int orderWord, int timingWord, ApiOrderSource source) {
+    const ApiOrder order(orderWord, timingWord);
+    if (!IsRelayIndex(order.relay))
+        return;
+    const AutoLock guard(m_mutex);
+    const ApiVerdict verdict = JudgeApiOrder(order, source);
+    if (verdict == ApiVerdict::AskedServer)
+        return;
+    if (verdict == ApiVerdict::Allowed)
+        CarryOutApiOrder(order);
+
+    if (order.state == 1) {
+        DOOR_HISTORY_DATA_T entry = AnonymousHistory(OPEN_DOOR_TYPE_E::Api, verdict == ApiVerdict::Allowed, kNobody,
+                                                     std::to_string(order.relay + 1));
+        entry.AntiPassback = verdict == ApiVerdict::ServerInterlock ? kRefusedByServerInterlock : 0;
+        GetDoorHistoryControl()->Add(entry);
+    }
+}
+
+CRelayControl::ApiVerdict CRelayControl::JudgeApiOrder(const ApiOrder& order, ApiOrderSource source) const {
+    const CRelayData& relay = m_relays[order.relay];
+    ApiVerdict verdict = source == ApiOrderSource::Refused ? ApiVerdict::ServerInterlock : ApiVerdict::Allowed;
+    const bool closes = order.mode == kApiHold ? order.state == 0 : order.mode == kApiPulse && relay.IsLatched();
+    if (closes)
+        return verdict;
+
+    if (source == ApiOrderSource::New &&
+        CInterlockControl::GetInstance()->CheckAPIRelayTrigInterlock(order.relay, order.order, order.timing) == 0)
+        return ApiVerdict::AskedServer;
+    if (source == ApiOrderSource::New && CheckRelayInterlock(order.relay))
+        verdict = ApiVerdict::LocalInterlock;
+    if (!relay.IsRelayLockDown())
+        return verdict;
+
+    GetMediaControl()->PlayLockDownAlarm(true);
+    kt_log_info("%s-%s-%d, OPENDOOR_LOG:type: API, relay:%d is lockdown\n", KT_HERE, order.relay);
+    return verdict == ApiVerdict::Allowed ? ApiVerdict::LockedDown : verdict;
+}
+
+void CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
+    CRelayData& relay = m_relays[order.relay];
+    if (relay.IsDisabled())
+        return;
+    if (order.mode == kApiPulse && relay.GetType() == RelayType::Timed) {
+        relay.Trigger({.holdSeconds = order.seconds,
+                       .contactType = relay.settings.contactType,
+                       .linkedOutput = relay.settings.linkedOutput});
+    } else if (order.mode == kApiHold && order.state <= 1 && relay.GetType() < RelayType::Emergency) {
+        const bool open = order.state == 1;
+        CDoorOperationEventControl::GetInstance()->OnAPIOperation(open, relay.DoorId());
+        open ? relay.Hold(RelayType::Api, CRelayData::Logging::Always) : relay.Release(CRelayData::Logging::Always);
+        ReportRelayStatus();
+        if (open && relay.IsDoor())
+            relay.OpenLinkedOutput();
+    }
+}
+
+int CRelayControl::TrigByEmergency(bool open, std::string_view relays, std::string_view /*securityRelays*/,
+                                   std::string_view initiator, int initiatorType, bool local, int holdMinutes,
+                                   bool holdOpenTimeout, std::optional<std::string_view> messageId) {
+    EmergencyOutcome outcome;
+    {
+        const AutoLock guard(m_mutex);
+        if (local && FileExists(kCloudEmergencyMarker)) {
+            kt_log_info("%s: %d - %s, in cloud emergency, current status is local. \n", __FILE_NAME__, __LINE__,
+                        __func__);
+            return -1;
+        }
+        outcome = ApplyEmergency(open, relays, local, holdMinutes, holdOpenTimeout);
+        ReportRelayStatus();
+        const char* marker = local ? kLocalEmergencyMarker : kCloudEmergencyMarker;
+        open ? TouchFile(marker) : RemoveFile(marker);
+    }
+    if (!open)
+        return 0;
+
+    if (messageId && !outcome.releasedFromLockDown.empty())
+        AcknowledgeLockDownEnd(outcome.releasedFromLockDown, initiator, *messageId);
+    AddEmergencyHistory(outcome.switched, initiator, initiatorType, local);
+    SaveSection(section::kDoor);
+    PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
+    return 0;
+}
+
+CRelayControl::EmergencyOutcome CRelayControl::ApplyEmergency(bool open, std::string_view relays, bool local,
+                                                              int holdMinutes, bool holdOpenTimeout) {
+    EmergencyOutcome outcome;
+    for (CRelayData& relay : m_relays) {
+        const int index = relay.GetID();
+        if (!ListsRelay(relays, index) || !IsOpenToEmergency(relay, open, local))
+            continue;
+        if (open && relay.GetRelayLockDown()) {
+            outcome.releasedFromLockDown += RelayDigit(index);
+            relay.SetRelayLockDown(false);
+            ClearLockDownItem(index);
+        }
+        if (SwitchForEmergency(relay, open, holdOpenTimeout))
+            outcome.switched += RelayDigit(index);
+        SetHoldOpenEndTime(index, open ? holdMinutes : 0);
+        relay.GetDoorScheduleStatus().SetEmergencyTrig(open);
+    }
+    return outcome;
+}
+
+bool CRelayControl::IsOpenToEmergency(const CRelayData& relay, bool open, bool local) const {
+    if ((!relay.IsDoor() && !local) || relay.GetType() == RelayType::KeepActive)
+        return false;
+    if (!(local && open && CheckRelayInterlock(relay.GetID())))
+        return true;
+    kt_log_info("%s-%s-%d: local emergency relay:%d blocked by interlock", KT_HERE, relay.DoorId());
+    return false;
+}
+
+/// False when the schedule takes the open door over instead.
+bool CRelayControl::SwitchForEmergency(CRelayData& relay, bool open, bool holdOpenTimeout) {
+    if (!open && holdOpenTimeout && relay.GetDoorScheduleStatus().GetDoorStatusMode() == DoorMode::HoldOpen) {
+        relay.SetType(relay.GetStatus() ? RelayType::Schedule : RelayType::Timed);
+        return false;
+    }
+    open ? relay.Hold(RelayType::Emergency) : relay.Release();
+    kt_log_info("OPENDOOR_LOG:Type:%s Relay:%d Status:Successful", open ? "PM Unlock" : "PM Lock", relay.GetID());
+    if (open)
+        relay.OpenLinkedOutput();
+    return true;
+}
+
+int CRelayControl::TrigByLocalEmergency(bool open) {
+    const std::string relays = item::kLocalEmergencyRelays.Get().substr(0, kRelayCount);
+    if (relays.empty()) {
+        kt_log_info("%s: %d - %s, m_szLocalActionTriggerRelay is empty. \n", __FILE_NAME__, __LINE__, __func__);
+        return -1;
+    }
+    return TrigByEmergency(open, relays, {}, kNobody, 0, true, 0, false, {});
+}
+
+void CRelayControl::SetHoldOpenEndTime(int relay, int minutes) {
+    if (minutes < 0) {
+        kt_log_err("%s-%s-%d, Time parameter error, nRelayHoldOpenMinutes: %d \n", KT_HERE, minutes);
+        return;
+    }
+    if (!IsDoor(relay))
+        return;
+    const AutoLock guard(m_holdOpenEndMutex);
+    m_holdOpenEnds[relay] = minutes ? std::optional(Clock::Uptime() + std::chrono::minutes(minutes)) : std::nullopt;
+}
+
+void CRelayControl::OnThreadHoldOpenTimeoutRun() {
+    kt_log_info("[%s-%s-%d], thread id is: %d\n", KT_HERE, kt_thread_gettid());
+    RunEvery(1s, [this] {
+        const std::string expired = TakeExpiredHoldOpens();
+        if (expired.empty())
+            return;
+        CDoorOperationEventControl::GetInstance()->OnEmergencyHoldOpenTimeout(expired);
+        TrigByEmergency(false, expired, {}, {}, 0, false, 0, true, {});
+    });
+}
+
+std::string CRelayControl::TakeExpiredHoldOpens() {
+    const AutoLock guard(m_holdOpenEndMutex);
+    std::string expired;
+    for (int relay = 0; relay < kRelayCount; ++relay) {
+        if (m_holdOpenEnds[relay].value_or(kForever) <= Clock::Uptime()) {
+            m_holdOpenEnds[relay].reset();
+            expired += RelayDigit(relay);
+        }
+    }
+    return expired;
+}
+
+void CRelayControl::OnEmergencyOFF(std::string_view relays) {
+    if (relays.empty())
+        kt_log_err("%s-%s-%d: pTriggerRelay is empty\n", KT_HERE);
+    const AutoLock guard(m_mutex);
+    for (CRelayData& relay : m_relays) {
+        if (relay.IsDoor() && ListsRelay(relays, relay.GetID()))
+            relay.OnEmergencyOff();
+    }
+}
+
+void CRelayControl::OnLockDownOFF(std::string_view relays) {
+    for (const CRelayData& relay : m_relays) {
+        if (relay.IsDoor() && ListsRelay(relays, relay.GetID()))
+            relay.GetDoorScheduleStatus().SetLockdownDisable(true);
+    }
+}
+
+void CRelayControl::RemoveAllRelayLockDown() {
+    for (int relay = 0; relay < kRelayCount; ++relay)
+        ClearLockDownItem(relay);
+    PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
+}
+
+void CRelayControl::KeepActiveControl(int index, bool on) {
+    const AutoLock guard(m_mutex);
+    if (!IsRelayIndex(index))
+        return;
+    CRelayData& relay = m_relays[index];
+    if (!on && relay.GetType() == RelayType::KeepActive) {
+        relay.Release();
+        kt_log_info("[%s-%s-%d] KeepActive relay %d close\n", KT_HERE, index);
+        ReportRelayStatus();
+    }
+    if (!on || relay.IsDisabled() || relay.GetType() != RelayType::Timed)
+        return;
+    if (CheckRelayInterlock(index)) {
+        kt_log_info("%s-%s-%d: KeepActive relay %d blocked by interlock\n", KT_HERE, index);
+        return;
+    }
+    kt_log_info("[%s-%s-%d] KeepActive relay %d open\n", KT_HERE, index);
+    relay.Hold(RelayType::KeepActive);
+    ReportRelayStatus();
+    OnActionEvent(index);
+}

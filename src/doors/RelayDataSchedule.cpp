@@ -1,0 +1,144 @@
+// How a relay follows its door's schedule: hold-open, first credential in, and manual termination.
+
+#include "doors/RelayControl.h"
+#include "doors/RelayData.h"
+#include "events/DoorOperationEventControl.h"
+#include "platform/config/DoorSchedules.h"
+#include "platform/util/Log.h"
+#include "platform/util/Time.h"
+#include "schedules/DoorScheduleHandler.h"
+#include "schedules/RelaySchedule.h"
+
+void CRelayData::ReloadDoorScheduleStatus() const {
+    m_scheduleHandler->ReloadDoorScheduleStatus(*m_scheduleStatus);
+}
+
+bool CRelayData::RefreshSchedule() const {
+    if (!m_scheduleStatus->IsTimeValid()) {
+        ReloadDoorScheduleStatus();
+        GetRelayControl()->ReportRelayStatus();
+    }
+    const CRelaySchedule& oldSchedules = *GetRelayScheduleInstance();
+    return oldSchedules.GetCloudRelayScheduleEnable(m_id) &&
+           m_scheduleStatus->GetScheduleInfoType() != ScheduleKind::OneTimeRuns &&
+           !cfg_is_exist_cloud_door_schedule() && oldSchedules.CheckRelaySchedule(m_id, true) == 0;
+}
+
+void CRelayData::CheckSchedule(bool inOldCloudSchedule) {
+    m_inOldCloudSchedule = inOldCloudSchedule;
+    m_scheduleHoldOpen = ScheduleWantsHold(false) && !IsRelayLockDown();
+    TrigByRelaySchedule(m_scheduleHoldOpen);
+    // The schedule ended before it could take over the opening, which has no hold time to close it.
+    if (m_awaitsScheduleHold && m_nRelayScheduleCheckType == CHECK_SCHEDULE_NONE)
+        Close();
+}
+
+bool CRelayData::ScheduleWantsHold(bool countPendingCredential) {
+    UpdateRelayScheduleCheckType();
+    const DoorMode mode = m_scheduleStatus->GetDoorStatusMode();
+    const bool needsCredential = !m_inOldCloudSchedule && mode == DoorMode::FirstCredentialIn;
+    if (!needsCredential)
+        m_activated = false;
+    if (m_inOldCloudSchedule)
+        return true;
+
+    const bool inForce =
+        m_scheduleStatus->GetManualTermination() ? CheckRelayScheduleTermination() : IsHoldingMode(mode);
+    return inForce && (!needsCredential || m_activated || (countPendingCredential && IsFirstCredentialArriving()));
+}
+
+bool CRelayData::IsFirstCredentialArriving() const {
+    return m_type == RelayType::Timed && m_activationPermission && !IsRelayLockDown();
+}
+
+bool CRelayData::OnCheckFirstCredentialValid() {
+    m_inOldCloudSchedule = RefreshSchedule();
+    return ScheduleWantsHold(true);
+}
+
+void CRelayData::TrigByRelaySchedule(bool on) {
+    if (m_type != (on ? RelayType::Timed : RelayType::Schedule))
+        return;
+    if (on ? Hold(RelayType::Schedule) : Release())
+        GetRelayControl()->ReportRelayStatus();
+    if (on)
+        OpenLinkedOutput();
+}
+
+/// Lets a permitted user's opening act on the schedule. True when the opening is to last until the schedule takes it.
+bool CRelayData::OnOpenUpdateSchedule(const RelayOpening& opening) {
+    const bool mayTerminate = m_scheduleStatus->GetManualTermination();
+    const bool awaitsCredential = m_scheduleStatus->GetDoorStatusMode() == DoorMode::FirstCredentialIn;
+    m_activationPermission = !m_inOldCloudSchedule && (mayTerminate || awaitsCredential) && opening.userId > 0 &&
+                             ListsRelay(opening.scheduleRelays, m_id);
+    if (!m_activationPermission)
+        return false;
+
+    const bool staysOpen = mayTerminate && !IsRelayLockDown() && OnOpenUpdateRelayScheduleCheckType();
+    ReportScheduleChange(opening.initiator);
+    return staysOpen;
+}
+
+void CRelayData::ReportScheduleChange(std::string_view initiator) {
+    const bool holds = OnCheckFirstCredentialValid();
+    CDoorOperationEventControl& events = *CDoorOperationEventControl::GetInstance();
+    if (holds && m_type == RelayType::Timed)
+        events.OnDoorScheduleUpdate(DoorMode::Normal, DoorMode::HoldOpen, DoorId(), initiator);
+    else if (!holds && m_type == RelayType::Schedule)
+        events.OnDoorScheduleUpdate(DoorMode::HoldOpen, DoorMode::Normal, DoorId(), initiator);
+    else
+        kt_log_debug("[%s-%s-%d],not need report.", KT_HERE);
+}
+
+void CRelayData::UpdateRelayScheduleCheckType() {
+    const int64_t minute = Clock::WallSeconds() / kSecondsPerMinute;
+    if (!m_inOldCloudSchedule && !IsHoldingMode(m_scheduleStatus->GetDoorStatusMode())) {
+        m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
+    } else if (m_nRelayScheduleCheckType == CHECK_SCHEDULE_NONE) {
+        m_nRelayScheduleCheckType = CHECK_SCHEDULE_VALID;
+    } else if (minute != m_lastScheduleStartMinute && IsAtScheduleStart(minute)) {
+        m_nRelayScheduleCheckType = CHECK_SCHEDULE_VALID;
+        m_lastScheduleStartMinute = minute;
+    }
+}
+
+bool CRelayData::IsAtScheduleStart(int64_t minute) const {
+    constexpr int kMinutesPerDay = kSecondsPerDay / kSecondsPerMinute;
+    const std::optional<int64_t> start = ParseDateTime(m_scheduleStatus->GetScheduleInfoStartTime());
+    return !m_inOldCloudSchedule && start && (minute - *start / kSecondsPerMinute) % kMinutesPerDay == 0;
+}
+
+bool CRelayData::OnOpenUpdateRelayScheduleCheckType() {
+    if (m_type == RelayType::Timed && m_nRelayScheduleCheckType == CHECK_SCHEDULE_TEMPORARILY_INVALID) {
+        m_nRelayScheduleCheckType = CHECK_SCHEDULE_VALID;
+        kt_log_info("%s:%d %s set m_nRelayScheduleCheckType[%d] to CHECK_SCHEDULE_VALID", __FILE_NAME__, __LINE__,
+                    __func__, m_id);
+        return true;
+    }
+    if (m_type == RelayType::Schedule && m_nRelayScheduleCheckType == CHECK_SCHEDULE_VALID) {
+        m_nRelayScheduleCheckType = CHECK_SCHEDULE_TEMPORARILY_INVALID;
+        kt_log_info("%s:%d %s set m_nRelayScheduleCheckType[%d] to CHECK_SCHEDULE_TEMPORARILY_INVALID", __FILE_NAME__,
+                    __LINE__, __func__, m_id);
+        return true;
+    }
+    return false;
+}
+
+void CRelayData::OnCloseUpdateRelayScheduleCheckType() {
+    if (m_nRelayScheduleCheckType != CHECK_SCHEDULE_VALID)
+        return;
+    kt_log_info("%s-%s-%d: relay:%d on manual termination\n", KT_HERE, m_id);
+    m_nRelayScheduleCheckType = CHECK_SCHEDULE_TEMPORARILY_INVALID;
+}
+
+void CRelayData::OnEmergencyOff() {
+    const DoorMode mode = m_scheduleStatus->GetDoorStatusMode();
+    const bool mayTerminate = m_scheduleStatus->GetManualTermination();
+    kt_log_info("%s-%s-%d:emergency off, nScheduleInfoMode:%d nManualTermination:%d\n", KT_HERE, static_cast<int>(mode),
+                mayTerminate);
+    m_scheduleStatus->SetHoldOpenDisable(true);
+    if (mayTerminate && IsHoldingMode(mode))
+        OnCloseUpdateRelayScheduleCheckType();
+    if (mode == DoorMode::FirstCredentialIn)
+        m_activated = false;
+}
