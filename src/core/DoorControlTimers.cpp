@@ -7,6 +7,7 @@
 #include "core/Control.h"
 #include "core/DoorControl.h"
 #include "doors/AlarmControl.h"
+#include "doors/Inputs.h"
 #include "doors/LiftControl.h"
 #include "doors/MediaControl.h"
 #include "doors/Output12VControl.h"
@@ -39,10 +40,7 @@ std::optional<int> IndexIn(uint32_t id, DoorTimerId first, int count) {
 }
 
 void RaiseDoorOpenedTimeout(int input) {
-    if (!GetAlarmControl()->SendTrackedAlarm(kAlarmDoorOpenedTimeout, input)) {
-        kt_log_err("[%s-%s-%d], prepare tracked door opened timeout alarm failed, timer = %d\n", KT_HERE,
-                   static_cast<int>(TIMER_ID_DOOR_OPENED_TIMEOUT) + input);
-    }
+    GetAlarmControl()->SendTrackedAlarm(kAlarmDoorOpenedTimeout, kSensorInputs[input]);
     const EVENT_LOG_EXT_DATA_T source = InputEventSource(input + 1);
     GetEventLogControl()->AddEx(EventLogType::AlarmDoorOpened, event_status::kOccurred, std::to_string(input + 1),
                                 &source);
