@@ -69,7 +69,12 @@ void UploadOfflineData() {
     kt_log_err("%s-%s-%d, sync activity finished!\n", KT_HERE);
 }
 
-/// Returns whether the timer is one of those that exist once for each input, reader or channel.
+void EndWaitForSecondFactor(int channel) {
+    kt_log_info("[%s-%s-%d] TIMER_ID_AUTHENTICATION_TIMEOUT", KT_HERE);
+    GetAuthenticationControl()->OnAuthenticationTimeout(channel);
+}
+
+/// Returns whether the timer is one of those that exist once for each input or reader.
 bool RunIndexedTimer(uint32_t id) {
     if (const auto input = IndexIn(id, TIMER_ID_DOOR_OPENED_TIMEOUT, kDoorRelayCount)) {
         RaiseDoorOpenedTimeout(*input);
@@ -77,9 +82,6 @@ bool RunIndexedTimer(uint32_t id) {
         item::kReaderTampered[*tampered].Set(0);
     } else if (const auto delayed = IndexIn(id, TIMER_ID_SETDELAY_WIEGAND, kReaderPortCount)) {
         EndWiegandDelay(*delayed);
-    } else if (const auto channel = IndexIn(id, TIMER_ID_AUTHENTICATION_TIMEOUT, kReaderChannelCount)) {
-        kt_log_info("[%s-%s-%d] TIMER_ID_AUTHENTICATION_TIMEOUT", KT_HERE);
-        GetAuthenticationControl()->OnAuthenticationTimeout(*channel);
     } else {
         return false;
     }
@@ -132,10 +134,14 @@ void CDoorControl::OnTimer(uint32_t timerId) {
 /// Another thread may arm an id anew at any moment, as a reader does for the next person's first factor. That new
 /// timer must outlive the expiry of the old one.
 void CDoorControl::OnExpiry(SoftTimers::Expiry expiry) {
-    if (RunOneShotTimer(expiry.id) || RunIndexedTimer(expiry.id))
+    if (const auto channel = IndexIn(expiry.id, TIMER_ID_AUTHENTICATION_TIMEOUT, kReaderChannelCount)) {
+        if (m_timers.Retire(expiry))
+            EndWaitForSecondFactor(*channel);
+    } else if (RunOneShotTimer(expiry.id) || RunIndexedTimer(expiry.id)) {
         m_timers.Retire(expiry);
-    else
+    } else {
         RunRepeatingTimer(expiry.id);
+    }
 }
 
 void CDoorControl::RunRepeatingTimer(uint32_t id) {
