@@ -144,21 +144,6 @@ void DeleteAllCards(Database& db) {
     db.Run("DELETE FROM door_keys WHERE list = ?", Cards);
 }
 
-std::optional<std::vector<DOOR_KEY_T>> ReadCardFile(std::string_view path) {
-    pugi::xml_document document;
-    const pugi::xml_node root = LoadXmlRoot(path, "KeyData", document);
-    if (!root)
-        return std::nullopt;
-    std::vector<DOOR_KEY_T> cards;
-    for (const pugi::xml_node element : root.children("Key")) {
-        const std::optional<DOOR_KEY_T> card = ReadDoorKey(element);
-        if (!card)
-            return std::nullopt;
-        cards.push_back(*card);
-    }
-    return cards;
-}
-
 int AddCards(Database& db, const std::vector<DOOR_KEY_T>& cards) {
     KeyAdder adder(db, Cards);
     for (const DOOR_KEY_T& card : cards) {
@@ -226,6 +211,21 @@ std::optional<DOOR_KEY_T> ReadDoorKey(const pugi::xml_node& element) {
     return fields.AreValid() ? std::optional(key) : std::nullopt;
 }
 
+std::optional<std::vector<DOOR_KEY_T>> ReadKeyFile(std::string_view path) {
+    pugi::xml_document document;
+    const pugi::xml_node root = LoadXmlRoot(path, "KeyData", document);
+    if (!root)
+        return std::nullopt;
+    std::vector<DOOR_KEY_T> keys;
+    for (const pugi::xml_node element : root.children("Key")) {
+        const std::optional<DOOR_KEY_T> key = ReadDoorKey(element);
+        if (!key)
+            return std::nullopt;
+        keys.push_back(*key);
+    }
+    return keys;
+}
+
 void cfg_destory_doorkey_list(DOOR_KEY_T* keys) {
     DeleteChain(keys);
 }
@@ -278,7 +278,7 @@ int cfg_sort_ic_doorkey() {
 }
 
 int cfg_import_ic_doorkey_xml(std::string_view path, KeyImportMode mode) {
-    const auto cards = ReadCardFile(path);
+    const auto cards = ReadKeyFile(path);
     if (!cards)
         return -1;
     return Change([&](Database& db) {
