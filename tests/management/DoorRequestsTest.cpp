@@ -1,0 +1,297 @@
+#include "ManagedStation.h"
+#include "common/items/Access.h"
+#include "common/items/Lifts.h"
+#include "common/items/Management.h"
+#include "common/items/Relays.h"
+#include "common/items/Status.h"
+#include "common/messages/Web.h"
+#include "management/DclientControl.h"
+#include "platform/config/Schedules.h"
+#include "platform/util/Time.h"
+
+namespace {
+
+void AddHolidayToday() {
+    const HOLIDAY_DATA_T holiday{.Begin = "2024-01-15", .End = "2024-01-15", .SourceType = source::kCloud};
+    ASSERT_EQ(cfg_add_holiday(&holiday), 0);
+}
+
+TEST_F(ManagedStation, RemoteControlOpensOneRelayAndRecordsOnlyWhatOpened) {
+    const auto command = [&](const char* name, const char* relay) {
+        Send(MSG_D2P_REMOTE_CONTROL, Payload(288).Text(0, "Desk").Text(32, relay).Text(256, name));
+    };
+    command("OpenDoor", "");
+    command("OpenDoor", "2");
+    command("OpenDoor", "8");
+    command("OpenDoor", "-1");
+    command("Reboot", "1");
+
+    EXPECT_THAT(Activities(), ElementsAre("5 0  0", "5 0  0"));
+    EXPECT_THAT(History(), ElementsAre("8 1 Desk OpenDoor 1", "8 1 Desk OpenDoor 3"));
+    EXPECT_EQ(MovedRelays(), "13");
+}
+
+struct AppCase {
+    const char* name;
+    std::function<void(USER_DATA_T& ann)> prepare;
+    const char* person;
+    const char* relays;
+    const char* status;
+    const char* opened;
+    const char* activity;
+    int allDoors = 0;
+};
+
+void MapOwnReaderToDoor2(USER_DATA_T& /*ann*/) {
+    item::kDoorEntryReaders[1].Set("Internal");
+}
+
+const AppCase kAppCases[] = {
+    {"Allowed", nullptr, "P1", "02", "1-1-", "13", "5 0 13 0"},
+    {"NotHerDoor", nullptr, "P1", "3", "----", "", "5 1 1234 1"},
+    {"OutputIsNoDoor", nullptr, "P1", "5", "----", "", "5 1 6 0"},
+    {"OddCharactersAreSkipped", nullptr, "P1", "9x1", "-1--", "2", "5 0 2 0"},
+    {"StrangerGetsAnyDoor", nullptr, "P9", "3", "---1", "4", "5 0 4 0"},
+    {"Holiday", [](auto&) { AddHolidayToday(); }, "P1", "02", "0-0-", "", "5 1 1234 2"},
+    {"OffSchedule", [](auto& ann) { CopyText(ann.ScheduleRelay, "1002-123"); }, "P1", "0", "0---", "", "5 1 1234 3"},
+    {"Expired",
+     [](auto& ann) {
+         CopyText(ann.ValidTimeStart, "2020-01-01 00:00:00");
+         CopyText(ann.ValidTimeEnd, "2021-01-01 00:00:00");
+     },
+     "P1", "0", "0---", "", "5 1 1234 22"},
+    {"OneDoorLockedDown", [](auto&) { item::kRelayLockDown[0].Set(1); }, "P1", "01", "01--", "2", "5 0 1 6"},
+    {"PassesLockdown",
+     [](auto& ann) {
+         item::kRelayLockDown[0].Set(1);
+         ann.LockDownByPass = 1;
+     },
+     "P1", "0", "1---", "1", "5 0 1 0"},
+    {"NotTheReadersDoor", MapOwnReaderToDoor2, "P1", "0", "0---", "", "5 1 1 0"},
+    {"AllDoorsFlag", MapOwnReaderToDoor2, "P1", "0", "1---", "1", "5 0 1 0", 1},
+};
+
+class AppRequest : public ManagedStation, public testing::WithParamInterface<AppCase> {};
+
+TEST_P(AppRequest, IsJudgedLikeACardAndAnswered) {
+    const AppCase& expected = GetParam();
+    USER_DATA_T ann{.PerID = "P1", .Name = "Ann", .SourceType = source::kLocal, .ScheduleRelay = "1001-123"};
+    if (expected.prepare)
+        expected.prepare(ann);
+    ASSERT_EQ(cfg_add_doorusers(&ann), 0);
+    Announce();
+
+    Send(MSG_D2P_REQUEST_APP_OPEN_DOOR,
+         Payload(316).Int(4, expected.allDoors).Text(8, expected.person).Text(40, expected.relays), 0, 77);
+    const auto answers = Told(MSG_P2D_APP_OPEN_DOOR_RESULT);
+    ASSERT_THAT(answers, SizeIs(1));
+    EXPECT_EQ(answers[0].lParam, 77U);
+    EXPECT_EQ(answers[0].IntAt(0), *expected.opened ? 1 : 0);
+    EXPECT_EQ(answers[0].TextAt(40), expected.status);
+    EXPECT_THAT(Activities(), ElementsAre(expected.activity));
+    EXPECT_EQ(MovedRelays(), expected.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppRequest, testing::ValuesIn(kAppCases), [](auto& test) { return test.param.name; });
+
+TEST_F(ManagedStation, AppRequestFindsItsUserByAccountAndRecordsTheRelayNumbers) {
+    AddUser({.id = "ACC", .name = "Ann", .relays = "13"});
+    Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(316).Text(8, "P1").Text(40, "02").Text(284, "ACC"));
+    EXPECT_THAT(History(), ElementsAre("10 1 Ann -- 13"));
+}
+
+TEST_F(ManagedStation, AppRequestRespectsTheLocalInterlock) {
+    item::kRelayInterlock[0].Set(1);
+    Set(item::kRelayInterlock[1], 1);
+    Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(42).Text(40, "0"));
+    Advance(1s);
+    Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(42).Text(40, "1"));
+    EXPECT_THAT(Activities(), ElementsAre("5 0 1 0", "5 1  21"));
+    EXPECT_EQ(MovedRelays(), "1");
+    EXPECT_EQ(Told(MSG_P2D_APP_OPEN_DOOR_RESULT).back().data.size(), 316U) << "even to a short request";
+}
+
+class TempKey : public ManagedStation {
+protected:
+    static constexpr const char* kKey = "91234567";
+
+    void BeforeBoot() override {
+        item::kConnectMode.Set(kConnectCloud);
+        item::kDoorEntryReaders[0].Set("Wiegand_A");
+        item::kDoorEntryReaders[1].Set("Wiegand_A");
+    }
+
+    static Payload Answer(const char* relays) { return Payload(420).Text(4, relays).Text(76, kKey); }
+
+    void Present(const Payload& answer) {
+        EnterPin('A', kKey);
+        Advance(1s);
+        ASSERT_THAT(TextsTold(MSG_P2D_CHECK_TEMP_KEY, 76), ElementsAre(kKey));
+        Send(MSG_D2P_TEMP_KEY_RESULT, answer);
+        Advance(400ms);
+    }
+};
+
+TEST_F(TempKey, OpensTheDoorsThatThePlatformNames) {
+    Present(Answer("2"));
+    EXPECT_THAT(Activities(), ElementsAre("1 0 2 0"));
+    EXPECT_EQ(MovedRelays(), "2");
+    EXPECT_THAT(LogLines(kKey), IsEmpty());
+}
+
+TEST_F(TempKey, WithoutRelaysOpensTheReadersDoorsExceptThoseLockedDown) {
+    Set(item::kRelayLockDown[0], 1);
+    Present(Answer(""));
+    EXPECT_THAT(Activities(), ElementsAre("1 2 1 6", "1 0 2 0"));
+    EXPECT_EQ(MovedRelays(), "2");
+}
+
+TEST_F(TempKey, HasItsOwnersNameAndRightToPassALockdown) {
+    const USER_DATA_T owner{.PerID = "P1", .Name = "Ann", .LockDownByPass = 1};
+    cfg_add_doorusers(&owner);
+    Set(item::kRelayLockDown[0], 1);
+    Present(Answer("1").Text(124, "P1"));
+    EXPECT_THAT(History(), ElementsAre(HasSubstr("1 Ann ******** 1")));
+    EXPECT_EQ(MovedRelays(), "1");
+}
+
+TEST_F(TempKey, OpensAtOnceTheDoorsThatNeedNoServersConsent) {
+    item::kServerConnectMode.Set(kServerCloud);
+    Set(item::kServerAntiPassback[0], 1);
+    Present(Answer("12"));
+    EXPECT_EQ(MovedRelays(), "2");
+
+    const Texts traceIds = TextsTold(MSG_P2D_REQUEST_ANTIPASSBACK, 72);
+    ASSERT_THAT(traceIds, SizeIs(1));
+    Send(MSG_D2P_RESPONSE_ANTIPASSBACK_OPEN_DOOR, Payload(72).Text(8, traceIds[0]).Text(40, kKey));
+    Advance(400ms);
+    EXPECT_EQ(MovedRelays(), "12");
+    EXPECT_THAT(LogLines(kKey), IsEmpty());
+}
+
+TEST_F(TempKey, IsRefusedWithTheRightReason) {
+    const auto refusal = [&](const Payload& answer) {
+        RestartTimeline();
+        Present(answer);
+        const Texts activities = Activities();
+        EXPECT_EQ(MovedRelays(), "");
+        return activities.size() == 1 ? ToInt(Split(activities[0], " ").back()) : -1;
+    };
+    EXPECT_EQ(refusal(Answer("1").Int(0, 1).Int(416, 11)), 11);
+    EXPECT_EQ(refusal(Answer("3")), 3);
+    Set(item::kRelayLockDown[0], 1);
+    EXPECT_EQ(refusal(Answer("1")), 6);
+    AddHolidayToday();
+    EXPECT_EQ(refusal(Answer("2")), 2);
+}
+
+TEST_F(TempKey, FailsAfterThreeSecondsWithoutItsOwnAnswer) {
+    constexpr const char* kFailure = "OPENDOOR_LOG:Type:TEMPKEY KeyCode:******** Status:Failed";
+    Present(Answer("1").Text(76, "99999999"));
+    Advance(1500ms);
+    EXPECT_FALSE(Logged(kFailure));
+    Advance(500ms);
+    EXPECT_TRUE(Logged(kFailure));
+
+    Send(MSG_D2P_TEMP_KEY_RESULT, Answer("1"));
+    EXPECT_THAT(History(), SizeIs(1));
+    EXPECT_EQ(MovedRelays(), "");
+}
+
+TEST_F(TempKey, ReleasesTheFloorOfItsApartment) {
+    item::kCloudLiftEnabled.Set(1);
+    Set(item::kLiftType, kLiftTypeLX70);
+    Present(Answer("1").Text(100, "3-1204"));
+    Advance(1s);
+    EXPECT_THAT(Told(MSG_P2D_LIFT_CONTROL), SizeIs(1));
+}
+
+TEST_F(ManagedStation, EmergencyHoldsDoorsOpenOnceUntilItIsClosed) {
+    const Payload keepOpen = Payload(516).Int(0, 1).Text(4, "m1").Text(69, "fire").Text(325, "136").Text(357, "2");
+    const Payload close = Payload(512).Text(4, "m2").Text(69, "fire").Text(261, "13");
+    Send(MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR, keepOpen);
+    Advance(10s);
+    EXPECT_EQ(MovedRelays(), "13");
+    EXPECT_THAT(RelayTimeline(1), SizeIs(1));
+
+    Send(MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR, close);
+    Advance(1s);
+    Send(MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR, keepOpen);
+    Send(MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR, close);
+    EXPECT_THAT(Activities(), ElementsAre("9 0 13 0", "108 0 13 0"));
+    EXPECT_THAT(RelayTimeline(1), SizeIs(2));
+    EXPECT_THAT(TextsTold(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, 0), ElementsAre("m1", "m1"));
+    EXPECT_THAT(TextsTold(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, 65), ElementsAre("1-1-00", "1-1-00"));
+    EXPECT_THAT(TextsTold(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, 97), ElementsAre("", "-1"));
+    EXPECT_THAT(TextsTold(MSG_P2D_EMERGENCY_CLOSE_ACK, 65), ElementsAre("1-1", "1-1"));
+}
+
+Payload Lockdown(const char* mode, const char* messageId) {
+    return Payload(472).Text(0, mode).Text(32, "15").Text(160, messageId).Text(224, "threat");
+}
+
+TEST_F(ManagedStation, LockdownRefusesCardsAcrossARestartUntilItIsReleased) {
+    AddUser({.id = "P1", .card = "00123456"});
+    Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("ON", "m1"));
+    EXPECT_THAT(TextsTold(MSG_P2D_LOCKDOWN_ACK, 32), ElementsAre("1"));
+    EXPECT_EQ(item::kRelayLockDown[4].Get(), 0) << "output 5 is no door";
+    Restart();
+    Swipe('A', "123456");
+    Advance(3s);
+    EXPECT_EQ(MovedRelays(), "");
+
+    Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("OFF", "m2"));
+    Swipe('A', "123456");
+    Advance(1s);
+    EXPECT_EQ(MovedRelays(), "1");
+}
+
+TEST_F(ManagedStation, ARepeatedOrInvalidLockdownRequestDoesNotAct) {
+    Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("ON", "m1"));
+    Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("off", "m2"));
+    EXPECT_EQ(item::kRelayLockDown[0].Get(), 1);
+    Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("OFF", "m3"));
+    Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("ON", "m4"));
+    Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("ON", ""));
+
+    EXPECT_EQ(item::kRelayLockDown[0].Get(), 0);
+    EXPECT_THAT(TextsTold(MSG_P2D_DOOR_OPERATION_EVENT, 140), ElementsAre("m1", "m3"));
+    EXPECT_THAT(TextsTold(MSG_P2D_LOCKDOWN_ACK, 160), ElementsAre("m1", "m3", "m4"));
+    EXPECT_THAT(TextsTold(MSG_P2D_LOCKDOWN_ACK, 32), ElementsAre("1", "1", "1---0"));
+}
+
+TEST_F(ManagedStation, ARequestForAnotherDeviceIsOneThatADeviceCarriesOut) {
+    CDclientControl* client = CDclientControl::GetInstance();
+    const auto deliverToSelf = [&](uint32_t sentId, size_t sourceIpOffset, uint32_t receivedId) {
+        const auto sent = Told(sentId);
+        ASSERT_THAT(sent, SizeIs(1));
+        EXPECT_EQ(sent[0].TextAt(sourceIpOffset), item::kCurrentIpAddress.Get());
+        EXPECT_EQ(sent[0].TextAt(sourceIpOffset + 48), "192.0.2.11");
+        EXPECT_EQ(sent[0].TextAt(sourceIpOffset + 96), "mac");
+        Receive(receivedId, 0, 0, sent[0].data.data(), sent[0].data.size());
+        Advance(1s);
+    };
+    EXPECT_EQ(client->SendLanLockdownDoor("", "2", "", "e", 0, "who", "id", "m", "mac", "ON"), -1);
+    client->SendLanEmergencyKeepOpenDoor("192.0.2.11", "2", "", "e", 0, "who", "id", "m", "mac", 0, 0);
+    deliverToSelf(MSG_P2D_LAN_EMERGENCY_KEEP_OPEN, 396, MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR);
+    client->SendLanEmergencyCloseDoor("192.0.2.11", "2", "", "e", 0, "who", "id", "m", "mac", 1);
+    deliverToSelf(MSG_P2D_LAN_EMERGENCY_CLOSE, 389, MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR);
+    client->SendLanLockdownDoor("192.0.2.11", "2", "", "e", 0, "who", "id", "m", "mac", "ON");
+    deliverToSelf(MSG_P2D_LAN_LOCKDOWN, 356, MSG_D2P_REQUEST_LOCKDOWN_DOOR);
+
+    EXPECT_THAT(Activities(), ElementsAre("10 0 2 0", "105 0 2 0"));
+    EXPECT_THAT(RelayTimeline(2), SizeIs(2));
+    EXPECT_EQ(item::kRelayLockDown[1].Get(), 1);
+}
+
+TEST_F(ManagedStation, TheWebServerOpensRelaysWhateverRecordItAttaches) {
+    Send(MSG_W2P_OPEN_RELAY, Payload(10), 0);
+    Send(MSG_W2P_OPEN_RELAY, Payload(1088).Text(0, std::string(1088, '\x7f')), 1);
+    Receive(MSG_W2P_OPEN_RELAY, 2);
+    Receive(MSG_W2P_OPEN_RELAY, 8);
+    Send(MSG_W2P_ADD_DOOR_HISTORY, Payload(400).Text(0, std::string(400, '\1')));
+    EXPECT_THAT(History(), IsEmpty());
+    EXPECT_EQ(MovedRelays(), "123");
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <map>
+#include <pugixml.hpp>
+
+#include "ManagedStation.h"
+#include "common/items/Management.h"
+#include "common/items/Status.h"
+#include "common/messages/Control.h"
+#include "common/messages/Door.h"
+#include "common/messages/Peers.h"
+#include "common/messages/Web.h"
+#include "core/Utilities.h"
+#include "events/TFTPControl.h"
+#include "management/DclientControl.h"
+#include "management/WebControl.h"
+#include "platform/config/DeviceList.h"
+#include "platform/config/DoorKeys.h"
+#include "platform/config/Users.h"
+#include "platform/json/JsonData.h"
+
+namespace {
+
+CDclientControl* Client() {
+    return CDclientControl::GetInstance();
+}
+
+/// The files of a gzip-compressed tar archive, by name.
+std::map<std::string, std::string> Unpack(const std::string& bytes) {
+    const std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(), archive_read_free);
+    archive_read_support_filter_gzip(reader.get());
+    archive_read_support_format_tar(reader.get());
+    EXPECT_EQ(archive_read_open_memory(reader.get(), bytes.data(), bytes.size()), ARCHIVE_OK);
+    EXPECT_EQ(archive_filter_code(reader.get(), 0), ARCHIVE_FILTER_GZIP);
+    std::map<std::string, std::string> files;
+    for (archive_entry* entry = nullptr; archive_read_next_header(reader.get(), &entry) == ARCHIVE_OK;) {
+        std::string& content = files[archive_entry_pathname(entry)];
+        content.resize(archive_entry_size(entry));
+        archive_read_data(reader.get(), content.data(), content.size());
+    }
+    return files;
+}
+
+TEST_F(ManagedStation, NoLengthOrContentOfAMessageIsReadOutOfBounds) {
+    for (uint32_t id = 0xf00000; id <= 0xf0009c; ++id) {
+        for (const size_t size : {0, 1, 41, 300, 2000})
+            Send(id, Payload(size).Text(0, std::string(size, 'z')));
+    }
+    Advance(1s);
+    EXPECT_EQ(MovedRelays(), "");
+    EXPECT_EQ(Client()->OnDclientMessage(MSG_CTRL_REBOOT, 0, 0, nullptr, 0), -1);
+    EXPECT_EQ(CWebControl::GetInstance()->OnWebMessage(MSG_CTRL_REBOOT, 0, 0, nullptr, 0), -1);
+}
+
+TEST_F(ManagedStation, AddressBookAndTimeZonesAreInstalledFromInsideTheRootOnly) {
+    Deliver(MSG_D2P_ZOLP_ADDRESS_FILE, "<Book/>", "book");
+    for (const char* path : {"/tmp/missing", "/../../../../../../etc/passwd"})
+        Send(MSG_D2P_ZOLP_ADDRESS_FILE, Payload(292).Text(0, path).Text(256, "bad"));
+    EXPECT_EQ(ReadFile(kZolpAddressFile), "<Book/>");
+    EXPECT_THAT(TextsTold(MSG_P2D_ZOLP_ADDRESS_FILE_MD5), ElementsAre("book"));
+    EXPECT_THAT(Told(MSG_P2D_ZOLP_ADDRESS_FILE_MD5)[0].data, SizeIs(340));
+
+    Deliver(MSG_D2P_TIME_ZONE_FILE, "abc");
+    EXPECT_EQ(item::kTimeZoneMd5.Get(), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_THAT(Broadcasts(Broadcast::ConfigChanged), ElementsAre(section::kPhone));
+}
+
+TEST_F(ManagedStation, DamagedDeviceListOrRulesAreNotAcknowledged) {
+    Deliver(MSG_D2P_DEVICE_INFO_FILE, "<cut");
+    Deliver(MSG_D2P_RULE_CONFIG_FILE, "{\"cut");
+    EXPECT_THAT(Told(MSG_P2D_DEVICE_INFO_FILE_MD5), IsEmpty());
+    EXPECT_THAT(Told(MSG_P2D_RULE_CONFIG_FILE_MD5), IsEmpty());
+
+    const auto alarms = Told(MSG_P2D_MAINTENANCE_ALARM);
+    ASSERT_THAT(alarms, SizeIs(1));
+    EXPECT_EQ(alarms[0].IntAt(0), 213);
+    EXPECT_EQ(alarms[0].TextAt(8), std::to_string(Clock::WallSeconds()));
+    EXPECT_THAT(alarms[0].TextAt(72), SizeIs(10));
+    EXPECT_EQ(alarms[0].TextAt(148), "Cloud Contacts Parse failed!");
+}
+
+TEST_F(ManagedStation, NoticesAreJsonAndSentOnlyWhenSwitchedOn) {
+    item::kJsonNotices.Set(0);
+    Client()->NotifyDeviceEndCall(7, "nil");
+    item::kJsonNotices.Set(1);
+    Client()->NotifyDeviceOutgoingCall(7, nullptr);
+    Client()->NotifyDeviceEndCall(7, "nil");
+    Client()->NotifyDeviceIncomingCall(8, R"(1","x\)");
+    Client()->NotifyDeviceTriggerRelay(2, 1);
+
+    const Texts notices = TextsTold(MSG_P2D_JSON_REQUEST);
+    ASSERT_THAT(notices, SizeIs(3));
+    EXPECT_EQ(notices[0],
+              "{\n\"Request\":\"ReportCall\",\n\"Session\":\"0000000000000007\",\n\"Body\":[\n"
+              "\"Status.EndCall=nil;[7]\"\n]\n}\n");
+    EXPECT_THAT(JsonData::Parse(notices[1]).value().GetArray("Body"), ElementsAre(R"(Status.IncomingCall=1","x\;[8])"));
+    EXPECT_THAT(notices[2], HasSubstr("\"Action.RelayTriggered=2;1\""));
+}
+
+TEST_F(ManagedStation, DoorStatusIsSentOnAChangeAndOnceMoreWithoutItsAcknowledgement) {
+    const auto statuses = [&] {
+        Texts firstDoor;
+        for (const std::string& status : TextsTold(MSG_P2D_DOOR_STATUS))
+            firstDoor.push_back(status.substr(0, 1));
+        return firstDoor;
+    };
+    const auto acknowledge = [&](size_t report) {
+        Send(MSG_D2P_DOOR_STATUS_ACK, Payload(68).Text(4, TextsTold(MSG_P2D_DOOR_STATUS, 128).at(report)));
+    };
+    Set(item::kDoorMonitorType, kMonitorRelays);
+    Advance(1s);
+    acknowledge(0);
+    Receive(MSG_D2P_REQUEST_DOOR_STATUS);
+    Advance(15s);
+    EXPECT_THAT(statuses(), ElementsAre("0"));
+
+    Receive(MSG_W2P_OPEN_RELAY, 0);
+    Advance(7s);
+    acknowledge(1);
+    Advance(30s);
+    ASSERT_THAT(statuses(), ElementsAre("0", "1", "0", "0"));
+    const Texts sequences = TextsTold(MSG_P2D_DOOR_STATUS, 128);
+    EXPECT_NE(sequences[1], sequences[2]);
+    EXPECT_EQ(sequences[2], sequences[3]);
+}
+
+TEST_F(ManagedStation, AlarmsAndActivitiesNeverShareASequenceNumber) {
+    Client()->SendAlarm("fire", 4, 9, 2, 3, 1, "event");
+    Send(MSG_D2P_REMOTE_CONTROL, Payload(288).Text(256, "OpenDoor"));
+    Advance(2s);
+    Client()->SendEmergencyAlarmRestore(9, 8, "event");
+
+    const SentMessage alarm = Told(MSG_P2D_ALARM).at(0);
+    const SentMessage restore = Told(MSG_P2D_EMERGENCY_ALARM_RESTORE).at(0);
+    EXPECT_THAT((std::array{alarm.IntAt(0), Told(MSG_P2D_REPORT_ACTIVITY).at(0).IntAt(0), restore.IntAt(0)}),
+                ElementsAre(1, 2, 3));
+    EXPECT_THAT((std::array{alarm.IntAt(8), alarm.IntAt(12), alarm.IntAt(16), alarm.IntAt(20)}),
+                ElementsAre(9, 2, 3, 4));
+    EXPECT_THAT((Texts{alarm.TextAt(89), alarm.TextAt(497), alarm.TextAt(561), restore.TextAt(73)}),
+                ElementsAre("fire", "REX 1", "event", "AUX IN 1"));
+}
+
+TEST_F(ManagedStation, BackupHoldsEachUserWithTheSchedulesOfItsOwnSource) {
+    GetTFTPControl()->Stop();  // So that the archive stays.
+    const std::string name = "A&B <\"C\">";
+    USER_DATA_T local{.PerID = "L1", .SourceType = source::kLocal, .ScheduleRelay = "5-1;1001-2;"};
+    CopyText(local.Name, name);
+    NEW_DOOR_KEY_T keys[10] = {};
+    for (NEW_DOOR_KEY_T& key : keys) {
+        CopyText(key.Code, std::string(60, '7'));
+        key.next = std::exchange(local.pICKey, &key);
+    }
+    cfg_add_doorusers(&local);
+    Deliver(MSG_D2P_SCHEDULE_INFO, ReadProjectFile("examples/management/schedules.json"));
+    Deliver(MSG_D2P_ACCESS_CONTROL_META, ReadProjectFile("examples/management/metas.json"));
+    Deliver(MSG_D2P_ACCESS_CONTROL_INFO, ReadProjectFile("examples/management/users.json"));
+
+    Send(MSG_D2P_REQUEST_PERSONEL_DATA, Payload(40).Text(0, "tftp://127.0.0.1/backups"));
+    EXPECT_FALSE(FileExists("/tmp/userdata.xml"));
+    const std::string xml = Unpack(ReadFile("/tmp/PersonalData.tar.gz").value()).at("userdata.xml");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(xml.c_str())) << xml;
+    const pugi::xml_node first = document.child("FerdUser").first_child();
+    EXPECT_EQ(first.attribute("Name").value(), name);
+    EXPECT_EQ(std::strlen(first.attribute("Card").value()), 10 * 61 - 1U);
+    EXPECT_THAT(first.select_nodes("Schedule"), SizeIs(1));
+    EXPECT_THAT(
+        xml, testing::EndsWith("UserID=\"C1\" Name=\"Cleo\" Card=\"00ABCDF0;00ABCDEF\" DoorNum=\"12\" WebRelay=\"0\" "
+                               "Times=\"0\" ValTerm=\"2\">\n"
+                               "\t<Schedule Type=\"1\" Date=\"\" Weekly=\"06\" Daily=\"08:00-18:00\"/>\n"
+                               "\t<Schedule Type=\"2\" Date=\"\" Weekly=\"\" Daily=\"00:00-23:59\"/>\n"
+                               "</UserData>\n</FerdUser>\n"));
+}
+
+TEST_F(ManagedStation, OfflineLogIsPackedUnderASignedName) {
+    item::kCloudServerType.Set(-1);  // So that the archive stays.
+    item::kDeviceId.Set("dev");
+    item::kUploadTokenSalt.Set("pepper");
+    char md5[CDclientControl::kOfflineLogTextSize];
+    char name[CDclientControl::kOfflineLogTextSize];
+    ASSERT_EQ(Client()->UploadReTransLog(md5, name), 0);
+
+    const std::string time = std::to_string(Clock::WallSeconds());
+    EXPECT_EQ(name, "dev-" + time + "-Offline-" + Md5Text("pepper:dev:" + time + ':' + md5) + ".tar.gz");
+    const std::string archive = ReadFile(std::string("/tmp/") + name).value();
+    EXPECT_EQ(Md5Text(archive), md5);
+    EXPECT_THAT(Unpack(archive), SizeIs(1));
+
+    item::kDeviceId.Set("../config/dev");
+    EXPECT_EQ(Client()->UploadReTransLog(md5, name), -1);
+}
+
+TEST_F(ManagedStation, MessagesArePassedOnUnchanged) {
+    Send(MSG_CTRL_DOORPHONE_CAMERA_MESSAGE, Payload(12).Text(0, "twelve bytes"), 1, 2);
+    Send(MSG_W2P_PASS_ON, Payload(12).Text(0, "twelve bytes"), 1, 2);
+    for (const SentMessage& passed :
+         {Told(MSG_P2D_CAMERA_MESSAGE).at(0), Sent(peer::kService, MSG_P2SERVICE_WEB_PASS_ON).at(0)}) {
+        EXPECT_EQ(std::pair(passed.wParam, passed.lParam), std::pair(1U, 2U));
+        EXPECT_EQ(std::string(passed.data.begin(), passed.data.end()), "twelve bytes");
+    }
+    Receive(MSG_W2P_NOTIFY_DCLIENT);
+    EXPECT_THAT(Told(MSG_P2D_WEB_NOTIFY), SizeIs(1));
+}
+
+TEST_F(ManagedStation, TheWebServersTextsNeedNoTerminator) {
+    Send(MSG_W2P_ACTION_URI, Payload(11).Text(0, "action=None"));
+    Advance(1s);
+    EXPECT_THAT(Sent(peer::kWebServer, MSG_P2W_ACTION_URI_RESULT), SizeIs(1));
+}
+
+TEST_F(ManagedStation, TheWebServerStartsProvisioningExceptDuringACall) {
+    item::kPhoneState.Set(kPhoneInCall);
+    Receive(MSG_W2P_AUTOP);
+    EXPECT_TRUE(Logged("No Reboot in status 2"));
+    EXPECT_THAT(Sent(peer::kProvisioning), IsEmpty());
+
+    item::kPhoneState.Set(kPhoneIdle);
+    Receive(MSG_W2P_AUTOP);
+    Advance(2s);
+    EXPECT_THAT(Sent(peer::kProvisioning, MSG_P2AUTOP_RUN), SizeIs(1));
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+#include "ManagedStation.h"
+#include "common/items/Management.h"
+#include "platform/config/DoorKeys.h"
+#include "platform/config/DoorSchedules.h"
+#include "platform/config/PlatformUsers.h"
+#include "platform/config/Store.h"
+
+namespace {
+
+std::vector<std::string> Names(int first, int count, const std::string& prefix = "U") {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(prefix + std::to_string(first + i));
+    return names;
+}
+
+std::string UserFile(const std::vector<std::string>& perIds, const std::string& members, const std::string& head) {
+    std::string elements;
+    for (const std::string& perId : perIds)
+        elements += (elements.empty() ? "" : ",") + (R"({"PerID":")" + perId + "\"," + members + '}');
+    return '{' + head + R"("User":[)" + elements + "]}";
+}
+
+std::vector<std::string> Codes(const NEW_DOOR_KEY_T* keys) {
+    std::vector<std::string> codes;
+    for (const NEW_DOOR_KEY_T& key : Linked(keys))
+        codes.emplace_back(key.Code);
+    return codes;
+}
+
+void RunSql(const char* sql) {
+    ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
+}
+
+class UserSync : public ManagedStation {
+protected:
+    void List(const Texts& perIds, std::string_view md5, const std::string& version = "v1") {
+        Deliver(MSG_D2P_ACCESS_CONTROL_META, UserFile(perIds, R"("Meta":")" + version + '"', ""), md5);
+    }
+    void Supply(const Texts& perIds, const std::string& card = "", const std::string& head = R"("UserType":0,)") {
+        Deliver(MSG_D2P_ACCESS_CONTROL_INFO, UserFile(perIds, R"("Card":")" + card + '"', head));
+    }
+
+    Texts LastRequest() const {
+        const SentMessage request = Told(MSG_P2D_REQUEST_USER_INFO).back();
+        const std::string text = request.TextAt(4);
+        const auto pieces = Split(text, ";");
+        EXPECT_EQ(request.data.size(), 2308U);
+        EXPECT_EQ(request.IntAt(0), std::ssize(pieces));
+        return {pieces.begin(), pieces.end()};
+    }
+    Texts Acknowledged() const { return TextsTold(MSG_P2D_USER_DATA_MD5); }
+
+    static Texts Stored(int sourceType = source::kAny) {
+        const UserList users(cfg_get_user_list(sourceType));
+        Texts perIds;
+        for (const USER_DATA_T& user : Linked(users))
+            perIds.emplace_back(user.PerID);
+        return perIds;
+    }
+};
+
+TEST_F(UserSync, UsersComeInBatchesAndTheListIsAcknowledgedAtTheEnd) {
+    List(Names(0, 250), "first");
+    for (const auto& batch : {Names(0, 100), Names(100, 100), Names(200, 50)}) {
+        EXPECT_THAT(Acknowledged(), IsEmpty());
+        ASSERT_EQ(LastRequest(), batch);
+        Supply(batch);
+    }
+    EXPECT_EQ(Stored(), Names(0, 250));
+
+    List(Names(0, 250), "second");
+    Advance(121s);
+    EXPECT_THAT(Told(MSG_P2D_REQUEST_USER_INFO), SizeIs(3));
+    EXPECT_THAT(Acknowledged(), ElementsAre("first", "second"));
+}
+
+TEST_F(UserSync, EveryMemberOfAUserIsStored) {
+    Deliver(MSG_D2P_ACCESS_CONTROL_META, ReadProjectFile("examples/management/metas.json"));
+    Deliver(MSG_D2P_ACCESS_CONTROL_INFO, ReadProjectFile("examples/management/users.json"));
+
+    const UserList user(cfg_get_user_by_perid("C1", source::kCloud));
+    ASSERT_TRUE(user);
+    EXPECT_THAT((Texts{user->Name, user->Meta, user->UnitApt, user->LiftFloorNum, user->ElevatorAccess,
+                       user->CompanyUUID, user->ValidTimeEnd, user->ScheduleRelay, user->DoorScheduleActivation}),
+                ElementsAre("Cleo", "v1", "3-1204", "1;12", "3;5", "acme", "2099-12-31 23:59:59", "5-12;7-3", ""));
+    EXPECT_THAT(Codes(user->pICKey), ElementsAre("00ABCDF0", "00ABCDEF"));
+    EXPECT_THAT(Codes(user->pPrivateKey), ElementsAre("4711"));
+    EXPECT_THAT(Codes(user->pWalletKey), ElementsAre("PASS1"));
+    ASSERT_THAT(Codes(user->pLicensePlate), ElementsAre("E200", "AB123"));
+    EXPECT_EQ(user->pICKey->PerType, 2);
+    EXPECT_EQ(user->pLicensePlate->AlwaysValid, 1);
+    EXPECT_EQ(user->pLicensePlate->next->AlwaysValid, 0);
+    EXPECT_EQ(user->pLicensePlate->next->EndTime, 1706745600);
+}
+
+TEST_F(UserSync, AbsentMembersTakeTheirDefaults) {
+    Set(item::kConnectMode, kConnectFerd);
+    List({"A"}, "");
+    Deliver(MSG_D2P_ACCESS_CONTROL_INFO,
+            R"({"User":[{"PerID":"A","PriKey":"1","Cars":[{}],"ScheduleRelay":[{"ScheduleID":"5"}]}]})");
+
+    const UserList user(cfg_get_user_by_perid("A", source::kFerd));
+    ASSERT_TRUE(user);
+    EXPECT_STREQ(user->DoorScheduleActivation, "12345678");
+    EXPECT_STREQ(user->ScheduleRelay, "");
+    EXPECT_EQ(user->WebRelay, 0);
+    EXPECT_EQ(user->pPrivateKey->PerType, 0);
+    EXPECT_EQ(user->pLicensePlate, nullptr);
+    EXPECT_THAT(Acknowledged(), IsEmpty()) << "there was no MD5 to echo";
+}
+
+TEST_F(UserSync, AChangedUserKeepsItsIdAndAreaAndLosesItsOldCard) {
+    List({"A"}, "1");
+    Supply({"A"}, "OLD");
+    const int id = UserList(cfg_get_all_userdata_by_perid("A"))->ID;
+    cfg_set_area_by_id(id, 1);
+
+    List({"A", "B"}, "2", "v2");
+    Supply({"A"}, "NEW");
+    const UserList user(cfg_get_all_userdata_by_perid("A"));
+    EXPECT_EQ(user->ID, id);
+    EXPECT_EQ(user->Area, 1);
+    EXPECT_THAT(Codes(user->pICKey), ElementsAre("NEW"));
+    EXPECT_FALSE(KeyList(cfg_get_doorkeys_by_code(CredentialKind::Card, "OLD")));
+}
+
+TEST_F(UserSync, AUserWhoWasNotAskedForIsUpdatedAndNotDoubled) {
+    List({"A"}, "1");
+    Supply({"A"}, "OLD");
+    Supply({"A"}, "IGNORED");
+    EXPECT_TRUE(Logged("user nothing to be updated!"));
+
+    List({"A", "B", "B"}, "2");
+    EXPECT_THAT(LastRequest(), ElementsAre("B"));
+    Supply({"A", "B"}, "NEW");
+    EXPECT_THAT(Stored(), ElementsAre("A", "B"));
+    EXPECT_FALSE(KeyList(cfg_get_doorkeys_by_code(CredentialKind::Card, "OLD")));
+}
+
+TEST_F(UserSync, AListWithoutUsersDeletesThePlatformsOnly) {
+    AddUser({.id = "A", .card = "00123456"});
+    List({"A", "B"}, "1");
+    Supply({"A", "B"});
+    EXPECT_THAT(Stored(), ElementsAre("A", "A", "B"));
+
+    Deliver(MSG_D2P_ACCESS_CONTROL_META, "{}", "2");
+    EXPECT_THAT(Stored(), ElementsAre("A"));
+    EXPECT_THAT(Stored(source::kLocal), ElementsAre("A"));
+    EXPECT_THAT(Acknowledged(), ElementsAre("1", "2"));
+}
+
+TEST_F(UserSync, ADamagedFileChangesNothingAndIsNotAcknowledged) {
+    List({"A"}, "1");
+    Supply({"A"});
+    List({"A", "B"}, "2");
+    for (const char* damaged : {"", "[]", R"({"User":[{"PerID":"B","Meta":"v1"})", "<User/>"}) {
+        Deliver(MSG_D2P_ACCESS_CONTROL_META, damaged, "bad");
+        Deliver(MSG_D2P_ACCESS_CONTROL_INFO, damaged, "bad");
+    }
+    EXPECT_THAT(Stored(), ElementsAre("A"));
+
+    Supply({"B"});
+    EXPECT_THAT(Acknowledged(), ElementsAre("1", "2"));
+}
+
+TEST_F(UserSync, ARequestEndsAtTheFirstIdThatDoesNotFitWhole) {
+    const Texts perIds = Names(10, 60, std::string(47, 'x'));  // With its ";" each takes 50 of the 2000 bytes.
+    List(perIds, "1");
+    ASSERT_EQ(LastRequest(), Texts(perIds.begin(), perIds.begin() + 39));
+    Supply(LastRequest());
+    Supply(LastRequest());
+    EXPECT_EQ(Stored(), perIds);
+    EXPECT_THAT(Acknowledged(), ElementsAre("1"));
+}
+
+TEST_F(UserSync, UnansweredUsersAreGivenUpAndTheListIsNotAcknowledged) {
+    List(Names(0, 150), "1");
+    Advance(119s);
+    EXPECT_THAT(Told(MSG_P2D_REQUEST_USER_INFO), SizeIs(1));
+    Advance(2s);
+    ASSERT_EQ(LastRequest(), Names(100, 50));
+    Supply(Names(100, 50));
+    EXPECT_THAT(Acknowledged(), IsEmpty());
+
+    List(Names(0, 150), "2");
+    ASSERT_EQ(LastRequest(), Names(0, 100));
+    Supply(Names(0, 100));
+    EXPECT_THAT(Acknowledged(), ElementsAre("2"));
+}
+
+TEST_F(UserSync, ALateFileMayBringTheUserAtWhichTheRequestsResume) {
+    List(Names(0, 450), "1");
+    Advance(361s);
+    ASSERT_TRUE(Logged("reach max, info file download failed."));
+    Supply({"U400"});
+    ASSERT_EQ(LastRequest(), Names(401, 49));
+    Supply(Names(401, 49));
+    EXPECT_EQ(Stored(), Names(400, 50));
+    EXPECT_THAT(Acknowledged(), IsEmpty());
+}
+
+TEST_F(UserSync, ANewListDropsTheUsersThatTheOldOneStillWaitedFor) {
+    List({"A", "B"}, "1");
+    List({"B"}, "2");
+    ASSERT_THAT(LastRequest(), ElementsAre("B"));
+    Supply({"B"});
+    EXPECT_THAT(Acknowledged(), ElementsAre("2"));
+}
+
+TEST_F(UserSync, ABatchThatTheStoreRefusesIsRolledBackAndNotAcknowledged) {
+    RunSql("CREATE TRIGGER full BEFORE INSERT ON users WHEN NEW.per_id = 'B' BEGIN SELECT RAISE(ABORT, 'full'); END");
+    List({"A", "B"}, "1");
+    Supply({"A", "B"});
+    EXPECT_THAT(Stored(), IsEmpty());
+    EXPECT_THAT(Acknowledged(), IsEmpty());
+}
+
+class ScheduleSync : public ManagedStation {
+protected:
+    void SetUp() override {
+        ManagedStation::SetUp();
+        Deliver(MSG_D2P_SCHEDULE_INFO, ReadProjectFile("examples/management/schedules.json"), "first");
+    }
+
+    /// All that a source has, one line for each record.
+    static Texts Rules(int sourceType) {
+        Texts rules;
+        const ScheduleList access(cfg_get_schedule_list_by_source(sourceType));
+        for (const auto& schedule : Linked(access))
+            rules.push_back(Format("access %d %s %s", schedule.ID, schedule.Weekly, schedule.Daily));
+        const HolidayList holidays(cfg_get_holiday_by_source_type_and_company(sourceType, nullptr));
+        for (const auto& day : Linked(holidays))
+            rules.push_back(
+                Format("holiday %s %s %s %s-%s", day.Begin, day.End, day.CompanyUUID, day.WorkBegin, day.WorkEnd));
+        const NormalScheduleList weekly(cfg_get_normal_schedule_by_door_id(4));
+        for (const auto& segment : Linked(weekly))
+            if (segment.SourceType == sourceType)
+                rules.push_back("weekly" + Describe(segment));
+        AddDated(rules, {4, sourceType}, ScheduleKind::Routine);
+        AddDated(rules, {13, sourceType}, ScheduleKind::OneTimeRuns);
+        return rules;
+    }
+
+private:
+    static std::string Describe(const auto& segment) {
+        return Format(" day %d %s-%s mode %d,%d", segment.WeekDay, segment.BeginTime, segment.EndTime,
+                      static_cast<int>(segment.Mode), segment.ManualTermination);
+    }
+
+    static void AddDated(Texts& rules, DoorScheduleCondition door, ScheduleKind kind) {
+        const OneTimeRunsScheduleList schedules(cfg_get_one_time_runs_schedule_by_condition(door, kind));
+        for (const auto& schedule : Linked(schedules))
+            for (const auto& segment : Linked(schedule.pTimes))
+                rules.push_back(Format("door %d %s %s every day %d", schedule.DoorID, schedule.pDates->BeginDate,
+                                       schedule.pDates->EndDate, schedule.EveryDay) +
+                                Describe(segment));
+    }
+};
+
+TEST_F(ScheduleSync, EveryKindOfRuleIsStored) {
+    EXPECT_THAT(
+        Rules(source::kCloud),
+        ElementsAre("access 7 06 08:00-18:00", "access 5  00:00-23:59",
+                    "holiday 2024-03-01 2024-03-02 acme 09:00-11:00", "holiday 2024-09-01 2024-09-01 acme 09:00-11:00",
+                    "weekly day 3 08:00-09:30 mode 1,1", "weekly day 2 08:00-09:30 mode 1,1",
+                    "door 4 2024-06-01 2024-08-31 every day 0 day 6 18:00:00-22:00:00 mode 2,0",
+                    "door 4 2024-06-01 2024-08-31 every day 0 day 5 18:00:00-22:00:00 mode 2,0",
+                    "door 13 2024-05-10 2024-05-12 every day 1 day 0 10:00-16:00 mode 3,0"));
+    EXPECT_THAT(TextsTold(MSG_P2D_SCHEDULE_FILE_MD5), ElementsAre("first"));
+}
+
+TEST_F(ScheduleSync, AFileReplacesItsOwnSourceAndTheDoorsFollow) {
+    SetClock("2024-01-16 08:30:00");
+    Advance(3s);
+    EXPECT_EQ(MovedRelays(), "4");
+
+    Deliver(MSG_D2P_SCHEDULE_INFO, R"({"UserType":1})");
+    EXPECT_THAT(Rules(source::kCloud), SizeIs(9));
+    Deliver(MSG_D2P_SCHEDULE_INFO, R"({"UserType":0})");
+    EXPECT_THAT(Rules(source::kCloud), IsEmpty());
+    EXPECT_THAT(Rules(source::kLocal), SizeIs(2));
+    Advance(3s);
+    EXPECT_THAT(RelayTimeline(4), SizeIs(2));
+}
+
+TEST_F(ScheduleSync, AFileThatCannotBeAppliedChangesNothingAndIsNotAcknowledged) {
+    const Texts before = Rules(source::kCloud);
+    RunSql("CREATE TRIGGER full BEFORE INSERT ON holidays BEGIN SELECT RAISE(ABORT, 'full'); END");
+    for (const char* file : {R"({"UserType":0,"Schedule":[)", R"({"Schedule":[]})", R"({"UserType":-2})",
+                             R"({"UserType":0,"Holiday":[{"DateSlot":[{}]}]})"})
+        Deliver(MSG_D2P_SCHEDULE_INFO, file, "bad");
+    EXPECT_EQ(Rules(source::kCloud), before);
+    EXPECT_THAT(Rules(source::kLocal), SizeIs(2));
+    EXPECT_THAT(TextsTold(MSG_P2D_SCHEDULE_FILE_MD5), ElementsAre("first"));
+}
+
+class KeySync : public ManagedStation {
+protected:
+    void BeforeBoot() override { item::kConnectMode.Set(kConnectCloud); }
+
+    void DeliverCards(std::string_view file, std::string_view md5) {
+        Deliver(MSG_D2P_RF_KEY_FILE, file, md5);
+        Advance(1s);
+    }
+    bool Opens(std::string_view card) {
+        const size_t before = RelayTimeline(1).size();
+        Swipe('A', card);
+        Advance(6s);
+        return RelayTimeline(1).size() > before;
+    }
+
+    const std::string m_cards = ReadProjectFile("examples/management/cards.xml");
+};
+
+TEST_F(KeySync, CardsOpenUntilAFileNoLongerListsThem) {
+    AddUser({.id = "L1", .card = "00123456"});
+    for (const char* withdrawal : {R"(<KeyData><Key Code="00000001"/></KeyData>)", "<KeyData/>", ""}) {
+        DeliverCards(m_cards, "given");
+        EXPECT_TRUE(Opens("ABCDEF"));
+        DeliverCards(withdrawal, "taken");
+        EXPECT_FALSE(Opens("ABCDEF")) << withdrawal;
+    }
+    EXPECT_TRUE(Opens("123456"));
+    EXPECT_THAT(TextsTold(MSG_P2D_RF_KEY_FILE_MD5), ElementsAre("given", "taken", "given", "taken", "given", "taken"));
+}
+
+TEST_F(KeySync, OnlyFromFerdDoesADamagedFileWithdrawTheKeys) {
+    DeliverCards(m_cards, "good");
+    DeliverCards("<KeyData><Key", "cloud");
+    Send(MSG_D2P_RF_KEY_FILE, Payload(292).Text(0, "/tmp/missing").Text(256, "missing"));
+    EXPECT_TRUE(DoorKeyList(cfg_get_ic_doorkey_by_cloud(1)));
+
+    Set(item::kConnectMode, kConnectFerd);
+    DeliverCards("<KeyData><Key", "ferd");
+    EXPECT_FALSE(DoorKeyList(cfg_get_ic_doorkey_by_cloud(1)));
+    EXPECT_THAT(TextsTold(MSG_P2D_RF_KEY_FILE_MD5), ElementsAre("good", "ferd"));
+    EXPECT_THAT(TextsTold(MSG_P2D_MAINTENANCE_ALARM, 148), ElementsAre("RF Key Parse failed!", "RF Key Parse failed!"));
+}
+
+TEST_F(KeySync, PinsAndCardsAreKeptAndClearedApart) {
+    DeliverCards(m_cards, "cards");
+    Deliver(MSG_D2P_PRIVATE_KEY_FILE, R"(<KeyData><Key Code="4711"/></KeyData>)", "pins");
+    EXPECT_THAT(TextsTold(MSG_P2D_PRIVATE_KEY_FILE_MD5), ElementsAre("pins"));
+
+    Send(MSG_D2P_CLEAR_CLOUD_KEYS, Payload(1), kCloudCards);
+    EXPECT_FALSE(DoorKeyList(cfg_get_ic_doorkey_by_cloud(1)));
+    EXPECT_TRUE(DoorKeyList(cfg_get_private_doorkey_by_cloud(1)));
+    Send(MSG_D2P_CLEAR_CLOUD_KEYS, Payload(1), kCloudPins);
+    EXPECT_FALSE(DoorKeyList(cfg_get_private_doorkey_by_cloud(1)));
+}
+
+}  // namespace
