@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "platform/config/DialRules.h"
 #include "platform/config/ItemCache.h"
 #include "platform/config/Store.h"
+#include "platform/util/Files.h"
 
 namespace {
 
@@ -45,5 +47,5 @@ int cfg_reset_to_factory() {
             db.RunScript(("DELETE FROM \"" + table + '"').c_str());
         db.RunScript(kSchema);  // Puts back the records that a fresh store has.
     });
-    return result == 0 ? ReloadItems() : result;
+    return result == 0 && ReloadItems() == 0 && RemoveTree(kDialRuleFolder) ? 0 : -1;
 }

@@ -4,8 +4,8 @@
 #include <string_view>
 
 // The dial-now and dial-replace rules, each kind in an XML file (see docs/formats.md). Any thread may call these.
-// A change returns 0, or -1 when the slot is unknown, the list is full or the file is damaged; the file then stays as
-// it is. Lists are in the order of their slots, and the caller frees them with `DeleteChain`.
+// A change returns 0, or -1 when the list is full, the slot to set is unknown or the file is damaged; the file then
+// stays as it is. Lists are in the order of their slots, and the caller frees them with `DeleteChain`.
 
 inline constexpr const char* kDialRuleFolder = "/config/Phone/General/DialRule";
 inline constexpr const char* kDialNowFile = "/config/Phone/General/DialRule/DialNow.xml";
@@ -31,7 +31,7 @@ struct DIALREPLACE_DATA_T {
 DIALNOW_DATA_T* cfg_get_dialnow_list(std::string_view file);
 int cfg_add_dialnow_data(std::string_view file, const DIALNOW_DATA_T& rule);
 int cfg_set_dialnow_data(std::string_view file, int slot, const DIALNOW_DATA_T& rule);
-/// The later rules move up one slot, in the same step.
+/// The later rules move up one slot in the same step. An unknown slot changes nothing, and is no failure.
 int cfg_remove_dialnow_data(std::string_view file, int slot);
 
 DIALREPLACE_DATA_T* cfg_get_dialreplace_list();

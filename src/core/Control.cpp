@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "access/ParkingRestrictionControl.h"
+#include "common/Banner.h"
 #include "common/Message.h"
 #include "common/messages/Control.h"
 #include "common/messages/Screen.h"
@@ -59,7 +60,7 @@ bool CControl::IsLoopThread() {
 }
 
 void CControl::ShowVersion() {
-    kt_log_info("Init %s, Version %s, Build at %s %s", "Control", kVersion, __DATE__, __TIME__);
+    LogBanner("Control", kVersion);
 }
 
 int CControl::Init(void* /*frameBuffer*/, int /*xRes*/, int /*yRes*/) {

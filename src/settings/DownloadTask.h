@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <string>
 #include <string_view>
 
 #include "common/Lock.h"
@@ -32,6 +33,13 @@ struct DOWNLOAD_TASK_T {
     char szUser[64];     ///< With the password, for a server that wants a login. Neither is ever logged.
     char szPassword[64];
 };
+
+// Where a remote phone book and a page of a BroadSoft directory are downloaded to.
+std::string RemoteBookFile(int book);
+std::string BroadsoftPageFile(int directory);
+
+/// The request for either, with the size limit and lifetime that all phone-book downloads have.
+DOWNLOAD_TASK_T BookDownload(DownloadType type, std::string_view url, std::string_view path);
 
 /// Fetches files in the background, one at a time, and keeps them for their lifetime. Callers poll the status.
 /// Any thread may call it, and none waits for a transfer.

@@ -8,6 +8,8 @@ class CFeatureControl : public Singleton<CFeatureControl> {
 public:
     /// Acts on what changed in a section. Returns 0, or -1 for a section without call features.
     int FeatureConfigChanged(int section, int key);
+    /// The same after the features of an account, or of the whole phone, were stored without an announcement.
+    int OnFeaturesStored(int account);
 
     // The account's own while these features are set for each account, else the whole phone's.
     int GetDNDModeByMode(int account) { return Feature().GetDndMode(Applying(account)); }
@@ -50,5 +52,5 @@ public:
 
 private:
     static CFeature& Feature() { return *CFeature::GetInstance(); }
-    static int Applying(int account) { return Feature().GetSeparatedMode() ? account : kWholePhone; }
+    static int Applying(int account);
 };

@@ -11,6 +11,9 @@ inline constexpr size_t kVersionTextSize = 64;
 /// Room for a setting that is a number kept as text.
 inline constexpr size_t kNumberTextSize = 12;
 
+/// In place of the address while there is no lease yet.
+inline constexpr const char* kObtainingAddressText = "Obtaining IP address...";
+
 struct LAN_STR {
     char szType[12];  ///< "1" is PPPoE.
     char szOption[2][12];

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "common/messages/Peers.h"
 #include "common/records/ProgrammableKeys.h"
 #include "platform/config/Languages.h"
+#include "platform/config/TimeZones.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
 
-struct TIMEZONE_LIST_T;
+using TIMEZONE_LIST_T = std::span<const TimeZone>;
 
 struct SETTING_SNTP_STR {
     char szMode[12];  ///< "1": the time comes from SNTP, and only then are the other fields stored.
@@ -57,15 +59,12 @@ struct LDAP_STR {
     char szMaxHits[12];
 };
 
-/// How the provisioning service is asked to run.
-enum AutopMode { kAutopRunNow = 3, kAutopConfirm = 4, kAutopRunCustom = 16 };
-
 /// Typed access to the phone-wide settings and the programmable keys. Record operations return 0, or -1 for a null
-/// pointer and a failed save; the caller frees a list with `DeleteChain`. The balance query belongs to the loop thread;
-/// any thread may call the rest.
+/// pointer and a failed save; the caller frees a chain with `DeleteChain`. The balance query belongs to the loop
+/// thread; any thread may call the rest.
 class CPhoneSetting : public Singleton<CPhoneSetting> {
 public:
-    int GetTimeZoneList(TIMEZONE_LIST_T** list);
+    int GetTimeZoneList(TIMEZONE_LIST_T* list);
     int GetSntpData(SETTING_SNTP_STR* sntp);
     int SetSntpData(const SETTING_SNTP_STR* sntp);
     int GetDatetimeFormat(SETTING_DATETIME_STR* format);
@@ -123,7 +122,7 @@ public:
     int SetLogLevel(int level);
 
     int ResetToFactory();
-    int RunAutop(int mode = kAutopRunNow, int answer = 0);
+    int RunAutop(AutopRequest request = kAutopNow, uint32_t choice = 0);
 
     /// Gives what the last query of this prepaid account found, and starts the next in the background.
     int GetBalance(BALANCE_STR* account);

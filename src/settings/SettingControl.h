@@ -127,7 +127,9 @@ private:
     };
     static constexpr int kNotRead = -1;
 
+    static void RebootWithNotice();
     bool MayDownload() { return CheckIsIpValid() && !CheckIsPhoneBusy(); }
+    void ReloadBook(int book, const std::string& url);
     void DeleteBookContents(int book);
     void LoadBookIfDownloaded(int book);
     void ContinueDirectoryUpdates();

@@ -17,5 +17,10 @@ inline constexpr IntItem kMakeCallActionUrlEnable{.key = 823};
 inline constexpr TextItems<3> kLiftActionUrls{.keys = KeysFrom<3>(790)};
 /// What stands for the floor in the first of them.
 inline constexpr TextItem kLiftFloorPlaceholder{.key = 789, .fallback = "$floor"};
+inline constexpr TextItem kCardActionUrl{.key = 781};
+/// From `ACTION_URL_INPUT6` to `ACTION_URL_INPUT13`.
+inline constexpr TextItems<8> kLaterInputActionUrls{.keys = {1211, 1222, 1233, 1244, 1254, 1263, 1272, 1281}};
+/// The switch of an input that this model lacks. It still counts as a reason to run the sender.
+inline constexpr IntItem kFifthInputActionUrl{.key = 719};
 
 }  // namespace item

@@ -7,7 +7,6 @@
 
 namespace item {
 
-inline constexpr IntItem kTamperAlarmEnable{.key = 2};
 /// The acceleration from which the device counts as tampered with.
 inline constexpr IntItem kTamperThreshold{.key = 11, .fallback = 32};
 inline constexpr IntItem kLightSensorMax{.key = 9, .fallback = 37};
@@ -31,6 +30,24 @@ inline constexpr IntItem kLockDelay{.key = 223};
 inline constexpr IntItem kLockOptionA{.key = 224};
 inline constexpr IntItem kLockOptionB{.key = 225, .fallback = 20};
 inline constexpr IntItem kLockOptionC{.key = 230};
+inline constexpr TextItem kThirdDtmfKey{.key = 233};
+inline constexpr TextItems<3> kLockKeySequences{.keys = KeysFrom<3>(560)};
+
+// Carried, in the groups of the components that do not act on them.
+inline constexpr IntItem kAccessCodeOption{.key = 824};
+inline constexpr IntItems<3> kExitButtonFtp{.keys = {688, 697, 706}};
+inline constexpr IntItems<3> kExitButtonCall{.keys = {690, 699, 708}};
+inline constexpr IntItem kFifthInputEnable{.key = 716};
+inline constexpr IntItem kFifthInputDelay{.key = 829};
+inline constexpr IntItems<4> kRelayNetworkEvents{.keys = KeysFrom<4>(568)};
+inline constexpr IntItems<4> kRelaySipEvents{.keys = KeysFrom<4>(572)};
+inline constexpr IntItem kHeatOptionA{.key = 773, .fallback = 100};
+inline constexpr IntItem kHeatOptionB{.key = 774, .fallback = 1};
+inline constexpr IntItems<3> kMotionOptionsA{.keys = {488, 490, 484}};
+inline constexpr IntItems<2> kMotionOptionsB{.keys = {486, 487}};
+inline constexpr IntItem kMotionOtherAction{.key = 507};
+inline constexpr IntItem kFtpPort{.key = 458};
+inline constexpr TextItem kFtpPath{.key = 461};
 
 inline constexpr IntItem kStandbyMode{.key = 226};
 inline constexpr IntItem kStandbyTime{.key = 227, .fallback = 60};

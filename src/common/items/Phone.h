@@ -86,3 +86,5 @@ inline constexpr IntItem kAccountLabelType{.section = section::kDeviceTexts, .ke
 inline constexpr IntItem kListFrameType{.section = section::kDeviceTexts, .key = 23, .fallback = 1};
 
 }  // namespace item
+
+inline constexpr int kMaxVolume = 15;

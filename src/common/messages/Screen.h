@@ -18,6 +18,8 @@ inline constexpr uint32_t MSG_UI_KEYPAD_LOCKED = 0x41084;
 
 // Information for the top screen.
 
+/// Data: the account list.
+inline constexpr uint32_t MSG_INFO_ACCOUNT_INFO = 0x60001;
 inline constexpr uint32_t MSG_INFO_HIDE_MSGBOX = 0x60003;
 /// wParam: the voice mode.
 inline constexpr uint32_t MSG_INFO_VOICE_MODE = 0x60004;
@@ -32,11 +34,16 @@ inline constexpr uint32_t MSG_INFO_SHOW_PROGRESS = 0x60011;
 inline constexpr uint32_t MSG_INFO_DND_CHANGED = 0x60012;
 /// wParam: the network state.
 inline constexpr uint32_t MSG_INFO_NETWORK_STATE = 0x60015;
+/// wParam: the new mode.
+inline constexpr uint32_t MSG_INFO_HEADSET_MODE = 0x60016;
+inline constexpr uint32_t MSG_INFO_DEFAULT_ACCOUNT = 0x60017;
 /// wParam: the old call id. lParam: the new one.
 inline constexpr uint32_t MSG_INFO_CALL_CHANGED = 0x6001a;
 inline constexpr uint32_t MSG_INFO_UPDATE_STATUS = 0x6001b;
 /// lParam: the call id. Data: the text.
 inline constexpr uint32_t MSG_INFO_CALL_ENDED = 0x6001e;
+/// wParam: the expansion module.
+inline constexpr uint32_t MSG_INFO_EXP_KEY_CHANGED = 0x60025;
 /// wParam: the recording state.
 inline constexpr uint32_t MSG_INFO_UPDATE_CALL_RECORD_ICON = 0x60027;
 /// wParam: how many ticks to show it. Data: the text.

@@ -85,12 +85,19 @@ struct DOORSETTING_EVENT_ACTION {
 /// Of the first five inputs.
 struct DOORSETTING_DOOR_INPUT {
     int32_t nEnable[5];
-    int32_t nOption[5];
+    int32_t nDelay[5];
 };
 
 /// The actions of the first three inputs, and whom an input calls.
 struct DOORSETTING_DOOR_ACTION {
-    int32_t nAction[3][5];
+    struct Input {
+        int32_t nFtp;
+        int32_t nCall;
+        int32_t nMail;
+        int32_t nActionUrl;
+        int32_t nRelay;
+    };
+    Input inputs[3];
     char szCallNumber[64];
     char szCallName[64];
 };

@@ -1,0 +1,127 @@
+#include "settings/FeatureControl.h"
+
+#include <utility>
+
+#include "common/Item.h"
+#include "common/items/Lifts.h"
+#include "events/ActionUrlControl.h"
+#include "platform/util/Log.h"
+#include "settings/Calling.h"
+
+namespace {
+
+constexpr size_t kMaxDialledCode = 63;
+
+/// As the feature-key synchronisation numbers them.
+enum class FeatureKind { Dnd, AlwaysForward, BusyForward, NoAnswerForward };
+
+void RaiseEvent(int enabled, ActionUrlEvent whenOn, ActionUrlEvent whenOff) {
+    CActionUrlCtrl::GetInstance()->TriggerActionUrlEvent(enabled ? whenOn : whenOff);
+}
+
+/// One look at the features of an account, or of the whole phone, which reports those that have changed.
+class ChangeReport {
+public:
+    explicit ChangeReport(int section)
+        : m_account(IsSipAccount(section) ? section : kWholePhone),
+          m_dialAccount(IsSipAccount(section) ? section : DefaultAccount()) {}
+
+    void Run() {
+        if (m_feature.UpdateDndFeature(m_account))
+            ReportDnd();
+        if (m_feature.UpdateAlwaysForward(m_account))
+            ReportForward(ForwardKind::Always, ACTION_URL_OPENALWAYSFWD, ACTION_URL_CLOSEALWAYSFWD);
+        if (m_feature.UpdateBusyForward(m_account))
+            ReportForward(ForwardKind::Busy, ACTION_URL_OPENBUSYFWD, ACTION_URL_CLOSEBUSYFWD);
+        ReportNoAnswer();
+    }
+
+private:
+    void ReportDnd() {
+        DND_DATA dnd{};
+        m_feature.GetDndFeature(&dnd, m_account);
+        DialFeatureCode(m_dialAccount, dnd.nEnable ? dnd.szOnCode : dnd.szOffCode);
+        Synchronise(FeatureKind::Dnd, &dnd);
+        if (m_feature.GetActionUrlEnable()) {
+            kt_log_debug("%s-%d: Reset action url", __func__, __LINE__);
+            CActionUrlCtrl::GetInstance()->Init();
+        }
+        RaiseEvent(dnd.nEnable, ACTION_URL_OPENDND, ACTION_URL_CLOSEDND);
+    }
+
+    void ReportForward(ForwardKind kind, ActionUrlEvent whenOn, ActionUrlEvent whenOff) {
+        const FORWARD_DATA rule = StoredRule(kind);
+        DialCodeOf(rule);
+        Synchronise(kind == ForwardKind::Always ? FeatureKind::AlwaysForward : FeatureKind::BusyForward, &rule);
+        RaiseEvent(rule.nEnable, whenOn, whenOff);
+    }
+
+    /// A new time-out alone concerns only the synchronisation.
+    void ReportNoAnswer() {
+        const bool timeoutChanged = m_feature.IsFWDTimeOutChanged(m_account);
+        const bool ruleChanged = m_feature.UpdateNoAnswerForward(m_account);
+        const FORWARD_DATA rule = StoredRule(ForwardKind::NoAnswer);
+        if (timeoutChanged || ruleChanged)
+            Synchronise(FeatureKind::NoAnswerForward, &rule);
+        if (ruleChanged) {
+            DialCodeOf(rule);
+            RaiseEvent(rule.nEnable, ACTION_URL_OPENNOANSWERFWD, ACTION_URL_CLOSENOANSWERFWD);
+        }
+    }
+
+    FORWARD_DATA StoredRule(ForwardKind kind) {
+        FORWARD_DATA rule{};
+        m_feature.GetForward(kind, &rule, m_account);
+        return rule;
+    }
+
+    void DialCodeOf(const FORWARD_DATA& rule) const {
+        if (!rule.nEnable)
+            DialFeatureCode(m_dialAccount, rule.szOffCode);
+        else if (rule.szOnCode[0] != '\0' && rule.szTarget[0] != '\0')
+            DialFeatureCode(m_dialAccount, (std::string(rule.szOnCode) + rule.szTarget).substr(0, kMaxDialledCode));
+    }
+
+    /// Every change of an account is recorded, but only the first goes to its SIP process.
+    void Synchronise([[maybe_unused]] FeatureKind kind, [[maybe_unused]] const void* record) {
+        if (m_account == kWholePhone)
+            return;
+        // TODO(callfeatures): CFeatureKeySyncLogic::SetCFG(m_account, kind, record).
+        if (std::exchange(m_synchronised, true))
+            return;
+        // TODO(callfeatures): with a zeroed SIP_FEATUEE_KEY_CFG_T cfg: CPPartCfg(m_account, kind, &cfg),
+        // OnPhoneFeatureConfigChanged(m_account, &cfg), ResetCFG(m_account, kind).
+    }
+
+    CFeature& m_feature = *CFeature::GetInstance();
+    const int m_account;
+    const int m_dialAccount;
+    bool m_synchronised = false;
+};
+
+bool HoldsFeatures(int section) {
+    return IsSipAccount(section) || section == section::kForward || section == section::kFeatures ||
+           section == section::kDoor;
+}
+
+}  // namespace
+
+int CFeatureControl::FeatureConfigChanged(int section, int /*key*/) {
+    if (!HoldsFeatures(section))
+        return -1;
+    // TODO(callfeatures): CFeatureKeySyncLogic::OnSubscribeSwitch().
+    ChangeReport(section).Run();
+    if (Feature().GetActionUrlEnable() || item::kLiftType.IsOn())
+        CActionUrlCtrl::GetInstance()->Init();
+    else
+        CActionUrlCtrl::GetInstance()->UnInit();
+    return 0;
+}
+
+int CFeatureControl::OnFeaturesStored(int account) {
+    return FeatureConfigChanged(account == kWholePhone ? section::kForward : account, -1);
+}
+
+int CFeatureControl::Applying(int account) {
+    return FeatureKeyAccount() == kWholePhone ? kWholePhone : account;
+}

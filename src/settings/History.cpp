@@ -1,0 +1,115 @@
+#include "settings/History.h"
+
+#include "common/Banner.h"
+#include "common/DataIds.h"
+#include "common/items/Account.h"
+#include "common/messages/Control.h"
+#include "common/records/Call.h"
+#include "platform/util/Log.h"
+#include "settings/Fields.h"
+
+namespace {
+
+HistoryType TypeOf(const CALL_DATA& call) {
+    const bool incoming = call.history_type >= kHistoryReceived && call.history_type <= kHistoryForwarded;
+    return incoming ? static_cast<HistoryType>(call.history_type) : kHistoryDialled;
+}
+
+/// The direct-IP line has no user and no server.
+void AddAccount(HISTORY_DATA& entry, int account) {
+    entry.nLocalPort = entry.nRemotePort = item::kAccountServerPort.fallback;
+    if (!IsSipAccount(account))
+        return;
+    entry.nLocalPort = entry.nRemotePort = item::kAccountServerPort[account].Get();
+    item::kAccountUserName[account].CopyTo(entry.szLocalUser);
+    item::kAccountServer[account].CopyTo(entry.szLocalServer);
+    if (entry.szLocalServer[0] == '\0')
+        item::kAccountSecondServer[account].CopyTo(entry.szLocalServer);
+    CopyText(entry.szRemoteServer, entry.szLocalServer);
+}
+
+HISTORY_DATA EntryFor(const CALL_DATA& call) {
+    HISTORY_DATA entry{.nCallID = call.cid, .nType = TypeOf(call)};
+    AddAccount(entry, call.account);
+    const bool asDialled = entry.nType == kHistoryDialled && call.dialed_number[0] != '\0';
+    CopyText(entry.szRemoteNumber, TextOf(asDialled ? call.dialed_number : call.remote_username));
+    CopyText(entry.szRemoteName, TextOf(call.remote_displayname));
+    CopyText(entry.szDate, kt_get_timestring2(call.start_time.sec, TimeText::Date));
+    CopyText(entry.szTime, kt_get_timestring2(call.start_time.sec, TimeText::Time));
+    CopyText(entry.szDuration, kt_get_subtimestring(call.start_time, kt_gettimeofday()));
+    return entry;
+}
+
+}  // namespace
+
+void CHistory::ShowVersion() {
+    LogBanner("History", "1.0.0.21");
+}
+
+int CHistory::AddHistory(const CALL_DATA* call) {
+    if (!call)
+        return -1;
+    if (TypeOf(*call) == kHistoryMissed && IsSipAccount(call->account) && !item::kLogMissedCalls[call->account].IsOn())
+        return -1;
+    if (const int error = cfg_add_history(EntryFor(*call)))
+        kt_log_debug("AddHistory, error code: %d", error);
+    return 0;
+}
+
+int CHistory::GetHistoryList(HISTORY_SUMMARY_GET* summary) {
+    return summary ? cfg_get_history_summary_set(*summary) : RefuseNull();
+}
+
+int CHistory::GetHistoryRemoteName(HISTORY_SUMMARY_GET* summary) {
+    return summary ? cfg_summary_sync_out(*summary) : RefuseNull();
+}
+
+int CHistory::GetHistoryData(HISTORY_DATA* entry) {
+    return entry ? cfg_get_history_data(entry->nID, *entry) : RefuseNull();
+}
+
+int CHistory::SetHistoryData(const HISTORY_DATA* entry) {
+    return entry ? cfg_mod_history(entry->nID, *entry) : RefuseNull();
+}
+
+int CHistory::DelHistory(int id) {
+    if (cfg_del_history(id) != 0)
+        kt_log_debug("Delete history fail, history id: %d\n", id);
+    return 0;
+}
+
+int CHistory::DelAllHistory(int type) {
+    if (cfg_del_all_history(type) != 0)
+        kt_log_debug("Delete all history fail, history type: %d\n", type);
+    return 0;
+}
+
+int CHistoryControl::GetData(int /*dialog*/, int id, void* buffer) {
+    if (!buffer)
+        return RefuseNull();
+    auto* summary = static_cast<HISTORY_SUMMARY_GET*>(buffer);
+    if (id == DATA_ID_HISTORY_LIST)
+        GetHistoryInstance()->GetHistoryList(summary);
+    else if (id == DATA_ID_HISTORY_REMOTE_NAME)
+        GetHistoryInstance()->GetHistoryRemoteName(summary);
+    else
+        return -1;
+    return 0;
+}
+
+int CHistoryControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t /*lParam*/, void* /*data*/, int /*len*/) {
+    switch (msg) {
+    case MSG_CTRL_DEL_HISTORY:
+        return DelHistory(static_cast<int>(wParam));
+    case MSG_CTRL_DEL_ALL_HISTORY:
+        return DelAllHistory(static_cast<int>(wParam));
+    case MSG_CTRL_CLEAR_MISSED_CALLS:
+        // TODO(calls): CCallLogic::SetMissedCall(0).
+        return 0;
+    case MSG_CTRL_CLEAR_FORWARDED_CALLS:
+        // TODO(calls): CCallLogic::SetForwardedCall(0).
+        return 0;
+    default:
+        return 0;
+    }
+}

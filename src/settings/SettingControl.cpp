@@ -1,0 +1,124 @@
+#include "settings/SettingControl.h"
+
+#include "common/items/Account.h"
+#include "common/items/Phone.h"
+#include "common/messages/Control.h"
+#include "common/messages/Screen.h"
+#include "platform/device/Device.h"
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
+#include "settings/FeatureControl.h"
+#include "settings/Screens.h"
+
+namespace {
+
+constexpr const char* kBuiltInRings = "/app/resources/rings/";
+constexpr const char* kUserRings = "/config/Custom/Ringtones/";
+
+bool IsAuto(std::string_view ring) {
+    return ring.empty() || EqualsIgnoringCase(ring, "AUTO");
+}
+
+bool NamesNoFile(std::string_view ring) {
+    return IsAuto(ring) || EqualsIgnoringCase(ring, "DEFAULT");
+}
+
+std::string ChooseRing(std::string ring, std::string_view number, int account) {
+    if (NamesNoFile(ring) && !number.empty()) {
+        // TODO(callfeatures): replace ring by the contact's, if CContact::GetContactInfo(account, number) finds one.
+        if (IsAuto(ring))
+            ring = IsSipAccount(account) ? item::kAccountRing[account].Get() : "";
+    }
+    return NamesNoFile(ring) ? item::kRingTone.Get() : ring;
+}
+
+void CloseAcdScreen() {
+    // TODO(ui): CloseScreen() when CUIManage::GetCurDlgID() is DLG_ID_ACD.
+}
+
+}  // namespace
+
+int CSettingControl::Init() {
+    m_nRemoteBookTicks = m_nBSFTTicks = m_nCheckTicks = 0;
+    m_RemoteBook = {};
+    m_nRemoteSearchEnable = m_nBSFTUpdateEnable = kNotRead;
+    GetLangType();
+    return 0;
+}
+
+int CSettingControl::NotifyConfigChanged(int section, int key) {
+    if (IsSipAccount(section)) {
+        // TODO(calls): CCallLogic::UpdateBklight(1).
+        AccountConfigChanged(section);
+    }
+    if (const int module = section - kFirstExpansionSection; module >= 0 && module < kExpansionModuleCount) {
+        TellScreens(MSG_INFO_EXP_KEY_CHANGED, module);
+        return 0;
+    }
+    switch (section) {
+    case section::kPhone:
+        return SettingConfigChanged(section);
+    case section::kProgrammableKeys:
+        return ProgrammableKeyConfigChanged(section);
+    case section::kRemotePhonebook:
+        OnNotifyRemoteConfigChanged();
+        return 0;
+    case section::kBroadsoftPhonebook:
+        OnNotifyBSFTConfigChanged();
+        return 0;
+    default:
+        return CFeatureControl::GetInstance()->FeatureConfigChanged(section, key);
+    }
+}
+
+int CSettingControl::SettingConfigChanged(int section) {
+    if (section != section::kPhone)
+        return -1;
+    if (const int previous = m_nLangType; GetLangType() != previous)
+        PostToLoop(MSG_CTRL_RELOAD_LANGUAGE);
+    return 0;
+}
+
+int CSettingControl::GetLangType() {
+    return m_nLangType = item::kLanguage.Get();
+}
+
+int CSettingControl::ProgrammableKeyConfigChanged(int section) {
+    if (section != section::kProgrammableKeys)
+        return -1;
+    kt_log_debug("CSettingControl::ProgrammableKeyConfigChanged");
+    // TODO(callfeatures): CBLFControl::UpdateBLFKeyConfig(); then CloseAcdScreen() when
+    // CACDLogic::UpdateACDKeyConfig() is 1.
+    TellScreens(MSG_INFO_UPDATE_STATUS);
+    return 0;
+}
+
+int CSettingControl::AccountConfigChanged([[maybe_unused]] int account) {
+    // TODO(callfeatures): CBLFControl::OnURIConfigChanged(account).
+    CloseAcdScreen();
+    // TODO(callfeatures): CACDLogic::SetACDState(account, 1).
+    TellScreens(MSG_INFO_UPDATE_STATUS);
+    return 0;
+}
+
+std::string CSettingControl::GetFullRingFile(std::string_view ring, std::string_view number, int account) {
+    const std::string name = ChooseRing(std::string(ring), number, account);
+    for (const char* folder : {"", kBuiltInRings, kUserRings}) {
+        if (!name.empty() && FileExists(folder + name))
+            return folder + name;
+    }
+    kt_log_err("no matched ring file %s; user default", name.c_str());
+    return std::string(kBuiltInRings) + item::kRingTone.fallback;
+}
+
+int CSettingControl::GetSipHackingEnable() {
+    for (int account = 0; account < kAccountCount; ++account) {
+        if (const int protection = item::kSipHackingProtection[account].Get())
+            return protection;
+    }
+    return 0;
+}
+
+int CSettingControl::GetDirectKeyValue() {
+    return devctrl_get_direct_key_value();
+}

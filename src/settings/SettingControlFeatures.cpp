@@ -1,0 +1,192 @@
+#include "common/messages/Screen.h"
+#include "platform/util/Log.h"
+#include "settings/Calling.h"
+#include "settings/FeatureControl.h"
+#include "settings/Screens.h"
+#include "settings/SettingControl.h"
+
+namespace {
+
+/// The code `menu` opens the list of these books, and a code from `first` to `last` one of them.
+struct BookCodes {
+    int menu;
+    int first;
+    int last;
+
+    bool Covers(int code) const { return code == menu || (code >= first && code <= last); }
+};
+
+constexpr BookCodes kLocalBooks{10, 12, 16};
+constexpr BookCodes kRemoteBooks{20, 21, 25};
+constexpr BookCodes kBroadsoftBooks{30, 31, 36};
+
+void OpenHistory([[maybe_unused]] HistoryType calls) {
+    // TODO(ui): CUIManage::OpenHistory() for kHistoryAll, else CUIManage::OpenHistory(calls).
+}
+
+void OpenHistoryOfNotice(HistoryType calls) {
+    OpenHistory(CFeature::GetInstance()->GetViewHistoryType() == 1 ? calls : kHistoryAll);
+}
+
+/// The first press only shows the volume bar.
+int StepRingVolume(const IDLE_DATA_T* idle, [[maybe_unused]] int step, const char* operation = __builtin_FUNCTION()) {
+    if (!idle) {
+        kt_log_err("File %s Function %s faile, NULL Point", __FILE_NAME__, operation);
+        return -1;
+    }
+    // TODO(calls): CCallControl::AddRingVol(idle->nDisplayMode == kIdleVolumeBar ? step : 0, nullptr, 0).
+    return 0;
+}
+
+std::optional<std::string> ValueOf(const SETTING_DATA_T* request, const char* operation = __builtin_FUNCTION()) {
+    if (request && request->Key())
+        return std::string(TextOf(request->Key()->param1));
+    kt_log_err("File %s Function %s faile, the buffer is NULL", __FILE_NAME__, operation);
+    return std::nullopt;
+}
+
+}  // namespace
+
+int CSettingControl::FeatureDnd() {
+    const int account = FeatureKeyAccount();
+    const bool on = !Feature().GetDndMode(account);
+    Feature().SetDndMode(on, account);
+    TellScreens(MSG_INFO_DND_CHANGED, on);
+    return CFeatureControl::GetInstance()->OnFeaturesStored(account);
+}
+
+int CSettingControl::FeatureOpenForward() {
+    // TODO(calls): when CCallControl::GetFwdMode() is on, SetFwdLastMode() and SetFwdMode(0); else, when
+    // GetFwdLastMode() is not 0, SetFwdMode with it; and only when both are 0 the next line.
+    TellScreens(MSG_UI_OPEN_FORWARD_SETTING);
+    return CFeatureControl::GetInstance()->OnFeaturesStored(FeatureKeyAccount());
+}
+
+int CSettingControl::FeatureHeadSet() {
+    // TODO(calls): CCallLogic::SetHeadsetMode(!GetHeadsetMode()), then TellScreens(MSG_INFO_HEADSET_MODE, the new
+    // mode).
+    return 0;
+}
+
+int CSettingControl::FeatureVolUp(const IDLE_DATA_T* idle) {
+    return StepRingVolume(idle, +1);
+}
+
+int CSettingControl::FeatureVolDown(const IDLE_DATA_T* idle) {
+    return StepRingVolume(idle, -1);
+}
+
+int CSettingControl::FeatureChIdleMode(const IDLE_DATA_T* idle) {
+    if (!idle)
+        return -1;
+    switch (idle->nDisplayMode) {
+    case kIdleMissedCall:
+        // TODO(calls): CCallLogic::SetMissedCall(0).
+        OpenHistoryOfNotice(kHistoryMissed);
+        return 0;
+    case kIdleForwardedCall:
+        // TODO(calls): CCallLogic::SetForwardedCall(0).
+        OpenHistoryOfNotice(kHistoryForwarded);
+        return 0;
+    case kIdleVoiceMail:
+        // TODO(ui): CUIManage::OpenVoiceMsgDetail().
+        return 0;
+    case kIdleTextMessage:
+        // TODO(ui): CUIManage::OpenTxtInbox().
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int CSettingControl::FeatureOpenHistory() {
+    // TODO(calls): CCallLogic::SetMissedCall(0).
+    OpenHistory(kHistoryAll);
+    return 0;
+}
+
+int CSettingControl::FeatureRedial() {
+    if (GetViewRemoteHistory() == 1)
+        return FeatureXMLHistory();
+    OpenHistory(kHistoryDialled);
+    return 0;
+}
+
+int CSettingControl::FeatureOpenMenu() {
+    // TODO(ui): CUIManage::OpenMainMenu().
+    return 0;
+}
+
+int CSettingControl::FeatureOpenSimpleMenu() {
+    // TODO(ui): CUIManage::OpenSimpleMenu().
+    return 0;
+}
+
+int CSettingControl::FeatureOpenSMS() {
+    // TODO(ui): CUIManage::OpenMessageMenu().
+    return 0;
+}
+
+int CSettingControl::FeatureOpenStatus() {
+    // TODO(ui): CUIManage::OpenStatus().
+    return 0;
+}
+
+int CSettingControl::FeatureOpenBook(int code) {
+    // TODO(ui): each of the three menus takes -1 for its `menu` code. For any other code it takes the code, and is
+    // followed by CUIManage::OnButton(KEY_CODE_FUNC_4).
+    if (kLocalBooks.Covers(code)) {
+        // TODO(ui): CUIManage::OpenLocalBookMenu.
+    } else if (kRemoteBooks.Covers(code)) {
+        // TODO(ui): CUIManage::OpenRemoteBookMenu.
+    } else if (kBroadsoftBooks.Covers(code)) {
+        // TODO(ui): CUIManage::OpenBroadSoftGroup.
+    } else {
+        // TODO(ui): CUIManage::OpenBook().
+    }
+    return 0;
+}
+
+int CSettingControl::FeatureOpenFavarite([[maybe_unused]] int list) {
+    // TODO(ui): CUIManage::OnOpenSpeedDial(list, 0, 0).
+    return 0;
+}
+
+int CSettingControl::FeatureOpenMsgDetail() {
+    if (GetCallFirstVoiceMail() == 1) {
+        // TODO(calls): return CCallLogic::ConnVoiceMail(0).
+    }
+    // TODO(ui): return CUIManage::OpenVoiceMsgDetail().
+    return 0;
+}
+
+int CSettingControl::FeatureHotDesking(const SETTING_DATA_T* request) {
+    const auto value = ValueOf(request);
+    if (!value)
+        return -1;
+    // TODO(ui): CUIManage::OnOpenReSetAccount(0, 0, *value).
+    return 0;
+}
+
+int CSettingControl::FeatureXmlBrowser(const SETTING_DATA_T* request) {
+    const auto url = ValueOf(request);
+    if (!url)
+        return -1;
+    OpenXmlPage(*url);
+    return 0;
+}
+
+int CSettingControl::FeatureXMLHistory() {
+    OpenXmlPage(General().GetXMLHistory());
+    return 0;
+}
+
+int CSettingControl::FeatureXMLPhoneBook() {
+    OpenXmlPage(General().GetXMLPhoneBook());
+    return 0;
+}
+
+int CSettingControl::FeatureXMLHistoryMissed() {
+    OpenXmlPage(General().GetXMLHistoryMissed());
+    return 0;
+}
