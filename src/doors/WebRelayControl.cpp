@@ -27,7 +27,7 @@ bool WebRelayHttpGet(const std::string& url, const std::string& user, const std:
     kt_log_err("url:%s username:%s", Loggable(url).c_str(), user.c_str());
     Transfer transfer(url, kRequestTimeout);
     transfer.Set(CURLOPT_HTTPAUTH, CURLAUTH_ANY);
-    if (UrlWithoutLogin(url) == url)
+    if (!CActionUrlCtrl::IsUrlContainsUserInfo(url))
         transfer.SetLogin(user, password);
     const bool answered = transfer.Perform() == CURLE_OK;
     if (!transfer.Answer().empty())

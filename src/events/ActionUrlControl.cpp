@@ -48,12 +48,6 @@ bool HasUrlPart(CURLU* url, CURLUPart part) {
     return isThere;
 }
 
-bool IsUrlContainsUserInfo(const std::string& text) {
-    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-    return url && curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_GUESS_SCHEME) == CURLUE_OK &&
-           HasUrlPart(url.get(), CURLUPART_USER) && HasUrlPart(url.get(), CURLUPART_PASSWORD);
-}
-
 /// Hides the text from `begin` to `end`, unless it is empty, and returns the position behind it.
 size_t Hide(std::string& url, size_t begin, size_t end) {
     if (begin >= std::min(end, url.size()))
@@ -134,6 +128,12 @@ int CActionUrlCtrl::TriggerActionUrlEvent(int event, int param, std::string_view
     kt_log_info("szDestUrl=%s", request.loggedUrl.c_str());
     AddMsg(std::move(request));
     return 0;
+}
+
+bool CActionUrlCtrl::IsUrlContainsUserInfo(const std::string& text) {
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+    return url && curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_GUESS_SCHEME) == CURLUE_OK &&
+           HasUrlPart(url.get(), CURLUPART_USER) && HasUrlPart(url.get(), CURLUPART_PASSWORD);
 }
 
 std::string CActionUrlCtrl::MaskUrlPassword(std::string_view url) {

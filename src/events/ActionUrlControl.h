@@ -32,6 +32,8 @@ public:
 
     /// The URL as it may be logged: without the password of its login or of a "password=" parameter.
     static std::string MaskUrlPassword(std::string_view url);
+    /// Whether the URL holds both a user and a password.
+    static bool IsUrlContainsUserInfo(const std::string& text);
 
 private:
     struct Login {
