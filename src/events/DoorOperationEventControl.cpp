@@ -178,9 +178,5 @@ int CDoorOperationEventControl::ReportDoorOperationEvent(const Record& event) {
 }
 
 std::string CDoorOperationEventControl::GetTraceID() {
-    constexpr std::string_view kCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string id;
-    while (id.size() < kTraceIdLength)
-        id += kCharacters[static_cast<size_t>(kt_rand()) % kCharacters.size()];
-    return id;
+    return RandomText("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", kTraceIdLength);
 }

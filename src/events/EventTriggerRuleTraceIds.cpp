@@ -23,10 +23,7 @@ EventLogType AttemptOf(ACTIVITY_EVENT_TYPE_E type) {
 }  // namespace
 
 std::string CEventTriggerRuleControl::GenerateDoorLogTraceId() {
-    std::string seed = "DoorLog" + std::to_string(Clock::WallSeconds());
-    for (int digit = 0; digit < kRandomDigits; ++digit)
-        seed += static_cast<char>('0' + kt_rand() % 10);
-    return Md5Text(seed);
+    return Md5Text("DoorLog" + std::to_string(Clock::WallSeconds()) + RandomText("0123456789", kRandomDigits));
 }
 
 void CEventTriggerRuleControl::NotifyCredentialInput(EventLogType type, std::string_view credential) {

@@ -1,0 +1,418 @@
+#include "ReportingStation.h"
+#include "common/items/Access.h"
+#include "common/items/Account.h"
+#include "common/items/DoorSettings.h"
+#include "common/items/Events.h"
+#include "common/items/Management.h"
+#include "common/items/Status.h"
+#include "common/items/Uploads.h"
+#include "common/messages/Peers.h"
+#include "core/Utilities.h"
+#include "events/ActivityControl.h"
+#include "events/MotionEventControl.h"
+#include "management/DclientControl.h"
+#include "platform/config/EventLog.h"
+#include "platform/config/RetransLog.h"
+#include "platform/util/Files.h"
+#include "platform/util/Text.h"
+#include "support/HttpServer.h"
+
+namespace {
+
+using Type = ACTIVITY_EVENT_TYPE_E;
+
+constexpr const char* kNoon = "1705320000";
+
+class ActivityReport : public ReportingStation {
+protected:
+    int Raise(const Activity& activity) {
+        const int result = GetActivityControlInstance()->OnActivityEvent(activity);
+        Settle();
+        return result;
+    }
+
+    void Answer(uint32_t sequence, uint32_t response) {
+        const uint32_t answer[] = {response, sequence};
+        Receive(MSG_D2P_REPORT_ACTIVITY_ACK, 0, 0, answer, sizeof answer);
+    }
+
+    static std::vector<std::string> InvalidAccesses() {
+        std::vector<std::string> infos;
+        for (const EVENT_LOG_RECORD_T& entry : db_get_event_log()) {
+            if (entry.nType == 26)
+                infos.emplace_back(entry.szInfo);
+        }
+        return infos;
+    }
+};
+
+TEST_F(ActivityReport, ACardThatOpensADoorIsReportedWithinASecond) {
+    SetClock("2024-01-15 12:00:00");
+    item::kPictureNameVersion.Set(4600);
+    AddUser({.id = "P1", .card = "00123456"});
+    Swipe('A', "123456");
+    Advance(1s);
+
+    ASSERT_THAT(Activities(), SizeIs(1));
+    const DCLIENT_REPORT_ACTIVITY_T report = Activities()[0];
+    EXPECT_EQ(report.nSeq, 1u);
+    EXPECT_EQ(report.nType, Type::Rfcard);
+    EXPECT_EQ(report.nResponse, ActivityResult::Success);
+    EXPECT_STREQ(report.szInitiator, "00123456");
+    EXPECT_STREQ(report.szPerID, "P1");
+    EXPECT_STREQ(report.szRelay, "1");
+    EXPECT_STREQ(report.szPicName, "1705320000_0_DD.jpg");
+    EXPECT_STREQ(report.szTCPicName, "1705320000_0_TC.jpg");
+    EXPECT_THAT(LogLines("Acquire DoorLogTraceId success"), ElementsAre(HasSubstr(report.szTraceID)));
+    EXPECT_THAT(InvalidAccesses(), IsEmpty());
+}
+
+TEST_F(ActivityReport, ARefusedCredentialIsLoggedOnceForEachDoor) {
+    const auto refuse = [&](Type type, std::string_view relays) {
+        Raise({.type = type,
+               .result = ActivityResult::Refused,
+               .initiator = "who",
+               .perId = "P1",
+               .relays = relays,
+               .failDetailCode = AccessFailure::NotInSchedule});
+    };
+    refuse(Type::Rfcard, "2,1,2,9");
+    refuse(Type::Remote, "8");
+    refuse(Type::Input, "3");
+    EXPECT_THAT(InvalidAccesses(), ElementsAre("P1;B", "P1;A", "who;H"));
+    EXPECT_TRUE(Logged("OPENDOOR_LOG: Type: Rfcard, Status: Failed, Reason: Not in schedule"));
+}
+
+TEST_F(ActivityReport, TheEntryModeFollowsTheOrderOfTheDoors) {
+    item::kDoorExitReaders[0].Set("Wiegand_B");
+    item::kDoorEntryReaders[2].Set("Wiegand_B");
+    item::kDoorExitReaders[2].Set("Wiegand_B");
+    item::kDoorEntryReaders[3].Set("Wiegand_B");
+    Announce();
+    Raise({.type = Type::Rfcard, .relays = "321", .reader = WiegandReader(1)});
+    Raise({.type = Type::Rfcard, .result = ActivityResult::LockedDown, .relays = "321", .reader = WiegandReader(1)});
+    Advance(1s);
+    EXPECT_STREQ(Activities().at(0).szEntryMode, "01");
+    EXPECT_STREQ(Activities().at(1).szEntryMode, "");
+}
+
+TEST_F(ActivityReport, WithTheDoorLogOffOnlyAccessesAreDropped) {
+    Set(item::kDoorLogEnabled, 0);
+    EXPECT_EQ(Raise({.type = Type::Ble, .result = ActivityResult::Refused, .relays = "1"}), -1);
+    EXPECT_EQ(Raise({.type = Type::PmLock}), 0);
+    Advance(1s);
+    EXPECT_THAT(Activities(), ElementsAre(testing::Field(&DCLIENT_REPORT_ACTIVITY_T::nType, Type::PmLock)));
+    EXPECT_THAT(InvalidAccesses(), IsEmpty());
+}
+
+TEST_F(ActivityReport, ACapturedCallNamesBothParties) {
+    const auto capture = [&](ActivityResult direction) {
+        GetActivityControlInstance()->AddEvent({.type = Type::CallCapture, .result = direction, .initiator = "2002"});
+        Advance(1s);
+        const auto report = Reports<DCLIENT_REPORT_CALL_CAPTURE_T>(MSG_P2D_REPORT_CALL_CAPTURE).back();
+        return Format("%s>%s", report.szCaller, report.szCallee);
+    };
+    EXPECT_EQ(capture(ActivityResult::IncomingCall), "2002>192.0.2.10");
+    item::kAccountUserName[0].Set("1001");
+    EXPECT_EQ(capture(ActivityResult::OutgoingCall), "1001>2002");
+    Advance(kSilence);
+    EXPECT_THAT(Stored("Seq"), IsEmpty());
+}
+
+TEST_F(ActivityReport, OnlyAnAcceptedReportStaysOutOfTheOfflineStore) {
+    CaptureFile picture;
+    Raise({.type = Type::Http, .initiator = "accepted", .capture = &picture});
+    Raise({.type = Type::Http, .initiator = "refused"});
+    Raise({.type = Type::Http, .initiator = "unanswered"});
+    WriteFile("/sdcard/capture/" + picture.name, "jpeg");
+    Advance(1s);
+    Answer(2, 1);
+    EXPECT_TRUE(FileExists("/sdcard/capture/" + picture.name));
+    Answer(1, 0);
+    EXPECT_FALSE(FileExists("/sdcard/capture/" + picture.name));
+    Advance(kSilence);
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("refused", "unanswered"));
+}
+
+TEST_F(ActivityReport, TheAcknowledgementOfAnAlarmCompletesNoActivity) {
+    Raise({.type = Type::Input, .initiator = "unanswered"});
+    Advance(1s);
+    CDclientControl::GetInstance()->SendEmergencyAlarmRestore(9, 0, "event");
+    const SentMessage alarm = Sent(peer::kManagement).back();
+    Receive(MSG_D2P_ALARM_REPORT_ACK, 0, 0, alarm.data.data(), alarm.data.size());
+    EXPECT_TRUE(Logged("report success"));
+    Advance(kSilence);
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("unanswered"));
+}
+
+TEST_F(ActivityReport, TheTimeOutGivesUpEveryOpenActivity) {
+    for (int count = 0; count < 3; ++count)
+        Raise({.type = Type::Input});
+    Advance(kSilence);
+    EXPECT_THAT(LogLines("IPC ACK failed for seq="), SizeIs(3));
+    EXPECT_EQ(GetActivityControlInstance()->AddOpenActivityToReTransFile(), -1);
+}
+
+TEST_F(ActivityReport, AStopStoresWhatWasSentAndWhatWasNotYet) {
+    Raise({.type = Type::Input, .initiator = "sent"});
+    Advance(1s);
+    Raise({.type = Type::Input, .initiator = "pending"});
+    Restart();
+    EXPECT_THAT(Stored("Initiator"), testing::UnorderedElementsAre("sent", "pending"));
+}
+
+class OfflineUpload : public ActivityReport {
+protected:
+    void BeforeBoot() override {
+        item::kCloudUploadHost.Set(m_server.Url("/offline%25"));
+        item::kDeviceId.Set("D1");
+        SaveSection(section::kDoor);
+    }
+
+    /// Returns the upload notices once there are `count` of them.
+    std::vector<DCLIENT_OFFLINE_DATA_UPLOADED_T> Synchronise(size_t count) {
+        RestartTimeline();
+        Receive(MSG_D2P_SYNC_ACTIVITY);
+        EXPECT_TRUE(Eventually([&] { return Sent(peer::kManagement, MSG_P2D_OFFLINE_DATA_UPLOADED).size() >= count; }));
+        return Reports<DCLIENT_OFFLINE_DATA_UPLOADED_T>(MSG_P2D_OFFLINE_DATA_UPLOADED);
+    }
+
+    void Confirm(uint32_t sequence, uint32_t response = 0) {
+        const uint32_t answer[] = {sequence, response};
+        Receive(MSG_D2P_SYNC_ACTIVITY_ACK, 0, 0, answer, sizeof answer);
+    }
+
+    void StoreOneReport(std::string_view initiator) {
+        Raise({.type = Type::Input, .initiator = initiator});
+        Advance(kSilence);
+    }
+
+    HttpServer m_server;
+};
+
+TEST_F(OfflineUpload, AReportSurvivesARestartAndIsDeletedOnlyWhenConfirmed) {
+    AddUser({.id = "P1", .card = "00123456"});
+    Swipe('A', "123456");
+    Advance(kSilence);
+    Restart();
+
+    const DCLIENT_OFFLINE_DATA_UPLOADED_T notice = Synchronise(1).at(0);
+    const HttpRequest upload = m_server.Requests().at(0);
+    EXPECT_EQ(upload.method + " " + upload.target, "POST /offline%25");
+    EXPECT_THAT(upload.body, HasSubstr(Format("filename=\"%s\"", notice.szFileName)));
+    const size_t begin = upload.body.find("[{");
+    const std::string file = upload.body.substr(begin, upload.body.find("\r\n", begin) - begin);
+    EXPECT_EQ(Md5Text(file), notice.szFileMd5);
+    EXPECT_THAT(file, HasSubstr(R"("Initiator":"00123456")"));
+
+    Confirm(notice.nSeq, 1);
+    Confirm(notice.nSeq + 1);
+    StoreOneReport("later");
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("00123456", "later"));
+    Confirm(notice.nSeq);
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("later"));
+}
+
+TEST_F(OfflineUpload, EachBatchIsConfirmedByItself) {
+    LogEntries entries;
+    for (int number = 1; number <= 500; ++number)
+        entries.push_back(std::make_unique<DefaultLogEntry>(OFFLINE_DATA_TYPE::Activity, ReportFields{}));
+    SqliteLogStorage("/config/Door/Log/OfflineData.db").Save(entries, 10000);
+    cfg_add_retrans_log({.Seq = 4294967295, .Caller = "from \"old\" times", .Duration = -1});
+
+    const auto notices = Synchronise(2);
+    ASSERT_THAT(notices, SizeIs(2));
+    EXPECT_EQ(RetransLogList(cfg_get_retrans_log(0, 1)), nullptr);
+    EXPECT_EQ(Synchronise(2).at(0).nSeq, notices[0].nSeq);
+    Confirm(notices[0].nSeq);
+    EXPECT_THAT(Stored("Seq"), ElementsAre("4294967295"));
+    EXPECT_THAT(Stored("Caller"), ElementsAre("from \"old\" times"));
+    EXPECT_THAT(Stored("Duration"), ElementsAre("-1"));
+}
+
+TEST_F(OfflineUpload, ARefusedBatchIsTriedFourTimesAndNeverAnnounced) {
+    StoreOneReport("kept");
+    for (const int status : {500, 302}) {
+        m_server.AnswerWith({.status = status, .headers = {"Location: /login"}});
+        Synchronise(0);
+        ASSERT_TRUE(Eventually([&] { return LogLines("offline upload to").size() == 4; }));
+        Settle();
+        EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_OFFLINE_DATA_UPLOADED), IsEmpty());
+    }
+    EXPECT_THAT(m_server.Requests(), SizeIs(8));
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("kept"));
+}
+
+TEST_F(OfflineUpload, AStalledServerHoldsUpNeitherADoorNorAStop) {
+    StoreOneReport("kept");
+    m_server.AnswerWith({.stall = true});
+    Synchronise(0);
+    m_server.WaitForRequests(1);
+    AddUser({.id = "P1", .card = "00123456"});
+    Swipe('A', "123456");
+    Advance(200ms);
+    EXPECT_EQ(MovedRelays(), "1");
+    Restart();
+    EXPECT_THAT(m_server.Requests(), SizeIs(1));
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("kept", "00123456"));
+}
+
+class Pictures : public ActivityReport {
+protected:
+    void UseCloud(const std::string& url) {
+        item::kServerConnectMode.Set(kServerCloud);
+        item::kCloudUploadUrl.Set(url);
+    }
+
+    HttpServer m_cloud;
+    HttpServer m_camera;
+};
+
+TEST_F(Pictures, TheExternalCamerasPictureIsUploadedAndReportedUnderASignedName) {
+    UseCloud(m_cloud.Url("/up"));
+    m_camera.AnswerWith({.body = "the picture"});
+    item::kPictureNameVersion.Set(4600);
+    item::kPictureNamePrefix.Set("secret");
+    item::kDeviceId.Set("D1");
+    item::kCameraAddress.Set("127.0.0.1");
+    Set(item::kFixedSnapshotUrl, m_camera.Url("/snapshot"));
+    SetClock("2024-01-15 12:00:00");
+
+    Raise({.type = Type::Rfcard});
+    ASSERT_TRUE(Eventually([] { return ReadFile(ExternalPicturePath("1705320000_0_TC.jpg")) == "the picture"; }));
+    Advance(1s);
+
+    const std::string name = "D1-1705320000_0_TC_" + Md5Text("secret:D1:1705320000:" + Md5Text("the picture")) + ".jpg";
+    EXPECT_EQ(Activities().at(0).szTCPicName, name);
+    const HttpRequest upload = m_cloud.WaitForRequests(1).at(0);
+    EXPECT_EQ(upload.target, "/up/pic/");
+    EXPECT_THAT(upload.body, testing::AllOf(HasSubstr(name), HasSubstr("the picture")));
+    EXPECT_TRUE(Eventually([] { return ListFolder(ExternalPicturePath("")).empty(); }));
+    EXPECT_FALSE(Logged("secret"));
+}
+
+TEST_F(Pictures, AReportWaitsFiveChecksForAStalledCamera) {
+    m_camera.AnswerWith({.stall = true});
+    item::kCameraAddress.Set("127.0.0.1");
+    Set(item::kFixedSnapshotUrl, m_camera.Url("/snapshot"));
+    Raise({.type = Type::Rfcard});
+    Advance(4s);
+    EXPECT_THAT(Activities(), IsEmpty());
+    Advance(1s);
+    EXPECT_THAT(Activities(), SizeIs(1));
+}
+
+TEST_F(Pictures, WithoutAnAddressTheCloudIsToldTheCamerasName) {
+    UseCloud("");
+    item::kCameraName.Set("Gate");
+    Raise({.type = Type::Rfcard});
+    Advance(1s);
+    EXPECT_STREQ(Activities().at(0).szTCPicName, "IPCScreenshot-Gate");
+}
+
+TEST_F(Pictures, TheKindOfFileChoosesTheFolderOnTheServer) {
+    UseCloud(m_cloud.Url("/up"));
+    for (const auto& [name, isLog] : {std::pair{"log.tar.gz", true}, {"X.JPG", false}}) {
+        WriteFile(CapturePath(name), "content");
+        EXPECT_EQ(CActivityControl::SendCaptureFile(CapturePath(name), name, isLog), 0);
+    }
+    EXPECT_THAT(m_cloud.WaitForRequests(2), ElementsAre(testing::Field(&HttpRequest::target, "/up/offline_zip"),
+                                                        testing::Field(&HttpRequest::target, "/up")));
+}
+
+TEST_F(Pictures, AFileWithNowhereToGoIsDeleted) {
+    item::kZolpUploadServer.Set("ftp://127.0.0.1");
+    WriteFile("/tmp/x.jpg", "content");
+    EXPECT_EQ(CActivityControl::SendCaptureFile("/tmp/x.jpg", "x.jpg", false), -1);
+    EXPECT_FALSE(FileExists("/tmp/x.jpg"));
+}
+
+TEST_F(Pictures, ADeviceIdCannotSteerAPictureIntoAnotherFolder) {
+    item::kDeviceId.Set("../D1");
+    CaptureFile file{"812_0_TC.jpg", "/tmp/812_0_TC.jpg"};
+    WriteFile(file.path, "content");
+    EXPECT_EQ(CActivityControl::ModifyCaptureFileName(Type::Rfcard, file, true), -1);
+    EXPECT_TRUE(FileExists("/tmp/812_0_TC.jpg"));
+}
+
+class Motion : public ReportingStation {
+protected:
+    void Configure(int serverMode, int delay) {
+        item::kMacAddress.Set("0A:1B:2C:3D:4E:5F");
+        item::kPhoneState.Set(kPhoneIdle);
+        item::kServerConnectMode.Set(serverMode);
+        item::kMotionEnabled.Set(1);
+        item::kMotionWeekDays.Set("12345");
+        item::kMotionDelay.Set(delay);
+        SetClock("2024-01-15 12:00:00");
+        m_motion->Init();
+    }
+
+    /// Returns how many times the actions have run so far.
+    size_t Tick(int ticks) {
+        while (ticks-- > 0)
+            m_motion->OnTimer();
+        return Sent(peer::kCamera, MSG_P2CAMERA_MOTION).size();
+    }
+
+    MotionEventControl* m_motion = GetMotionEventControl();
+};
+
+TEST_F(Motion, PicturesAreTakenAtOnceAndTheActionsRunAfterTheDelay) {
+    HttpServer server;
+    item::kMotionFtp.Set(1);
+    item::kMotionEmail.Set(1);
+    item::kMotionActionUrl.Set(1);
+    Command("set 24 804 " + server.Url("/motion"));
+    Configure(kServerZolp, 2);
+
+    m_motion->Trig();
+    EXPECT_EQ(Tick(9), 0u);
+    m_motion->Trig();
+    const std::string name = std::string("0A1B2C3D4E5F-") + kNoon;
+    const std::vector<SentMessage> requests = Sent(peer::kCamera, MSG_P2CAMERA_SNAPSHOT);
+    ASSERT_THAT(requests, SizeIs(2));
+    EXPECT_EQ(requests[0].TextAt(0), "/data/jpeg//" + name + "_0.jpg");
+    EXPECT_EQ(requests[1].TextAt(0), "/data/jpeg//" + name + "_1.jpg");
+
+    EXPECT_EQ(Tick(1), 1u);
+    Advance(1s);
+    const auto reports = Reports<DCLIENT_REPORT_MOTION_CAPTURE_T>(MSG_P2D_REPORT_MOTION);
+    ASSERT_THAT(reports, SizeIs(1));
+    EXPECT_EQ(reports[0].szPicName, "MotionDetect/" + name + "_0.jpg");
+    EXPECT_EQ(server.WaitForRequests(1).at(0).target, "/motion");
+}
+
+TEST_F(Motion, ACallOrWithTheCloudARingPreventsTheActions) {
+    Configure(kServerCloud, 0);
+    m_motion->Trig();
+    m_motion->OnPushButton();
+    EXPECT_EQ(Tick(5), 0u);
+
+    item::kPhoneState.Set(kPhoneInCall);
+    m_motion->Trig();
+    EXPECT_EQ(Tick(5), 0u);
+
+    Configure(kServerNone, 0);
+    m_motion->Trig();
+    m_motion->OnPushButton();
+    EXPECT_EQ(Tick(1), 1u);
+}
+
+TEST_F(Motion, TheWindowIncludesBothEndsAndNeverPassesMidnight) {
+    SetClock("2024-01-15 12:00:30");
+    const struct {
+        const char *days, *start, *end;
+        bool matches;
+    } cases[] = {{"", "", "", false},           {"023456", "", "", false},      {"1", "13:00", "", true},
+                 {"1", "12:00", "12:00", true}, {"1", "12:01", "13:00", false}, {"1", "08:00", "11:59", false},
+                 {"1", "11:00", "02:00", false}};
+    for (const auto& [days, start, end, matches] : cases) {
+        item::kMotionWeekDays.Set(days);
+        item::kMotionStart.Set(start);
+        item::kMotionEnd.Set(end);
+        EXPECT_EQ(MotionEventControl::IsIRTimeMatch(), matches) << days << ' ' << start << '-' << end;
+    }
+}
+
+}  // namespace

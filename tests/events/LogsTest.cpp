@@ -1,0 +1,191 @@
+#include "common/items/Events.h"
+#include "common/messages/Web.h"
+#include "events/DoorHistoryControl.h"
+#include "events/EventLogControl.h"
+#include "platform/config/Config.h"
+#include "platform/config/DoorHistory.h"
+#include "platform/config/Store.h"
+#include "platform/util/Files.h"
+#include "platform/util/Text.h"
+#include "platform/util/Time.h"
+#include "platform/util/Worker.h"
+#include "support/DoorStation.h"
+
+namespace {
+
+using testing::Contains;
+using testing::Each;
+
+using EventLog = Platform;
+
+std::vector<std::string> StoredEvents() {
+    std::vector<std::string> lines;
+    for (const EVENT_LOG_RECORD_T& entry : db_get_event_log())
+        lines.push_back(Format("%s %s %d %d %s", entry.szDate, entry.szTime, entry.nType, entry.nStatus, entry.szInfo));
+    return lines;
+}
+
+TEST_F(EventLog, StoresKnownTypesDatedNow) {
+    for (const int invalid : {-1, 0, 28})
+        GetEventLogControl()->Add(static_cast<EventLogType>(invalid), 1);
+    GetEventLogControl()->Add(EventLogType::RelayChange, 2, std::string(70, 'x'));
+    GetEventLogControl()->Add(EventLogType::Unnamed, 1);
+    PowerCycle();
+
+    EXPECT_THAT(StoredEvents(),
+                ElementsAre("2024-01-15 12:00:00 2 2 " + std::string(63, 'x'), "2024-01-15 12:00:00 27 1 "));
+    EXPECT_THAT(LogLines("Event Type is invalid"), SizeIs(3));
+    EXPECT_TRUE(Logged("EVENT_LOG: Unknow, Status: 1, Info: NULL"));
+}
+
+TEST_F(EventLog, TheBootRecordIsDatedBackOnceTheClockIsKnown) {
+    GetEventLogControl()->Add(EventLogType::DeviceState, 1);
+    Skip(90s - Clock::Uptime() % 1s);
+    SetClock("2024-06-01 10:00:00");
+    const std::string start = kt_get_timestring2(Clock::WallSeconds() - kt_get_uptime_seconds(), TimeText::DateAndTime);
+    GetEventLogControl()->SetNTPSuccTime();
+    GetEventLogControl()->Add(EventLogType::DeviceState, 1);
+    EXPECT_THAT(StoredEvents(), ElementsAre("1970-01-01 00:00:00 8 1 ", start + " 8 1 "));
+}
+
+TEST_F(EventLog, DropsItsOldestEntries) {
+    ConfigStore().Write([](Database& db) {
+        for (int status = 0; status < kMaxEventLogEntries; ++status)
+            db.Run("INSERT INTO event_log VALUES (NULL, 1, ?, '', '', '', 0, 0, '')", status);
+    });
+    GetEventLogControl()->Add(EventLogType::Login, 1);
+    const std::vector<EVENT_LOG_RECORD_T> log = db_get_event_log();
+    ASSERT_THAT(log, SizeIs(kMaxEventLogEntries));
+    EXPECT_EQ(log.front().nStatus, 1);
+    EXPECT_EQ(log.back().nType, static_cast<int>(EventLogType::Login));
+}
+
+TEST_F(DoorStation, APinReachesNeitherTheLogNorTheConfigurationDatabase) {
+    SetClock("2024-01-15 12:00:00");
+    EnterPin('A', "73914682");
+    Advance(5s);
+    EXPECT_THAT(Command("events"), Contains("event 2024-01-15 12:00:00 PIN Attempt status=1 info=********").Times(1));
+    EXPECT_THAT(LogLines("73914682"), IsEmpty());
+    for (const std::string suffix : {"", "-wal"})
+        EXPECT_EQ(ReadFile(kConfigDatabasePath + suffix).value_or("").find("73914682"), std::string::npos);
+}
+
+TEST_F(DoorStation, TheConsoleShowsAnOpeningAtOnce) {
+    AddUser({.id = "P1", .name = "Ann Lee", .card = "00123456"});
+    Swipe('A', "123456");
+    EXPECT_THAT(Command("history"),
+                ElementsAre(testing::EndsWith(" opened type=1 name=\"Ann Lee\" id=P1 code=00123456 relays=1")));
+}
+
+class DoorHistory : public Platform {
+protected:
+    DoorHistory() { GetDoorHistoryControl()->Init(); }
+
+    static void Add(std::string_view name) {
+        GetDoorHistoryControl()->Add(NewDoorHistory(OPEN_DOOR_TYPE_E::Card, true, name, "1"));
+    }
+
+    static std::vector<std::string> StoredNames() {
+        std::vector<std::string> names;
+        for (const DoorHistoryRow& row : cfg_get_ic_history())
+            names.push_back(row.name);
+        return names;
+    }
+
+    /// Returns the answer to the web server.
+    int Import() {
+        RestartTimeline();
+        GetDoorHistoryControl()->ImportDoorLog();
+        Settle();
+        return static_cast<int>(Sent(peer::kWebServer, MSG_P2W_IMPORT_DOOR_LOG_RESULT).at(0).wParam);
+    }
+
+    static std::string Lines(int first, int last) {
+        std::string lines;
+        for (int id = first; id <= last; ++id)
+            lines += Format("<Door ID=\"%d\" Name=\"%d\"/>\n", id, id);
+        return lines;
+    }
+
+    static constexpr const char* kImportFile = "/tmp/tmpDoorLog.xml";
+};
+
+TEST_F(DoorHistory, ABurstIsWrittenThreeSecondsAfterItsEnd) {
+    Add("Ann");
+    Advance(2s);
+    Add("Bob");
+    Advance(2900ms);
+    EXPECT_THAT(StoredNames(), IsEmpty());
+    Advance(100ms);
+    EXPECT_THAT(StoredNames(), ElementsAre("Ann", "Bob"));
+}
+
+TEST_F(DoorHistory, ADoorThatIsNeverQuietIsStillWritten) {
+    for (int person = 0; person < 150; ++person) {
+        Add("Ann");
+        Advance(1s);
+    }
+    EXPECT_THAT(StoredNames(), SizeIs(100));
+}
+
+TEST_F(DoorHistory, AStopLosesNothing) {
+    Add("Ann");
+    Worker::StopAll();
+    Add("Bob");
+    PowerCycle();
+    EXPECT_THAT(StoredNames(), ElementsAre("Ann", "Bob"));
+}
+
+TEST_F(DoorHistory, SwitchingOffErasesItButAStartWhileOffDoesNot) {
+    Add("Ann");
+    Advance(3s);
+    Add("Bob");
+    item::kDoorLogEnabled.Set(0);
+    SaveSection(section::kDoor);
+    GetDoorHistoryControl()->ReloadCfg();
+    Advance(3s);
+    EXPECT_THAT(StoredNames(), IsEmpty());
+
+    cfg_add_ic_history(std::vector<DoorHistoryRow>{{.name = "Imported"}});
+    PowerCycle();
+    GetDoorHistoryControl()->Init();
+    Add("Cy");
+    GetDoorHistoryControl()->ReloadCfg();
+    Advance(3s);
+    EXPECT_THAT(StoredNames(), ElementsAre("Imported"));
+}
+
+TEST_F(DoorHistory, AnImportReplacesIt) {
+    Add("Old");
+    Advance(3s);
+    WriteFile(kImportFile, ReadProjectFile("examples/door-history.xml"));
+    EXPECT_EQ(Import(), 0);
+    const std::vector<DoorHistoryRow> rows = cfg_get_ic_history();
+    ASSERT_THAT(rows, SizeIs(2));
+    EXPECT_THAT(rows[0],
+                testing::FieldsAre(1, 1, 0, 1, "Ann", "00123456", "2024-01-12", "08:02:11", "P1", "13", 0, 0, 0));
+    EXPECT_THAT(rows[1],
+                testing::FieldsAre(2, 0, 0, 0, "Smith & Sons", "****", "2024-01-12", "08:05:40", "", "", 3, 2, 0));
+    EXPECT_THAT(ListFolder("/tmp"), Each(Not(HasSubstr("DoorLog"))));
+}
+
+TEST_F(DoorHistory, ALongImportKeepsTheNewestRows) {
+    WriteFile(kImportFile, Lines(1, kMaxDoorHistoryRows + 2001));
+    EXPECT_EQ(Import(), 0);
+    const std::vector<std::string> names = StoredNames();
+    ASSERT_THAT(names, SizeIs(kMaxDoorHistoryRows));
+    EXPECT_EQ(names.front(), "2002");
+}
+
+TEST_F(DoorHistory, AFailedImportSaysSo) {
+    Add("Old");
+    Advance(3s);
+    EXPECT_EQ(Import(), -1);
+    EXPECT_THAT(StoredNames(), ElementsAre("Old"));
+
+    WriteFile(kImportFile, "<Door ID=broken\n" + Lines(2, 5001));
+    EXPECT_EQ(Import(), -1);
+    EXPECT_THAT(StoredNames(), ElementsAre("5001"));
+}
+
+}  // namespace
