@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <random>
 
 #include "access/AntiPassbackControl.h"
 #include "access/ICKeyControl.h"
@@ -13,6 +12,7 @@
 #include "doors/RelayControl.h"
 #include "events/ActionUrlControl.h"
 #include "platform/util/Log.h"
+#include "platform/util/Random.h"
 #include "platform/util/Text.h"
 #include "readers/VirtualDoorControl.h"
 #include "readers/WiegandControl.h"
@@ -63,10 +63,7 @@ bool LooksLikeTempKey(std::string_view code) {
 }
 
 void GetRand(char (&traceId)[32]) {
-    std::mt19937 generator{std::random_device()()};
-    std::uniform_int_distribution<int> digit('0', '9');
-    std::ranges::generate(traceId, [&] { return static_cast<char>(digit(generator)); });
-    Terminate(traceId);
+    CopyText(traceId, RandomText("0123456789", sizeof traceId - 1));
 }
 
 bool CheckChannel(int channel) {

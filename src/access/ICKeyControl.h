@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "access/BackgroundJobs.h"
 #include "common/Lock.h"
 #include "common/records/Access.h"
 #include "common/records/DoorHistory.h"
 #include "common/records/Reader.h"
 #include "platform/config/DoorKeys.h"
 #include "platform/config/Users.h"
+#include "platform/util/JobThread.h"
 
 /// Checks the codes of one kind: there is one instance for cards and one for PINs. It finds a code's user, handles
 /// the PINs that belong to nobody, and finishes the credentials whose verdict comes later from a server.
@@ -76,6 +76,9 @@ public:
     void CheckSendLiftData(const USER_DATA_T* user) const;
 
 private:
+    struct ImportRequest {};
+    static constexpr size_t kMaxWaitingImports = 4;
+
     struct Settings {
         std::string publicPin;  ///< Empty while there is none.
         bool hasWebRelay = false;
@@ -107,7 +110,7 @@ private:
     Settings m_settings;
     std::optional<std::string> m_apartmentFirstPart;  ///< The next PIN, from whichever reader, is its second part.
     std::array<std::string, kReaderChannelCount> m_currentCodes;
-    BackgroundJobs m_imports{"CardImport"};
+    JobThread<ImportRequest> m_imports{kMaxWaitingImports};
 };
 
 ICKeyControl* GetICKeyControl();

@@ -154,7 +154,8 @@ void ReportUserImport(int result) {
 }  // namespace
 
 void ICKeyControl::ImportCard() {
-    if (!m_imports.Add(OnBatchImportCard))
+    m_imports.Start("CardImport", [](ImportRequest) { OnBatchImportCard(); });
+    if (!m_imports.Add({}))
         ReportCardImport(-1);
 }
 
@@ -167,7 +168,8 @@ void ICKeyControl::OnImportCard() {
 }
 
 void UserControl::ImportUserData() {
-    if (!m_imports.Add(OnBatchImportUser))
+    m_imports.Start("UserImport", [](ImportRequest) { OnBatchImportUser(); });
+    if (!m_imports.Add({}))
         ReportUserImport(-1);
 }
 

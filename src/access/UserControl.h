@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "access/BackgroundJobs.h"
 #include "platform/config/Users.h"
+#include "platform/util/JobThread.h"
 #include "platform/util/Singleton.h"
 
 /// Whether a user's own times allow a pass now.
@@ -39,11 +39,14 @@ public:
     void ImportUserData();
 
 private:
+    struct ImportRequest {};
+    static constexpr size_t kMaxWaitingImports = 4;
+
     static bool CheckDoorKeySchedule(const std::map<int, std::string>& relaysById, std::string& relays, int sourceType,
                                      bool& holidayExempt);
     static void OnBatchImportUser();
 
-    BackgroundJobs m_imports{"UserImport"};
+    JobThread<ImportRequest> m_imports{kMaxWaitingImports};
 };
 
 inline UserControl* GetUserControl() {

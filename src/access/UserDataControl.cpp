@@ -10,19 +10,20 @@
 void UserDataControl::Start() {
     item::kAdminCardMode.Set(0);
     SaveAndAnnounceSection(section::kDoor);
+    m_runs.Start("KeyMigration", [this](Run run) { run == Run::StoredKeys ? OnTransDataRun() : OnTransCloudRun(); });
     if (FileExists(kMigrationMarker)) {
         kt_log_info("%s-%s-%d Old data already trans", KT_HERE);
         cfg_keep_users_in_step();
         return;
     }
-    m_conversions.Add([this] { OnTransDataRun(); });
+    m_runs.Add(Run::StoredKeys);
 }
 
 void UserDataControl::StartTransCloud() {
     kt_log_info("%s-%s-%d, Start Trans Cloud Data", KT_HERE);
     m_distributed = false;
     if (!m_cloudRunRequested.exchange(true))
-        m_conversions.Add([this] { OnTransCloudRun(); });
+        m_runs.Add(Run::CloudKeys);
 }
 
 void UserDataControl::SetDistributedFlag() {

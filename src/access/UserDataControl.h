@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "access/BackgroundJobs.h"
+#include "platform/util/JobThread.h"
 #include "platform/util/Singleton.h"
 
 /// Turns the older stand-alone keys into users, which are all that authentication reads: every stored key once, at
@@ -24,13 +24,15 @@ public:
     void SetDistributedFlag();
 
 private:
+    enum class Run { StoredKeys, CloudKeys };
+
     static int GetSourceType();
     void OnTransDataRun();
     void OnTransCloudRun();
 
     std::atomic<bool> m_distributed = false;
     std::atomic<bool> m_cloudRunRequested = false;
-    BackgroundJobs m_conversions{"KeyMigration"};
+    JobThread<Run> m_runs;
 };
 
 inline UserDataControl* GetUserDataControl() {

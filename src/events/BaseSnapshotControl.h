@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "events/JobThread.h"
+#include "platform/util/JobThread.h"
 
 /// A request for one picture.
 struct BASE_SNAPSHOT_TASK_T {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/Lock.h"
-#include "events/JobThread.h"
+#include "platform/util/JobThread.h"
 #include "platform/util/Singleton.h"
 
 /// Sends notification e-mails through up to two accounts, one mail at a time. Any thread may add a job.

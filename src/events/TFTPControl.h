@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "events/JobThread.h"
+#include "platform/util/JobThread.h"
 #include "platform/util/Singleton.h"
 
 /// One queued upload.

@@ -6,7 +6,7 @@
 
 #include "platform/util/WorkQueue.h"
 
-/// A worker that carries out queued jobs one at a time, so that a slow server holds up nobody else. Any thread may
+/// A worker that carries out queued jobs one at a time, so that a slow one holds up nobody else. Any thread may
 /// add jobs; those added before `Start` wait for it. Declare it as its owner's last member.
 template <class Job>
 class JobThread {

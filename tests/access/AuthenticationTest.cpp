@@ -1,0 +1,398 @@
+#include <atomic>
+#include <thread>
+
+#include "AccessFixture.h"
+#include "access/AuthenticationControl.h"
+#include "access/ICKeyControl.h"
+#include "common/ActionUrlEvents.h"
+#include "common/items/ActionUrls.h"
+#include "support/HttpServer.h"
+
+namespace {
+
+void AddHolidayToday(const char* company = "") {
+    HOLIDAY_DATA_T holiday{.Begin = "2024-01-15", .End = "2024-01-15", .SourceType = source::kLocal};
+    CopyText(holiday.CompanyUUID, company);
+    ASSERT_EQ(cfg_add_holiday(&holiday), 0);
+}
+
+TEST_F(Access, CardAndPinEachOpenTheDoorForItsHoldTime) {
+    AddUser({.id = "P1", .name = "Ann", .card = "00123456", .pin = "1234", .relays = "1"});
+    Swipe('A', "123456");
+    Advance(10s);
+    EXPECT_EQ(LastEntry(), "Ann 00123456 1 opened 1");
+    EnterPin('A', "1234");
+    Advance(10s);
+    EXPECT_EQ(LastEntry(), "Ann **** 2 opened 1");
+
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms), OpensAt(10100ms), ClosesAt(15100ms)));
+    EXPECT_THAT(LogLines("OPENDOOR_LOG"), ElementsAre("OPENDOOR_LOG:Type:RF KeyCode:00123456 Relay:1 Status:Successful",
+                                                      "OPENDOOR_LOG:Type:PIN KeyCode:**** Relay:1 Status:Successful"));
+    EXPECT_THAT(Activities(), ElementsAre("3 0 00123456 1 0", "2 0 1234 1 0"));
+}
+
+TEST_F(Access, OnlyTheUsersRelaysThatAreDoorsOfTheReaderOpen) {
+    AddUser({.id = "P1", .card = "00123456", .relays = "13"});
+    item::WiegandRelayEnable(1, 2).Set(1);
+    Set(item::WiegandRelayEnable(1, 3), 1);
+    EXPECT_EQ(RelaysOfCard("123456", 'A'), "1");
+    EXPECT_EQ(RelaysOfCard("123456", 'B'), "3");
+    EXPECT_EQ(RelaysOfCard("123456", 'C'), "");
+
+    Set(item::kReaderDoorMode, 1);
+    EXPECT_EQ(RelaysOfCard("123456", 'B'), "34");
+    EXPECT_EQ(RelaysOfCard("123456", 'C'), "13") << "a reader without doors keeps the user's relays";
+}
+
+TEST_F(Access, ReaderDoorModeStillObeysTheUsersTimes) {
+    StoreUser("Ann", "123456", "1234", [](USER_DATA_T& user) { CopyText(user.ScheduleRelay, "1002-1;"); });
+    Set(item::kReaderDoorMode, 1);
+    EXPECT_EQ(RelaysOfCard("123456"), "");
+    EXPECT_EQ(LastEntry(), "Ann 00123456 1 refused 3");
+}
+
+struct Refusal {
+    const char* name;
+    std::function<void(USER_DATA_T&)> changeUser;
+    std::function<void()> arrange;
+    const char* entry;
+};
+
+class RefusedCard : public Access, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedCard, MovesNoRelayAndTheHistoryNamesTheReason) {
+    StoreUser("Ann", "123456", "1234", GetParam().changeUser);
+    if (GetParam().arrange)
+        GetParam().arrange();
+    Announce();
+    EXPECT_EQ(RelaysOfCard("123456"), "");
+    EXPECT_EQ(LastEntry(), GetParam().entry);
+    EXPECT_THAT(Activities(), ElementsAre(std::string("3 1 00123456 1 ") + std::string(GetParam().entry).back()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Access, RefusedCard,
+    testing::Values(Refusal{"Unknown", [](USER_DATA_T& user) { CopyText(user.pICKey->Code, "00654321"); }, nullptr,
+                            "Visitor 00123456 1 refused 1"},
+                    Refusal{"Holiday", nullptr, [] { AddHolidayToday(); }, "Ann 00123456 1 refused 2"},
+                    Refusal{"NotInSchedule", [](USER_DATA_T& user) { CopyText(user.ScheduleRelay, "1002-1;"); },
+                            nullptr, "Ann 00123456 1 refused 3"},
+                    Refusal{"AnotherSourcesSchedule", [](USER_DATA_T& user) { user.SourceType = source::kCloud; },
+                            nullptr, "Ann 00123456 1 refused 3"},
+                    Refusal{"Expired",
+                            [](USER_DATA_T& user) {
+                                CopyText(user.ValidTimeStart, "2024-01-01 00:00:00");
+                                CopyText(user.ValidTimeEnd, "2024-01-15 11:59:59");
+                            },
+                            nullptr, "Ann 00123456 1 refused 3"},
+                    Refusal{"PinOnlyDoor", nullptr, [] { item::kRelayUnlockTypes[0].Set(1); },
+                            "Ann 00123456 1 refused 4"},
+                    Refusal{"AlreadyInside", [](USER_DATA_T& user) { user.Area = 1; },
+                            [] { item::kWiegandAntiPassbackMode[0].Set(1); }, "Ann 00123456 1 refused 5"},
+                    Refusal{"LockDown", nullptr, [] { item::kRelayLockDown[0].Set(1); }, "Ann 00123456 1 refused 6"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Access, PlatesObeyTheirOwnWindowAndNeedNoSecondFactor) {
+    StoreUser("Ann", "123456", "1234", [](USER_DATA_T& user) {
+        NEW_DOOR_KEY_T& plate = AddCode(user.pLicensePlate, "AB123");
+        plate.AlwaysValid = 0;
+        plate.EndTime = Clock::WallSeconds();
+    });
+    item::kTwoFactorMode.Set(kCardAndPin);
+    Set(item::kRelayUnlockTypes[0], kEveryUnlockType);
+
+    EXPECT_EQ(RelaysAfter([&] { ShowPlate("AB123"); }), "1");
+    EXPECT_EQ(LastEntry(), "Ann AB123 13 opened 1");
+    EXPECT_EQ(RelaysAfter([&] { ShowPlate("AB123"); }), "");
+    EXPECT_EQ(LastEntry(), "Ann AB123 13 refused 7");
+    EXPECT_EQ(RelaysAfter([&] { ShowPlate("ZZ999"); }), "");
+    EXPECT_EQ(LastEntry(), "Unknown ZZ999 13 refused 1");
+}
+
+TEST_F(Access, ACardReadersCodeMayBeAPlateAWalletPassOrAPin) {
+    StoreUser("Ann", "123456", "00333333", [](USER_DATA_T& user) {
+        AddCode(user.pLicensePlate, "00111111");
+        AddCode(user.pWalletKey, "00222222");
+    });
+    Set(item::kRelayUnlockTypes[0], kEveryUnlockType);
+    for (const auto& [hex, entry] : {std::pair{"111111", "Ann 00111111 13 opened 1"},
+                                     {"222222", "Ann 00222222 18 opened 1"},
+                                     {"333333", "Ann ******** 2 opened 1"}}) {
+        EXPECT_EQ(RelaysOfCard(hex), "1");
+        EXPECT_EQ(LastEntry(), entry);
+    }
+}
+
+TEST_F(Access, HolidaySparesExemptSchedulesAndOtherCompanies) {
+    const NEW_DOOR_SCHEDULE_T exempt{
+        .ID = 7, .SourceType = source::kLocal, .Type = AccessScheduleType::Daily, .HolidayExemption = 1};
+    ASSERT_EQ(cfg_add_schedules(&exempt), 0);
+    AddHolidayToday("acme");
+    StoreUser("Clerk", "000001", "1", [](USER_DATA_T& user) { CopyText(user.CompanyUUID, "acme"); });
+    StoreUser("Neighbour", "000002", "2", [](USER_DATA_T& user) { CopyText(user.CompanyUUID, "other"); });
+    StoreUser("Guard", "000003", "3", [](USER_DATA_T& user) {
+        CopyText(user.CompanyUUID, "acme");
+        CopyText(user.ScheduleRelay, "7-1;");
+    });
+    EXPECT_EQ(RelaysOfCard("000001"), "");
+    EXPECT_EQ(RelaysOfCard("000002"), "1");
+    EXPECT_EQ(RelaysOfCard("000003"), "1");
+}
+
+TEST_F(Access, PartialLockDownOpensTheRestAndSomeUsersPassIt) {
+    AddUser({.id = "P1", .card = "00123456", .relays = "12"});
+    StoreUser("Guard", "000003", "3", [](USER_DATA_T& user) {
+        user.LockDownByPass = 1;
+        CopyText(user.ScheduleRelay, "1001-12;");
+    });
+    item::WiegandRelayEnable(0, 1).Set(1);
+    Set(item::kRelayLockDown[1], 1);
+
+    EXPECT_EQ(RelaysOfCard("123456"), "1");
+    EXPECT_THAT(Activities(), ElementsAre("3 2 00123456 2 6", "3 0 00123456 1 0"));
+    EXPECT_EQ(RelaysOfCard("000003"), "12");
+}
+
+TEST_F(Access, LocalAntiPassbackAlternatesEntryAndExit) {
+    StoreUser("Ann", "123456", "1234");
+    item::WiegandRelayEnable(1, 0).Set(1);
+    item::kWiegandAntiPassbackMode[0].Set(1);
+    Set(item::kWiegandAntiPassbackMode[1], 2);
+    std::vector<std::string> moved;
+    for (const char reader : {'B', 'A', 'A', 'B', 'A'})
+        moved.push_back(RelaysOfCard("123456", reader));
+    EXPECT_THAT(moved, ElementsAre("", "1", "", "1", "1"));
+}
+
+TEST_F(Access, ActionUrlsCarryTheCredential) {
+    HttpServer server;
+    StoreUser("Ann", "123456", "1234");
+    item::kActionUrlEnable.Set(1);
+    item::kDoorActionUrls[ACTION_URL_VALIDCARDENTERED - ACTION_URL_MAKECALL].Set(server.Url("/card?n=$card_sn"));
+    item::kDoorActionUrls[ACTION_URL_INVALIDCODEENTERED - ACTION_URL_MAKECALL].Set(server.Url("/bad?c=$code"));
+    Announce(section::kFeatures);
+
+    Swipe('A', "123456");
+    EnterPin('A', "777");
+    const std::vector<HttpRequest> requests = server.WaitForRequests(2);
+    ASSERT_THAT(requests, SizeIs(2));
+    EXPECT_EQ(requests[0].target, "/card?n=00123456");
+    EXPECT_EQ(requests[1].target, "/bad?c=777");
+}
+
+class TwoFactors : public Access {
+protected:
+    void BeforeBoot() override {
+        item::kTwoFactorMode.Set(kCardAndPin);
+        StoreUser("Ann", "123456", "1234");
+        StoreUser("Bob", "654321", "4321");
+    }
+
+    /// Words of six characters are cards, the others PINs.
+    std::string RelaysOfEntry(std::string_view words) {
+        return RelaysAfter([&] {
+            for (const std::string_view word : Split(words, " "))
+                word.size() == 6 ? Swipe('A', word) : EnterPin('A', word);
+        });
+    }
+};
+
+TEST_F(TwoFactors, BothFactorsOfOneUserOpenInEitherOrder) {
+    const struct {
+        const char* words;
+        const char* relays;
+        const char* entry;
+        const char* activity;
+    } cases[] = {
+        {"123456 1234", "1", "Ann **** 14 opened 1", "19 0 1234 1 0"},
+        {"1234 123456", "1", "Ann 00123456 15 opened 1", "20 0 00123456 1 0"},
+        {"1234 654321", "", "Ann 00654321 15 refused 1", "20 1 00654321 1 1"},
+        {"123456 9999", "", "Ann **** 14 refused 1", "19 1 9999 1 1"},
+        {"1234 4321 654321", "1", "Bob 00654321 15 opened 1", "20 0 00654321 1 0"},
+        {"1234 1234", "", "Ann -- 15 refused 19", "20 1  1 19"},
+        {"123456", "", "Ann -- 14 refused 19", "19 1  1 19"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        EXPECT_EQ(RelaysOfEntry(c.words), c.relays);
+        EXPECT_EQ(LastEntry(), c.entry);
+        EXPECT_THAT(Activities(), ElementsAre(c.activity));
+    }
+}
+
+TEST_F(TwoFactors, SecondFactorMustComeInTimeAndOnTheSameChannel) {
+    item::WiegandRelayEnable(1, 0).Set(1);
+    Set(item::kSecondFactorTimeout, 1);
+    const auto cardThenPin = [&](Duration pause, char pinReader) {
+        const std::string relays = RelaysAfter([&] {
+            Swipe('A', "123456");
+            Advance(pause);
+            EnterPin(pinReader, "1234");
+        });
+        Advance(5s);
+        return relays;
+    };
+    EXPECT_EQ(cardThenPin(9600ms, 'A'), "1");
+    EXPECT_EQ(cardThenPin(10400ms, 'A'), "");
+    EXPECT_EQ(cardThenPin(1s, 'B'), "");
+}
+
+TEST_F(TwoFactors, ExemptUserNeedsOneAndAnUnknownModeOpensNothing) {
+    StoreUser("Guard", "000003", "3", [](USER_DATA_T& user) { user.TwoFactorByPass = 1; });
+    EXPECT_EQ(RelaysOfCard("000003"), "1");
+    EXPECT_EQ(LastEntry(), "Guard 00000003 1 opened 1");
+
+    Set(item::kTwoFactorMode, 2);
+    EXPECT_EQ(RelaysOfEntry("123456 1234"), "");
+    EXPECT_THAT(History(), SizeIs(1));
+}
+
+TEST_F(TwoFactors, ACardStoppedByTheInterlockIsNotReportedUnderThePin) {
+    item::kRelayInterlock[0].Set(1);
+    Set(item::kRelayInterlock[1], 1);
+    PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR, 1);
+    Advance(1s);
+
+    EXPECT_THAT(RelaysOfEntry("1234 123456"), Not(HasSubstr("1")));
+    EXPECT_TRUE(Logged("OPENDOOR_LOG:Type:RF KeyCode:00123456 Relay:1 Status:Invalid Relay Number!"));
+    EXPECT_EQ(LastEntry(), "Ann 00123456 15 refused 0");
+    EXPECT_THAT(Activities(), ElementsAre("3 1 00123456 1 21"));
+}
+
+TEST_F(Access, ApartmentPinTakesTwoStepsAndAWrongSecondPartEndsIt) {
+    StoreUser("Ann", "123456", "101+2468");
+    StoreUser("Bob", "654321", "4321");
+    EXPECT_EQ(RelaysOfPin("101"), "");
+    EXPECT_EQ(LastEntry(), "none");
+    EXPECT_EQ(RelaysOfPin("2468"), "1");
+
+    EnterPin('A', "101");
+    EXPECT_EQ(RelaysOfPin("4321"), "") << "taken as the second part";
+    EXPECT_EQ(RelaysOfPin("2468"), "");
+    EXPECT_EQ(RelaysOfPin("4321"), "1");
+}
+
+class PublicPin : public Access {
+protected:
+    void BeforeBoot() override {
+        item::kPublicPinEnabled.Set(1);
+        item::kPublicPin.Set("2580");
+    }
+};
+
+TEST_F(PublicPin, OpensTheReadersDoorsWithoutScheduleOrSecondFactor) {
+    AddHolidayToday();
+    Set(item::kTwoFactorMode, kCardAndPin);
+    EXPECT_EQ(RelaysOfPin("2580"), "1");
+    EXPECT_EQ(LastEntry(), "Public PIN **** 3 opened 1");
+
+    EXPECT_EQ(RelaysOfPin("2580", 'B'), "");
+    EXPECT_EQ(LastEntry(), "Public PIN **** 3 refused 3");
+
+    Set(item::kRelayLockDown[0], 1);
+    EXPECT_EQ(RelaysOfPin("2580"), "");
+    EXPECT_THAT(Activities(), ElementsAre("2 2 2580 1 6"));
+}
+
+TEST_F(PublicPin, IsNoCodeWhileItIsOffOrEmpty) {
+    Set(item::kPublicPinEnabled, 0);
+    EXPECT_EQ(RelaysOfPin("2580"), "");
+    item::kPublicPinEnabled.Set(1);
+    Set(item::kPublicPin, "");
+    EXPECT_EQ(RelaysAfter([] { GetAuthenticationControl()->OnMessage(kAuthenticatePin, 0, kNoChannel, ""); }), "");
+}
+
+TEST_F(PublicPin, OnAnAuxiliaryDoorAloneIsRecordedAsAPass) {
+    item::WiegandRelayEnable(1, 4).Set(1);
+    item::WiegandRelayEnable(1, 5).Set(1);
+    Set(item::kOutputUsage[0], 2);
+    EXPECT_EQ(RelaysOfPin("2580", 'B'), "5");
+    EXPECT_EQ(LastEntry(), "Public PIN **** 3 opened 5");
+}
+
+TEST_F(PublicPin, NoPinOfAnyKindReachesALogOrTheHistory) {
+    StoreUser("Ann", "ABCDEF", "7395184", [](USER_DATA_T& user) { AddCode(user.pPrivateKey, "6048271+5937162"); });
+    item::kPublicPin.Set("8406295");
+    item::kConnectMode.Set(kConnectCloud);
+    Set(item::kServerAntiPassback[0], 1);
+    const std::vector<std::string> pins = {"7395184", "6048271", "5937162", "8406295", "3816049", "97531864"};
+    for (const int mode : {kSingleFactor, kCardAndPin}) {
+        Set(item::kTwoFactorMode, mode);
+        for (const std::string& pin : pins) {
+            EnterPin('A', pin);
+            Swipe('A', "ABCDEF");
+            Advance(6s);
+        }
+    }
+
+    std::string everything = testing::PrintToString(Command("history")) + testing::PrintToString(Command("events"));
+    for (const std::string& line : LogLines())
+        everything += line + '\n';
+    ASSERT_THAT(everything, HasSubstr("*******"));
+    for (const std::string& pin : pins)
+        EXPECT_FALSE(Contains(everything, pin)) << pin;
+}
+
+TEST_F(Access, ReaderListsOutrankAndRewriteTheOlderSettings) {
+    AddUser({.id = "P1", .card = "00123456", .relays = "12"});
+    item::kDoorEntryReaders[0].Set("RS485_A_6");
+    Set(item::kDoorExitReaders[1], "Wiegand_C;RS485_A_5");
+
+    EXPECT_EQ(item::kDoorReaderListsInForce.Get(), 1);
+    EXPECT_EQ(item::WiegandRelayEnable(0, 0).Get(), 0);
+    EXPECT_EQ(item::WiegandRelayEnable(2, 1).Get(), 1);
+    EXPECT_THAT((std::array{item::kOsdpAddress[0].Get(), item::kOsdpAddress[1].Get()}), ElementsAre(6, 5));
+    EXPECT_THAT((std::array{item::kOsdpDoorMask[0].Get(), item::kOsdpDoorMask[1].Get()}), ElementsAre(0x80, 0x40));
+    EXPECT_THAT((std::array{item::kReaderPortMode[0].Get(), item::kReaderPortMode[2].Get()}), ElementsAre(1, 0));
+    EXPECT_EQ(RelaysOfCard("123456", 'C'), "2");
+    EXPECT_EQ(RelaysAfter([] { GetAuthenticationControl()->OnMessage(kAuthenticateCard, kNoChannel, 0, "00123456"); }),
+              "1");
+}
+
+TEST_F(Access, OlderSettingsMapAnOsdpReaderByItsMask) {
+    item::kOsdpAddress[5].Set(7);
+    Set(item::kOsdpDoorMask[5], 0x41);
+    std::string doors;
+    GetAuthenticationControl()->CheckVirtualDoorOpen(doors, OsdpReader(1, 7), false, true);
+    EXPECT_EQ(doors, "28");
+    EXPECT_EQ(item::kDoorReaderListsInForce.Get(), 0);
+}
+
+TEST_F(Access, ACardDuringAReloadNeverMeetsAnEmptyMap) {
+    std::atomic<bool> done = false;
+    std::thread reloads([&] {
+        for (int i = 0; i < 300; ++i)
+            ICKeyControl::ReloadVirtualDoorCfg();
+        done = true;
+    });
+    int refusals = 0;
+    while (!done) {
+        std::string relays = "1";
+        refusals += !GetAuthenticationControl()->CheckVirtualDoorOpen(relays, WiegandReader(0), false, false);
+    }
+    reloads.join();
+    EXPECT_EQ(refusals, 0);
+}
+
+TEST_F(Access, KeepActiveCardIsHandedToTheReaderAndNotReported) {
+    StoreUser("Ann", "123456", "1234");
+    Set(item::kCardKeepActive[0], 1);
+    std::string held;
+    GetAuthenticationControl()->SetCardKeepActiveCallback(
+        [&](int, std::string_view, int, std::string_view relays, bool) { held = relays; });
+
+    EXPECT_EQ(RelaysAfter([] { GetAuthenticationControl()->OnMessage(kAuthenticateCard, 0, kNoChannel, "00123456"); }),
+              "");
+    EXPECT_EQ(held, "1");
+    EXPECT_EQ(LastEntry(), "Ann 00123456 16 opened 1");
+    EXPECT_THAT(Activities(), IsEmpty());
+}
+
+TEST_F(Access, CodesOnNoChannelAreTurnedAway) {
+    StoreUser("Ann", "123456", "1234");
+    for (const auto& [wiegand, osdp] : {std::pair{-1, -1}, {-1, 32}, {32, -1}, {-2, 0}})
+        EXPECT_EQ(GetAuthenticationControl()->OnMessage(kAuthenticatePin, wiegand, osdp, "1234"), -1);
+    EXPECT_EQ(LastEntry(), "none");
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+#include "AccessFixture.h"
+#include "access/ICKeyControl.h"
+#include "access/UserControl.h"
+#include "access/UserDataControl.h"
+#include "common/messages/Peers.h"
+#include "common/messages/Web.h"
+#include "platform/config/DoorKeyTables.h"
+#include "platform/config/Store.h"
+#include "platform/util/Files.h"
+
+namespace {
+
+constexpr const char* kCardFile = "/tmp/tmpICKey.xml";
+constexpr const char* kUserFile = "/data/UserData/User.xml";
+
+/// Each user as "PERID NAME SCHEDULES CODE...", its PINs first.
+std::vector<std::string> Users(int sourceType = source::kAny) {
+    std::vector<std::string> texts;
+    const UserList users(cfg_get_user_list(sourceType));
+    for (const USER_DATA_T& user : Linked(users)) {
+        std::string& text = texts.emplace_back(Format("%s %s %s", user.PerID, user.Name, user.ScheduleRelay));
+        for (const auto list : kCredentialLists) {
+            for (const NEW_DOOR_KEY_T& key : Linked(user.*list))
+                (text += ' ') += key.Code;
+        }
+    }
+    return texts;
+}
+
+void AddCard(const DOOR_KEY_T& key) {
+    ASSERT_EQ(cfg_add_ic_doorkey(&key), 0);
+}
+
+void AddPin(const DOOR_KEY_T& key) {
+    ASSERT_EQ(cfg_add_private_doorkey(&key), 0);
+}
+
+void RunSql(const char* sql) {
+    ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
+}
+
+class Imports : public Access {
+protected:
+    /// They return the result that is reported.
+    int ImportCards(const std::optional<std::string>& content) {
+        Import(kCardFile, content, MSG_CTRL_DOORPHONE_IMPORT_CARD);
+        return static_cast<int>(Sent(peer::kWebServer, MSG_P2W_IMPORT_CARD_RESULT).at(0).wParam);
+    }
+    int ImportUsers(const std::optional<std::string>& content) {
+        Import(kUserFile, content, MSG_CTRL_DOORPHONE_IMPORT_USER);
+        return static_cast<int>(Sent(peer::kDoorMonitor, MSG_P2MONITOR_USER_IMPORT_END).at(0).wParam);
+    }
+
+    std::vector<std::string> Progress() const {
+        std::vector<std::string> reports;
+        for (const SentMessage& message : Sent(peer::kDoorMonitor, MSG_P2MONITOR_USER_IMPORT_PROGRESS))
+            reports.push_back(Format("%u/%u", message.lParam, message.wParam));
+        return reports;
+    }
+
+    /// Users P0, P1 and so on, each on one line.
+    static std::string UserLines(int count) {
+        std::string lines;
+        for (int i = 0; i < count; ++i)
+            lines += Format("<Data PerID='P%d' ScheduleRelay='1001-1;'><Card Code='%08X'/></Data>\n", i, i);
+        return lines;
+    }
+
+private:
+    void Import(const char* path, const std::optional<std::string>& content, uint32_t request) {
+        ASSERT_TRUE(!content || WriteFile(path, *content));
+        RestartTimeline();
+        Receive(request);
+        EXPECT_FALSE(FileExists(path));
+    }
+};
+
+TEST_F(Imports, SampleUsersOpenDoorsAndKeepEveryField) {
+    ASSERT_EQ(ImportUsers(ReadProjectFile("examples/users.xml")), 0);
+    EXPECT_THAT(Users(),
+                ElementsAre("P1 Ann 1001-1; 1234 00123456", "P2 Guard 1001-1234; 101+2468 00ABCDEF AB123 5A5A5A5A"));
+    EXPECT_EQ(RelaysOfCard("123456"), "1");
+
+    const UserList stored(cfg_get_user_by_perid("P2", source::kLocal));
+    const UserList guard = UserControl::DeepCopyUserData(stored.get());
+    EXPECT_NE(guard->pICKey, stored->pICKey);
+    EXPECT_EQ(Format("%d%d%d%d%d", guard->TwoFactorByPass, guard->AlarmDisarm, guard->LockDownByPass, guard->Area,
+                     guard->WebRelay),
+              "11112");
+    EXPECT_EQ(Format("%s %s %s %s %s %s", guard->DoorScheduleActivation, guard->LiftFloorNum, guard->UnitApt,
+                     guard->ElevatorAccess, guard->CompanyUUID, guard->ValidTimeEnd),
+              "12 1;2;3 1-101 L1;L2 c0ffee 2034-12-31 23:59:59");
+    EXPECT_EQ(guard->pLicensePlate->AlwaysValid, 0);
+    EXPECT_EQ(guard->pLicensePlate->EndTime, 2051222399);
+}
+
+TEST_F(Imports, UsersComeInThousandsAndOneLineUsersOnlyOnce) {
+    ASSERT_EQ(ImportUsers("<UserData>\n" + UserLines(2500) + "<Data PerID='Last'/>\n</UserData>\n"), 0);
+    EXPECT_THAT(Progress(), ElementsAre("0/2501", "1000/2501", "2000/2501", "2501/2501"));
+    EXPECT_THAT(Users(), SizeIs(2501));
+}
+
+TEST_F(Imports, AUserReplacesItsNamesakeButTakesNobodysCard) {
+    AddUser({.id = "P1", .card = "00111111"});
+    AddUser({.id = "P2", .name = "Bob", .card = "00222222"});
+    ASSERT_EQ(ImportUsers("<Data PerID='P1' Name='Ann' ScheduleRelay='1001-2;'>\n"
+                          "<Card Code='00222222'/>\n<Card Code='00333333'/>\n</Data>\n"),
+              0);
+    EXPECT_THAT(Users(), ElementsAre(testing::EndsWith(" 00222222"), "P1 Ann 1001-2; 00333333"));
+}
+
+TEST_F(Imports, AFailedUserChunkIsReportedWhileTheOthersAreKept) {
+    EXPECT_EQ(ImportUsers("<Data Name='Nobody'></Data>\n" + UserLines(1200)), -1);
+    EXPECT_THAT(Users(), SizeIs(201));
+}
+
+TEST_F(Imports, FaultyUserFilesAreReportedAndStoreNothing) {
+    EXPECT_EQ(ImportUsers(std::nullopt), -1);
+    for (const std::string& content : {
+             std::string("<Data PerID='P1'>\n<Card Code='1'/>\n"),
+             std::string("<Data PerID='P1' ValidTimeEnd='2024-01-01 00:00:00'/>\n"),
+             std::string("<Data PerID='P1' Area='inside'/>\n"),
+             "<Data PerID='P1'><Pin Code='" + std::string(64, '7') + "'/></Data>\n",
+         }) {
+        EXPECT_EQ(ImportUsers(content), -1) << content;
+        EXPECT_FALSE(Logged("7777"));
+    }
+    ASSERT_TRUE(RemoveFile("/data/BatchICKey.xml") && MakeFolders("/data/BatchICKey.xml/in-the-way"));
+    EXPECT_EQ(ImportUsers(UserLines(1)), -1);
+    EXPECT_THAT(Users(), IsEmpty());
+}
+
+TEST_F(Imports, SampleCardsOpenOnTheirOwnTerms) {
+    ASSERT_EQ(ImportCards(ReadProjectFile("examples/cards.xml")), 0);
+    EXPECT_EQ(Users().at(0), "User000001 Ann 1001-12; 00123456 00123457");
+    const auto opening = [&] {
+        std::string cards;
+        for (const char* card : {"123457", "ABCDEF", "777777", "BAD000"})
+            cards += RelaysOfCard(card).empty() ? "-" : "1";
+        return cards;
+    };
+    EXPECT_EQ(opening(), "1-1-");
+    SetClock("2024-01-22 07:00:00");
+    EXPECT_EQ(opening(), "11--");
+
+    EXPECT_EQ(ImportCards(std::nullopt), -1);
+    EXPECT_EQ(opening(), "11--") << "a missing file changes nothing";
+    EXPECT_EQ(ImportCards("<Key ID='1' Code='00BAD000'/>\n"), 0);
+    EXPECT_EQ(opening(), "---1");
+}
+
+TEST_F(Imports, AFailedCardBatchIsReportedWhileTheOthersAreKept) {
+    std::string lines = "<Key ID='0' Name='No code'/>\n";
+    for (int i = 1; i < 5003; ++i)
+        lines += Format("<Key ID='%d' Code='%08X'/>\n", i, i);
+    EXPECT_EQ(ImportCards(lines), -1);
+    EXPECT_THAT(Users(), SizeIs(3));
+
+    ASSERT_TRUE(RemoveFile("/tmp/BatchICKey.xml") && MakeFolders("/tmp/BatchICKey.xml/in-the-way"));
+    EXPECT_EQ(ImportCards("<Key ID='1' Code='1'/>\n"), -1);
+}
+
+TEST_F(Imports, UsersFollowTheCardsThatAreAddedChangedAndDeleted) {
+    ASSERT_EQ(ImportCards(ReadProjectFile("examples/cards.xml")), 0);
+    Restart();
+    EXPECT_EQ(ICKeyControl::OnDelICKey("00123456"), 0);
+    EXPECT_EQ(ICKeyControl::OnDelICKey("00123456"), -1);
+    EXPECT_EQ(RelaysOfCard("123456"), "");
+    EXPECT_EQ(RelaysOfCard("123457"), "1");
+
+    DOOR_KEY_T card = *ICKeyControl::TraversalDoorKeyList("00123457");
+    CopyText(card.Code, "00ABCDEF");
+    EXPECT_EQ(cfg_set_ic_doorkey(&card), kKeyExists);
+    EXPECT_EQ(RelaysOfCard("123457"), "1") << "a refused change is undone";
+    CopyText(card.Code, "00123458");
+    EXPECT_EQ(cfg_set_ic_doorkey(&card), 0);
+    EXPECT_EQ(RelaysOfCard("123457"), "");
+    EXPECT_EQ(RelaysOfCard("123458"), "1");
+
+    EXPECT_EQ(ICKeyControl::OnAddICKeyByAdminCard("00555555"), 0);
+    EXPECT_EQ(ICKeyControl::OnAddICKeyByAdminCard("00555555"), kKeyExists);
+    Set(item::kReaderDoorMode, 1);
+    EXPECT_EQ(RelaysOfCard("555555"), "1");
+
+    EXPECT_EQ(ICKeyControl::OnDelAllICKey(), 0);
+    EXPECT_THAT(Users(), ElementsAre(HasSubstr("Caretaker")));
+}
+
+/// A device that has older keys when it first starts.
+class Migration : public Access {
+protected:
+    void BeforeBoot() override {
+        CARD_SCHEDULE_T mornings{.ID = 7, .Type = CardScheduleType::Time, .TimeBegin = "06:00", .TimeEnd = "09:00"};
+        const CARD_SCHEDULE_T weekdays{
+            .ID = 3, .Type = CardScheduleType::Days, .DayMask = 0x1111100, .next = &mornings};
+        ASSERT_EQ(cfg_add_cardschedules(&weekdays), 0);
+        AddCard({.Name = "Ann", .Code = "00000001", .Relay = 12, .ScheduleMode = 1, .ScheduleID = {3, 7}});
+        AddCard({.Name = "Ann", .Code = "00000002", .Relay = 12, .ScheduleMode = 1, .ScheduleID = {7, 3}});
+        AddCard({.Name = "Ann", .Code = "00000003", .Relay = 1, .ScheduleMode = 1, .ScheduleID = {7, 3}});
+        AddCard({.Code = "00000004", .Relay = 1});
+        AddCard({.Code = "00000005", .Relay = 1, .ScheduleMode = 2, .ScheduleID = {3}});
+        AddPin({.Name = "Ann", .Code = "7395", .Relay = 12, .LiftFloor = 4, .ScheduleID = {3, 7}});
+        AddPin({.Name = "Bob", .Code = "2222", .Week = {1}, .Relay = 1, .DailyBegin = "08:00", .DailyEnd = "17:00"});
+        AddPin({.Name = "Cy", .Code = "3333", .Week = {1}, .Relay = 1, .DailyBegin = "08:00", .DailyEnd = "17:00"});
+    }
+
+    const std::vector<std::string> m_migrated = {
+        "User000001 Ann 7-12;3-12; 7395 00000001 00000002",
+        "User000002 Ann 7-1;3-1; 00000003",
+        "User000003 User000003 1001-1; 00000004",
+        "User000004 User000004 1002-1; 00000005",
+        "User000005 Bob 8-1; 2222",
+        "User000006 Cy 8-1; 3333",
+    };
+
+    /// As a key file does it.
+    void DeliverPlatformCard(const char* code) {
+        DOOR_KEY_T key{.Name = "Dee", .Relay = 1, .FromPlatform = 1};
+        CopyText(key.Code, code);
+        ConfigStore().Write([&](Database& db) {
+            DeletePlatformKeys(db, KeyListId::Cards);
+            InsertDoorKey(db, KeyListId::Cards, key);
+        });
+        GetUserDataControl()->StartTransCloud();
+    }
+};
+
+TEST_F(Migration, KeysOfOnePersonBecomeOneUserWithTheSameTimes) {
+    EXPECT_EQ(Users(), m_migrated);
+    EXPECT_EQ(RelaysOfPin("7395"), "1");
+    EXPECT_EQ(RelaysOfPin("2222"), "1");
+    SetClock("2024-01-20 12:00:00");
+    EXPECT_EQ(RelaysOfPin("7395"), "");
+    EXPECT_EQ(RelaysOfPin("2222"), "");
+    SetClock("2024-01-20 08:00:00");
+    EXPECT_EQ(RelaysOfCard("000002"), "1");
+}
+
+TEST_F(Migration, APowerCutBeforeTheMarkerDuplicatesNobody) {
+    Restart([] { RemoveFile(UserDataControl::kMigrationMarker); });
+    EXPECT_EQ(Users(), m_migrated);
+    EXPECT_TRUE(FileExists(UserDataControl::kMigrationMarker));
+}
+
+TEST_F(Migration, AFailedWriteLeavesNoMarkerAndTheNextStartTriesAgain) {
+    Restart([] {
+        RemoveFile(UserDataControl::kMigrationMarker);
+        cfg_clear_user(source::kLocal);
+        RunSql(
+            "CREATE TRIGGER full BEFORE INSERT ON users WHEN new.name = 'Cy' BEGIN SELECT RAISE(ABORT, 'full'); END");
+    });
+    EXPECT_FALSE(FileExists(UserDataControl::kMigrationMarker));
+    EXPECT_THAT(Users(), IsEmpty());
+    Restart([] { RunSql("DROP TRIGGER full"); });
+    EXPECT_EQ(Users(), m_migrated);
+}
+
+TEST_F(Migration, ALaterCardJoinsItsHolderAndGetsItsOwnSchedulesTimes) {
+    const CARD_SCHEDULE_T sundays{.ID = 8, .Type = CardScheduleType::Days, .DayMask = 0x1};
+    ASSERT_EQ(cfg_add_cardschedules(&sundays), 0);
+    AddCard({.Name = "Ann", .Code = "00000006", .Relay = 1, .ScheduleMode = 1, .ScheduleID = {3, 7}});
+    AddCard({.Code = "00000007", .Relay = 1, .ScheduleMode = 1, .ScheduleID = {8}});
+    EXPECT_EQ(Users().at(1), "User000002 Ann 7-1;3-1; 00000003 00000006");
+    EXPECT_EQ(RelaysOfCard("000007"), "") << "access schedule 8 is Bob's Monday";
+    SetClock("2024-01-21 12:00:00");
+    EXPECT_EQ(RelaysOfCard("000007"), "1");
+}
+
+TEST_F(Migration, ThePlatformsLatestKeysReplaceItsUsersAndNeverTheLocalOnes) {
+    for (const int mode : {kConnectCloud, kConnectFerd, kConnectNone}) {
+        SCOPED_TRACE(mode);
+        Set(item::kConnectMode, mode);
+        DeliverPlatformCard("00AAAAAA");
+        DeliverPlatformCard("00BBBBBB");
+        Settle();
+        EXPECT_EQ(RelaysOfCard("AAAAAA"), "");
+        EXPECT_EQ(RelaysOfCard("BBBBBB"), "1");
+        EXPECT_THAT(Users(), SizeIs(m_migrated.size() + 1));
+        EXPECT_THAT(Users(source::kLocal), SizeIs(m_migrated.size() + (mode == kConnectNone)));
+    }
+}
+
+TEST_F(Migration, UsersThatThePlatformDeliversItselfAreLeftAlone) {
+    // The run waits for the store until the platform has begun to deliver users.
+    ConfigStore().Write([](Database& db) {
+        InsertDoorKey(db, KeyListId::Cards, {.Code = "00AAAAAA", .Relay = 1, .FromPlatform = 1});
+        GetUserDataControl()->StartTransCloud();
+        GetUserDataControl()->SetDistributedFlag();
+    });
+    StoreUser("Eve", "EEEEEE", "5", [](USER_DATA_T& user) { user.SourceType = source::kCloud; });
+    Settle();
+    EXPECT_THAT(Users(source::kCloud), ElementsAre(HasSubstr("Eve")));
+}
+
+}  // namespace
