@@ -1,0 +1,37 @@
+#include "ui/Language.h"
+
+#include "common/items/Phone.h"
+#include "platform/config/Languages.h"
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+
+namespace {
+
+/// Lets a translator try out a file, whatever language is configured.
+constexpr const char* kTrialFile = "/config/Custom/Lang/LCD/ClientTestLang_LCD.txt";
+
+}  // namespace
+
+void CLanguage::Init() {
+    const std::string path = FileExists(kTrialFile) ? kTrialFile : cfg_get_language_file(item::kLanguage.Get());
+    kt_log_debug("szFilePath = %s, nFileSize = %d", path.c_str(), static_cast<int>(kt_file_size(path)));
+    const auto file = ReadFile(path);
+    if (!file) {
+        kt_log_err("Open language file %s failed.", path.c_str());
+        return;
+    }
+    RemoveAllLangTxt();
+    const std::string_view endedLines = std::string_view(*file).substr(0, file->rfind('\n') + 1);
+    for (std::string_view line : Split(endedLines, "\n")) {
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (const size_t equals = line.find('='); equals != std::string_view::npos)
+            AddLangText(line.substr(0, equals), line.substr(equals + 1));
+    }
+}
+
+const char* CLanguage::GetLangTxt(const char* key) const {
+    const auto text = key ? m_texts.find(key) : m_texts.end();
+    return text == m_texts.end() ? key : text->second.c_str();
+}

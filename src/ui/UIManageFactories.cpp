@@ -1,0 +1,44 @@
+#include "ui/UIManage.h"
+#include "ui/UIStatus.h"
+
+// TODO(screens): make the model's screens in the factories below
+
+std::unique_ptr<CDotDC> CUIManage::GetDotDC() {
+    return std::make_unique<CDotDC>();
+}
+
+std::unique_ptr<CUIStatus> CUIManage::GetUIStatusInstance() {
+    return std::make_unique<CUIStatus>();
+}
+
+CUIManage::Dialog CUIManage::GetIdleDlg() {
+    return nullptr;
+}
+
+CUIManage::Dialog CUIManage::GetSendingDlg(int /*callId*/) {
+    return nullptr;
+}
+
+CUIManage::Dialog CUIManage::GetReceivingDlg(int /*callId*/) {
+    return nullptr;
+}
+
+CUIManage::Dialog CUIManage::GetTalkingDlg(int /*callId*/) {
+    return nullptr;
+}
+
+CUIManage::Dialog CUIManage::GetHoldDlg(int /*callId*/) {
+    return nullptr;
+}
+
+CUIManage::Dialog CUIManage::GetKpadTestDlg() {
+    return nullptr;
+}
+
+CUIManage::Dialog CUIManage::GetEchoTestDlg() {
+    return nullptr;
+}
+
+CUIManage::Dialog CUIManage::GetDialMenuDlg() {
+    return nullptr;
+}
