@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/Message.h"
-#include "platform/config/Languages.h"
+#include "platform/config/Resources.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"

@@ -1,7 +1,7 @@
 #include "ui/Language.h"
 
 #include "common/items/Phone.h"
-#include "platform/config/Languages.h"
+#include "platform/config/Resources.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"

@@ -41,7 +41,7 @@ int CUIManage::Init(void* hostBuffer, int xRes, int yRes, MessageHandler post, D
 }
 
 void CUIManage::ShowVersion() {
-    kt_log_info("Init %s, Version %s, Build at %s %s", "UI", "1.0.0.1", kBuildDate, kBuildTime);
+    kt_log_info("Init %s, Version %s, Build at %s %s", "UI", "1.0.0.1", __DATE__, __TIME__);
 }
 
 int CUIManage::ReloadLanguage() {
