@@ -6,6 +6,7 @@
 #include "common/Lock.h"
 #include "platform/ipc/Listener.h"
 #include "platform/util/Worker.h"
+#include "ui/Bits.h"
 
 /// Runs the library as the device's main process does: `Init`, the loop, the base tick and incoming messages.
 /// It needs a `Root` that outlives it.
@@ -21,13 +22,10 @@ public:
     void CatchUp();
 
 private:
-    static constexpr int kDisplayWidth = 132;
-    static constexpr int kDisplayHeight = 64;
-
     void RunLoop();
     static void PostTicks();
 
-    std::array<uint8_t, kDisplayWidth * kDisplayHeight / 8> m_display{};
+    std::array<uint8_t, kFrameBytes> m_display{};
     CWaitEvent m_initialised;
     IpcListener m_listener;
     Worker m_loop;

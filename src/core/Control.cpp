@@ -21,6 +21,7 @@
 #include "settings/DownloadTask.h"
 #include "settings/Feature.h"
 #include "settings/SettingControl.h"
+#include "ui/UIManage.h"
 
 namespace {
 
@@ -63,13 +64,13 @@ void CControl::ShowVersion() {
     LogBanner("Control", kVersion);
 }
 
-int CControl::Init(void* /*frameBuffer*/, int /*xRes*/, int /*yRes*/) {
+int CControl::Init(void* frameBuffer, int xRes, int yRes) {
     AdoptLoopThread();
     devctrl_set_watchdog(kStartUpWatchdogSeconds);
     MigrateOldConfigOnce();
 
     // TODO(calls): CCallLogic::GetInstance()->UpdateBklight(1)
-    // TODO(ui): CUIManage::GetInstance()->Init(frameBuffer, xRes, yRes, ProcessMessageHandle, GetDataHandle)
+    GetUIManage()->Init(frameBuffer, xRes, yRes, ProcessMessageHandle, GetDataHandle);
     // TODO(calls): CCallControl::GetInstance()->Init(PostMessageHandle)
     CFeature::GetInstance()->Init(PostMessageHandle);
     CSettingControl::GetInstance()->Init();

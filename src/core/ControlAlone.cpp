@@ -10,6 +10,7 @@
 #include "platform/util/Worker.h"
 #include "settings/Feature.h"
 #include "settings/SettingControl.h"
+#include "ui/UIManage.h"
 
 namespace {
 
@@ -35,13 +36,13 @@ CControlAlone::~CControlAlone() {
     SetStandAlone(nullptr);
 }
 
-int CControlAlone::Init(void* /*frameBuffer*/, int /*xRes*/, int /*yRes*/) {
+int CControlAlone::Init(void* frameBuffer, int xRes, int yRes) {
     kt_log_err("CControlAlone::Init");
     AdoptLoopThread();
     devctrl_set_watchdog(kStartUpWatchdogSeconds);
     // TODO(calls): CCallLogic::GetInstance()->UpdateBklight(1)
-    // TODO(ui): CUIManage::SetUIManageBaseType(1), then Init(frameBuffer, xRes, yRes, ProcessMessageHandleA,
-    // GetDataHandleA)
+    GetUIManage()->SetUIManageBaseType(1);
+    GetUIManage()->Init(frameBuffer, xRes, yRes, ProcessMessageHandleA, GetDataHandleA);
     // TODO(calls): CCallControl::GetInstance()->Init(PostMessageHandleA)
     CFeature::GetInstance()->Init(PostMessageHandleA);
     StartActionUrls();

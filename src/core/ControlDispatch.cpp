@@ -19,6 +19,8 @@
 #include "settings/ContactControl.h"
 #include "settings/History.h"
 #include "settings/SettingControl.h"
+#include "ui/UIManage.h"
+#include "common/messages/Screen.h"
 
 namespace {
 
@@ -34,7 +36,11 @@ constexpr uint32_t kInternalData[] = {
     MSG_CTRL_SAVE_CONTACT,
     MSG_CTRL_SAVE_ENTRY,
     MSG_CTRL_SEARCH_RESULT,
+    MSG_UI_OPEN_OPTION,
+    MSG_UI_OPEN_CONFIRM,
 };
+
+constexpr int kLongestScreenRecord = 4096;
 
 /// The desk phone's screens for contacts, groups and remote books.
 constexpr uint32_t kPhoneBookScreens[] = {85, 90, 91, 92, 107, 121};
@@ -130,11 +136,13 @@ int CControl::OnMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* da
     return 0;
 }
 
-int CControl::PostMessage(uint32_t /*msg*/, uint32_t /*wParam*/, uint32_t /*lParam*/, const void* /*data*/,
-                          int /*len*/) {
-    // TODO(ui): return CUIManage::GetInstance()->ProcessMsg(msg, wParam, lParam, data). Everything that the controller
-    // and the door hub hand to the dialog manager passes here, each key edge once.
-    return 0;
+int CControl::PostMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
+    if (!data || len <= 0)
+        return GetUIManage()->ProcessMsg(msg, wParam, lParam, data);
+    // The screens are not told the length, and the block may come from another process.
+    std::vector<char> padded(std::max(len + 1, kLongestScreenRecord));
+    std::memcpy(padded.data(), data, len);
+    return GetUIManage()->ProcessMsg(msg, wParam, lParam, padded.data());
 }
 
 /// Returns whether the key is used up, so that the screens must not see it.
@@ -190,7 +198,7 @@ int CControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void
 int CControl::OnHome() {
     // TODO(calls): log at debug level "CControl::OnHome() nCallCount = %d" with CCallLogic::GetCallCount().
     // TODO(calls): with a call, CUIManage::DelDlgBehindDial() and then CCallControl::ActiveFirstCall(0).
-    // TODO(ui): without one, CUIManage::OpenHome() and then CCallControl::BackFromTalking().
+    GetUIManage()->OpenHome();  // TODO(calls): only without a call, and then CCallControl::BackFromTalking().
     return 0;
 }
 

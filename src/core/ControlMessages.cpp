@@ -19,6 +19,7 @@
 #include "settings/DownloadTask.h"
 #include "settings/NetworkSetting.h"
 #include "settings/SettingControl.h"
+#include "ui/UIManage.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ int CControl::OnDlgCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, v
         CSettingControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
         break;
     case MSG_CTRL_RELOAD_LANGUAGE:
-        // TODO(ui): CUIManage::GetInstance()->ReloadLanguage()
+        GetUIManage()->ReloadLanguage();
         [[fallthrough]];
     case MSG_CTRL_HOME:
         OnHome();

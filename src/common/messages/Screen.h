@@ -6,6 +6,9 @@
 
 // Requests to the dialog manager.
 
+/// Data: a `DIAL_DATA`.
+inline constexpr uint32_t MSG_UI_OPEN_DIAL = 0x40001;
+/// wParam: what the screen below is told in its `ReActive`.
 inline constexpr uint32_t MSG_UI_OPEN_BACK = 0x40005;
 inline constexpr uint32_t MSG_UI_OPEN_HOME = 0x40006;
 /// Data: the text.
@@ -15,6 +18,33 @@ inline constexpr uint32_t MSG_UI_OPEN_IP_CONFLICT = 0x4009e;
 inline constexpr uint32_t MSG_UI_OPEN_PROVISIONING = 0x400a4;
 inline constexpr uint32_t MSG_UI_OPEN_FORWARD_SETTING = 0x400a9;
 inline constexpr uint32_t MSG_UI_KEYPAD_LOCKED = 0x41084;
+
+/// wParam: a `KeypadPasswordCommand`.
+inline constexpr uint32_t MSG_UI_KEYPAD_PASSWORD = 0x41002;
+enum KeypadPasswordCommand : uint32_t { kKeypadPasswordWrong = 1, kKeypadPasswordClear = 2, kKeypadPasswordQuery = 3 };
+
+// Requests for screens that only the desk phone has. Those that merely pass their parameters on are in
+// ui/AbsentScreens.def.
+inline constexpr uint32_t MSG_UI_CONFIRM_FACTORY_RESET = 0x4002c;
+inline constexpr uint32_t MSG_UI_CONFIRM_PROVISIONING = 0x4002e;
+inline constexpr uint32_t MSG_UI_OPEN_TXT_NEW = 0x40053;
+inline constexpr uint32_t MSG_UI_OPEN_LOCAL_BOOK_MENU = 0x40060;
+inline constexpr uint32_t MSG_UI_OPEN_BLACKLIST = 0x40061;
+inline constexpr uint32_t MSG_UI_OPEN_BROADSOFT_GROUP = 0x40063;
+inline constexpr uint32_t MSG_UI_OPEN_BLACKLIST_SETTING = 0x40064;
+inline constexpr uint32_t MSG_UI_OPEN_CONTACT_SETTING = 0x40065;
+inline constexpr uint32_t MSG_UI_OPEN_CONTACT_INFO = 0x40066;
+inline constexpr uint32_t MSG_UI_OPEN_LOCAL_BOOK_INFO = 0x40067;
+inline constexpr uint32_t MSG_UI_OPEN_GROUP_SETTING = 0x40068;
+inline constexpr uint32_t MSG_UI_OPEN_VOICE_MSG_SETTING = 0x4006a;
+inline constexpr uint32_t MSG_UI_OPEN_SEARCH_CONTACT = 0x40072;
+inline constexpr uint32_t MSG_UI_CONFIRM_DELETE_ALL = 0x40081;
+inline constexpr uint32_t MSG_UI_OPEN_REMOTE_BOOK_MENU = 0x40091;
+inline constexpr uint32_t MSG_UI_CONFIRM_REBOOT = 0x40093;
+inline constexpr uint32_t MSG_UI_EDITOR_FULL = 0x4009f;
+/// For both, wParam is the number of lines and the data their pointers.
+inline constexpr uint32_t MSG_UI_OPEN_OPTION = 0x40080;
+inline constexpr uint32_t MSG_UI_OPEN_CONFIRM = 0x40082;
 
 // Information for the top screen.
 
@@ -48,6 +78,9 @@ inline constexpr uint32_t MSG_INFO_EXP_KEY_CHANGED = 0x60025;
 inline constexpr uint32_t MSG_INFO_UPDATE_CALL_RECORD_ICON = 0x60027;
 /// wParam: how many ticks to show it. Data: the text.
 inline constexpr uint32_t MSG_INFO_DOOR_NOTICE = 0x60038;
+/// The answer to `kKeypadPasswordQuery`. wParam: a `KeypadPasswordLock`.
+inline constexpr uint32_t MSG_INFO_KEYPAD_PASSWORD_LOCK = 0x60042;
+enum KeypadPasswordLock : uint32_t { kKeypadIsLocked = 1, kKeypadIsFree = 2 };
 /// wParam: the section; 0 at start-up and for a new default account.
 inline constexpr uint32_t MSG_INFO_CONFIG_CHANGED = 0x61003;
 
