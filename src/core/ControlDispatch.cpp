@@ -10,6 +10,7 @@
 #include "common/items/Status.h"
 #include "common/messages/Control.h"
 #include "common/messages/Door.h"
+#include "common/messages/Screen.h"
 #include "common/messages/Web.h"
 #include "core/Control.h"
 #include "core/DoorControl.h"
@@ -20,7 +21,6 @@
 #include "settings/History.h"
 #include "settings/SettingControl.h"
 #include "ui/UIManage.h"
-#include "common/messages/Screen.h"
 
 namespace {
 

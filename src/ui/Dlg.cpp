@@ -34,7 +34,7 @@ void CDlg::Init(int x, int y, int width, int height, CDotDC* dc, MessageHandler 
 
 void CDlg::Init(CDotDC* dc, MessageHandler post) {
     m_status = CUIManage::GetInstance()->GetUIStatus();
-    for (int x = 0; CBtn& key : m_softKeys) {
+    for (int x = 0; CBtn & key : m_softKeys) {
         key.Init(x, kSoftKeyTop, kSoftKeyWidth, kSoftKeyHeight, dc, post);
         key.SetAlign(kAlignCentre);
         AddCtrl(&key);

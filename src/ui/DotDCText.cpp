@@ -59,7 +59,8 @@ int CDotDC::DrawText(int x, int y, int fontSize, const char* text, int colour) {
     const int start = FirstVisible(m_view, *layout, maxLines, fontSize);
 
     std::vector<TextLine> lines{{start, layout->Size()}};
-    const bool overflows = maxLines == 1 && m_view.cursor == kNoCursor && layout->LineEnd(0, m_view.width) < layout->Size();
+    const bool overflows =
+        maxLines == 1 && m_view.cursor == kNoCursor && layout->LineEnd(0, m_view.width) < layout->Size();
     if (maxLines >= 2)
         lines = Wrapped(*layout, start, maxLines, m_view.width);
     else if (overflows && m_view.overflow == kOverflowRoll)

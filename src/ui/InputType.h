@@ -1,7 +1,14 @@
 #pragma once
 
 /// Which characters the keypad enters in an edit field.
-enum InputType : int { kInputUpperCase, kInputLowerCase, kInputDigits, kInputMixed, kInputCapitalised, kInputTypeCount };
+enum InputType : int {
+    kInputUpperCase,
+    kInputLowerCase,
+    kInputDigits,
+    kInputMixed,
+    kInputCapitalised,
+    kInputTypeCount
+};
 
 /// The label of an `InputType`; null for any other value.
 constexpr const char* GetInputTypeName(int type) {

@@ -59,7 +59,8 @@ void ProgrammableKeys::Run(int keyId) const {
     auto record = ReadRecord(areLineKeys, keyId);
     int type = ToInt(TextOf(record.type));
     if (const KeyTypeList allowed = AllowedTypes(); !allowed)
-        kt_log_err("Function: %s GetLinekeyList Failed!No Type Checked", areLineKeys ? "OnLineKeyFeature" : "OnDssKeyFeature");
+        kt_log_err("Function: %s GetLinekeyList Failed!No Type Checked",
+                   areLineKeys ? "OnLineKeyFeature" : "OnDssKeyFeature");
     else if (!Allows(allowed, type))
         type = Defaults(keyId).type;
     RunFeature(type, {keyId, &record});

@@ -87,7 +87,9 @@ public:
     int DelAllTmpDlg();
     int DelAllDlg();
 
-    virtual bool IsTalkingDlg(int dialogId) const { return dialogId >= DLG_ID_SENDING && dialogId <= DLG_ID_CONFERENCE; }
+    virtual bool IsTalkingDlg(int dialogId) const {
+        return dialogId >= DLG_ID_SENDING && dialogId <= DLG_ID_CONFERENCE;
+    }
     bool IsOneTimeDlg(int dialogId) const { return dialogId == DLG_ID_DIAL || IsTalkingDlg(dialogId); }
     /// The position of the lowest dial screen, or -1.
     int HasDialDlg() const;

@@ -77,7 +77,8 @@ constexpr struct Route {
 void CUIManage::OnCtrl(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data) {
     if (const Route* route = std::ranges::find(kRoutes, msg, &Route::id); route != std::end(kRoutes)) {
         route->handle(*this, {wParam, lParam, data});
-    } else if (const Warning* warning = std::ranges::find(kWarnings, msg, &Warning::id); warning != std::end(kWarnings)) {
+    } else if (const Warning* warning = std::ranges::find(kWarnings, msg, &Warning::id);
+               warning != std::end(kWarnings)) {
         const char* const lines[] = {"WARNING", warning->text};
         OpenConfirm(std::ssize(lines), lines, warning->kind);
     }

@@ -48,7 +48,8 @@ int CUIStatus::UpdateLinekeyLed() {
 }
 
 void CUIStatus::UpdateKeyLed(int index, int led, ProgrammableKeys::Key key) {
-    const auto defaults = index < kLineKeyCount ? ProgrammableKeys::Defaults(kFirstLineKey + index) : ProgrammableKeys::Key{};
+    const auto defaults =
+        index < kLineKeyCount ? ProgrammableKeys::Defaults(kFirstLineKey + index) : ProgrammableKeys::Key{};
     const int account = IsAccountNumber(key.account) ? key.account : std::max(defaults.account, 0);
     UpdateLedConfig(kSingleColourKey, led, key.type > kKeyTypeNone ? key.type : defaults.type, account - 1);
 }
@@ -91,7 +92,8 @@ int CUIStatus::UpdateBLFLedConfig(int kind, int led) {
     int pattern = m_blfPatterns[setting];
     if (pattern < kOff || pattern > lastPattern)
         pattern = item::kBlfLedPatterns[setting].fallback;
-    return pattern > kFastBlink ? Show(kind, led, pattern - kSecondColourPatterns, kSecondColour) : Show(kind, led, pattern);
+    return pattern > kFastBlink ? Show(kind, led, pattern - kSecondColourPatterns, kSecondColour)
+                                : Show(kind, led, pattern);
 }
 
 int CUIStatus::UpdateCallRecordLedConfig(int kind, int led) {

@@ -29,7 +29,9 @@ char16_t DecodeSequence(std::string_view bytes) {
 }
 
 std::string EncodeUnit(char16_t unit) {
-    const auto trail = [unit](int place) { return static_cast<char>(0x80 | (unit >> place * kBitsPerTrailByte & kTrailMask)); };
+    const auto trail = [unit](int place) {
+        return static_cast<char>(0x80 | (unit >> place * kBitsPerTrailByte & kTrailMask));
+    };
     if (unit < kFirstOfTwoBytes)
         return {static_cast<char>(unit)};
     if (unit < kFirstOfThreeBytes)

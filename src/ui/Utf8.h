@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Windows keep their texts in UTF-8; the drawing context measures and draws 16-bit characters. Any thread may call these.
+// Windows keep their texts in UTF-8; the drawing context measures and draws 16-bit characters. Any thread may call
+// these.
 
 /// Bytes that begin no character of up to three bytes are skipped, and a character that is cut short ends the text.
 std::u16string DecodeUtf8(std::string_view text);

@@ -52,7 +52,8 @@ void InstallTestResources() {
         for (int bit = 0; bit < id; ++bit)
             SetBitAt(bits, 0, bit);
         WriteFile("/tmp/icon", bits);
-        CIconManage::GetInstance()->AddIconFile(id, id < ICON_STATUS ? 16 : 40, id < ICON_STATUS ? 12 : 18, "/tmp/icon");
+        CIconManage::GetInstance()->AddIconFile(id, id < ICON_STATUS ? 16 : 40, id < ICON_STATUS ? 12 : 18,
+                                                "/tmp/icon");
     }
 }
 
@@ -73,7 +74,8 @@ int Canvas::GetPixel(int x, int y) {
 }
 
 bool Canvas::IsSet(int x, int y) const {
-    return x >= 0 && x < kDisplayWidth && y >= 0 && y < kDisplayHeight && GetBitVByte(x, y, m_pixels.data(), kFrameBytes);
+    return x >= 0 && x < kDisplayWidth && y >= 0 && y < kDisplayHeight &&
+           GetBitVByte(x, y, m_pixels.data(), kFrameBytes);
 }
 
 std::vector<std::string> Canvas::Picture(const RECT_T& area) const {
@@ -123,7 +125,8 @@ POINT_T Canvas::Find(const std::string& text) const {
     for (int y = 0; y < kDisplayHeight; ++y) {
         for (int x = 0; x < kDisplayWidth; ++x) {
             int at = x - kTestGlyphWidth;
-            if (std::ranges::all_of(text, [&](char character) { return GlyphAt(at += kTestGlyphWidth, y) == character; }))
+            if (std::ranges::all_of(text,
+                                    [&](char character) { return GlyphAt(at += kTestGlyphWidth, y) == character; }))
                 return {x, y};
         }
     }

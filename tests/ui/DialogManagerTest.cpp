@@ -32,7 +32,9 @@ public:
     void OnLineKeyFeature(int keyId) override { Tell(Format("down %d", keyId)); }
     void OnTimer(uint32_t id) override { Tell(Format("timer %u", id)); }
     void ReActive(int reason) override { Tell(Format("active %d", reason)); }
-    void OnMessage(uint32_t msg, uint32_t wParam, uint32_t, const void*) override { Tell(Format("%x %u", msg, wParam)); }
+    void OnMessage(uint32_t msg, uint32_t wParam, uint32_t, const void*) override {
+        Tell(Format("%x %u", msg, wParam));
+    }
 
     std::function<void()> onLeft;
 
@@ -52,7 +54,9 @@ class ProbeManager : public CUIManage {
         TheStory().push_back(Format("%s %s %d", lines[0], lines[1], kind));
         return 0;
     }
-    void OnOpenBook(uint32_t wParam, uint32_t, const void*) override { TheStory().push_back(Format("book %u", wParam)); }
+    void OnOpenBook(uint32_t wParam, uint32_t, const void*) override {
+        TheStory().push_back(Format("book %u", wParam));
+    }
 };
 
 class DialogManager : public Platform {

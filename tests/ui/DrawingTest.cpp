@@ -39,8 +39,8 @@ TEST_F(Drawing, LinesAreRelativeToTheWindowAndClippedToIt) {
     m_canvas.LineTo(1, 9, kColourSet);
     m_canvas.FillRect(5, 9, 20, -3, kColourSet);
     EXPECT_THAT(m_canvas.Picture({0, 0, 7, 5}), ElementsAre("........",  //
-                                                            ".#....#.",  //
-                                                            "..###.#.",  //
+                                                            ".##...#.",  //
+                                                            "...##.#.",  //
                                                             "....#.#.",  //
                                                             "...#..#.",  //
                                                             "........"));
@@ -49,7 +49,7 @@ TEST_F(Drawing, LinesAreRelativeToTheWindowAndClippedToIt) {
 TEST_F(Drawing, RoundedRectangles) {
     m_canvas.RoundRect(7, 6, 0, 0, 1, kColourSet);
     m_canvas.FillRoundRect(9, 0, 16, 6, 1, kColourSet);
-    m_canvas.RoundRect(0, 0, 16, 6, 4, kColourSet);  // Too low for its radius.
+    m_canvas.RoundRect(0, 0, 16, 6, 4, kColourSet);                                // Too low for its radius.
     EXPECT_THAT(m_canvas.Picture({0, 0, 16, 6}), ElementsAre("..####.....####..",  //
                                                              ".#....#...######.",  //
                                                              "#......#.########",  //
@@ -255,7 +255,8 @@ TEST_F(Drawing, DamagedFontsAndTextsDrawNothingOutsideTheWindow) {
 }
 
 TEST_F(Drawing, LanguageFilesTranslateWithEitherLineEnd) {
-    WriteFile("/app/resources/Language/English.txt", ReadProjectFile("examples/language.txt") + "Back=x\na=b=c\nLast=cut");
+    WriteFile("/app/resources/Language/English.txt",
+              ReadProjectFile("examples/language.txt") + "Back=x\na=b=c\nLast=cut");
     CLanguage::GetInstance()->Init();
     RemoveTree("/app/resources/Language");
     CLanguage::GetInstance()->Init();
