@@ -39,7 +39,6 @@ constexpr int kTamperQuietTicks = 30 * kSecondsPerMinute * kTicksPerSecond;
 
 constexpr const char* kFtpSnapshotPath = "/tmp/ftp/snapshot.jpg";
 constexpr const char* kEmailSnapshotPath = "/tmp/smtp/snapshot.jpg";
-constexpr uint32_t kCardAction = 4;
 
 void CheckTamperNotice(const rfid_data_t& record, int input) {
     const bool isNotice = record.count[input] == kNoticeBits &&
@@ -175,7 +174,7 @@ void CRFCardControl::RunCardActions(const std::string& number) const {
     if (m_sendsFtp)
         RequestSnapshot(MSG_CTRL_DOORPHONE_ACTION_FTP, 0, kFtpSnapshotPath);
     if (m_sendsEmail)
-        RequestSnapshot(MSG_CTRL_DOORPHONE_ACTION_EMAIL, kCardAction, kEmailSnapshotPath);
+        RequestSnapshot(MSG_CTRL_DOORPHONE_ACTION_EMAIL, kActionByCard, kEmailSnapshotPath);
     if (m_sendsActionUrl)
         CActionUrlCtrl::GetInstance()->TriggerActionUrlEvent(ACTION_URL_CARD, 0, Format("card_sn:%s;", number.c_str()));
 }

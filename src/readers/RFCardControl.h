@@ -33,8 +33,8 @@ public:
     void OnNewCard(const rfid_data_t& record, int readerIndex);
     static bool IsPhoneInTalking();
 
-    // For credentials that the host receives itself. They give the id of the user with that card, or -1; in
-    // the admin-card mode they give 0.
+    // For credentials that the host receives itself. They open nothing: the result is that of
+    // `ICKeyControl::IsExisted`, or 0 in the admin-card mode.
     int ProcessSoundWavKey(std::string_view key);
     int OnNewCardByBleAction(std::string_view code);
 

@@ -45,6 +45,8 @@ void Port::Scan() {
     addresses.resize(kOsdpReadersPerPort, kNoAddress);
     for (int slot = 0; slot < kOsdpReadersPerPort; ++slot)
         item::kOsdpAddress[ReaderIndex(m_number, slot)].Set(addresses[slot]);
+    if (!finished)
+        SaveSection(section::kDoor);  // The change that stopped the scan was saved with the slots empty.
     LoadReaders();
     EndScan();
 }

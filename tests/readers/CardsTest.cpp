@@ -1,0 +1,363 @@
+#include "common/items/ActionUrls.h"
+#include "common/items/Readers.h"
+#include "common/items/Status.h"
+#include "common/messages/Peers.h"
+#include "common/messages/Web.h"
+#include "events/DoorHistoryControl.h"
+#include "platform/config/DoorHistory.h"
+#include "platform/config/DoorKeys.h"
+#include "platform/util/SharedMemory.h"
+#include "platform/util/Text.h"
+#include "readers/RFCardControl.h"
+#include "readers/WiegandControl.h"
+#include "support/DoorStation.h"
+#include "support/HttpServer.h"
+
+using testing::Contains;
+using testing::EndsWith;
+
+namespace {
+
+constexpr std::string_view kNumberLine = "RFID szBuf:";
+constexpr const char* kTamperNotice = "54616D706572";
+
+class Cards : public DoorStation {
+protected:
+    void SetUp() override {
+        DoorStation::SetUp();
+        AddUser({.id = "P1", .name = "Ann", .card = "00123456", .pin = "12345678"});
+    }
+
+    std::vector<std::string> NumbersRead() const {
+        std::vector<std::string> numbers = LogLines(kNumberLine);
+        for (std::string& line : numbers)
+            line.erase(0, kNumberLine.size());
+        return numbers;
+    }
+
+    std::string NumberOf(std::string_view hex, int bits) {
+        RestartTimeline();
+        Swipe('C', hex, bits);
+        return NumbersRead().empty() ? "dropped" : NumbersRead().front();
+    }
+
+    /// Whether the door has opened for what went before. It is shut again afterwards.
+    bool Opened() {
+        Advance(6s);
+        const bool opened = !MovedRelays().empty();
+        RestartTimeline();
+        return opened;
+    }
+
+    std::vector<std::string> Events(std::string_view part) {
+        std::vector<std::string> lines = Command("events");
+        std::erase_if(lines, [&](const std::string& line) { return line.find(part) == line.npos; });
+        return lines;
+    }
+};
+
+TEST_F(Cards, EachFormatGivesItsKnownNumbers) {
+    struct Row {
+        int type;
+        int bits;
+        bool reversed;
+        const char* frame;
+        const char* numbersInModes0To8;
+    };
+    const Row rows[] = {
+        {0, 26, false, "123456", "0001193046 01813398 01193046 00123456 56341200 05204608 002468AC 7253592 1446253056"},
+        {0, 26, true, "123456", "0005649426 08613330 05649426 00563412 12345600 05222016 00AC6824 8853320 0305419776"},
+        {1, 34, false, "12345678",
+         "0305419896 05222136 03430008 12345678 78563412 08613330 022468ACF1 20923008 2018915346"},
+        {1, 34, true, "12345678",
+         "2018915346 08613330 05649426 78563412 12345678 05222136 00F0AC6824 8853320 0305419896"},
+        {2, 58, false, "0123456789ABCD",
+         "0019088743 03517767 02311527 0123456789ABCD CDAB8967452301 17135175 0202468ACF13579B 1415534 1732584193"},
+        {2, 58, true, "0123456789ABCD",
+         "3450571111 17135175 11241831 CDAB8967452301 0123456789ABCD 03517767 039B5712CE8A4603 1749629 1737075661"},
+        {3, 36, false, "0123456789", "1415534 1415534 1415534 1415534 1415534 1415534 1415534 1415534 1415534"},
+        {3, 36, true, "0123456789", "1415534 1415534 1415534 1415534 1415534 1415534 1415534 1415534 1415534"},
+        {7, 66, false, "1122334455667788", "0287454020 01708755 01122867 112233 332211 05108721  13652497 1144201745"},
+        {7, 66, true, "1122334455667788", "2003195204 11926197 07824981 776655 556677 08526231  15321776 1146447479"},
+    };
+    for (const Row& row : rows) {
+        item::kWiegandType[2].Set(row.type);
+        item::kWiegandReverseOrder[2].Set(row.reversed);
+        std::string numbers;
+        for (int mode = 0; mode <= 8; ++mode) {
+            Set(item::kCardDisplayMode[2], mode);
+            numbers += (mode == 0 ? "" : " ") + NumberOf(row.frame, row.bits);
+        }
+        EXPECT_EQ(numbers, row.numbersInModes0To8) << "type " << row.type << ", reversed " << row.reversed;
+    }
+}
+
+TEST_F(Cards, TheFacilityCodeCanBeLeftOutAndAnUnknownModeGivesNoNumber) {
+    item::kWiegandIgnoreFacilityCode[2].Set(1);
+    for (const auto& [mode, number] : {std::pair{1, "13398"}, {5, "05204608"}, {9, ""}}) {
+        Set(item::kCardDisplayMode[2], mode);
+        EXPECT_EQ(NumberOf("123456", 26), number);
+    }
+}
+
+TEST_F(Cards, TheCustomFormatChecksTheFrameAndCutsOutItsField) {
+    item::kWiegandType[2].Set(10);
+    item::kCustomWiegandBits[2].Set(26);
+    item::kCustomWiegandEvenCheck[2].Set(1);
+    item::kCustomWiegandEvenMask[2].Set("1111111111111");
+    item::kCustomWiegandOddCheck[2].Set(1);
+    item::kCustomWiegandOddMask[2].Set("00000000000001111111111111");
+    const struct {
+        int first;
+        int last;
+        bool reversed;
+        int mode;
+        const char* frame;
+        int bits;
+        const char* number;
+    } rows[] = {
+        {2, 25, false, 0, "091A2B00", 26, "123456"},  {2, 25, true, 0, "091A2B00", 26, "563412"},
+        {2, 25, false, 1, "091A2B00", 26, "1193046"}, {5, 14, false, 0, "091A2B00", 26, "0246"},
+        {2, 25, false, 0, "891A2B00", 26, "dropped"}, {2, 25, false, 0, "091A2B40", 26, "dropped"},
+        {2, 25, false, 0, "091A2B00", 27, "dropped"}, {2, 25, false, 0, "B0", 4, "dropped"},
+        {9, 8, false, 0, "091A2B00", 26, "dropped"},  {0, 8, false, 0, "091A2B00", 26, "dropped"},
+        {2, 27, false, 0, "091A2B00", 26, "dropped"},
+    };
+    for (const auto& row : rows) {
+        item::kCustomWiegandCardBegin[2].Set(row.first);
+        item::kCustomWiegandCardEnd[2].Set(row.last);
+        item::kWiegandReverseOrder[2].Set(row.reversed);
+        Set(item::kCustomWiegandDisplayMode[2], row.mode);
+        EXPECT_EQ(NumberOf(row.frame, row.bits), row.number) << "row " << &row - rows;
+    }
+    EXPECT_THAT(board::Snapshot().wiegandParityCheck, ElementsAre(1, 1, 0, 1, 1, 1, 1, 1));
+}
+
+TEST_F(Cards, OnlyTheFirstInterfacesTypeIsProgrammedIntoTheBoard) {
+    item::kWiegandDeviceSetting[0].Set(2);
+    item::kWiegandType[3].Set(3);
+    Set(item::kWiegandType[0], 1);
+    EXPECT_EQ(board::Snapshot().wiegandType, 1);
+    EXPECT_EQ(board::Snapshot().wiegandSetting, 2);
+}
+
+TEST_F(Cards, AnInterfaceHasItsOwnRelaysAndSideOfTheDoor) {
+    item::kWiegandAntiPassbackMode[1].Set(1);
+    item::kWiegandAntiPassbackMode[2].Set(2);
+    item::kWiegandAntiPassbackMode[3].Set(3);
+    Set(item::WiegandRelayEnable(7, 2), 1);
+    const CWiegandControl& wiegand = *GetWiegandControl();
+
+    std::string passes;
+    for (int id = -1; id <= 3; ++id)
+        passes += Format("%d%d ", wiegand.CheckAntiPassbackMode(id, 0), wiegand.CheckAntiPassbackMode(id, 1));
+    EXPECT_EQ(passes, "11 11 10 01 00 ");
+
+    bool relays[9] = {};
+    wiegand.GetWiegandRelayEnable(7, relays, 9);
+    EXPECT_THAT(relays, ElementsAre(0, 0, 1, 0, 0, 0, 0, 0, 0));
+    wiegand.GetWiegandRelayEnable(-1, relays, 9);
+    EXPECT_THAT(relays, ElementsAre(1, 1, 1, 1, 1, 1, 1, 1, 0));
+}
+
+TEST_F(Cards, KeypadKeysAddUpToAPin) {
+    // Hexadecimal digits are keys, A is Clear and B is Enter; a comma is three seconds and a full stop four.
+    const std::pair<std::string_view, bool> rows[] = {
+        {"12345678B", true},   {"123456789B", true},  {"99A12345678B", true},
+        {"1234C5678B", true},  {"1234,5678B", true},  {"99.12345678B", true},
+        {"1234.5678B", false}, {"12345678.B", false}, {"B", false},
+    };
+    for (const auto& [keys, opens] : rows) {
+        for (const char key : keys) {
+            if (key == ',' || key == '.')
+                Advance(key == ',' ? 3s : 4s);
+            else
+                Swipe('A', std::string{key, '0'}, 4);
+        }
+        EXPECT_EQ(Opened(), opens) << keys;
+    }
+    EnterPin('A', "12345678");
+    EXPECT_THAT(LogLines("12345678"), IsEmpty());
+    EXPECT_TRUE(Opened());
+}
+
+TEST_F(Cards, TheFramesOfOneRecordAreTakenInOrderUpToANotice) {
+    rfid_data_t record{.kind = RFID_TYPE_LOCAL, .count = {0, 26, 0, 26, 50, 26}};
+    for (uint8_t input = 0; input < rfid_data_t::kInputs; ++input)
+        record.data[input][2] = input;
+    board::SendCardRecord(record);
+    record.kind = 0x1234;
+    board::SendCardRecord(record);
+    Settle();
+    EXPECT_THAT(NumbersRead(), ElementsAre("00000001", "00000003", "00000004"));
+    EXPECT_THAT(Command("history"), SizeIs(2));
+    EXPECT_TRUE(Logged("card type = 1234, is no identify"));
+}
+
+TEST_F(Cards, AReadersTamperNoticeIsLoggedOnceInHalfAnHour) {
+    Swipe('B', kTamperNotice, 50);
+    EXPECT_EQ(item::kReaderTampered[1].Get(), 1);
+    Advance(29min);
+    Swipe('B', kTamperNotice, 50);
+    EXPECT_THAT(Events("status=3"), ElementsAre(EndsWith("info=B")));
+    Advance(61s);
+    Swipe('B', kTamperNotice, 50);
+    EXPECT_THAT(Events("status=3"), SizeIs(2));
+    EXPECT_THAT(Command("history"), IsEmpty());
+}
+
+TEST_F(Cards, ReadingPausesDuringACall) {
+    item::kPhoneState.Set(kPhoneInCall);
+    Swipe('A', "000001");  // The read that was already waiting.
+    Swipe('A', "123456");
+    EXPECT_FALSE(Opened());
+    item::kPhoneState.Set(kPhoneIdle);
+    EXPECT_TRUE(Opened());
+}
+
+TEST_F(Cards, EveryCardRaisesTheActionUrlWithItsNumber) {
+    const HttpServer server;
+    item::kActionUrlEnable.Set(1);
+    item::kCardActionUrl.Set(server.Url("/seen?card=$card_sn"));
+    Announce(section::kFeatures);
+    Swipe('A', "000001");
+    Set(item::kCardSendsActionUrl, 1);
+    Swipe('A', "ABCDEF");
+    EXPECT_EQ(server.WaitForRequests(1).at(0).target, "/seen?card=00ABCDEF");
+}
+
+class AdminCards : public Cards {
+protected:
+    void SwipeAdminCard() {
+        GetRFCardControl()->OnSwipeAdminCard();
+        Settle();
+    }
+
+    static std::vector<std::string> StoredCards() {
+        const DoorKeyList keys{cfg_get_ic_doorkey_list()};
+        std::vector<std::string> codes;
+        for (const DOOR_KEY_T& key : Linked(keys))
+            codes.emplace_back(key.Code);
+        return codes;
+    }
+
+    /// The names of the prompts, between blanks.
+    std::string Prompts() const {
+        std::string names;
+        for (const std::string& call : AudioCalls())
+            names.append(Split(call, "/.").rbegin()[1]).append(" ");
+        return names;
+    }
+};
+
+TEST_F(AdminCards, AddAndDeleteCardsAndOpenNothingMeanwhile) {
+    CRFCardControl& cards = *GetRFCardControl();
+    SwipeAdminCard();
+    cards.OnAddICKeyByAdminCard();
+    for (const char* card : {"123456", "AAAAAA", "AAAAAA", "BBBBBB"}) {
+        Swipe('A', card);
+        Advance(9s);
+    }
+    EXPECT_THAT(StoredCards(), ElementsAre("00123456", "00AAAAAA", "00BBBBBB"));
+    EXPECT_TRUE(Logged("AddICKeyByAdminCard::Failed to add key, key data already existed"));
+
+    cards.OnDelICKeyByAdminCard();
+    Swipe('A', "AAAAAA");
+    Swipe('A', "CCCCCC");
+    EXPECT_THAT(StoredCards(), ElementsAre("00123456", "00BBBBBB"));
+
+    cards.OnDelAllICKeyByAdminCard();
+    EXPECT_EQ(cards.DelAllICKeyByAdminCard(), 0);
+    EXPECT_THAT(StoredCards(), IsEmpty());
+    EXPECT_EQ(MovedRelays(), "");
+    EXPECT_EQ(Prompts(),
+              "choosecardmode addmode cardadded cardadded openlockfailure cardadded delcardmode carddeleted "
+              "openlockfailure confirmdelallcard allcarddeleted ");
+}
+
+TEST_F(AdminCards, TheModeEndsAfterTenIdleSeconds) {
+    SwipeAdminCard();
+    Advance(9s);
+    EXPECT_EQ(GetRFCardControl()->GetAdminCardTypeMode(), AdminCardMode::Choose);
+    Advance(30s);
+    EXPECT_EQ(Prompts(), "choosecardmode admincardmodefinished ");
+    EXPECT_THAT(Sent(peer::kWebServer, MSG_P2W_ADMIN_CARD_MODE),
+                ElementsAre(testing::Field(&SentMessage::wParam, 1), testing::Field(&SentMessage::wParam, 0)));
+
+    GetRFCardControl()->OnAddICKeyByAdminCard();
+    EXPECT_EQ(GetRFCardControl()->AddICKeyByAdminCard("00AAAAAA"), -1);
+    Swipe('A', "123456");
+    EXPECT_TRUE(Opened());
+    EXPECT_THAT(StoredCards(), IsEmpty());
+}
+
+TEST_F(AdminCards, SwitchedOnInTheSettingsItReportsCredentialsUntilSwitchedOff) {
+    Set(item::kAdminCardMode, 1);
+    Advance(20s);
+    Swipe('A', "123456");
+    const auto reports = Sent(peer::kDoorMonitor, MSG_P2MONITOR_ADMIN_CARD);
+    ASSERT_THAT(reports, SizeIs(1));
+    EXPECT_THAT(reports[0].data, SizeIs(256));
+    EXPECT_EQ(reports[0].TextAt(0), "00123456");
+    EXPECT_FALSE(Opened());
+
+    GetRFCardControl()->ProcessSoundWavKey("0123456789ABCDEFGH");
+    void* segment = kt_shm_get(0xA141, 19, false);
+    ASSERT_TRUE(segment);
+    EXPECT_EQ(std::string(static_cast<char*>(segment), 19), std::string("\1\0\0\0000123456789ABCD\0", 19));
+    kt_shm_delete(segment);
+
+    Set(item::kAdminCardMode, 0);
+    Swipe('A', "123456");
+    EXPECT_TRUE(Opened());
+}
+
+class KeepActive : public Cards {
+protected:
+    void BeforeBoot() override {
+        item::kCardKeepActive[0].Set(1);
+        item::WiegandRelayEnable(0, 2).Set(1);
+    }
+
+    void RestOnReader(std::string_view card, int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            Swipe('A', card);
+            Advance(1s);
+        }
+    }
+
+    static std::vector<std::string> History() {
+        GetDoorHistoryControl()->Flush();
+        std::vector<std::string> rows;
+        for (const DoorHistoryRow& row : cfg_get_ic_history()) {
+            rows.push_back(Format("%d %s %s %s relays=%s reader=%d %ds", row.type, row.name.c_str(), row.perId.c_str(),
+                                  row.code.c_str(), row.relays.c_str(), row.reader, row.duration));
+        }
+        return rows;
+    }
+};
+
+TEST_F(KeepActive, ACardHoldsItsRelayUntilItIsTakenAway) {
+    RestOnReader("123456", 20);
+    EXPECT_THAT(RelayTimeline(1), SizeIs(1));
+    Advance(2s);
+    ASSERT_THAT(RelayTimeline(1), SizeIs(2));
+    EXPECT_NEAR(std::chrono::duration<double>(RelayTimeline(1)[1].at).count(), 20.6, 0.25);
+    EXPECT_THAT(History(), ElementsAre(testing::StartsWith("16 Ann"),
+                                       testing::MatchesRegex("17 Ann P1 00123456 relays=1 reader=1 2[01]s")));
+}
+
+TEST_F(KeepActive, AnotherAcceptedCardTakesOverAndAnUnknownOneDoesNot) {
+    AddUser({.id = "P2", .name = "Bob", .card = "00BBBBBB", .relays = "3"});
+    RestOnReader("123456", 2);
+    Swipe('A', "CCCCCC");
+    RestOnReader("123456", 2);
+    EXPECT_THAT(board::Snapshot().relays, ElementsAre(1, 0, 0, 0, 0, 0, 0, 0));
+    RestOnReader("BBBBBB", 1);
+    EXPECT_THAT(board::Snapshot().relays, ElementsAre(0, 0, 1, 0, 0, 0, 0, 0));
+    Advance(2s);
+    EXPECT_THAT(board::Snapshot().relays, testing::Each(0));
+    EXPECT_THAT(History(), Contains(testing::StartsWith("17 ")).Times(2));
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include <random>
+
+#include "FakeReader.h"
+#include "common/items/Access.h"
+#include "common/items/Readers.h"
+#include "common/messages/Door.h"
+#include "platform/util/Files.h"
+#include "platform/util/Text.h"
+#include "readers/Osdp485Control.h"
+#include "support/DoorStation.h"
+#include "support/Process.h"
+
+using namespace osdp;
+
+namespace {
+
+constexpr int kPort = 1;
+constexpr int kFirstSlot = kPort * kOsdpReadersPerPort;
+constexpr int kAddress = 5;
+constexpr int kDoor1Only = 0x80;
+constexpr std::string_view kNewKey = "00112233445566778899aabbccddeeff";
+constexpr const char* kScanMarker = "/tmp/wait_osdp_scan";
+constexpr Duration kScanTime = 28s;
+
+/// A door station with Ann's card and PIN, and a reader for door 1 on port B.
+class OsdpStation : public DoorStation {
+protected:
+    explicit OsdpStation(bool secure = true) : reader(kAddress, secure), second(100, secure) {
+        second.connected = false;
+    }
+
+    void BeforeBoot() override {
+        item::kReaderPortMode[kPort].Set(1);
+        item::kOsdpSecureChannel[kPort].Set(reader.secure);
+        item::kOsdpAddress[kFirstSlot].Set(kAddress);
+        item::kOsdpDoorMask[kFirstSlot].Set(kDoor1Only);
+        PlugIn();
+    }
+
+    void SetUp() override {
+        DoorStation::SetUp();
+        AddUser({.id = "P1", .name = "Ann", .card = "123456", .pin = "7391"});
+        Advance(8s);
+        reader.TakeCommands();
+    }
+
+    void PlugIn() {
+        board::AttachRs485(kPort, bus.Device());
+        bus.Start();
+    }
+
+    /// Whether the door opens within the time, and closes again.
+    bool DoorOpens(Duration within = 5s) {
+        RestartTimeline();
+        Advance(within + 6s);
+        return MovedRelays() == "1";
+    }
+
+    bool CardOpensDoor() {
+        reader.PresentCard("12345680", 26);
+        return DoorOpens(10s);
+    }
+
+    static std::vector<int> Addresses() {
+        std::vector<int> addresses;
+        for (int slot = 0; slot < kOsdpReadersPerPort; ++slot)
+            addresses.push_back(item::kOsdpAddress[kFirstSlot + slot].Get());
+        return addresses;
+    }
+
+    FakeReader reader;
+    FakeReader second;
+    FakeBus bus{{&reader, &second}};
+};
+
+class OsdpStationEitherMode : public testing::WithParamInterface<bool>, public OsdpStation {
+protected:
+    OsdpStationEitherMode() : OsdpStation(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(, OsdpStationEitherMode, testing::Bool(),
+                         [](auto mode) { return mode.param ? "Secure" : "Plain"; });
+
+TEST_P(OsdpStationEitherMode, CardsAndPinsOpenTheDoorAndTheReaderShowsTheVerdict) {
+    EXPECT_EQ(board::Snapshot().rs485Mask, 1 << kPort);
+    reader.PresentCard("12345680", 26);
+    EXPECT_TRUE(DoorOpens());
+    EXPECT_THAT(reader.TakeCommands(), testing::StartsWith("POLL LED BUZ POLL POLL"));
+    EXPECT_EQ(HexOf(reader.lastLed), "0000023200020232000000000000");
+    EXPECT_EQ(HexOf(reader.lastBuzzer), "00020A0A01");
+
+    reader.PresentCard("65432180", 26);
+    EXPECT_FALSE(DoorOpens());
+    EXPECT_EQ(HexOf(reader.lastLed), "0000023200010132000000000000");
+    EXPECT_EQ(HexOf(reader.lastBuzzer), "0002030303");
+
+    reader.Type("73");
+    reader.Type("91\r");
+    EXPECT_TRUE(DoorOpens());
+    EXPECT_EQ(HexOf(reader.lastBuzzer), "00020A0A01");
+}
+
+TEST_P(OsdpStationEitherMode, AScanFindsTheReadersAndNothingElse) {
+    second.connected = true;
+    bus.echoes = true;
+    bus.eavesdropper = [&](const Frame& command) {
+        if (command.address == 9)
+            bus.Inject(FromHex("53 89 08 00 05 40 00 00"));
+    };
+    TouchFile(kScanMarker);
+    Receive(MSG_CTRL_DOORPHONE_OSDP_DISCOVER, kPort);
+    EXPECT_EQ(GetOsdp485Control()->OsdpDeviceDescover(kPort), -1);
+    Advance(kScanTime - 4s);
+    EXPECT_TRUE(FileExists(kScanMarker));
+    Advance(4s);
+    EXPECT_FALSE(FileExists(kScanMarker));
+    EXPECT_THAT(Addresses(), ElementsAre(kAddress, 100, -1, -1));
+
+    EXPECT_TRUE(CardOpensDoor());
+    EXPECT_EQ(item::kOsdpFirmwareVersion[kFirstSlot + 1].Get(), "1.2.3");
+    EXPECT_EQ(item::kOsdpStatusCode[kFirstSlot + 1].Get(), 0);
+    EXPECT_EQ(item::kOsdpStatusCode[kFirstSlot + 2].Get(), 13);
+}
+
+TEST_P(OsdpStationEitherMode, TheReaderComesBackAfterEitherEndRestarts) {
+    reader.PowerCycle();
+    EXPECT_TRUE(CardOpensDoor());
+    Restart([&] { PlugIn(); });
+    EXPECT_TRUE(CardOpensDoor());
+}
+
+TEST_P(OsdpStationEitherMode, NoiseOpensNothingAndThenTheReaderIsHeardAgain) {
+    std::mt19937 random(2);
+    for (int burst = 0; burst < 60; ++burst) {
+        ByteVector noise(200);
+        const uint8_t common[] = {0x53, kAddress | kReplyBit, 0, 0, 12};
+        std::ranges::generate(noise, [&] { return random() % 2 ? random() : common[random() % std::size(common)]; });
+        bus.Inject(noise);
+        Advance(500ms);
+    }
+    EXPECT_EQ(MovedRelays(), "");
+    Advance(20s);
+    EXPECT_TRUE(CardOpensDoor());
+}
+
+TEST_F(OsdpStation, PollsEachSecondAndAReloadWithoutChangesDisturbsNothing) {
+    Advance(2s);
+    Announce();
+    Advance(2s);
+    EXPECT_EQ(reader.TakeCommands(), "POLL POLL POLL POLL");
+}
+
+TEST_F(OsdpStation, SwitchingThePortOffInterruptsAScanAndKeepsItsReaders) {
+    TouchFile(kScanMarker);
+    Receive(MSG_CTRL_DOORPHONE_OSDP_DISCOVER, kPort);
+    Advance(1100ms);
+    Set(item::kReaderPortMode[kPort], 0);
+    EXPECT_EQ(board::Snapshot().rs485Mask, 0);
+    EXPECT_FALSE(FileExists(kScanMarker));
+    EXPECT_EQ(GetOsdp485Control()->OsdpDeviceDescover(kPort), -1);
+
+    Restart([&] { PlugIn(); });
+    EXPECT_THAT(Addresses(), ElementsAre(kAddress, -1, -1, -1));
+    Set(item::kReaderPortMode[kPort], 1);
+    EXPECT_TRUE(CardOpensDoor());
+}
+
+TEST_F(OsdpStation, RequestsForPortsAndReadersThatAreNotThereAreRefused) {
+    Osdp485Control& panel = *GetOsdp485Control();
+    Set(item::kReaderPortMode[2], 1);
+    EXPECT_TRUE(Logged("OSDP OPEN RS485 3 Failed!"));
+    for (const int port : {-1, 2, 8, INT32_MAX}) {
+        EXPECT_EQ(panel.OsdpDeviceDescover(port), -1);
+        EXPECT_EQ(panel.OsdpSetSCBKValue(port, 0, kNewKey), -1);
+    }
+    EXPECT_EQ(panel.OsdpSetSCBKValue(kPort, 4, kNewKey), -1);
+    EXPECT_EQ(panel.OsdpSetSCBKValue(kPort, 0, ""), -1);
+    EXPECT_EQ(panel.GetOSDPReaderAddress(kFirstSlot), kAddress);
+    EXPECT_EQ(panel.GetOSDPReaderAddress(kReaderChannelCount), -1);
+    panel.OsdpOpenFailStatus(kNoChannel);
+    Advance(2s);
+    EXPECT_EQ(reader.TakeCommands(), "POLL POLL");
+}
+
+TEST_F(OsdpStation, BothReadersTakeANewKeyAndKeepWorkingAfterARestart) {
+    second.connected = true;
+    Set(item::kOsdpAddress[kFirstSlot + 2], second.address);
+    Advance(10s);
+    Receive(MSG_CTRL_DOORPHONE_OSDP_SET_SCBK, kPort, 0, kNewKey.data(), kNewKey.size());
+    EXPECT_TRUE(CardOpensDoor());
+    EXPECT_EQ(reader.key, ParseKey(kNewKey));
+    EXPECT_EQ(second.key, ParseKey(kNewKey));
+    EXPECT_THAT(LogLines("0011223344"), IsEmpty());
+
+    Restart([&] { PlugIn(); });
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_TRUE(CardOpensDoor());
+    EXPECT_THAT(second.TakeCommands(), testing::EndsWith("POLL POLL"));
+}
+
+// Attacks by somebody who has taken the reader's place on the wire and knows Ann's card, but not the key.
+class OsdpAttack : public OsdpStation {
+protected:
+    /// Answers every command for a minute.
+    bool OpensDoor(const std::function<Buffer(const Frame& command)>& answer) {
+        reader.connected = false;
+        bus.eavesdropper = [&](const Frame& command) { bus.Inject(answer(command)); };
+        const bool opened = DoorOpens(60s);
+        bus.eavesdropper = nullptr;
+        return opened;
+    }
+
+    static Buffer PlainCard(const Frame& command) {
+        return PlainReply(kAddress, command.control, Code::Card, CardData("123456", 24));
+    }
+};
+
+TEST_F(OsdpAttack, ClaimingToHaveNoSecureChannel) {
+    EXPECT_FALSE(OpensDoor([turn = 0](const Frame& command) mutable {
+        return turn++ % 3 == 0 ? PlainReply(kAddress, command.control, Code::Nak, {5}) : PlainCard(command);
+    }));
+}
+
+TEST_F(OsdpAttack, WaitingForAProbe) {
+    EXPECT_FALSE(OpensDoor([](const Frame& command) {
+        EXPECT_NE(command.security, Security::None);
+        return command.security == Security::None ? PlainCard(command) : Buffer();
+    }));
+}
+
+TEST_F(OsdpAttack, SigningWithTheKeysOfNoSession) {
+    reader.connected = false;
+    Restart([&] { PlugIn(); });
+    EXPECT_FALSE(OpensDoor([](const Frame& command) {
+        Buffer frame = BeginFrame({kAddress | kReplyBit, command.control, Security::EncryptedReply, 0, Code::Card},
+                                  osdp_encrypt_data({}, {}, CardData("123456", 24)));
+        frame.Append(Bytes(ComputeMac({}, {}, frame)).first(kMacSize));
+        return EndFrame(frame);
+    }));
+}
+
+TEST_F(OsdpAttack, ReplayingACard) {
+    Buffer recorded;
+    reader.PresentCard("123456", 24);
+    bus.eavesdropper = [&](const Frame&) {
+        if (recorded.size() == 0)
+            bus.Inject(recorded = reader.LastReply());
+    };
+    ASSERT_TRUE(DoorOpens());
+    EXPECT_THAT(LogLines("RFID szBuf"), SizeIs(1));
+
+    // While the reader keeps the session going, until the recording's sequence number has come round again.
+    bus.eavesdropper = [&](const Frame&) { bus.Inject(recorded); };
+    EXPECT_FALSE(DoorOpens());
+    EXPECT_FALSE(OpensDoor([&](const Frame&) { return recorded; }));
+}
+
+TEST(OsdpHost, ASecureReaderOnASerialDeviceOpensTheDoor) {
+    FakeReader reader(kAddress, true);
+    reader.PresentCard("12345680", 26);
+    FakeBus bus({&reader});
+    bus.Start();
+    const TemporaryFolder folder;
+    const std::string settings = folder.Write("settings", "51 25 1\n51 41 1\n51 57 5\n51 1107 128\n");
+    HostProcess host(folder.Path() + "/root", {"--settings", settings, "--rs485", "0=" + bus.Device()});
+
+    host.Type("user add id=P1 card=123456");
+    EXPECT_TRUE(host.Expect("relay 1 1")) << host.Errors();
+    EXPECT_TRUE(Eventually([&] {
+        const std::lock_guard lock(bus.mutex);
+        return !reader.lastBuzzer.empty();
+    }));
+    EXPECT_EQ(host.Finish(), 0);
+}
+
+}  // namespace
