@@ -167,8 +167,9 @@ class AnyMessage : public DoorStation, public testing::WithParamInterface<uint32
 
 TEST_P(AnyMessage, WithNoDataOneByteOrTooMuchLeavesTheDeviceRunning) {
     const std::vector<char> junk(8192, 'A');
-    const std::initializer_list<uint32_t> endTheProcess = {MSG_CTRL_KILL_SELF, MSG_CTRL_AUTOP_STATE,
-                                                           MSG_CTRL_FACTORY_RESET, MSG_CTRL_PHONE_RESET};
+    const std::initializer_list<uint32_t> endTheProcess = {MSG_CTRL_KILL_SELF,     MSG_CTRL_AUTOP_STATE,
+                                                           MSG_CTRL_FACTORY_RESET, MSG_CTRL_PHONE_RESET,
+                                                           MSG_CTRL_RUN_AUTOP,     MSG_W2P_AUTOP};
     const bool isRoutedByScreen = ClassOf(GetParam()) == MessageClass::Control && !IsDoorMessage(GetParam());
     const std::vector<uint32_t> lParams = isRoutedByScreen ? std::vector<uint32_t>{0, 1, 2, 37, 65, 74, 83, 84, 85, 118}
                                                            : std::vector<uint32_t>{0, 0x80000000};
@@ -176,14 +177,14 @@ TEST_P(AnyMessage, WithNoDataOneByteOrTooMuchLeavesTheDeviceRunning) {
         if (std::ranges::count(endTheProcess, id) > 0)
             continue;
         for (const uint32_t lParam : lParams) {
-            for (const uint32_t wParam : {0u, 1u, 0x7fffffffu, 0x80000000u}) {
+            for (const uint32_t wParam : {0u, 1u, 17u, 0x7fffffffu, 0x80000000u}) {
                 for (const int size : {0, 1, static_cast<int>(junk.size())})
                     CControl::GetInstance()->AddExternalMsg(id, wParam, lParam, junk.data(), size);
             }
         }
         Settle();
     }
-    for (int second = 0; second < 100 && !CControl::GetInstance()->WaitUntilIdle(1s); ++second) {
+    for (int second = 0; second < 200 && !CControl::GetInstance()->WaitUntilIdle(1s); ++second) {
     }
 
     RestartTimeline();

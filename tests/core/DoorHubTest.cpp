@@ -154,6 +154,7 @@ TEST_F(DoorHub, ADoorLeftOpenTimerRaisesOneAlarmForItsInput) {
 }
 
 TEST_F(DoorHub, APlateFromTheCameraOpensItsOwnersDoor) {
+    Set(item::kRelayUnlockTypes[1], 0xff);
     AddUser({.id = "P1", .plate = "AB123", .relays = "2"});
     Receive(MSG_CTRL_DOORPHONE_LICENSE_PLATE_INPUT, 0, 0, "AB1234", 5);
     Advance(1s);

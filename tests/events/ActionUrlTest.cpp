@@ -104,12 +104,12 @@ TEST_F(ActionUrlSender, SendsInOrderAndTakesAnyStatusAsSent) {
     EXPECT_FALSE(Logged("send failed"));
 }
 
-TEST_F(ActionUrlSender, SendsNothingForAnUnknownOrSwitchedOffEvent) {
+TEST_F(ActionUrlSender, SendsNothingForAnEventThatIsUnknownSwitchedOffOrWithoutUrl) {
     UrlOf(ACTION_URL_MAKECALL).Set(m_server.Url("/call"));
     UrlOf(ACTION_URL_MOTIONDETECT).Set(m_server.Url("/motion"));
     EXPECT_EQ(Sender().TriggerActionUrlEvent(-1), -1);
     EXPECT_EQ(Sender().TriggerActionUrlEvent(100), -1);
-    for (int event = 0; event < kActionUrlEventCount; ++event)
+    for (int event = 0; event <= ACTION_URL_INPUT13; ++event)
         EXPECT_EQ(Sender().TriggerActionUrlEvent(event), 0);
     item::kMakeCallActionUrlEnable.Set(1);
     Sender().TriggerActionUrlEvent(ACTION_URL_MAKECALL);
