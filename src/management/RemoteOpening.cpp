@@ -62,13 +62,9 @@ private:
             m_time = GetUserControl()->CheckUserTimeAvailable(m_user.get(), m_allowed, holidayExempt);
         else
             m_allowed = AllDoorRelays();
-        m_inHoliday = !holidayExempt && IsHoliday() && GetUserControl()->OnCheckRelayInOneTimeRuns(m_allowed);
-    }
-
-    /// For a stranger, that of any company.
-    bool IsHoliday() const {
-        return m_user ? GetUserControl()->CheckInHoliday(m_user->CompanyUUID, true)
-                      : GetUserControl()->CheckInHoliday({}, true);
+        const char* company = m_user ? m_user->CompanyUUID : nullptr;  // For a stranger, any company's holiday counts.
+        m_inHoliday = !holidayExempt && GetUserControl()->CheckInHoliday(company, true) &&
+                      GetUserControl()->OnCheckRelayInOneTimeRuns(m_allowed);
     }
 
     void ServeCharacter(int position, char character) {

@@ -1,5 +1,6 @@
 #include "ManagedStation.h"
 #include "common/items/Access.h"
+#include "common/items/ActionUrls.h"
 #include "common/items/Lifts.h"
 #include "common/items/Management.h"
 #include "common/items/Relays.h"
@@ -7,7 +8,7 @@
 #include "common/messages/Web.h"
 #include "management/DclientControl.h"
 #include "platform/config/Schedules.h"
-#include "platform/util/Time.h"
+#include "support/HttpServer.h"
 
 namespace {
 
@@ -48,18 +49,19 @@ void MapOwnReaderToDoor2(USER_DATA_T& /*ann*/) {
 
 const AppCase kAppCases[] = {
     {"Allowed", nullptr, "P1", "02", "1-1-", "13", "5 0 13 0"},
-    {"NotHerDoor", nullptr, "P1", "3", "----", "", "5 1 1234 1"},
+    {"NotHerDoor", nullptr, "P1", "3", "----", "", "5 1 12345678 1"},
     {"OutputIsNoDoor", nullptr, "P1", "5", "----", "", "5 1 6 0"},
     {"OddCharactersAreSkipped", nullptr, "P1", "9x1", "-1--", "2", "5 0 2 0"},
     {"StrangerGetsAnyDoor", nullptr, "P9", "3", "---1", "4", "5 0 4 0"},
-    {"Holiday", [](auto&) { AddHolidayToday(); }, "P1", "02", "0-0-", "", "5 1 1234 2"},
-    {"OffSchedule", [](auto& ann) { CopyText(ann.ScheduleRelay, "1002-123"); }, "P1", "0", "0---", "", "5 1 1234 3"},
+    {"Holiday", [](auto&) { AddHolidayToday(); }, "P1", "02", "0-0-", "", "5 1 12345678 2"},
+    {"OffSchedule", [](auto& ann) { CopyText(ann.ScheduleRelay, "1002-123"); }, "P1", "0", "0---", "",
+     "5 1 12345678 3"},
     {"Expired",
      [](auto& ann) {
          CopyText(ann.ValidTimeStart, "2020-01-01 00:00:00");
          CopyText(ann.ValidTimeEnd, "2021-01-01 00:00:00");
      },
-     "P1", "0", "0---", "", "5 1 1234 22"},
+     "P1", "0", "0---", "", "5 1 12345678 22"},
     {"OneDoorLockedDown", [](auto&) { item::kRelayLockDown[0].Set(1); }, "P1", "01", "01--", "2", "5 0 1 6"},
     {"PassesLockdown",
      [](auto& ann) {
@@ -199,11 +201,18 @@ TEST_F(TempKey, FailsAfterThreeSecondsWithoutItsOwnAnswer) {
 }
 
 TEST_F(TempKey, ReleasesTheFloorOfItsApartment) {
-    item::kCloudLiftEnabled.Set(1);
-    Set(item::kLiftType, kLiftTypeLX70);
+    HttpServer lift;
+    item::kFirstLiftAddresses.Set("127.0.0.1");
+    item::kFirstLiftPort.Set(lift.Port());
+    item::kLiftActionUrls[0].Set("/release?floor=$floor");
+    item::kLiftType.Set(kLiftTypeLX70);
+    item::kActionUrlEnable.Set(1);
+    SaveSection(section::kDoor);
+    SaveSection(section::kFeatures);
+    Restart();
     Present(Answer("1").Text(100, "3-1204"));
     Advance(1s);
-    EXPECT_THAT(Told(MSG_P2D_LIFT_CONTROL), SizeIs(1));
+    EXPECT_EQ(lift.WaitForRequests(1).at(0).target, "/release?floor=11") << "lifts count floors from 0";
 }
 
 TEST_F(ManagedStation, EmergencyHoldsDoorsOpenOnceUntilItIsClosed) {

@@ -1,5 +1,6 @@
 #include <archive.h>
 #include <archive_entry.h>
+#include <netinet/in.h>
 
 #include <map>
 #include <pugixml.hpp>
@@ -7,6 +8,7 @@
 #include "ManagedStation.h"
 #include "common/items/Management.h"
 #include "common/items/Status.h"
+#include "common/items/Uploads.h"
 #include "common/messages/Control.h"
 #include "common/messages/Door.h"
 #include "common/messages/Peers.h"
@@ -16,9 +18,10 @@
 #include "management/DclientControl.h"
 #include "management/WebControl.h"
 #include "platform/config/DeviceList.h"
-#include "platform/config/DoorKeys.h"
 #include "platform/config/Users.h"
 #include "platform/json/JsonData.h"
+#include "platform/offline/LogStorage.h"
+#include "platform/util/Descriptor.h"
 
 namespace {
 
@@ -139,6 +142,50 @@ TEST_F(ManagedStation, AlarmsAndActivitiesNeverShareASequenceNumber) {
                 ElementsAre(9, 2, 3, 4));
     EXPECT_THAT((Texts{alarm.TextAt(89), alarm.TextAt(497), alarm.TextAt(561), restore.TextAt(73)}),
                 ElementsAre("fire", "REX 1", "event", "AUX IN 1"));
+}
+
+TEST_F(ManagedStation, OnlyTheReportsThatTheClientDidNotAcceptAreKept) {
+    const auto report = [&](const char* initiator, int response) {
+        Send(MSG_D2P_REMOTE_CONTROL, Payload(288).Text(0, initiator).Text(256, "OpenDoor"));
+        Advance(1200ms);
+        const int sequence = Told(MSG_P2D_REPORT_ACTIVITY).back().IntAt(0);
+        Send(MSG_D2P_REPORT_ACTIVITY_ACK, Payload(8).Int(0, response).Int(4, sequence));
+    };
+    report("accepted", 0);
+    report("refused", 1);
+    Client()->SendAlarm("fire", 0, 9, 0, 0, 1, "echoed");
+    Send(MSG_D2P_ALARM_REPORT_ACK, Payload(628).Int(0, Told(MSG_P2D_ALARM).at(0).IntAt(0)));
+    for (const int result : {0, 1}) {
+        const std::string messageId = "lockdown" + std::to_string(result);
+        Client()->HandleLockdownDoor("ON", "", "", messageId, "", std::to_string(2 + result), "", 0);
+        Send(MSG_D2P_REPORT_LOG_ACK_1, Payload(68).Int(0, result).Text(4, messageId));
+    }
+    Advance(30s);
+
+    Texts kept;
+    for (const StoredLog& entry : SqliteLogStorage("/config/Door/Log/OfflineData.db").Read("", 10))
+        kept.push_back(entry.fieldsJson);
+    EXPECT_THAT(kept, ElementsAre(HasSubstr("refused"), HasSubstr("lockdown0")));
+}
+
+TEST_F(ManagedStation, BackupGoesToTheServerAndFolderOfItsUrl) {
+    const Descriptor server(socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0));
+    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(server.Get(), reinterpret_cast<sockaddr*>(&address), size), 0);
+    getsockname(server.Get(), reinterpret_cast<sockaddr*>(&address), &size);
+    Set(item::kTftpPort, ntohs(address.sin_port));
+    const Payload url = Payload(40).Text(0, "tftp://127.0.0.1/site/backups");
+
+    Send(MSG_D2P_REQUEST_PERSONEL_DATA, url);
+    EXPECT_FALSE(FileExists("/tmp/PersonalData.tar.gz")) << "there is nobody to back up";
+
+    AddUser({.id = "P1"});
+    Send(MSG_D2P_REQUEST_PERSONEL_DATA, url);
+    char writeRequest[512] = "";
+    ASSERT_TRUE(Eventually([&] { return recv(server.Get(), writeRequest, sizeof writeRequest - 1, 0) > 0; }));
+    EXPECT_EQ(&writeRequest[2], "site/backups/PersonelData_" + Md5Text(ReadFile("/tmp/PersonalData.tar.gz").value()) +
+                                    '_' + std::to_string(Clock::WallSeconds()) + ".tar.gz");
 }
 
 TEST_F(ManagedStation, BackupHoldsEachUserWithTheSchedulesOfItsOwnSource) {
