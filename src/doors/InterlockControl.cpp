@@ -40,6 +40,13 @@ bool IsKeyPath(OPEN_DOOR_TYPE_E type) {
     return type == OPEN_DOOR_TYPE_E::PublicPin || type == OPEN_DOOR_TYPE_E::QrCode;
 }
 
+void ReportHttpActivity(int relay, ActivityResult result, AccessFailure failure) {
+    GetActivityControlInstance()->OnActivityEvent({.type = ACTIVITY_EVENT_TYPE_E::Http,
+                                                   .result = result,
+                                                   .relays = std::to_string(relay + 1),
+                                                   .failDetailCode = failure});
+}
+
 }  // namespace
 
 void CInterlockControl::Init() {
@@ -221,23 +228,21 @@ void CInterlockControl::NotifyAuthSucc(const HttpOpening& opening) {
     if (opening.apbMode != 0 && opening.userId > 0)
         cfg_set_area_by_id(opening.userId, opening.currentArea == 0);
     GetRelayControl()->Trig(opening.relay);
-    RecordHttpOpening(opening, true);
+    AddInterlockDoorHistory(opening, opening.apbMode, AccessFailure::None);
+    ReportHttpActivity(opening.relay, ActivityResult::Success, AccessFailure::None);
 }
 
 void CInterlockControl::NotifyAuthFailed(const HttpOpening& opening) {
-    RecordHttpOpening(opening, false);
+    AddInterlockDoorHistory(opening, kRefusedByServerInterlock, AccessFailure::RelayInterlock);
+    ReportHttpActivity(opening.relay, ActivityResult::Refused, AccessFailure::RelayInterlock);
 }
 
-void CInterlockControl::RecordHttpOpening(const HttpOpening& opening, bool opened) {
-    const AccessFailure failure = opened ? AccessFailure::None : AccessFailure::RelayInterlock;
-    DOOR_HISTORY_DATA_T entry = NewDoorHistory(opening.historyKind, opened, opening.name, opening.code);
-    entry.AntiPassback = opened ? opening.apbMode : kRefusedByServerInterlock;
+void CInterlockControl::AddInterlockDoorHistory(const HttpOpening& opening, int reason, AccessFailure failure) {
+    DOOR_HISTORY_DATA_T entry =
+        NewDoorHistory(opening.historyKind, failure == AccessFailure::None, opening.name, opening.code);
+    entry.AntiPassback = reason;
     entry.Failure = failure;
     entry.Relays[0] = RelayDigit(opening.relay);
     CopyText(entry.PerID, opening.perId);
     GetDoorHistoryControl()->Add(entry);
-    GetActivityControlInstance()->OnActivityEvent({.type = ACTIVITY_EVENT_TYPE_E::Http,
-                                                   .result = opened ? ActivityResult::Success : ActivityResult::Refused,
-                                                   .relays = entry.Relays,
-                                                   .failDetailCode = failure});
 }

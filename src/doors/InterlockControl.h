@@ -100,7 +100,7 @@ private:
     static void NotifyAuthFailed(const ApiOrder& api);
     static void NotifyAuthFailed(const InputOpening& opening);
     static void NotifyAuthFailed(const HttpOpening& opening);
-    static void RecordHttpOpening(const HttpOpening& opening, bool opened);
+    static void AddInterlockDoorHistory(const HttpOpening& opening, int reason, AccessFailure failure);
 
     std::atomic<unsigned> m_interlocked = 0;  ///< A bit for each relay.
     CLock m_queueLock;                        ///< Never held while an opening is finished.

@@ -203,6 +203,6 @@ bool CRelayData::ApplyLockDown(bool byCommand) {
 }
 
 void CRelayData::EndHoldForLockDown() {
-    m_type = RelayType::Timed;
     m_wasScheduleLockedDown = false;
+    ApplyLockDown(m_lockedDown);
 }

@@ -101,7 +101,7 @@ public:
     // What a reload changes. Each says whether the door's reported state may have changed.
     bool ApplyContactType(int contactType, bool justBecameDoor);
     bool ApplyLockDown(bool byCommand);
-    /// The schedule has entered lockdown: whoever held the door no longer does, and the next reload closes it.
+    /// The schedule has entered lockdown: the door closes, whoever held it.
     void EndHoldForLockDown();
 
     DoorScheduleStatus& GetDoorScheduleStatus() const { return *m_scheduleStatus; }

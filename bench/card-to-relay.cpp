@@ -1,0 +1,104 @@
+// How long a person waits between presenting a card and hearing the lock, on the real clock.
+// The relay tick is 100 ms, so the mean is about 50 ms; the goal is a 99th percentile within 110 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+#include "common/Lock.h"
+#include "common/items/ActionUrls.h"
+#include "common/items/Lifts.h"
+#include "common/items/WebRelays.h"
+#include "doors/RelayControl.h"
+#include "platform/config/Users.h"
+#include "platform/device/SimulatedBoard.h"
+#include "platform/util/Text.h"
+#include "support/HttpServer.h"
+#include "support/RealTimeStation.h"
+
+namespace {
+
+constexpr int kSwipes = 200;
+constexpr int kUsers = 1000;
+constexpr uint8_t kCard[] = {0x12, 0x34, 0x56};
+constexpr int kCardBits = 26;
+
+void AddUsers(RealTimeStation& station) {
+    for (int user = 1; user < kUsers; ++user)
+        station.Command(Format("user add id=U%d card=%08d", user, user));
+
+    NEW_DOOR_KEY_T card{.Code = "00123456", .AlwaysValid = 1};
+    const USER_DATA_T visitor{.PerID = "P1",
+                              .SourceType = source::kLocal,
+                              .ScheduleRelay = "1001-1;",
+                              .WebRelay = 1,
+                              .LiftFloorNum = "3",
+                              .pICKey = &card};
+    cfg_add_doorusers(&visitor);
+}
+
+void PointWebRelayAndLiftAt(const HttpServer& server) {
+    item::kWebRelayType.Set(kLocalAndWebRelays);
+    item::kWebRelayUrl[0].Set(server.Url("/relay"));
+    item::kLiftType.Set(kLiftTypeLX70);
+    item::kFirstLiftAddresses.Set("127.0.0.1");
+    item::kFirstLiftPort.Set(server.Port());
+    item::kLiftActionUrls[0].Set(server.Url("/lift?floor=$floor"));
+}
+
+void Report(benchmark::State& state, std::vector<double> milliseconds) {
+    std::ranges::sort(milliseconds);
+    state.counters["p50_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["p99_ms"] = milliseconds[(milliseconds.size() * 99 - 1) / 100];
+    state.counters["max_ms"] = milliseconds.back();
+}
+
+void CardToRelay(benchmark::State& state, bool stalledPeers) {
+    HttpServer server;
+    server.AnswerWith({.stall = true});
+    CWaitEvent opened;
+    std::atomic<Duration> openedAt{};
+
+    RealTimeStation station;
+    if (stalledPeers)
+        PointWebRelayAndLiftAt(server);
+    station.Start();
+    AddUsers(station);
+    board::SetObserver([&](board::Part part, int, int level) {
+        if (part == board::Part::Relay && level == 1) {
+            openedAt = Clock::Uptime();
+            opened.Set();
+        }
+    });
+
+    std::mt19937 random(1);
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        // Cards come at any moment of the tick.
+        Worker::Sleep(Duration(random() % Duration(100ms).count()));
+        opened.Reset();
+        const Duration start = Clock::Uptime();
+        board::SendCardFrame(0, kCard, kCardBits);
+        if (opened.Wait(5s) != 0) {
+            state.SkipWithError("the door did not open");
+            break;
+        }
+        const std::chrono::duration<double> wait = openedAt.load() - start;
+        state.SetIterationTime(wait.count());
+        milliseconds.push_back(wait / 1ms);
+        GetRelayControl()->CloseRelay(0);
+    }
+    board::SetObserver(nullptr);
+    if (!milliseconds.empty())
+        Report(state, milliseconds);
+    state.counters["stalled_requests"] = static_cast<double>(server.Requests().size());
+}
+
+BENCHMARK_CAPTURE(CardToRelay, Plain, false)->Iterations(kSwipes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CardToRelay, StalledWebRelayAndLift, true)
+    ->Iterations(kSwipes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,603 @@
+#include <sys/stat.h>
+
+#include <random>
+
+#include "Doors.h"
+#include "common/items/ActionUrl.h"
+#include "common/items/Schedules.h"
+#include "common/items/WebRelays.h"
+#include "common/messages/Peers.h"
+#include "common/messages/Screen.h"
+#include "common/records/EmergencyRequests.h"
+#include "core/Control.h"
+#include "platform/util/Files.h"
+#include "support/HttpServer.h"
+
+namespace {
+
+class Relay : public Doors {
+protected:
+    /// An opening by somebody who may start and end the schedules of these doors.
+    void OpenAsUser(int relay, std::string_view scheduleDoors, bool lockdownBypass = false) {
+        Relays().Trig(relay, OpenDoorMode::Inside, false, RelayType::Timed, scheduleDoors, 7, lockdownBypass, "P7");
+        Settle();
+    }
+
+    void Dial(std::string_view keys) {
+        for (const char key : keys)
+            Relays().AddDtmf(CRelayControl::TransAsc2Num(key));
+        Settle();
+    }
+
+    DCLIENT_REPORT_DOOR_RELAY_STATUS_T LatestStatus() {
+        Advance(1s);
+        const auto reports = Sent(peer::kManagement, MSG_P2D_DOOR_RELAY_STATUS);
+        return reports.at(reports.size() - 1).As<DCLIENT_REPORT_DOOR_RELAY_STATUS_T>();
+    }
+};
+
+TEST_F(Relay, CardOpensItsDoorAndASecondOneRestartsTheHoldTime) {
+    AddUser({.id = "P1", .card = "00123456", .relays = "1"});
+    Swipe('A', "123456");
+    Advance(3s);
+    Swipe('A', "123456");
+    Advance(6s);
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(8100ms)));
+    EXPECT_THAT(Events(EventLogType::RelayChange), ElementsAre("2:1", "1:1"));
+}
+
+TEST_F(Relay, Timelines) {
+    const struct {
+        const char* name;
+        int relay;
+        Settings settings;
+        std::vector<Duration> triggers;
+        std::vector<LevelChange> expected;
+    } cases[] = {
+        {"delay", kA, {{item::kRelayOpenDelay[kA], 3}}, {0s}, {OpensAt(3100ms), ClosesAt(8100ms)}},
+        {"delay, again while open", kA, {}, {0s, 4s}, {OpensAt(3100ms), ClosesAt(12100ms)}},
+        {"contact type 1", kB, {{item::kRelayContactType[kB], 1}}, {0s}, {{100ms, 0}, {5100ms, 1}}},
+        {"bistable, contact type 1", kB, {{item::kRelayMode[kB], 1}}, {0s, 9s}, {{100ms, 0}, {9s, 1}}},
+        {"bistable", kC, {{item::kRelayMode[kC], 1}}, {0s, 7s, 8s}, {OpensAt(100ms), ClosesAt(7s), OpensAt(8100ms)}},
+        {"hold time 0", kD, {{item::kRelayHoldTime[kD], 0}}, {0s}, {OpensAt(100ms)}},
+        {"disabled output", kE, {}, {0s}, {}},
+        {"plain output ignores its contact type",
+         kF,
+         {{item::kOutputUsage[1], kRelayPlainOutput}, {item::kRelayContactType[kF], 1}, {item::kRelayHoldTime[kF], 2}},
+         {0s},
+         {OpensAt(100ms), ClosesAt(2100ms)}},
+        {"the same as a door", kF, {{item::kOutputUsage[1], kRelayDoor}}, {0s}, {{100ms, 0}, {2100ms, 1}}},
+        {"web relays only", kA, {{item::kWebRelayType, kWebRelaysOnly}}, {0s}, {}},
+        {"which leaves the outputs alone", kF, {}, {0s}, {{100ms, 0}, {2100ms, 1}}},
+    };
+    for (const auto& [name, relay, settings, triggers, expected] : cases) {
+        Configure(settings);
+        Duration now{};
+        for (const Duration at : triggers) {
+            Advance(at - std::exchange(now, at));
+            Open(relay);
+        }
+        Advance(15s - now);
+        EXPECT_EQ(RelayTimeline(relay + 1), expected) << name;
+    }
+}
+
+/// Two holders ask for door A, two seconds apart, and let go in the same order.
+class CompetingHolders : public Relay, public testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    void Work(RelayType type, bool on) {
+        if (type == RelayType::Schedule) {
+            Schedule(kA, on ? DoorMode::HoldOpen : DoorMode::Normal);
+            return Advance(1500ms);
+        }
+        if (type == RelayType::Timed && on)
+            Open(kA);
+        else if (type == RelayType::Timed)
+            Relays().CloseRelay(kA);
+        else if (type == RelayType::Api)
+            Api(kApiHold, kA, on);
+        else if (type == RelayType::Emergency)
+            Emergency(on, "1");
+        else
+            Relays().KeepActiveControl(kA, on);
+        Advance(2s);
+    }
+};
+
+TEST_P(CompetingHolders, TheDoorStaysOpenForWhoeverHoldsIt) {
+    // When the door closes and opens again, by first holder (row) and second (column), in the order timed, schedule,
+    // API, emergency, keep-active. The first lets go at 4 s and the second at 6 s; a schedule acts half a second late.
+    const std::vector<Duration> kChanges[5][5] = {
+        {{100ms, 4s}, {100ms, 6500ms}, {100ms, 6s}, {100ms, 6s}, {100ms, 6s}},
+        {{500ms, 4500ms}, {500ms, 4500ms}, {500ms, 6s}, {500ms, 6s}, {500ms, 4500ms}},
+        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 4s}, {0s, 6s}, {0s, 4s}},
+        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 4s}, {0s, 4s}, {0s, 4s}},
+        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 4s}, {0s, 4s}, {0s, 4s}},
+    };
+    const auto [first, second] = GetParam();
+    for (const bool on : {true, false}) {
+        Work(static_cast<RelayType>(first), on);
+        Work(static_cast<RelayType>(second), on);
+    }
+    Advance(10s);
+
+    std::vector<LevelChange> expected;
+    for (const Duration at : kChanges[first][second])
+        expected.push_back({at, expected.size() % 2 == 0});
+    EXPECT_EQ(RelayTimeline(1), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPair, CompetingHolders, testing::Combine(testing::Range(0, 5), testing::Range(0, 5)));
+
+class RandomDay : public Relay, public testing::WithParamInterface<int> {
+protected:
+    int Below(int limit) { return static_cast<int>(m_random() % limit); }
+
+    void DoSomething() {
+        const int relay = Below(kDoorRelayCount + 1);
+        const std::string door(1, RelayDigit(relay));
+        const bool on = Below(2);
+        const std::function<void()> actions[] = {
+            [&] { Open(relay); },
+            [&] { OpenAsUser(relay, door, on); },
+            [&] { Api(kApiPulse, relay, 1, 1 + Below(9)); },
+            [&] { Api(kApiHold, relay, on); },
+            [&] { Emergency(on, door, Below(2)); },
+            [&] { Relays().KeepActiveControl(relay, on); },
+            [&] { Dial("0"); },
+            [&] { Relays().CloseRelay(relay); },
+            [&] { Schedule(relay, static_cast<DoorMode>(Below(4)), "23:00", on); },
+            [&] { Set(item::kRelayLockDown[relay], on); },
+            [&] { Set(item::kRelayContactType[relay], on); },
+            [&] { Set(item::kRelayInterlock[relay], on); },
+            [&] { Set(item::kRelayOpenDelay[relay], Below(4)); },
+            [&] { Set(item::kRelayHoldTime[relay], 1 + Below(9)); },
+        };
+        actions[Below(std::size(actions))]();
+        Advance(Below(15) * 100ms);
+    }
+
+    std::mt19937 m_random{static_cast<uint32_t>(GetParam())};
+};
+
+TEST_P(RandomDay, EveryDoorEndsLockedAndStillWorks) {
+    Configure({{item::kOutputUsage[0], kRelayDoor}});
+    for (int round = 0; round < 8; ++round) {
+        for (int step = 0; step < 40; ++step)
+            DoSomething();
+
+        // Only a door that is still held is released, so that no release covers up a door left open by accident.
+        Schedule(kA, DoorMode::Normal);
+        for (int relay = kA; relay <= kE; ++relay) {
+            Relays().KeepActiveControl(relay, false);
+            if (Relays().IsRelayHoldOpen(relay))
+                Api(kApiHold, relay, 0);
+            if (Relays().IsRelayHoldOpen(relay))
+                Emergency(false, std::string(1, RelayDigit(relay)));
+        }
+        Advance(15s);
+        for (int relay = kA; relay <= kE; ++relay)
+            ASSERT_FALSE(IsUnlocked(relay) || Relays().GetRelayDataStatus(relay)) << round << RelayName(relay);
+    }
+
+    Relays().RemoveAllRelayLockDown();
+    Settle();
+    for (int relay = kA; relay <= kE; ++relay) {
+        Api(kApiPulse, relay, 1, 1);
+        Advance(500ms);
+        EXPECT_TRUE(IsUnlocked(relay)) << RelayName(relay);
+        Advance(1s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomDay, testing::Range(1, 7));
+
+TEST_F(Relay, ReleasingAHoldCancelsTheOpeningsBeneathIt) {
+    Configure({{item::kRelayOpenDelay[kB], 3}});
+    for (const int relay : {kA, kB})
+        Open(relay);
+    Advance(1s);
+    for (const int relay : {kA, kB}) {
+        Api(kApiHold, relay, 1);
+        Api(kApiHold, relay, 0);
+    }
+    Advance(20s);
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(1s)));
+    EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(1s), ClosesAt(1s)));
+}
+
+TEST_F(Relay, ChangeOfContactTypeLocksAtOnceAndForGood) {
+    Open(kA);
+    Advance(1s);
+    Set(item::kRelayContactType[kA], 1);
+    EXPECT_FALSE(IsUnlocked(kA));
+    Advance(10s);
+    EXPECT_FALSE(IsUnlocked(kA));
+}
+
+TEST_F(Relay, LinkedOutputFollowsUntilItBecomesADoor) {
+    Configure({{item::kOutputUsage[1], kRelayPlainOutput},
+               {item::kRelayHoldTime[kF], 1},
+               {item::kRelayLinkedOutput[kA], 6},
+               {item::kRelayContactType[kA], 1}});
+    Open(kA);
+    Advance(10s);
+    Api(kApiHold, kA, 1);
+    Advance(5s);
+    Api(kApiHold, kA, 0);
+    Advance(5s);
+    EXPECT_THAT(RelayTimeline(6), ElementsAre(OpensAt(200ms), ClosesAt(1200ms), OpensAt(10100ms), ClosesAt(11100ms)));
+
+    Set(item::kOutputUsage[1], kRelayDoor);
+    Restart();
+    EXPECT_EQ(item::kRelayLinkedOutput[kA].Get(), 0);
+}
+
+TEST_F(Relay, InterlockKeepsOneDoorShutWhileTheOtherIsOpen) {
+    Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}, {item::kRelayInterlockSensor[kB], 3}});
+    const auto tryDoorA = [this] {
+        Open(kA);
+        Api(kApiHold, kA, 1);
+        Relays().KeepActiveControl(kA, true);
+        Relays().ChimeBell(1);
+        Advance(6s);
+    };
+    Open(kB);
+    tryDoorA();
+    Activate(kDps2);
+    tryDoorA();
+    EXPECT_EQ(MovedRelays(), "2");
+    EXPECT_THAT(History(), ElementsAre("-- -- 1 refused", "-- -- 1 refused"));
+
+    Emergency(true, "1");
+    EXPECT_TRUE(IsUnlocked(kA));
+    Set(item::kRelayLockDown[kA], 1);
+    EXPECT_TRUE(Relays().CheckRelayInterlock(kA)) << "the lockdown has ended the emergency's exemption";
+    Deactivate(kDps2);
+    EXPECT_FALSE(Relays().CheckRelayInterlock(kA));
+}
+
+TEST_F(Relay, InterlockedRelayIsOpenedByItsOwnSourceOnly) {
+    Configure({{item::kRelayInterlock[kB], 1},
+               {item::kRelayInterlockSource[kB], 2},
+               {item::kRelayInterlock[kC], 1},
+               {item::kRelayInterlockSource[kC], 8 + kRex1}});
+    std::array<bool, kRelayCount> enabled{true, false, true};
+    Relays().CoverWiegandRelayEnable(2, enabled.data(), kRelayCount);
+    EXPECT_EQ(enabled, (std::array<bool, kRelayCount>{true, true, false}));
+
+    EnableInput(kRex1, {{item::kInputOpenRelay[kRex1], 1}});
+    Activate(kRex1);
+    Advance(1s);
+    EXPECT_EQ(MovedRelays(), "3");
+}
+
+TEST_F(Relay, LockdownClosesTheDoorAndLetsOnlyTheBypassThrough) {
+    Configure({{item::kRelayContactType[kA], 1},
+               {item::kRelayHoldTime[kA], 0},
+               {item::kRelayInterlock[kA], 1},
+               {item::kRelayInterlock[kB], 1}});
+    Api(kApiHold, kA, 1);
+    Set(item::kRelayLockDown[kA], 1);
+    Open(kA);
+    Api(kApiPulse, kA, 1, 5);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(kA));
+    EXPECT_THAT(History(), ElementsAre("-- -- 1 opened", "-- -- 1 refused"));
+    EXPECT_FALSE(Relays().CheckRelayInterlock(kB)) << "a refused opening is not an open door";
+
+    Configure({{item::kRelayHoldTime[kA], 5}});
+    OpenAsUser(kA, "", true);
+    Advance(1s);
+    Open(kA);
+    Advance(10s);
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(LevelChange{100ms, 0}, LevelChange{6100ms, 1}));
+}
+
+TEST_F(Relay, ApiPulseLastsItsOwnTimeAndUnknownOrdersSwitchNothing) {
+    Api(kApiPulse, kB, 1, 2);
+    Api(kApiHold, kC, 2);
+    Api(static_cast<ApiOrderMode>(2), kD, 0);
+    Api(kApiHold, kRelayCount, 1);
+    Advance(10s);
+    EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(2100ms)));
+    EXPECT_EQ(MovedRelays(), "2");
+}
+
+TEST_F(Relay, EmergencyLiftsALockdownAndEndsAfterItsTime) {
+    Schedule(kB, DoorMode::HoldOpen);
+    Configure({{item::kRelayLockDown[kA], 1}, {item::kRelayInterlock[kB], 1}, {item::kRelayInterlock[kC], 1}});
+    Emergency(true, "125", 1);
+    const auto answer = Sent(peer::kManagement, MSG_P2D_LOCKDOWN_ACK).at(0).As<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>();
+    EXPECT_EQ(Format("%s %s %s %s", answer.Mode, answer.Relay, answer.Initiator, answer.MsgUUID), "OFF 1 Warden m-1");
+    EXPECT_EQ(item::kRelayLockDown[kA].Get(), 0);
+    EXPECT_THAT(History(), ElementsAre("Warden -- 12 opened"));
+
+    item::kLocalEmergencyRelays.Set("1");
+    EXPECT_EQ(Relays().TrigByLocalEmergency(false), -1);
+    Advance(62s);
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(0s), ClosesAt(60500ms)));
+    EXPECT_EQ(MovedRelays(), "1") << "the schedule has taken door B over";
+    EXPECT_FALSE(FileExists(kCloudEmergencyMarker));
+    Schedule(kB, DoorMode::Normal);
+    EXPECT_FALSE(IsUnlocked(kB));
+    Open(kC);
+    EXPECT_TRUE(Relays().CheckRelayInterlock(kB));
+}
+
+TEST_F(Relay, NoEmergencyOutlivesARestart) {
+    Emergency(true, "1");
+    ASSERT_TRUE(FileExists(kCloudEmergencyMarker));
+    Restart();
+    EXPECT_FALSE(FileExists(kCloudEmergencyMarker) || IsUnlocked(kA));
+}
+
+TEST_F(Relay, EmergencyCloseKeepsTheScheduleFromReopening) {
+    for (const bool manualTermination : {false, true}) {
+        Schedule(kA, DoorMode::HoldOpen, "23:00", manualTermination);
+        ASSERT_TRUE(IsUnlocked(kA));
+        Emergency(false, "1");
+        Relays().OnEmergencyOFF("1");
+        Advance(5s);
+        EXPECT_FALSE(IsUnlocked(kA));
+    }
+}
+
+TEST_F(Relay, BistableDoorTogglesProperlyAfterAScheduleHold) {
+    Configure({{item::kRelayMode[kA], 1}, {item::kRelayContactType[kA], 1}});
+    Schedule(kA, DoorMode::HoldOpen, "12:01");
+    Open(kA);
+    Advance(1s);
+    EXPECT_TRUE(IsUnlocked(kA));
+    Advance(61s);
+    EXPECT_FALSE(IsUnlocked(kA));
+    Open(kA);
+    Advance(10s);
+    EXPECT_TRUE(IsUnlocked(kA));
+}
+
+TEST_F(Relay, FirstCredentialOfAPermittedUserStartsTheHold) {
+    Schedule(kB, DoorMode::FirstCredentialIn);
+    OpenAsUser(kB, "13");
+    Advance(10s);
+    EXPECT_FALSE(IsUnlocked(kB));
+    OpenAsUser(kB, "2");
+    Advance(10s);
+    EXPECT_TRUE(IsUnlocked(kB));
+
+    Schedule(kB, DoorMode::Normal);
+    Schedule(kB, DoorMode::FirstCredentialIn);
+    EXPECT_FALSE(IsUnlocked(kB)) << "each period needs its own first credential";
+}
+
+TEST_F(Relay, PermittedUserEndsAndRestoresTheHold) {
+    for (const int mode : {kRelayMonostable, kRelayBistable}) {
+        Set(item::kRelayMode[kC], mode);
+        Schedule(kC, DoorMode::HoldOpen, "23:00", true);
+        const auto unlockedAfter = [this](std::string_view doors) {
+            OpenAsUser(kC, doors);
+            Advance(10s);
+            return IsUnlocked(kC);
+        };
+        EXPECT_TRUE(unlockedAfter("12"));
+        EXPECT_FALSE(unlockedAfter("3"));
+        EXPECT_TRUE(unlockedAfter("3"));
+        EXPECT_FALSE(unlockedAfter("3"));
+
+        OpenAsUser(kC, "3");
+        Schedule(kC, DoorMode::Normal);
+        EXPECT_FALSE(IsUnlocked(kC)) << "the schedule ended before it could take the opening over";
+    }
+}
+
+TEST_F(Relay, EndedHoldReturnsAtEachStartOfTheSchedule) {
+    Schedule(kA, DoorMode::HoldOpen, "23:00", true, "11:00");
+    for (const char* start : {"2024-01-22 11:00:00", "2024-01-29 11:00:00"}) {
+        OpenAsUser(kA, "1");
+        Advance(1s);
+        EXPECT_FALSE(IsUnlocked(kA));
+        SetClock(start);
+        Advance(1s);
+        EXPECT_TRUE(IsUnlocked(kA)) << start;
+    }
+}
+
+TEST_F(Relay, ScheduledLockdownEndsEveryHoldButAnEmergency) {
+    Configure({{item::kOutputUsage[3], kRelayDoor}});
+    Api(kApiHold, kH, 1);
+    Schedule(kH, DoorMode::Lockdown);
+    EXPECT_FALSE(IsUnlocked(kH));
+
+    Emergency(true, "8");
+    Advance(2s);
+    EXPECT_TRUE(IsUnlocked(kH) && Relays().IsRelayScheduleLockDown(kH) && !Relays().IsRelayLockDown(kH));
+    Emergency(false, "8");
+    EXPECT_TRUE(Relays().IsRelayLockDown(kH));
+    Relays().OnLockDownOFF("8");
+    EXPECT_FALSE(Relays().IsRelayLockDown(kH));
+}
+
+TEST_F(Relay, OldCloudScheduleGivesWayToTheCloudsDoorSchedules) {
+    const NEW_DOOR_SCHEDULE_T always{
+        .ID = 5, .SourceType = source::kCloud, .Type = AccessScheduleType::Daily, .Daily = "00:00-23:59"};
+    ASSERT_EQ(cfg_add_schedules(&always), 0);
+    item::kCloudRelayScheduleIds[kA].Set("5/");
+    Configure({{item::kCloudRelayScheduleEnabled[kA], 1}});
+    Advance(1s);
+    EXPECT_TRUE(IsUnlocked(kA));
+
+    const NORMAL_DOOR_SCHEDULE_T first{1, 1, DoorMode::FirstCredentialIn, source::kCloud, 1, 0, "08:00", "23:00"};
+    ASSERT_EQ(cfg_add_normal_schedule_list(&first), 0);
+    Receive(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(kA));
+    OpenAsUser(kA, "1");
+    Advance(10s);
+    EXPECT_TRUE(IsUnlocked(kA));
+}
+
+TEST(DtmfCode, MatchesKeyByKey) {
+    const struct {
+        int option;
+        int singleKey;
+        std::string text;
+        std::string keys;
+        int matches;
+    } cases[] = {
+        {0, 11, "1234", "1#1234#", 2}, {3, 0, "1*3#", "1*3#1*3#", 2},
+        {3, 0, "1234", "91234", 1},    {3, 0, "1234", "11234", 0},
+        {1, 0, "1234", "12", 1},       {4, 0, "1234", "12340", 0},
+        {-1, 0, "0", "00", 0},         {64, 0, std::string(70, '1'), std::string(200, '1'), 0},
+    };
+    for (const auto& [option, singleKey, text, keys, matches] : cases) {
+        DtmfCode code;
+        code.Configure(option, singleKey, text);
+        EXPECT_EQ(std::ranges::count_if(keys, [&](char key) { return code.Add(DtmfCode::KeyNumber(key)).has_value(); }),
+                  matches)
+            << option << ' ' << keys;
+    }
+}
+
+TEST_F(Relay, DtmfCodeOpensWithTheDoorsOwnContactAndStaysSecret) {
+    item::kDtmfCode[1].Set("7#91");
+    Configure({{item::kDtmfCodeOption, 3}, {item::kRelayContactType[kB], 1}});
+    Dial("7#");
+    Relays().ResetDtmf();
+    Dial("91");
+    Dial("7#91");
+    EXPECT_TRUE(Relays().GetDTMFLocalIsSucc());
+    Advance(10s);
+    EXPECT_THAT(RelayTimeline(2), ElementsAre(LevelChange{100ms, 0}, LevelChange{5100ms, 1}));
+    EXPECT_FALSE(Logged("7#91"));
+
+    Set(item::kRelayLockDown[kB], 1);
+    Dial("7#91");
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(kB));
+    EXPECT_THAT(History(), ElementsAre("Unknown ****  opened", "Unknown ****  refused"));
+    EXPECT_THAT(Activities(), ElementsAre("0 0 0 2", "0 2 6 2"));
+}
+
+/// A loop that only hangs up, and clears the DTMF keys as the call logic does then.
+class HangUpLoop : public CControl {
+public:
+    HangUpLoop() {
+        SetStandAlone(this);
+        m_thread.Start("Loop", [this] { Run(); });
+    }
+    ~HangUpLoop() override {
+        Worker::StopAll();
+        SetStandAlone(nullptr);
+    }
+
+    int OnMessage(uint32_t msg, uint32_t, uint32_t, void*, int) override {
+        if (msg == MSG_SOFTKEY_CANCEL) {
+            GetRelayControl()->ResetDtmf();
+            ++hangUps;
+        }
+        return 0;
+    }
+
+    std::atomic<int> hangUps = 0;
+
+private:
+    Worker m_thread;
+};
+
+TEST_F(Platform, CallEndsAWhileAfterItsDtmfCodeUnlessItHasEndedAlready) {
+    const HangUpLoop loop;
+    item::kHangUpAfterOpenDelay.Set(5);
+    GetRelayControl()->Init();
+    GetRelayControl()->AddDtmf(0);
+    Advance(4900ms);
+    EXPECT_EQ(loop.hangUps, 0);
+    Advance(100ms);
+    EXPECT_EQ(loop.hangUps, 1);
+
+    GetRelayControl()->AddDtmf(0);
+    GetRelayControl()->ResetOpenRelayHangUp();
+    Advance(10s);
+    EXPECT_EQ(loop.hangUps, 1);
+}
+
+TEST_F(Relay, StatusRecordSumsUpABurstOfChanges) {
+    item::kRelayStatusInput[kE].Set("AUXIN1");
+    Schedule(kD, DoorMode::HoldOpen, "13:00");
+    Advance(1s);
+    Configure({{item::kOutputUsage[0], kRelayDoor}, {item::kOutputUsage[1], 1}, {item::kRelayLockDown[kB], 1}});
+    const int64_t now = Clock::WallSeconds();
+    Open(kA);
+    Emergency(true, "3", 10);
+    Activate(kAux1);
+
+    const DCLIENT_REPORT_DOOR_RELAY_STATUS_T report = LatestStatus();
+    EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_DOOR_RELAY_STATUS), SizeIs(1));
+    EXPECT_THAT(report.status, ElementsAre(2, 4, 3, 3, 2, 0, 0, 0));
+    EXPECT_THAT(report.holdOpenStopTime,
+                ElementsAre(0, 0, now + 600, CRelayControl::TransTimestamp("2024-01-15 13:00:00"), 0, 0, 0, 0));
+    Set(item::kRelayReport[kD], 0);
+    EXPECT_EQ(Relays().GetReportRelayStatus(), "10120222");
+}
+
+TEST_F(Relay, DoorsTakeOnlyTheirKindsOfCredential) {
+    using enum ACTIVITY_EVENT_TYPE_E;
+    Configure({{item::kRelayUnlockTypes[kA], 1}, {item::kRelayUnlockTypes[kC], -1}, {item::kOutputUsage[0], 1}});
+    const auto check = [](ACTIVITY_EVENT_TYPE_E kind, std::string_view code = "00123456") {
+        char relays[64] = "1235";
+        char refused[64] = "";
+        const bool passes = Relays().OnCheckRelayUnlockType(relays, 64, refused, 64, kind, code);
+        return Format("%d %s/%s", passes, relays, refused);
+    };
+    EXPECT_EQ(check(LocalKey), "1 123/");
+    EXPECT_EQ(check(Rfcard), "1 23/1");
+    EXPECT_EQ(check(Rfcard, ""), "0 1235/");
+    EXPECT_EQ(check(LicensePlate), "1 3/12");
+    EXPECT_EQ(check(Ble), "0 /123");
+    EXPECT_EQ(check(Face), "0 1235/");
+    Set(item::kConnectMode, kConnectCloud);
+    EXPECT_EQ(check(Rfcard), "1 1235/");
+    EXPECT_EQ(check(AppleWallet), "1 3/12");
+}
+
+TEST_F(Relay, OpeningsInQuickSuccessionAndChimesAreNotAnnounced) {
+    item::kOpenDoorWarning.Set(1);
+    Announce();
+    Open(kA);
+    Advance(1s);
+    Open(kB);
+    Advance(3s);
+    Relays().ChimeBell(3);
+    Advance(3s);
+    Open(kD);
+    Advance(1s);
+    EXPECT_EQ(MovedRelays(), "1234");
+    EXPECT_THAT(Sent(peer::kCamera, MSG_P2CAMERA_OPEN_DOOR_WARNING),
+                ElementsAre(testing::Field(&SentMessage::at, 100ms), testing::Field(&SentMessage::at, 7100ms)));
+}
+
+TEST_F(Relay, DoorUserFileIsPrivateAndGoesWithItsSwitch) {
+    item::kHttpOpenUser.Set("porter");
+    item::kHttpOpenPassword.Set("s3cret");
+    Set(item::kHttpOpenEnabled, 1);
+    struct stat status {};
+    stat(DevicePath("/tmp/door.user").c_str(), &status);
+    EXPECT_EQ(ReadFile("/tmp/door.user"), "porter:s3cret");
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    Set(item::kHttpOpenEnabled, 0);
+    EXPECT_FALSE(FileExists("/tmp/door.user"));
+}
+
+TEST_F(Relay, StalledWebRelayDelaysNoDoor) {
+    HttpServer server;
+    server.AnswerWith({.stall = true});
+    item::kWebRelayUrl[0].Set(server.Url());
+    Configure({{item::kWebRelayType, kLocalAndWebRelays}});
+    Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, kA);
+    ASSERT_THAT(server.WaitForRequests(1), SizeIs(1));
+    Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, kB);
+    Advance(6s);
+    for (const int door : {1, 2})
+        EXPECT_THAT(RelayTimeline(door), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+}
+
+}  // namespace
