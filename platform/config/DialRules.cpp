@@ -2,12 +2,11 @@
 
 #include <functional>
 #include <mutex>
-#include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/config/XmlFields.h"
 #include "platform/util/Files.h"
 #include "platform/util/Linked.h"
-#include "platform/util/Log.h"
 #include "platform/util/Text.h"
 
 namespace {
@@ -17,13 +16,7 @@ constexpr const char* kRule = "Rule";
 
 /// The element that holds the rules; a missing file has none yet. Null for a damaged file.
 pugi::xml_node LoadRules(std::string_view file, pugi::xml_document& document) {
-    if (!FileExists(file))
-        return document.append_child(kRoot);
-    const std::string text = ReadFile(file).value_or("");
-    const pugi::xml_node rules = document.load_string(text.c_str()) ? document.child(kRoot) : pugi::xml_node();
-    if (!rules)
-        kt_log_err("%s is not a file of dial rules", std::string(file).c_str());
-    return rules;
+    return FileExists(file) ? LoadXmlRoot(file, kRoot, document) : document.append_child(kRoot);
 }
 
 /// Writes the file back if `change` returns true.
