@@ -62,6 +62,7 @@ EventTriggerEventContext ContextOf(const EVENT_LOG_EXT_DATA_T& ext) {
 }  // namespace
 
 void EventLogControl::Init() {
+    m_thread.Start("EventLog", [this] { Run(); });
     CDoorControl::GetInstance()->SetTimer(TIMER_ID_BOOT_RECORD, kBootRecordFallbackTicks);
 }
 
@@ -87,8 +88,32 @@ void EventLogControl::AddEx(EventLogType type, int status, std::string_view info
 
     kt_log_err("[%s-%s-%d], EVENT_LOG: %s, Status: %d, Info: %s\n", KT_HERE, GetEventLogType(type), status,
                info.data() ? shown.c_str() : "NULL");
-    if (db_add_event_log_ex(record, ext) == 0 && ext)
+    if (Store(type, record, ext) && ext)
         GetEventTriggerRuleControl()->OnEventLogTriggered(type, status, ContextOf(*ext));
+}
+
+bool EventLogControl::Store(EventLogType type, const EVENT_LOG_RECORD_T& record, const EVENT_LOG_EXT_DATA_T* ext) {
+    const bool isAttempt = type == EventLogType::CardAttempt || type == EventLogType::PinAttempt;
+    if (isAttempt && ext && m_thread.IsRunning() && m_attempts.Push({record, *ext})) {
+        m_attemptQueued.Set();
+        return true;
+    }
+    StoreAttempts();  // They came first.
+    return db_add_event_log_ex(record, ext) == 0;
+}
+
+void EventLogControl::StoreAttempts() {
+    const AutoLock lock(m_storeLock);
+    for (const Attempt& attempt : m_attempts.TakeAll())
+        db_add_event_log_ex(attempt.record, &attempt.ext);
+}
+
+void EventLogControl::Run() {
+    while (m_attemptQueued.Wait() == 0) {
+        m_attemptQueued.Reset();
+        StoreAttempts();
+    }
+    StoreAttempts();
 }
 
 const char* EventLogControl::GetEventLogType(EventLogType type) {

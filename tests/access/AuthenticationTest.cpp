@@ -6,6 +6,9 @@
 #include "access/ICKeyControl.h"
 #include "common/ActionUrlEvents.h"
 #include "common/items/ActionUrls.h"
+#include "common/items/Lifts.h"
+#include "common/items/WebRelays.h"
+#include "platform/config/DoorSchedules.h"
 #include "support/HttpServer.h"
 
 namespace {
@@ -139,6 +142,24 @@ TEST_F(Access, HolidaySparesExemptSchedulesAndOtherCompanies) {
     EXPECT_EQ(RelaysOfCard("000003"), "1");
 }
 
+TEST_F(Access, OnAHolidayOnlyTheDoorsInAOneTimeRunOpen) {
+    AddUser({.id = "P1", .card = "00123456", .relays = "12"});
+    Set(item::WiegandRelayEnable(0, 1), 1);
+    AddHolidayToday();
+    ONE_TIME_RUNS_DATE_T today{.BeginDate = "2024-01-15", .EndDate = "2024-01-15"};
+    ONE_TIME_RUNS_TIME_T hours{.Mode = DoorMode::Normal, .BeginTime = "08:00", .EndTime = "18:00"};
+    const ONE_TIME_RUNS_DOOR_SCHEDULE_T openDay{.DoorID = 2,
+                                                .EveryDay = 1,
+                                                .SourceType = source::kLocal,
+                                                .Kind = ScheduleKind::OneTimeRuns,
+                                                .pDates = &today,
+                                                .pTimes = &hours};
+    ASSERT_EQ(cfg_add_one_time_runs_schedule_list(&openDay), 0);
+    Receive(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);
+    Advance(2s);
+    EXPECT_EQ(RelaysOfCard("123456"), "2");
+}
+
 TEST_F(Access, PartialLockDownOpensTheRestAndSomeUsersPassIt) {
     AddUser({.id = "P1", .card = "00123456", .relays = "12"});
     StoreUser("Guard", "000003", "3", [](USER_DATA_T& user) {
@@ -178,6 +199,32 @@ TEST_F(Access, ActionUrlsCarryTheCredential) {
     ASSERT_THAT(requests, SizeIs(2));
     EXPECT_EQ(requests[0].target, "/card?n=00123456");
     EXPECT_EQ(requests[1].target, "/bad?c=777");
+}
+
+TEST_F(Access, APassReleasesTheUsersFloorAndFiresItsWebRelay) {
+    HttpServer lift;
+    HttpServer webRelay;
+    const NEW_DOOR_SCHEDULE_T always{.ID = 1001, .SourceType = source::kFerd, .Type = AccessScheduleType::Daily};
+    ASSERT_EQ(cfg_add_schedules(&always), 0);
+    StoreUser("Ann", "123456", "1234", [](USER_DATA_T& user) {
+        user.SourceType = source::kFerd;
+        user.WebRelay = 2;
+        CopyText(user.UnitApt, "7-1203");
+    });
+    Restart([&] {
+        item::kLiftType.Set(kLiftTypeLX70);
+        item::kFirstLiftAddresses.Set("127.0.0.1");
+        item::kFirstLiftPort.Set(lift.Port());
+        item::kLiftActionUrls[0].Set("/$floor");
+        item::kActionUrlEnable.Set(1);
+        item::kWebRelayType.Set(kWebRelaysOnly);
+        item::kWebRelayUrl[0].Set(webRelay.Url("/front"));
+        item::kWebRelayUrl[1].Set(webRelay.Url("/garage"));
+    });
+
+    Swipe('A', "123456");
+    EXPECT_EQ(lift.WaitForRequests(1).at(0).target, "/11") << "floor 12; the controller counts from 0";
+    EXPECT_EQ(webRelay.WaitForRequests(1).at(0).target, "/garage");
 }
 
 class TwoFactors : public Access {

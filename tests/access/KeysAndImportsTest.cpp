@@ -130,6 +130,15 @@ TEST_F(Imports, FaultyUserFilesAreReportedAndStoreNothing) {
     EXPECT_THAT(Users(), IsEmpty());
 }
 
+TEST_F(Imports, ACardIsDecidedWhileALongWriteHoldsTheStore) {
+    AddUser({.id = "P1", .card = "00123456"});
+    ConfigStore().Write([&](Database&) {
+        const uint8_t card[] = {0x12, 0x34, 0x56};
+        board::SendCardFrame(0, card, 26);
+        EXPECT_TRUE(Eventually([&] { return Logged("KeyCode:00123456 Relay:1 Status:Successful"); }));
+    });
+}
+
 TEST_F(Imports, SampleCardsOpenOnTheirOwnTerms) {
     ASSERT_EQ(ImportCards(ReadProjectFile("examples/cards.xml")), 0);
     EXPECT_EQ(Users().at(0), "User000001 Ann 1001-12; 00123456 00123457");

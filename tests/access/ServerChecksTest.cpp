@@ -1,4 +1,5 @@
 #include "AccessFixture.h"
+#include "access/AuthenticationControl.h"
 #include "common/records/Interlock.h"
 #include "common/records/RemoteKey.h"
 #include "common/records/ServerChecks.h"
@@ -189,7 +190,7 @@ TEST_F(ServerChecks, TemporaryKeyOpensWhenThePlatformAcceptsItInTime) {
 
 TEST_F(ServerChecks, OnlyEightDigitsFromANineOnAPlatformAreATemporaryKey) {
     for (const char* pin : {"9123456", "912345678", "81234567"})
-        EnterPin('A', pin);
+        GetAuthenticationControl()->OnMessage(kAuthenticatePin, 0, kNoChannel, pin);
     Set(item::kConnectMode, kConnectNone);
     EnterPin('A', "91234567");
     EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_CHECK_TEMP_KEY), IsEmpty());
