@@ -5,6 +5,7 @@
 #include "common/messages/Screen.h"
 #include "platform/util/Log.h"
 #include "settings/Screens.h"
+#include "ui/UIManage.h"
 
 namespace {
 
@@ -13,19 +14,24 @@ constexpr int kNameExists = 7;
 constexpr int kContactsFull = 17;
 constexpr int kBlacklistFull = 18;
 
+const char* RefusalText(int result) {
+    switch (result) {
+    case kNameExists:
+        return "Save fail!Name already exist!";
+    case kContactsFull:
+        return "Save fail!Contact has reached the maximum!";
+    case kBlacklistFull:
+        return "Save fail!Blacklist has reached the maximum!";
+    default:
+        return "Save fail!";
+    }
+}
+
 /// Shows the phone book's refusal, if it is one. True when the entry was saved.
 bool CheckSaved(int result) {
-    if (result == 0)
-        return true;
-    std::string text = "Save fail!";
-    if (result == kNameExists)
-        text += "Name already exist!";
-    else if (result == kContactsFull)
-        text += "Contact has reached the maximum!";
-    else if (result == kBlacklistFull)
-        text += "Blacklist has reached the maximum!";
-    TellScreens(MSG_INFO_SHOW_MSGBOX, text);
-    return false;
+    if (result != 0)
+        TellScreens(MSG_INFO_SHOW_MSGBOX, RefusalText(result));
+    return result == 0;
 }
 
 bool SaveEntry([[maybe_unused]] void* entry) {
@@ -63,8 +69,8 @@ int CBlacklist::OnKeyDown(uint32_t key, void* data) {
     }
     switch (key) {
     case KEY_CODE_OK:
-        // TODO(callfeatures): CContact::GetBlackData(&entry) with the index in data; return -1 when it is negative.
-        // TODO(ui): CUIManage::OpenBlacklistSetting(&entry).
+        // TODO(callfeatures): CContact::GetBlackData(&entry) with the index in data; return -1 when it is negative,
+        // else GetUIManage()->OpenBlacklistSetting(&entry).
         break;
     case KEY_CODE_HOOK:
         HangUpAll();
@@ -73,7 +79,7 @@ int CBlacklist::OnKeyDown(uint32_t key, void* data) {
         CloseScreen();
         break;
     case KEY_CODE_FUNC_2:
-        // TODO(ui): CUIManage::OpenBlacklistSetting(nullptr).
+        GetUIManage()->OpenBlacklistSetting(nullptr);
         break;
     }
     return 0;

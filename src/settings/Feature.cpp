@@ -155,12 +155,14 @@ int CFeature::ClearSpeedDial(int index) {
 }
 
 int CFeature::GetDialNowList(DIALNOW_DATA_T** list) {
-    return GetList(
-        list, +[] { return cfg_get_dialnow_list(kDialNowFile); });
+    if (!list)
+        return Refuse("GetDialNowList fail, pDialNowList is NULL.");
+    *list = cfg_get_dialnow_list(kDialNowFile);
+    return 0;
 }
 
 int CFeature::GetKeySendList(KEY_SEND_LIST_T** list) {
-    return GetList(list, cfg_get_keysend_list);
+    return list ? GetList(list, cfg_get_keysend_list) : Refuse("GetKeySendList fail, pKeySendList is NULL.");
 }
 
 int CFeature::GetAnswerModePriority(int /*account*/) {

@@ -51,6 +51,11 @@ int RefuseNull(const char* operation) {
     return -1;
 }
 
+int Refuse(const char* line) {
+    kt_log_err("%s", line);
+    return -1;
+}
+
 int GetText(char* buffer, size_t size, TextItem item, const char* operation) {
     if (!buffer)
         return RefuseNull(operation);

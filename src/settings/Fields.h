@@ -72,6 +72,8 @@ constexpr TextItem AsText(IntItem item) {
 
 /// Logs that a pointer is null, and returns -1.
 int RefuseNull(const char* operation = __builtin_FUNCTION());
+/// The same for the operations that have a line of their own.
+int Refuse(const char* line);
 
 template <class Record>
 int GetRecord(Record* record, Fields (*fieldsOf)(Record&), const char* operation = __builtin_FUNCTION()) {

@@ -93,15 +93,15 @@ int CPhoneSetting::SetSoftkey(const SETTING_DATA_T* request) {
 }
 
 int CPhoneSetting::GetLinekey(const SETTING_DATA_T* request) {
-    return GetKey(request, KeyFamily::Line);
+    return GetKey(request, KeyFamily::Line, "GetLineKey");
 }
 
 int CPhoneSetting::SetLinekey(const SETTING_DATA_T* request) {
-    return SetKey(request, KeyFamily::Line);
+    return SetKey(request, KeyFamily::Line, "SetLineKey");
 }
 
 int CPhoneSetting::GetFunckey(const SETTING_DATA_T* request) {
-    return GetKey(request, KeyFamily::Function);
+    return GetKey(request, KeyFamily::Function, "GetFuncKey");
 }
 
 int CPhoneSetting::SetFunckey(const SETTING_DATA_T* request) {
@@ -177,5 +177,5 @@ int CPhoneSetting::GetFunckeyList(SOFTKEY_LIST_T** list) {
 }
 
 int CPhoneSetting::GetDsskeyList(SOFTKEY_LIST_T** list) {
-    return GetList(list, cfg_get_dsskey_list);
+    return list ? GetList(list, cfg_get_dsskey_list) : Refuse("GetDsskeyList failed, the list is null");
 }

@@ -146,8 +146,10 @@ int CSetting::GetHotDeskingConfigs(HOT_DESKING_CONFIGS* configs) {
 }
 
 int CSetting::GetDateDisplayMode(int* mode) {
-    if (!mode)
-        return RefuseNull();
+    if (!mode) {
+        kt_log_err("File %s Function %s, the  buffer is NULL", __FILE_NAME__, __func__);
+        return -1;
+    }
     *mode = item::kDateDisplayMode.Get();
     return 0;
 }
@@ -161,11 +163,13 @@ int CSetting::GetBLFListData(BLF_LIST_DATA* list) {
 }
 
 int CSetting::SetBLFListData(const BLF_LIST_DATA* list) {
-    return list && !IsSipAccount(list->nAccount) ? -1 : SetRecord(list, BlfListFields);
+    if (!list)
+        return Refuse("SetBLFListData failed, pBlfListData is null");
+    return IsSipAccount(list->nAccount) ? SetRecord(list, BlfListFields) : -1;
 }
 
 int CSetting::GetAreaCodeData(AREA_CODE_DATA* areaCode) {
-    return GetRecord(areaCode, AreaCodeFields);
+    return areaCode ? GetRecord(areaCode, AreaCodeFields) : Refuse("GetAreaCodeData failed, pAreaCodeData is null");
 }
 
 int CSetting::SetAreaCodeData(const AREA_CODE_DATA* areaCode) {
@@ -185,11 +189,11 @@ int CSetting::GetInputIdleData(SETTING_INPUTIDLE* data) {
 }
 
 int CSetting::GetAllDsskey(KEY_INFO_LIST_T** list) {
-    return GetList(list, cfg_get_dsskeyinfo_list);
+    return list ? GetList(list, cfg_get_dsskeyinfo_list) : Refuse("GetAllDsskey failed, the list is null");
 }
 
 int CSetting::GetAllLinekey(KEY_INFO_LIST_T** list) {
-    return GetList(list, cfg_get_linekeyinfo_list);
+    return list ? GetList(list, cfg_get_linekeyinfo_list) : Refuse("GetAllLinekey failed, the list is null");
 }
 
 int CSetting::AddDialNowRule(const DIALNOW_DATA_T* rule) {

@@ -9,6 +9,7 @@
 #include "platform/util/Log.h"
 #include "settings/FeatureControl.h"
 #include "settings/Screens.h"
+#include "ui/UIManage.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ std::string ChooseRing(std::string ring, std::string_view number, int account) {
 }
 
 void CloseAcdScreen() {
-    // TODO(ui): CloseScreen() when CUIManage::GetCurDlgID() is DLG_ID_ACD.
+    if (GetUIManage()->GetCurDlgID() == DLG_ID_ACD)
+        CloseScreen();
 }
 
 }  // namespace

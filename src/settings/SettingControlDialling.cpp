@@ -7,6 +7,7 @@
 #include "settings/History.h"
 #include "settings/Screens.h"
 #include "settings/SettingControl.h"
+#include "ui/UIManage.h"
 
 namespace {
 
@@ -72,8 +73,7 @@ std::optional<int> FirstFreeKey(const KeyInfoList& keys, int keyId, int account)
 void OpenDialScreen([[maybe_unused]] std::optional<int> account, [[maybe_unused]] int keyId,
                     [[maybe_unused]] const std::string& number) {
     // TODO(calls): fill a zeroed DIAL_DATA with the number, the account and the key, and with that account's
-    // registration state, user and server from CCallLogic::GetAccountList.
-    // TODO(ui): hand it to CUIManage::OpenDial.
+    // registration state, user and server from CCallLogic::GetAccountList; hand it to GetUIManage()->OpenDial.
     TellScreens(MSG_INFO_UPDATE_STATUS);
 }
 
@@ -148,7 +148,7 @@ int CSettingControl::FeatureSpeedDial(const SETTING_DATA_T* request) {
     if (!HasKey(request))
         return -1;
     [[maybe_unused]] const int account = AccountOf(*request, FirstRegisteredAccount);
-    // TODO(calls): return CCallControl::OnSpeedDial(account, CUIManage's current call id, request->Key()->param1).
+    // TODO(calls): return CCallControl::OnSpeedDial(account, GetUIManage()->GetCurCallID(), request->Key()->param1).
     return 0;
 }
 
@@ -158,7 +158,7 @@ int CSettingControl::FeatureACD(const SETTING_DATA_T* request) {
     const int account = AccountOf(*request);
     const int state = 0;  // TODO(callfeatures): CACDLogic::GetACDState(account).
     kt_log_debug("SettingControl::FeatureACD->aid=%d,state=%d", account, state);
-    // TODO(ui): CUIManage::OpenACD(account, state).
+    GetUIManage()->OpenACD(account, state);
     TellScreens(MSG_INFO_UPDATE_STATUS);
     return 0;
 }

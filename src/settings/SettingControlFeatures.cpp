@@ -1,9 +1,13 @@
+#include <algorithm>
+
+#include "common/KeyCodes.h"
 #include "common/messages/Screen.h"
 #include "platform/util/Log.h"
 #include "settings/Calling.h"
 #include "settings/FeatureControl.h"
 #include "settings/Screens.h"
 #include "settings/SettingControl.h"
+#include "ui/UIManage.h"
 
 namespace {
 
@@ -12,20 +16,23 @@ struct BookCodes {
     int menu;
     int first;
     int last;
+    int (CUIManage::*open)(int code);
 
     bool Covers(int code) const { return code == menu || (code >= first && code <= last); }
 };
 
-constexpr BookCodes kLocalBooks{10, 12, 16};
-constexpr BookCodes kRemoteBooks{20, 21, 25};
-constexpr BookCodes kBroadsoftBooks{30, 31, 36};
-
-void OpenHistory([[maybe_unused]] HistoryType calls) {
-    // TODO(ui): CUIManage::OpenHistory() for kHistoryAll, else CUIManage::OpenHistory(calls).
-}
+constexpr BookCodes kBookCodes[] = {
+    {10, 12, 16, &CUIManage::OpenLocalBookMenu},
+    {20, 21, 25, &CUIManage::OpenRemoteBookMenu},
+    {30, 31, 36, &CUIManage::OpenBroadSoftGroup},
+};
+constexpr int kNoBook = -1;
 
 void OpenHistoryOfNotice(HistoryType calls) {
-    OpenHistory(CFeature::GetInstance()->GetViewHistoryType() == 1 ? calls : kHistoryAll);
+    if (CFeature::GetInstance()->GetViewHistoryType() == 1)
+        GetUIManage()->OpenHistory(calls);
+    else
+        GetUIManage()->OpenHistory();
 }
 
 /// The first press only shows the volume bar.
@@ -89,10 +96,10 @@ int CSettingControl::FeatureChIdleMode(const IDLE_DATA_T* idle) {
         OpenHistoryOfNotice(kHistoryForwarded);
         return 0;
     case kIdleVoiceMail:
-        // TODO(ui): CUIManage::OpenVoiceMsgDetail().
+        GetUIManage()->OpenVoiceMsgDetail();
         return 0;
     case kIdleTextMessage:
-        // TODO(ui): CUIManage::OpenTxtInbox().
+        GetUIManage()->OpenTxtInbox();
         return 0;
     default:
         return 1;
@@ -101,54 +108,42 @@ int CSettingControl::FeatureChIdleMode(const IDLE_DATA_T* idle) {
 
 int CSettingControl::FeatureOpenHistory() {
     // TODO(calls): CCallLogic::SetMissedCall(0).
-    OpenHistory(kHistoryAll);
-    return 0;
+    return GetUIManage()->OpenHistory();
 }
 
 int CSettingControl::FeatureRedial() {
-    if (GetViewRemoteHistory() == 1)
-        return FeatureXMLHistory();
-    OpenHistory(kHistoryDialled);
-    return 0;
+    return GetViewRemoteHistory() == 1 ? FeatureXMLHistory() : GetUIManage()->OpenHistory(kHistoryDialled);
 }
 
 int CSettingControl::FeatureOpenMenu() {
-    // TODO(ui): CUIManage::OpenMainMenu().
-    return 0;
+    return GetUIManage()->OpenMainMenu();
 }
 
 int CSettingControl::FeatureOpenSimpleMenu() {
-    // TODO(ui): CUIManage::OpenSimpleMenu().
-    return 0;
+    return GetUIManage()->OpenSimpleMenu();
 }
 
 int CSettingControl::FeatureOpenSMS() {
-    // TODO(ui): CUIManage::OpenMessageMenu().
-    return 0;
+    return GetUIManage()->OpenMessageMenu();
 }
 
 int CSettingControl::FeatureOpenStatus() {
-    // TODO(ui): CUIManage::OpenStatus().
-    return 0;
+    return GetUIManage()->OpenStatus();
 }
 
 int CSettingControl::FeatureOpenBook(int code) {
-    // TODO(ui): each of the three menus takes -1 for its `menu` code. For any other code it takes the code, and is
-    // followed by CUIManage::OnButton(KEY_CODE_FUNC_4).
-    if (kLocalBooks.Covers(code)) {
-        // TODO(ui): CUIManage::OpenLocalBookMenu.
-    } else if (kRemoteBooks.Covers(code)) {
-        // TODO(ui): CUIManage::OpenRemoteBookMenu.
-    } else if (kBroadsoftBooks.Covers(code)) {
-        // TODO(ui): CUIManage::OpenBroadSoftGroup.
-    } else {
-        // TODO(ui): CUIManage::OpenBook().
-    }
+    const auto books = std::ranges::find_if(kBookCodes, [code](const BookCodes& codes) { return codes.Covers(code); });
+    if (books == std::end(kBookCodes))
+        return GetUIManage()->OpenBook();
+    if (code == books->menu)
+        return (GetUIManage()->*books->open)(kNoBook);
+    (GetUIManage()->*books->open)(code);
+    GetUIManage()->OnButton(KEY_CODE_FUNC_4);  // Enters the book that the menu has selected.
     return 0;
 }
 
-int CSettingControl::FeatureOpenFavarite([[maybe_unused]] int list) {
-    // TODO(ui): CUIManage::OnOpenSpeedDial(list, 0, 0).
+int CSettingControl::FeatureOpenFavarite(int list) {
+    GetUIManage()->OnOpenSpeedDial(list, 0, nullptr);
     return 0;
 }
 
@@ -156,15 +151,14 @@ int CSettingControl::FeatureOpenMsgDetail() {
     if (GetCallFirstVoiceMail() == 1) {
         // TODO(calls): return CCallLogic::ConnVoiceMail(0).
     }
-    // TODO(ui): return CUIManage::OpenVoiceMsgDetail().
-    return 0;
+    return GetUIManage()->OpenVoiceMsgDetail();
 }
 
 int CSettingControl::FeatureHotDesking(const SETTING_DATA_T* request) {
     const auto value = ValueOf(request);
     if (!value)
         return -1;
-    // TODO(ui): CUIManage::OnOpenReSetAccount(0, 0, *value).
+    GetUIManage()->OnOpenReSetAccount(0, 0, value->c_str());
     return 0;
 }
 

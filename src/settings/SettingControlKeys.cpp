@@ -9,6 +9,7 @@
 #include "settings/Screens.h"
 #include "settings/SettingControl.h"
 #include "settings/StoreBlock.h"
+#include "ui/UIManage.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int Store(const void* data, int len) {
 
 int StoreLanguage(const void* data, int len) {
     const int result = PhoneSettings().SetLanguageType(data ? std::string(TextOf(data, len)).c_str() : nullptr);
-    // TODO(ui): CUIManage::ReloadLanguage().
+    GetUIManage()->ReloadLanguage();
     return result;
 }
 
@@ -179,7 +180,7 @@ int OnRingVolumeKey(uint32_t key, std::optional<int> volume) {
 int OnAutopConfirmKey(uint32_t key) {
     if (key == KEY_CODE_FUNC_1) {
         PhoneSettings().RunAutop(kAutopUserChoice, 0);
-        // TODO(ui): CUIManage::OpenHome().
+        GetUIManage()->OpenHome();
     } else if (key == KEY_CODE_FUNC_4) {
         PhoneSettings().RunAutop(kAutopUserChoice, 1);
     }

@@ -13,7 +13,7 @@ struct VIDEO_CODEC_DATA;
 struct VOICE_PARAMS_T;
 
 /// The part of `CSettingControl` that only passes a request on to the facade that owns the setting, so that the screens
-/// and call control need to know one object. The facade refuses and logs a null pointer.
+/// and call control need to know one object. A null pointer is refused and logged.
 class SettingForwarders {
 public:
     int GetLanData(LAN_STR* lan) { return Network().GetLanData(lan); }
@@ -52,12 +52,12 @@ public:
     int GetSeparatedMode() { return Feature().GetSeparatedMode(); }
     int SetSeparatedMode(int value) { return Feature().SetSeparatedMode(value); }
 
-    int GetLinekeySetting(const SETTING_DATA_T* request) { return Phone().GetLinekey(request); }
+    int GetLinekeySetting(const SETTING_DATA_T* request);
     int GetDsskeySetting(const SETTING_DATA_T* request) { return Phone().GetDsskey(request); }
     int GetFunckeySetting(const SETTING_DATA_T* request) { return Phone().GetFunckey(request); }
     int GetSoftkeySetting(const SETTING_DATA_T* request) { return Phone().GetSoftkey(request); }
     int GetDialMenuItemSetting(const SETTING_DATA_T* request) { return Phone().GetDialMenuItem(request); }
-    int GetLinekeyList(SOFTKEY_LIST_T** list) { return Phone().GetLinekeyList(list); }
+    int GetLinekeyList(SOFTKEY_LIST_T** list);
     int GetDsskeyFeatureList(SOFTKEY_LIST_T** list) { return Phone().GetDsskeyList(list); }
     int GetFunckeyFeatureList(SOFTKEY_LIST_T** list) { return Phone().GetFunckeyList(list); }
     int GetSoftkeyFeatureList(SOFTKEY_LIST_T** list) { return Phone().GetSoftkeyList(list); }
@@ -66,7 +66,7 @@ public:
     int GetLogLevel() { return Phone().GetLogLevel(); }
     int SetLogLevel(int level) { return Phone().SetLogLevel(level); }
     int GetDatetimeFormat(SETTING_DATETIME_STR* format) { return Phone().GetDatetimeFormat(format); }
-    int GetBanlance(BALANCE_STR* account) { return Phone().GetBalance(account); }
+    int GetBanlance(BALANCE_STR* account);
     int GetLDAPConfigData(LDAP_STR* ldap) { return Phone().GetLDAPSetting(ldap); }
     int GetQuickResetMode() { return Phone().GetQuickResetMode(); }
     int GetOKToReset() { return Phone().GetOKToReset(); }
