@@ -15,6 +15,7 @@ constexpr std::string_view kAllFloorsLabel = "129";
 }  // namespace
 
 FloorLabels::FloorLabels(std::string_view startLabel, int groundFloorCount) {
+    kt_log_debug("[%s-%s-%d] start load m_vectorFloor\n", KT_HERE);
     const int start = ToInt(startLabel);
     for (int number = start; number < 0 && HasRoom(); ++number)
         Add(std::to_string(number));
@@ -25,6 +26,7 @@ FloorLabels::FloorLabels(std::string_view startLabel, int groundFloorCount) {
 
     for (int number = std::max(1, start); number <= kLiftFloorCount && HasRoom(); ++number)
         Add(std::to_string(number));
+    kt_log_debug("[%s-%s-%d] m_vectorFloor size=%zu\n", KT_HERE, m_labels.size());
 }
 
 bool FloorLabels::HasRoom() const {

@@ -5,6 +5,7 @@
 #include "common/records/EmergencyRequests.h"
 #include "common/records/LiftCommand.h"
 #include "doors/RelayControl.h"
+#include "platform/offline/LogStorage.h"
 #include "platform/util/Files.h"
 #include "schedules/EmergencyRuleConfigControl.h"
 #include "support/DoorStation.h"
@@ -175,6 +176,19 @@ TEST_F(Emergency, AnInputOpensTheNamedDoorsAndFloorsUntilItIsReleased) {
     EXPECT_STREQ(lifts[0].FloorIndexes, "0;2");
     EXPECT_EQ(std::tie(lifts[0].Action, lifts[1].Action),
               std::tuple(LiftAction::EmergencyOpen, LiftAction::EmergencyClose));
+}
+
+TEST_F(Emergency, AnAlarmAndARestoreThatNobodyAcknowledgesAreKept) {
+    Switch(kEgressInput, true);
+    Switch(kEgressInput, false);
+    Advance(12s);
+    std::vector<std::string> kept;
+    for (const StoredLog& log : SqliteLogStorage("/config/Door/Log/OfflineData.db").Read("", 100)) {
+        ReportFields fields = FieldsFromJson(log.fieldsJson);
+        if (log.type == OFFLINE_DATA_TYPE::EmergencyAlarm)
+            kept.push_back(fields["MsgType"] + ' ' + fields["AlarmCode"] + ' ' + fields["Input"]);
+    }
+    EXPECT_THAT(kept, ElementsAre("EmergencyAlarm 9 AUX IN 1", "EmergencyAlarmRestore 9 AUX IN 1"));
 }
 
 TEST_F(Emergency, AScenarioUnderWayIsNotStartedAgain) {
