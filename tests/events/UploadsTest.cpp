@@ -5,6 +5,7 @@
 
 #include "common/items/Account.h"
 #include "common/items/DoorSettings.h"
+#include "common/items/Readers.h"
 #include "common/items/Uploads.h"
 #include "common/messages/Peers.h"
 #include "core/Utilities.h"
@@ -105,6 +106,19 @@ TEST_F(Uploads, MailGoesThroughTheAccountsThatAskedForTheEvent) {
     SendTestMail(2, SMTPControl::kSecondAccountOnly);
     EXPECT_TRUE(m_server->Expect("To: \"Caretaker\"<second@example.org>"));
     EXPECT_THAT(Command("events"), testing::IsSupersetOf({HasSubstr("first@example.org"), HasSubstr("second@")}));
+}
+
+TEST_F(Uploads, ACardReadIsMailedToTheAccountThatAskedForCards) {
+    StartMailServer();
+    item::kMailEventMask[0].Set(11);
+    item::kMailEventMask[1].Set(4);
+    SetMailAccount(0, "smtp://" + Address(), "first@example.org");
+    SetMailAccount(1, "smtp://" + Address(), "second@example.org");
+    Set(item::kCardSendsEmail, 1);
+
+    Swipe('A', "123456");
+    EXPECT_TRUE(m_server->Expect("<second@example.org>"));
+    EXPECT_THAT(m_server->Output(), Not(HasSubstr("first@")));
 }
 
 TEST_F(Uploads, MailOverTlsNeedsATrustedCertificate) {
