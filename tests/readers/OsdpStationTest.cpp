@@ -256,19 +256,28 @@ TEST_F(OsdpAttack, ReplayingACard) {
 
 TEST(OsdpHost, ASecureReaderOnASerialDeviceOpensTheDoor) {
     FakeReader reader(kAddress, true);
-    reader.PresentCard("12345680", 26);
     FakeBus bus({&reader});
     bus.Start();
     const TemporaryFolder folder;
     const std::string settings = folder.Write("settings", "51 25 1\n51 41 1\n51 57 5\n51 1107 128\n");
     HostProcess host(folder.Path() + "/root", {"--settings", settings, "--rs485", "0=" + bus.Device()});
 
+    const auto receives = [&](const ByteVector& record) {
+        return Eventually([&] {
+            const std::lock_guard lock(bus.mutex);
+            return !record.empty();
+        });
+    };
+
     host.Type("user add id=P1 card=123456");
-    EXPECT_TRUE(host.Expect("relay 1 1")) << host.Errors();
-    EXPECT_TRUE(Eventually([&] {
+    ASSERT_TRUE(host.Expect("user P1 added")) << host.Errors();
+    ASSERT_TRUE(receives(reader.lastLed));
+    {
         const std::lock_guard lock(bus.mutex);
-        return !reader.lastBuzzer.empty();
-    }));
+        reader.PresentCard("12345680", 26);
+    }
+    EXPECT_TRUE(host.Expect("relay 1 1"));
+    EXPECT_TRUE(receives(reader.lastBuzzer));
     EXPECT_EQ(host.Finish(), 0);
 }
 
