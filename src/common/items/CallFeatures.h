@@ -58,6 +58,7 @@ inline constexpr TextItem kAcdTimerOption{.section = section::kFeatures, .key = 
 inline constexpr IntItem kKeySend{.section = section::kFeatures, .key = 870, .fallback = 1};
 inline constexpr IntItem kCallCompletionEnable{.section = section::kFeatures, .key = 871};
 inline constexpr IntItem kMaxCallMinutes{.section = section::kFeatures, .key = 880, .fallback = 5};
+/// Non-zero also keeps the calls up when the network is lost.
 inline constexpr IntItem kPushButtonHangsUp{.section = section::kFeatures, .key = 881, .fallback = 1};
 /// 1: digits typed while a call rings are sent as DTMF.
 inline constexpr IntItem kEarlyDtmf{.section = section::kFeatures, .key = 1281};

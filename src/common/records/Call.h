@@ -6,6 +6,64 @@
 #include "platform/util/Text.h"
 #include "platform/util/Time.h"
 
+enum CallStatus : int32_t {
+    kCallNone = 0,  ///< The record counts as no call.
+    kCallDialing = 1,
+    kCallRingback = 2,
+    kCallRinging = 3,  ///< Coming in.
+    kCallTalking = 4,
+    kCallHeld = 5,
+    kCallHeldByRemote = 6,
+};
+
+enum CallFlag : uint32_t {
+    kCallFlagListed = 0x1,  ///< Outgoing: the call is tracked and makes the phone busy.
+    kCallFlagIntercom = 0x2,
+    kCallFlagAnonymous = 0x10,
+    kCallFlagNoForward = 0x20,
+    kCallFlagNetworkConference = 0x80,
+};
+
+enum CallProtocol : int32_t { kProtocolSip = 0, kProtocolNetcast = 2 };
+
+/// How digits go out. With any other value the audio engine alone sends them.
+enum DtmfType : int32_t { kDtmfInfo = 3, kDtmfInfoAndInband = 4, kDtmfInfoAndRtp = 5 };
+
+/// The path that the voice takes. Modes above hands-free share its volumes.
+enum VoiceMode : int32_t {
+    kVoiceModeReset = -1,  ///< Back to the handset.
+    kVoiceModeByHook = 0,
+    kVoiceModeHandset = 1,
+    kVoiceModeHeadset = 2,
+    kVoiceModeHandsFree = 3,
+};
+
+/// In place of a call id: every call.
+inline constexpr int kAllCalls = -1;
+
+/// The media description of a call. The SIP process fills it in, and the audio engine takes it whole.
+struct VOICE_PARAMS_T {
+    uint8_t reserved1[16];
+    int32_t remote_port;
+    uint8_t reserved2[12];
+    int32_t codec[2];
+    uint8_t reserved3[48];
+    int32_t mode;  ///< 2 for multicast paging.
+    uint8_t reserved4[48];
+    char remote_address[48];
+    uint8_t reserved5[332];
+    int32_t channel;
+    int32_t intercom;
+    uint8_t reserved6[44];
+};
+static_assert(sizeof(VOICE_PARAMS_T) == 572 && offsetof(VOICE_PARAMS_T, mode) == 88 &&
+              offsetof(VOICE_PARAMS_T, remote_address) == 140 && offsetof(VOICE_PARAMS_T, channel) == 520);
+
+/// The SIP process's advice of charge, kept as it came.
+struct AOC_INFO_DATA_T {
+    uint8_t bytes[148];
+};
+
 /// One call, whatever its state. It travels whole between this process and the SIP processes.
 struct CALL_DATA {
     int32_t position;  ///< From 1, as the screens count; the members of a conference count once.
@@ -13,12 +71,12 @@ struct CALL_DATA {
     int32_t did;  ///< The SIP process's dialog id.
     int32_t reserved1;
     int32_t account;  ///< A SIP account or `kDirectIpAccount`.
-    int32_t status;
+    int32_t status;  ///< A `CallStatus`.
     int32_t mute;
     int32_t reserved2;
     int32_t transfer_cid;  ///< The call that this one transfers, or 0.
     int32_t conf_id;       ///< Above 0 for the members of a conference.
-    int32_t flags;
+    int32_t flags;  ///< `CallFlag`s.
     int32_t auto_answer_delay;
     int32_t waiting_tone;
     int32_t channel;
@@ -34,23 +92,28 @@ struct CALL_DATA {
     char remote_username[64];
     char remote_displayname[64];
     kt_time_val start_time;
-    // TODO(calls): make these two a VOICE_PARAMS_T and an AOC_INFO_DATA_T.
-    uint8_t voice_params[572];
-    uint8_t aoc_info[148];
+    VOICE_PARAMS_T voice_params;
+    AOC_INFO_DATA_T aoc_info;
     char ringtone[128];
     uint8_t reserved3[192];
     char dialed_number[64];  ///< Exactly as dialled.
     uint8_t reserved4[12];
     int32_t record;
-    int32_t protocol;  ///< 0 SIP, 2 netcast.
+    int32_t protocol;  ///< A `CallProtocol`.
     int32_t priority;  ///< The lowest value is the most important call.
     int32_t no_auto_answer;
     int32_t video_mode;
     int32_t remote_flags;
 
+    bool IsDialingOut() const { return status == kCallDialing || status == kCallRingback; }
+    /// Connected, and not put on hold by this side.
+    bool HasVoice() const { return status == kCallTalking || status == kCallHeldByRemote; }
+    bool IsConnected() const { return HasVoice() || status == kCallHeld; }
+    bool IsInConference() const { return conf_id > 0; }
+
     void TerminateTexts() {
         Terminate(fallback_number, local_username, local_displayname, remote_username, remote_displayname, ringtone,
-                  dialed_number);
+                  dialed_number, voice_params.remote_address);
     }
 };
 static_assert(sizeof(CALL_DATA) == 1548 && offsetof(CALL_DATA, remote_username) == 272 &&

@@ -1,0 +1,232 @@
+#include "calls/CallLogic.h"
+#include "calls/CallTimerIds.h"
+#include "calls/SipLink.h"
+#include "calls/TransLogic.h"
+#include "common/items/CallFeatures.h"
+#include "common/items/Calls.h"
+#include "common/items/Status.h"
+#include "common/messages/CallNotices.h"
+#include "common/messages/Control.h"
+#include "common/messages/Screen.h"
+#include "common/messages/SipRequests.h"
+#include "common/records/Dial.h"
+#include "platform/audio/Audio.h"
+#include "platform/config/Config.h"
+#include "platform/device/Device.h"
+#include "platform/util/Log.h"
+#include "platform/util/Worker.h"
+#include "ui/UIManage.h"
+
+namespace {
+
+constexpr int kMaxAutoAnswerDelay = 5;
+constexpr int kMinDialInTimeout = 30;
+constexpr int kMinDialOutTimeout = 5;
+constexpr int kMaxRingTimeout = 3600;
+constexpr int kNoResponseTicks = 10;
+constexpr int kDialBackSeconds = 30;
+constexpr int kDialBackLimit = 120;
+constexpr int kBackToIdleSeconds = 300;
+constexpr int kBackToIdleLimit = 600;
+constexpr int kResetHoldSeconds = 5;
+constexpr int kRepeatIdleTicks = 15;
+constexpr int kWatchdogFeedSeconds = 15;
+constexpr int kWatchdogSeconds = 120;
+
+int SecondsSince(kt_time_val time) {
+    return kt_get_subtimeint(time, kt_gettimeofday());
+}
+
+/// A call's age goes by the seconds of its start time alone.
+int AgeOf(const CALL_DATA& call) {
+    return SecondsSince({.sec = call.start_time.sec});
+}
+
+bool IsDueForAnswer(const CALL_DATA& call) {
+    const bool byAccount = CCallLogic::GetAutoanswerMode(call.account) != 0 &&
+                           AgeOf(call) >= item::kAutoAnswerDelay.GetWithin(0, kMaxAutoAnswerDelay);
+    const bool byCaller = call.auto_answer_delay >= 1 && AgeOf(call) >= call.auto_answer_delay - 1;
+    return call.status == kCallRinging && call.no_auto_answer == 0 && (byAccount || byCaller);
+}
+
+int DialOutTimeout() {
+    // TODO(calls): while the round robin is enabled, its own time-out instead, with 60 taken as 57
+    return item::kDialOutTimeout.GetWithin(kMinDialOutTimeout, kMaxRingTimeout);
+}
+
+void TryNextNumber(const CALL_DATA& unanswered) {
+    // TODO(calls): tell a running sequential group call, or else an enabled round robin, of the time-out, and return
+    if (TextOf(unanswered.fallback_number).empty())
+        return;
+    DIAL_DATA dial{.nAccount = unanswered.account, .nVideoMode = 1};
+    CopyText(dial.szDialNum, TextOf(unanswered.fallback_number));
+    CopyText(dial.DisplayName, TextOf(unanswered.remote_displayname));
+    PostToLoop(MSG_CTRL_MAKE_CALL, 0, 0, dial);
+}
+
+}  // namespace
+
+int CCallLogic::SetTimer(int id, int periodTicks) const {
+    return PostMessage(MSG_C2P_SET_TIMER, id, periodTicks);
+}
+
+int CCallLogic::KillTimer(int id) const {
+    return PostMessage(MSG_C2P_KILL_TIMER, id);
+}
+
+void CCallLogic::OnTimer(int id) {
+    if (m_testMode)
+        return;
+    switch (id) {
+    case TIMER_ID_CALL_CHECKS:
+        OnSecond();
+        break;
+    case TIMER_ID_RESET_KEY_HELD:
+        OnResetKeyHeld();
+        break;
+    case TIMER_ID_NETWORK_LOST:
+        KillTimer(id);
+        HangUp(kAllCalls);
+        break;
+    case TIMER_ID_REPEAT_IDLE:
+        KillTimer(id);
+        PostMsgToSip(kAllLines, MSG_P2S_IDLE);
+        break;
+    default:
+        break;
+    }
+}
+
+void CCallLogic::OnSipTimer(int number) {
+    PostMsgToSip(kAllLines, MSG_P2S_TIMER, number);
+}
+
+void CCallLogic::OnSecond() {
+    UpdateVoiceMsg();
+    UpdateBklight(false);
+    CheckIncoming();
+    CheckSending();
+    CheckDialBack();
+    CheckBackToIdle();
+    CTransLogic::GetInstance()->CheckTransTimout();
+}
+
+void CCallLogic::CheckIncoming() {
+    CheckNoAnswerForward();
+    CheckAutoAnswerDelay();
+    CheckDialInTimeout();
+}
+
+void CCallLogic::CheckNoAnswerForward() {
+    std::optional<NoAnswerForward> forward;
+    const CALL_DATA* due = m_calls.First([&](const CALL_DATA& call) {
+        forward = call.status == kCallRinging ? NoAnswerForwardOf(call.account) : std::nullopt;
+        return forward && AgeOf(call) >= forward->delaySeconds;
+    });
+    if (!due)
+        return;
+    const int callId = due->cid;
+    // TODO(calls): call control raises ACTION_URL_FWDINCOMINGCALL for the call
+    PlayRing(false);
+    Forward(callId, forward->target, true);
+    // TODO(calls): CCallControl::ActiveFirstCall(0), then ProcessCallForwarded(callId)
+}
+
+void CCallLogic::CheckAutoAnswerDelay() {
+    if (const CALL_DATA* due = m_calls.First(IsDueForAnswer); due && GetCallCount() == 1) {
+        // TODO(calls): CCallControl::OnAutoAnswerDelay(due->cid)
+    }
+}
+
+void CCallLogic::CheckDialInTimeout() {
+    const int timeout = item::kDialInTimeout.GetWithin(kMinDialInTimeout, kMaxRingTimeout);
+    const CALL_DATA* due = m_calls.First([&](const CALL_DATA& call) {
+        return call.status == kCallRinging && call.protocol != kProtocolNetcast && AgeOf(call) >= timeout;
+    });
+    if (!due)
+        return;
+    GiveUp(due->cid, kSipRequestTerminated, false);
+    PostMessage(MSG_C2P_IDLE);
+}
+
+void CCallLogic::CheckDialOutTimeout() {
+    const int timeout = DialOutTimeout();
+    const CALL_DATA* due = m_calls.First([&](const CALL_DATA& call) { return call.IsDialingOut() && AgeOf(call) >= timeout; });
+    if (!due)
+        return;
+    const CALL_DATA unanswered = *due;
+    GiveUp(unanswered.cid, kSipRequestTerminated, true);
+    if (const int dialog = GetUIManage()->GetCurDlgID(); dialog == DLG_ID_SENDING || dialog == DLG_ID_TRANSFER_SENDING)
+        GetUIManage()->ProcessMsg(MSG_INFO_CALL_ENDED, kNoResponseTicks, unanswered.cid, "No response");
+    TryNextNumber(unanswered);
+}
+
+void CCallLogic::UpdateDlgBack() {
+    m_dialBack = m_backToIdle = {.since = kt_gettimeofday()};
+}
+
+CCallLogic::Reminder::State CCallLogic::Reminder::Check(int afterSeconds, int withinSeconds) {
+    const int seconds = SecondsSince(since);
+    if (!isArmed || (seconds >= 0 && seconds <= afterSeconds))
+        return kWaiting;
+    since = kt_gettimeofday();
+    isArmed = seconds < 0 || seconds > withinSeconds;
+    return isArmed ? kClockStepped : kDue;
+}
+
+void CCallLogic::CheckDialBack() {
+    if (m_dialBack.Check(kDialBackSeconds, kDialBackLimit) == Reminder::kDue)
+        PostMessage(MSG_C2P_DIAL_BACK);
+}
+
+void CCallLogic::CheckBackToIdle() {
+    const int seconds = SecondsSince(m_backToIdle.since);
+    const Reminder::State state = m_backToIdle.Check(kBackToIdleSeconds, kBackToIdleLimit);
+    if (state == Reminder::kClockStepped)
+        kt_log_info("%s: Network time change %d", __func__, seconds);
+    else if (state == Reminder::kDue && GetUIManage()->GetCurDlgID() != DLG_ID_STAYS_OPEN)
+        PostMessage(MSG_C2P_BACK_TO_IDLE);
+}
+
+void CCallLogic::SetResetTimer() {
+    SetTimer(TIMER_ID_RESET_KEY_HELD, kTicksPerSecond);
+}
+
+void CCallLogic::OnResetKeyHeld() {
+    kt_log_info("%s::m_nDelayCount: %d ", __func__, ++m_nDelayCount);
+    if (m_nDelayCount % kResetHoldSeconds != 0)
+        return;
+    voicectrl_start_boot_warning();
+    Worker::Sleep(1s);
+}
+
+int CCallLogic::ResetToFactory() {
+    // The count must stop whatever happens, or it would run on and make the next short press a reset.
+    KillTimer(TIMER_ID_RESET_KEY_HELD);
+    if (const int seconds = std::exchange(m_nDelayCount, 0); seconds < kResetHoldSeconds) {
+        kt_log_info("%s::m_nDelayCount: %d ", __func__, seconds);
+        return 0;
+    }
+    kt_log_err("%s:: Now start to reset default factory setting", __func__);
+    const int result = cfg_reset_to_factory();
+    if (result != 0)
+        kt_log_err("%s reset default factory failed", __func__);
+    return result;
+}
+
+void CCallLogic::OnNetworkChanged(bool connected) {
+    KillTimer(TIMER_ID_NETWORK_LOST);
+    if (item::kPhoneState.Get() != kPhoneInCall) {
+        PostMsgToSip(kAllLines, MSG_P2S_IDLE);
+        SetTimer(TIMER_ID_REPEAT_IDLE, kRepeatIdleTicks);
+    } else if (!connected && !item::kPushButtonHangsUp.IsOn()) {
+        SetTimer(TIMER_ID_NETWORK_LOST, kTicksPerSecond * std::clamp(item::kNetworkLossHangUpDelay.Get(), 0, kSecondsPerDay));
+    }
+}
+
+void CCallLogic::ProcessWatchdog() {
+    if (const int seconds = SecondsSince(m_watchdogFed); seconds >= 0 && seconds < kWatchdogFeedSeconds)
+        return;
+    devctrl_set_watchdog(kWatchdogSeconds);
+    m_watchdogFed = kt_gettimeofday();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/Item.h"
+
+// How calls are placed, answered and ended.
+
+namespace item {
+
+/// Seconds, 5 to 3600, for which an outgoing call may ring.
+inline constexpr IntItem kDialOutTimeout{.section = section::kPhone, .key = 336, .fallback = 3600};
+/// Seconds, 30 to 3600, for which an incoming call may ring.
+inline constexpr IntItem kDialInTimeout{.section = section::kPhone, .key = 337, .fallback = 3600};
+/// Seconds, 0 to 5, before a call is answered automatically.
+inline constexpr IntItem kAutoAnswerDelay{.section = section::kFeatures, .key = 208};
+/// The SIP status with which a call is rejected; 0 leaves it to the SIP process.
+inline constexpr IntItem kRejectCode{.section = section::kFeatures, .key = 128};
+/// Seconds from the loss of the network until the calls are ended, when they are not kept.
+inline constexpr IntItem kNetworkLossHangUpDelay{.section = section::kFeatures, .key = 885, .fallback = 1};
+
+inline constexpr AccountTextItem kVoiceMailNumber{.key = 160};
+inline constexpr AccountTextItem kMusicOnHoldServer{.key = 176};
+inline constexpr AccountIntItem kMusicOnHoldEnable{.key = 177};
+
+/// Whether always, busy and no-answer forwarding were on when all forwarding was last switched off.
+inline constexpr IntItems<3> kRememberedForwards{.section = section::kForward, .keys = {5, 20, 25}};
+inline constexpr AccountIntItem kAccountRememberedForwards[] = {{.key = 366}, {.key = 367}, {.key = 368}};
+
+/// 1: the headset takes the place of the loudspeaker.
+inline constexpr IntItem kHeadsetMode{.section = section::kPhone, .key = 288};
+// 1 to 35: these turn a mode's talk and tone volume, and the ring volume, into the level that the device gets.
+inline constexpr IntItems<2> kHandsetVolumeOffsets{.section = section::kPhone, .keys = {306, 309}, .fallback = 18};
+inline constexpr IntItems<2> kHeadsetVolumeOffsets{.section = section::kPhone, .keys = {293, 296}, .fallback = 18};
+inline constexpr IntItems<2> kHandsFreeVolumeOffsets{.section = section::kPhone, .keys = {274, 277}, .fallback = 18};
+inline constexpr IntItem kRingVolumeOffset{.section = section::kPhone, .key = 267, .fallback = 18};
+
+/// The backlight's level while its time is set to -1.
+inline constexpr IntItem kFixedBacklightLevel{.section = section::kPhone, .key = 82};
+
+inline constexpr IntItem kDefaultAccount{.section = section::kStatus, .key = 38};
+
+}  // namespace item
