@@ -28,6 +28,7 @@ function(doorphone_add_tests)
     add_executable(${folder}-tests ${sources})
     target_link_libraries(${folder}-tests PRIVATE test-support GTest::gmock_main ${ARGN})
     target_compile_options(${folder}-tests PRIVATE -O0)  # Optimising test macros takes longer than running them.
+    target_precompile_headers(${folder}-tests REUSE_FROM test-headers)
     gtest_discover_tests(${folder}-tests TEST_PREFIX ${folder}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          NO_PRETTY_VALUES PROPERTIES TIMEOUT 180)
 endfunction()

@@ -19,7 +19,7 @@ CALL_DATA DialledCall(int callId, int account, std::string_view number, std::str
                    .account = account,
                    .status = kCallDialing,
                    .channel = CCallLogic::GetFreeChannel(),
-                   .history_type = HISTORY_DIALLED,
+                   .history_type = kHistoryDialled,
                    .start_time = kt_gettimeofday()};
     CopyText(call.remote_username, number);
     CopyText(call.remote_displayname, displayName);
@@ -40,7 +40,7 @@ CALL_DATA DialledCall(const OutgoingCall& request) {
 }
 
 bool CountsAsMissed(const CALL_DATA& call) {
-    return call.history_type == HISTORY_MISSED && (!IsSipAccount(call.account) || item::kLogMissedCalls[call.account].IsOn());
+    return call.history_type == kHistoryMissed && (!IsSipAccount(call.account) || item::kLogMissedCalls[call.account].IsOn());
 }
 
 void SendHangUp(const CALL_DATA& call, int callId, int sipCode) {
@@ -88,7 +88,7 @@ int CCallLogic::AnswerCall(int callId, int video) {
         kt_log_err("%s: no call with id %d.", __func__, callId);
         return -1;
     }
-    call->history_type = HISTORY_ANSWERED;
+    call->history_type = kHistoryReceived;
     call->video_mode = video;
     call->start_time = kt_gettimeofday();
     PostMsgToSip(call->account, MSG_P2S_ANSWER, callId, video);
@@ -101,7 +101,7 @@ int CCallLogic::AnswerReInviteVideoAlert(int callId, int line, int video) {
 }
 
 int CCallLogic::Reject(int callId) {
-    SetCallType(callId, HISTORY_ANSWERED);
+    SetCallType(callId, kHistoryReceived);
     return HangUp(callId, item::kRejectCode.Get());
 }
 
@@ -205,7 +205,7 @@ int CCallLogic::Forward(int callId, std::string_view number, bool countIt) {
     auto call = m_calls.Take(callId);
     if (!call)
         return 0;
-    call->history_type = HISTORY_FORWARDED;
+    call->history_type = kHistoryForwarded;
     LogEnd(*call, true);
     m_forwardedCalls += countIt ? 1 : 0;
     SetPhoneTalking(false);

@@ -41,6 +41,7 @@ enum DialogId : int {
     DLG_ID_LED_TEST = 66,
     DLG_ID_BKLIGHT_TEST = 67,
     DLG_ID_ECHO_TEST = 68,
+    DLG_ID_TRANSFER_SENDING = 72,
     DLG_ID_TXT_INBOX = 74,
     DLG_ID_TXT_SENTBOX = 75,
     DLG_ID_TXT_NEW = 76,
@@ -74,5 +75,6 @@ enum DialogId : int {
     DLG_ID_AUTOP_CONFIRM = 128,
     DLG_ID_LCD_VOLTAGE_TEST = 136,
     DLG_ID_XML_BROWSER = 140,
+    DLG_ID_STAYS_OPEN = 140,  ///< A desk-phone screen that is not left for the idle screen after five minutes.
     DLG_ID_BASE_SETTING = 141,  ///< The settings screens of the stand-alone controller.
 };

@@ -15,6 +15,11 @@ int IntItem::GetOr(int otherFallback) const {
     return cfg_get_int(section, key, otherFallback);
 }
 
+int IntItem::GetWithin(int min, int max) const {
+    const int value = Get();
+    return value >= min && value <= max ? value : fallback;
+}
+
 void IntItem::Set(int value) const {
     cfg_set_int(section, key, value);
 }

@@ -11,6 +11,7 @@
 // An item that names no section belongs to the door section. Any thread may read and write them.
 
 namespace section {
+inline constexpr int kDirectIp = 15;
 inline constexpr int kProvisioning = 16;
 inline constexpr int kNetwork = 17;
 inline constexpr int kForward = 18;
@@ -44,6 +45,8 @@ struct IntItem {
     int Get() const { return GetOr(fallback); }
     /// For the rare reader that needs another default than everybody else.
     int GetOr(int otherFallback) const;
+    /// The default takes the place of a value that is out of range.
+    int GetWithin(int min, int max) const;
     bool IsOn() const { return Get() != 0; }
     void Set(int value) const;
 };

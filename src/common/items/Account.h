@@ -44,4 +44,9 @@ inline constexpr IntItems<3> kRegistrationState{.section = section::kStatus, .ke
 
 }  // namespace item
 
-inline constexpr int kAccountRegistered = 2;
+enum RegistrationState {
+    kAccountDisabled = 0,
+    kAccountRegistering = 1,
+    kAccountRegistered = 2,
+    kAccountRegistrationFailed = 3,
+};

@@ -76,6 +76,8 @@ inline constexpr uint32_t MSG_INFO_CALL_ENDED = 0x6001e;
 inline constexpr uint32_t MSG_INFO_EXP_KEY_CHANGED = 0x60025;
 /// wParam: the recording state.
 inline constexpr uint32_t MSG_INFO_UPDATE_CALL_RECORD_ICON = 0x60027;
+/// For the dial screen. lParam: the account. Data: the number.
+inline constexpr uint32_t MSG_INFO_DIAL_NUMBER = 0x60037;
 /// wParam: how many ticks to show it. Data: the text.
 inline constexpr uint32_t MSG_INFO_DOOR_NOTICE = 0x60038;
 /// The answer to `kKeypadPasswordQuery`. wParam: a `KeypadPasswordLock`.

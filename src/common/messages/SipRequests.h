@@ -54,4 +54,5 @@ inline constexpr uint32_t MSG_P2NETCAST_DISCONNECT = 0x250002;
 inline constexpr uint32_t MSG_P2NETCAST_HOLD = 0x250003;
 inline constexpr uint32_t MSG_P2NETCAST_RESUME = 0x250004;
 
+inline constexpr int kSipOk = 200;
 inline constexpr int kSipRequestTerminated = 487;

@@ -18,7 +18,7 @@ struct BLF_LIST_ITEM_T {
     int32_t nPickUp;
     int32_t nState;
     int32_t nSecondState;
-    int32_t nLink;
+    int32_t nFromList;  ///< 1: the item comes from the account's BLF-list subscription.
 
     void TerminateTexts() {
         Terminate(szDialogID, szListenLocalUserName, szListenLocalDisplayName, szListenRemoteUserName,
