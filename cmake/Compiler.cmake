@@ -10,8 +10,8 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 # Records are built with designated initialisers that leave the other fields zero, hence the one exception.
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -fno-semantic-interposition)
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    # GCC 12 reports an impossible overlap in `"text" + std::string` (GCC bug 105329).
-    add_compile_options(-Wno-restrict)
+    # GCC 12 reports impossible overlaps and overruns when it inlines the joining of std::strings (GCC bug 105329).
+    add_compile_options(-Wno-restrict -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow)
 endif()
 
 if(DOORPHONE_SANITIZERS)

@@ -1,0 +1,315 @@
+#include "calls/CallLogic.h"
+
+#include "calls/CallRecord.h"
+#include "calls/CallTimerIds.h"
+#include "calls/TransLogic.h"
+#include "common/items/Account.h"
+#include "common/items/CallFeatures.h"
+#include "common/items/Calls.h"
+#include "common/items/Phone.h"
+#include "common/items/Status.h"
+#include "common/messages/CallNotices.h"
+#include "common/messages/SipRequests.h"
+#include "platform/audio/SimulatedAudio.h"
+#include "platform/config/CallLog.h"
+#include "platform/config/DialRules.h"
+#include "support/Platform.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::vector<std::pair<uint32_t, uint32_t>>& Notices() {
+    static std::vector<std::pair<uint32_t, uint32_t>> notices;
+    return notices;
+}
+
+/// Call logic by itself: the test plays call control.
+class CallLogic : public Platform {
+protected:
+    CallLogic() {
+        logic.Init([](uint32_t msg, uint32_t wParam, uint32_t, void*, int) {
+            Notices().emplace_back(msg, wParam);
+            return 0;
+        });
+    }
+
+    void List(CALL_DATA call) {
+        logic.Incoming(call);
+        RestartTimeline();
+    }
+
+    /// What went to a line since the last look, as "id wParam lParam".
+    Lines ToLine(int line) {
+        Lines sent;
+        for (const SentMessage& message : Sent(peer::kFirstSipLine + line))
+            sent.push_back(Format("%x %d %u", message.id, static_cast<int>(message.wParam), message.lParam));
+        RestartTimeline();
+        return sent;
+    }
+
+    void PassSeconds(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            Advance(1s);
+            logic.OnTimer(TIMER_ID_CALL_CHECKS);
+        }
+    }
+
+    static ptrdiff_t NoticeCount(uint32_t msg) { return std::ranges::count(Notices(), msg, &std::pair<uint32_t, uint32_t>::first); }
+    static void Register(int account) { item::kRegistrationState[account].Set(kAccountRegistered); }
+
+    CCallLogic& logic = *GetCallLogicInstance();
+};
+
+TEST_F(CallLogic, LocalIdsWrapBeforeAMillion) {
+    EXPECT_EQ(logic.GetRandomCallID(), 200002);
+    while (logic.GetRandomCallID() != 999999) {
+    }
+    EXPECT_EQ(logic.GetRandomCallID(), 200001);
+}
+
+TEST_F(CallLogic, AConferenceCountsAsOneCallAndIsSteppedOver) {
+    List({.cid = 1, .status = kCallTalking, .conf_id = 9});
+    List({.cid = 2, .status = kCallTalking, .conf_id = 9});
+    EXPECT_EQ(logic.GetNextCall(1), nullptr);
+    List({.cid = 3, .status = kCallHeld});
+    List({.cid = 4, .protocol = kProtocolNetcast, .priority = 1});
+    EXPECT_EQ(logic.GetCallCount(), 3);
+    EXPECT_EQ(logic.GetCallDataByID(3)->position, 2);
+    EXPECT_EQ(logic.GetNextCall(1)->cid, 3);
+    EXPECT_EQ(logic.GetPrevCall(2)->cid, 4);
+    EXPECT_EQ(logic.GetNextCall(77)->cid, 4) << "the most important call";
+
+    logic.MoveCallFromCallListToWaitList(3);
+    logic.MoveCallFromCallListToWaitList(4);
+    logic.MoveHPCallFromWaitListToCallList(true);
+    EXPECT_TRUE(logic.IsCallIDUsing(4) && logic.GetCallDataByIdInWaitCallList(3));
+}
+
+TEST_F(CallLogic, ACallMakesThePhoneBusyUntilTheLastOneEnds) {
+    logic.MakeCall({.callId = 5, .account = kDirectIpAccount, .number = "192.0.2.7", .displayName = "Flat 7"});
+    logic.MakeCall({.callId = 6, .account = 1, .number = "*72", .flags = 0});
+    const auto request = Sent(96, MSG_P2S_MAKE_CALL).at(0);
+    EXPECT_EQ(std::tuple(request.data.size(), request.TextAt(8), request.TextAt(72)), std::tuple(136u, "192.0.2.7", "Flat 7"));
+    EXPECT_THAT(ToLine(1), ElementsAre("90001 6 0"));
+    List({.cid = 7, .account = 2, .status = kCallRinging, .history_type = kHistoryMissed});
+
+    logic.HangUp(6);
+    logic.HangUp(5, 486);
+    EXPECT_THAT(ToLine(kDirectIpAccount), ElementsAre("90002 5 486"));
+    EXPECT_EQ(item::kPhoneState.Get(), kPhoneInCall);
+    logic.HangUp(kAllCalls);
+    EXPECT_THAT(ToLine(0), ElementsAre("90002 -1 0"));
+    EXPECT_EQ(item::kPhoneState.Get(), kPhoneIdle);
+    EXPECT_EQ(logic.GetMissedCall(), 1);
+    EXPECT_EQ(NoticeCount(MSG_C2P_ACTION_URL), 2);
+    EXPECT_EQ(NoticeCount(MSG_C2P_ADD_HISTORY), 2);
+}
+
+TEST_F(CallLogic, MusicOnHoldIsStartedOnceAndEndsWithItsCall) {
+    item::kMusicOnHoldEnable[1].Set(1);
+    item::kMusicOnHoldServer[1].Set("sip:music");
+    List({.cid = 1, .account = 1, .status = kCallTalking});
+    logic.Hold(1);
+    logic.Hold(1);
+    logic.Resume(1, kCallTalking);
+    logic.Hold(1);
+    logic.HangUp(1);
+    EXPECT_THAT(ToLine(1), ElementsAre("90016 1 200002", "90017 1 200002", "90016 1 200003", "90002 1 0", "90002 200003 0"));
+}
+
+TEST_F(CallLogic, WhenAMemberLeavesTheOtherTalksOnAlone) {
+    List({.cid = 1, .status = kCallHeld});
+    List({.cid = 2, .status = kCallTalking});
+    logic.StartConf();
+    EXPECT_THAT(ToLine(0), ElementsAre("90004 1 0"));
+    EXPECT_TRUE(audio::Snapshot().inConference);
+    logic.HangUp(2);
+    EXPECT_FALSE(audio::Snapshot().inConference || logic.IsExistConference());
+    EXPECT_THAT(audio::Snapshot().talkingCalls, ElementsAre(1));
+}
+
+TEST_F(CallLogic, DigitsGoOutAsTheCallWants) {
+    for (const auto& [type, bySip, byAudio] : {std::tuple{0, 0u, 1u}, {3, 1u, 0u}, {4, 1u, 1u}, {5, 1u, 1u}}) {
+        List({.cid = 1, .status = kCallTalking, .dtmf_type = type});
+        logic.SendDtmf(1, 7);
+        EXPECT_THAT(AudioCalls(), SizeIs(byAudio)) << type;
+        EXPECT_THAT(ToLine(0), SizeIs(bySip)) << type;
+        logic.ResetAllCall();
+    }
+}
+
+TEST_F(CallLogic, AReportCannotTakeACallOffHoldOrWipeItsName) {
+    List({.cid = 1, .status = kCallHeld, .remote_username = "7", .remote_displayname = "Ann", .voice_params = {.intercom = 1}});
+    logic.UpdateTrying({.cid = 1, .status = kCallDialing});
+    logic.UpdateEstablished({.cid = 1, .status = kCallTalking, .remote_username = "7", .voice_params = {.remote_port = 4000}});
+    const CALL_DATA& call = *logic.GetCallDataByID(1);
+    EXPECT_EQ(std::tuple(call.status, call.voice_params.intercom, call.voice_params.remote_port), std::tuple(kCallHeld, 1, 4000));
+    EXPECT_STREQ(call.remote_displayname, "Ann");
+    logic.UpdateEstablished({.cid = 1, .status = kCallTalking, .remote_username = "8"});
+    EXPECT_STREQ(call.remote_displayname, "") << "another party must not keep the old one's name";
+}
+
+TEST_F(CallLogic, ARingingCallTimesOutButAPagingCallDoesNot) {
+    item::kDialInTimeout.Set(30);
+    List({.cid = 1, .protocol = kProtocolNetcast});
+    List({.cid = 2, .account = 2, .status = kCallRinging, .history_type = kHistoryMissed});
+    PassSeconds(29);
+    EXPECT_THAT(ToLine(2), IsEmpty());
+    PassSeconds(3);
+    EXPECT_THAT(ToLine(2), ElementsAre("90002 2 487"));
+    EXPECT_EQ(logic.GetCallCount() + logic.GetMissedCall(), 2);
+}
+
+TEST_F(CallLogic, RemindersComeOnceAndNotForASteppedClock) {
+    PassSeconds(400);
+    EXPECT_EQ(NoticeCount(MSG_C2P_DIAL_BACK) + NoticeCount(MSG_C2P_BACK_TO_IDLE), 2);
+    logic.UpdateDlgBack();
+    SetClock("2030-01-01 00:00:00");
+    PassSeconds(31);
+    EXPECT_EQ(NoticeCount(MSG_C2P_DIAL_BACK), 1);
+    PassSeconds(1);
+    EXPECT_EQ(NoticeCount(MSG_C2P_DIAL_BACK), 2);
+}
+
+TEST_F(CallLogic, TheResetKeyMustBeHeldForFiveSecondsAtOneGo) {
+    const auto holdFor = [this](int seconds) {
+        for (int i = 0; i < seconds; ++i)
+            logic.OnTimer(TIMER_ID_RESET_KEY_HELD);
+        logic.ResetToFactory();
+        EXPECT_EQ(Notices().back(), (std::pair<uint32_t, uint32_t>(MSG_C2P_KILL_TIMER, TIMER_ID_RESET_KEY_HELD)));
+        Notices().clear();
+    };
+    item::kRejectCode.Set(603);
+    holdFor(4);
+    holdFor(4);
+    EXPECT_EQ(item::kRejectCode.Get(), 603);
+    holdFor(5);
+    EXPECT_EQ(item::kRejectCode.Get(), 0);
+}
+
+TEST_F(CallLogic, VolumesAreShiftedAndHeldWithinTheDevicesRange) {
+    logic.SetVoiceMode(kVoiceModeByHook);
+    item::kHandsFreeVolumeOffsets[0].Set(30);
+    item::kRingVolumeOffset.Set(1);
+    RestartTimeline();
+    EXPECT_EQ(logic.SetTalkVolume(15), 15);
+    EXPECT_EQ(logic.SetToneVolume(99), 8);
+    logic.SetRingVolume(1, false);
+    logic.SetRingVolume(0, true);
+    EXPECT_THAT(AudioCalls(), ElementsAre("set_volume 35", "set_volume 19", "set_volume 0"));
+    EXPECT_EQ(std::pair(logic.GetTalkVolume(), logic.GetRingVolume()), std::pair(15, 0));
+    logic.SetVoiceMode(kVoiceModeReset);
+    EXPECT_EQ(logic.GetTalkVolume(), 8);
+}
+
+TEST_F(CallLogic, TheBacklightTimesOutUnlessACallIsUp) {
+    logic.UpdateBklight(true);
+    PassSeconds(14);
+    EXPECT_TRUE(logic.GetBklightFlag());
+    PassSeconds(1);
+    EXPECT_FALSE(logic.GetBklightFlag());
+    List({.cid = 1, .status = kCallTalking});
+    PassSeconds(20);
+    EXPECT_TRUE(logic.GetBklightFlag());
+    item::kBacklightTime.Set("-1");
+    PassSeconds(1);
+    EXPECT_THAT(PinTimeline(board::Part::Backlight), ElementsAre(LevelChange{21s, 0}));
+}
+
+TEST_F(CallLogic, OnlyRegisteredAccountsAreChosen) {
+    EXPECT_EQ(logic.GetValidAccountID(5), -1);
+    Register(1);
+    Register(2);
+    item::kAccountServer[2].Set("pbx");
+    EXPECT_EQ(logic.GetValidAccountID(0), -1);
+    EXPECT_EQ(logic.GetValidAccountID(5), 1);
+    EXPECT_EQ(logic.GetValidAccountID(-1, "", "pbx", 5060), 2);
+    EXPECT_EQ(logic.GetValidAccountID(-1, "nobody", "pbx", 5060), 1);
+    logic.SetDefAccountID(2);
+    EXPECT_EQ(logic.GetValidAccountID(-1), 2);
+}
+
+TEST_F(CallLogic, NumbersAreRewrittenByRuleOrElseGetTheAreaCode) {
+    cfg_add_dialreplace_data({.nLine = 2, .szPattern = "9xxx", .szReplacement = "other line"});
+    cfg_add_dialreplace_data({.szPattern = "9xxx", .szReplacement = "00x#x"});
+    item::kAreaCode.Set("030");
+    item::kAreaCodeMinLength.Set(4);
+    item::kAreaCodeMaxLength.Set(5);
+    for (const auto& [dialled, sent] : {std::pair{"9123", "001#2"}, {"91234", "03091234"}, {"912", "912"}})
+        EXPECT_EQ(logic.ProcessDialRule(0, dialled), sent);
+
+    std::string address = " 192*168*1*10 ", number = "192*168*1";
+    EXPECT_TRUE(logic.IsIPAddrFormat(address) && !logic.IsIPAddrFormat(number));
+    EXPECT_EQ(address + ' ' + number, "192.168.1.10 192*168*1");
+}
+
+TEST_F(CallLogic, ForwardingComesBackAsItWasRemembered) {
+    const IntItem always{section::kForward, 1}, busy{section::kForward, 16};
+    const TextItem alwaysTarget{section::kForward, 2}, busyTarget{section::kForward, 17};
+    always.Set(1);
+    busy.Set(1);
+    EXPECT_FALSE(logic.GetFwdMode());
+    alwaysTarget.Set("100");
+    busyTarget.Set("101");
+    EXPECT_TRUE(logic.GetFwdMode());
+    logic.SetFwdLastMode();
+    logic.SetFwdMode(false);
+    EXPECT_FALSE(logic.GetFwdMode());
+    alwaysTarget.Set("");
+    logic.SetFwdMode(true);
+    EXPECT_EQ(std::pair(always.Get(), busy.Get()), std::pair(0, 1));
+    item::kForwardPerAccount.Set(1);
+    EXPECT_FALSE(logic.GetFwdMode());
+}
+
+TEST_F(CallLogic, TheInboxIsBoundedAndKeepsCountOfWhatIsUnread) {
+    for (int i = 0; i <= kMaxMessagesInBox; ++i)
+        logic.RecvSMS({.from = "7", .text = "hello", .port = i});
+    SMS_DETAIL_T newest = logic.GetInboxList().at(0);
+    EXPECT_EQ(logic.GetInboxList().back().serv_port, 1);
+    EXPECT_STREQ(newest.time, "12:00:00");
+    newest.unread = 0;
+    EXPECT_EQ(logic.SetSentSMS(newest), -1);
+    EXPECT_EQ(logic.SetInSMS(newest) + logic.AddDraftSMS(newest), 0);
+    EXPECT_EQ(logic.GetUnreadSms(), kMaxMessagesInBox - 1);
+    logic.DelInSMS(kAllMessages);
+    EXPECT_EQ(logic.GetUnreadSms(), 0);
+    EXPECT_THAT(logic.GetDraftboxList(), SizeIs(1));
+}
+
+TEST_F(CallLogic, VoiceMailIsAnnouncedWhenItIsNewAndForgottenWithTheRegistration) {
+    const SIP_MWI_T report{.counters = {{2}}, .notify = 1};
+    EXPECT_EQ(logic.RecvMWI(1, report), -1);
+    Register(1);
+    EXPECT_EQ(logic.RecvMWI(1, report), 1);
+    EXPECT_EQ(logic.RecvMWI(1, report), -1);
+    logic.ResetMwi(kDirectIpAccount);
+    EXPECT_TRUE(logic.UpdateVoiceMsg());
+    item::kRegistrationState[1].Set(kAccountRegistering);
+    EXPECT_FALSE(logic.UpdateVoiceMsg());
+}
+
+TEST_F(CallLogic, TransferredCallsAreEndedAfterTwoMinutesOneAtATime) {
+    for (const int callId : {1, 2, 2}) {
+        const CALL_DATA call{.cid = callId};
+        CTransLogic::GetInstance()->AddToTransCallList(&call);
+    }
+    PassSeconds(120);
+    EXPECT_THAT(ToLine(0), ElementsAre("90002 1 0"));
+    PassSeconds(5);
+    EXPECT_THAT(ToLine(0), ElementsAre("90002 2 0"));
+}
+
+TEST_F(CallLogic, RecordingChangesOnlyWithTheServersConsent) {
+    List({.cid = 1, .status = kCallTalking});
+    for (const auto& [status, state] : {std::pair{486, 0}, {200, 1}, {200, 0}}) {
+        CCallRecord::ProcessRecordBySIPInfo(1);
+        EXPECT_EQ(CCallRecord::ProcessSIPResponseMessage(1, status, ""), state);
+    }
+    EXPECT_THAT(ToLine(0), ElementsAre("90019 1 1", "90019 1 1", "90019 1 0"));
+    logic.Hold(1);
+    EXPECT_EQ(CCallRecord::ProcessRecordBySIPInfo(1), -1);
+}
+
+}  // namespace
