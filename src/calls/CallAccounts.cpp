@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kLineKeys = 3;
+constexpr int kConfigurableLines = 3;
 
 template <class Test>
 int FirstRegistered(Test test) {
@@ -29,7 +29,7 @@ bool IsAt(const ACCOUNT_INFO_T& account, std::string_view server, int port) {
     return account.szServer == server && account.nServerPort == port;
 }
 
-int RegistrationState(int account) {
+int StateOf(int account) {
     const int state = item::kRegistrationState[account].Get();
     if (state != item::kRegistrationState.fallback)
         return state;
@@ -45,7 +45,7 @@ ACCOUNT_INFO_LIST CallAccounts::GetAccountList() {
 std::optional<ACCOUNT_INFO_T> CallAccounts::GetAccount(int account) {
     if (!IsSipAccount(account))
         return std::nullopt;
-    ACCOUNT_INFO_T info{account, RegistrationState(account), item::kAccountServerPort[account].Get()};
+    ACCOUNT_INFO_T info{account, StateOf(account), item::kAccountServerPort[account].Get()};
     item::kAccountLabel[account].CopyTo(info.szLabel);
     item::kAccountDisplayName[account].CopyTo(info.szDisplayName);
     item::kAccountUserName[account].CopyTo(info.szUserName);
@@ -55,7 +55,7 @@ std::optional<ACCOUNT_INFO_T> CallAccounts::GetAccount(int account) {
 }
 
 bool CallAccounts::IsRegistered(int account) {
-    return IsSipAccount(account) && RegistrationState(account) == kAccountRegistered;
+    return IsSipAccount(account) && StateOf(account) == kAccountRegistered;
 }
 
 void CallAccounts::SetDefAccountID(int account) {
@@ -94,11 +94,11 @@ int CallAccounts::GetAutoanswerMode(int account) {
 }
 
 bool CallAccounts::GetAccontNeedRegLed(int account) {
-    return IsSipAccount(account) && RegistrationState(account) == kAccountRegistering;
+    return IsSipAccount(account) && StateOf(account) == kAccountRegistering;
 }
 
 int CallAccounts::GetLineConfig(int line, int& type, int& account) {
-    if (line < 0 || line >= kLineKeys)
+    if (line < 0 || line >= kConfigurableLines)
         return -1;
     type = item::kLineConfigType[line].Get();
     if (!ProgrammableKeys::Allows(KeyTypeList(cfg_get_linekey_list()), type))

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "calls/Backlight.h"
 #include "calls/CallAccounts.h"
