@@ -16,7 +16,8 @@ auto WithFields(Message& message, Use use) {
 std::vector<SMS_DETAIL_T> ReadMessages(MessageBox box, int id) {
     std::vector<SMS_DETAIL_T> messages;
     ConfigStore().Read([&](Database& db) {
-        Rows rows = db.Query("SELECT id, " MESSAGE_COLUMNS " FROM text_messages WHERE box = ? AND ? IN (id, ?)"
+        Rows rows = db.Query("SELECT id, " MESSAGE_COLUMNS
+                             " FROM text_messages WHERE box = ? AND ? IN (id, ?)"
                              " ORDER BY id DESC",
                              box, id, kAllMessages);
         while (rows.Next()) {
@@ -32,18 +33,21 @@ std::vector<SMS_DETAIL_T> ReadMessages(MessageBox box, int id) {
 int cfg_add_message(MessageBox box, const SMS_DETAIL_T& message) {
     return ConfigStore().Write([&](Database& db) {
         WithFields(message, [&](const auto&... fields) {
-            db.Run("INSERT INTO text_messages (box, " MESSAGE_COLUMNS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", box, fields...);
+            db.Run("INSERT INTO text_messages (box, " MESSAGE_COLUMNS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", box,
+                   fields...);
         });
-        db.Run("DELETE FROM text_messages WHERE id IN"
-               " (SELECT id FROM text_messages WHERE box = ? ORDER BY id DESC LIMIT -1 OFFSET ?)",
-               box, kMaxMessagesInBox);
+        db.Run(
+            "DELETE FROM text_messages WHERE id IN"
+            " (SELECT id FROM text_messages WHERE box = ? ORDER BY id DESC LIMIT -1 OFFSET ?)",
+            box, kMaxMessagesInBox);
     });
 }
 
 int cfg_set_message(MessageBox box, const SMS_DETAIL_T& message) {
     return ConfigStore().Write([&](Database& db) {
         const int changed = WithFields(message, [&](const auto&... fields) {
-            return db.Run("UPDATE text_messages SET (" MESSAGE_COLUMNS ") = (?, ?, ?, ?, ?, ?, ?, ?) WHERE box = ? AND id = ?",
+            return db.Run("UPDATE text_messages SET (" MESSAGE_COLUMNS
+                          ") = (?, ?, ?, ?, ?, ?, ?, ?) WHERE box = ? AND id = ?",
                           fields..., box, message.id);
         });
         if (changed == 0)
@@ -52,8 +56,9 @@ int cfg_set_message(MessageBox box, const SMS_DETAIL_T& message) {
 }
 
 int cfg_remove_message(MessageBox box, int id) {
-    return ConfigStore().Write(
-        [&](Database& db) { db.Run("DELETE FROM text_messages WHERE box = ? AND ? IN (id, ?)", box, id, kAllMessages); });
+    return ConfigStore().Write([&](Database& db) {
+        db.Run("DELETE FROM text_messages WHERE box = ? AND ? IN (id, ?)", box, id, kAllMessages);
+    });
 }
 
 std::optional<SMS_DETAIL_T> cfg_get_message(MessageBox box, int id) {
@@ -68,7 +73,8 @@ std::vector<SMS_DETAIL_T> cfg_get_message_list(MessageBox box) {
 int cfg_get_inbox_unread() {
     int64_t count = -1;
     ConfigStore().Read([&](Database& db) {
-        count = db.Number("SELECT count(*) FROM text_messages WHERE box = ? AND unread", MessageBox::Inbox).value_or(-1);
+        count =
+            db.Number("SELECT count(*) FROM text_messages WHERE box = ? AND unread", MessageBox::Inbox).value_or(-1);
     });
     return static_cast<int>(count);
 }

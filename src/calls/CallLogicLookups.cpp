@@ -68,7 +68,7 @@ int CCallLogic::GetCallData(CALL_DATA& call) {
 
 std::vector<CALL_DATA*> CCallLogic::GetAllCallDataByAccoutID(int account) {
     std::vector<CALL_DATA*> calls;
-    for (int position = 1; CALL_DATA& call : m_calls) {
+    for (int position = 1; CALL_DATA & call : m_calls) {
         if (IsSipAccount(account) && call.account == account)
             calls.emplace_back(&call)->position = position;
         ++position;
@@ -89,7 +89,8 @@ bool CCallLogic::IsExistMulticastDialOut() const {
 }
 
 int CCallLogic::MatchCallByUseName(std::string_view prefix) const {
-    return m_calls.Any([&](const CALL_DATA& call) { return TextOf(call.remote_username).starts_with(prefix); }) ? 0 : -1;
+    return m_calls.Any([&](const CALL_DATA& call) { return TextOf(call.remote_username).starts_with(prefix); }) ? 0
+                                                                                                                : -1;
 }
 
 int CCallLogic::GetCallIDByAidAndNum(int account, std::string_view number) const {
@@ -121,7 +122,8 @@ int CCallLogic::GetOtherConfCallID(int callId) {
     const CALL_DATA* call = GetCallDataByID(callId);
     if (!call || !call->IsInConference())
         return 0;
-    const auto others = m_calls.IdsOf([&](const CALL_DATA& other) { return &other != call && other.conf_id == call->conf_id; });
+    const auto others =
+        m_calls.IdsOf([&](const CALL_DATA& other) { return &other != call && other.conf_id == call->conf_id; });
     return others.empty() ? 0 : others.front();
 }
 

@@ -40,7 +40,8 @@ CALL_DATA DialledCall(const OutgoingCall& request) {
 }
 
 bool CountsAsMissed(const CALL_DATA& call) {
-    return call.history_type == kHistoryMissed && (!IsSipAccount(call.account) || item::kLogMissedCalls[call.account].IsOn());
+    return call.history_type == kHistoryMissed &&
+           (!IsSipAccount(call.account) || item::kLogMissedCalls[call.account].IsOn());
 }
 
 void SendHangUp(const CALL_DATA& call, int callId, int sipCode) {
@@ -63,7 +64,8 @@ int CCallLogic::MakeCall(const OutgoingCall& request) {
 
 int CCallLogic::PostBLFPickUpMsg(int account, int callId, const BLF_LIST_ITEM_T& item) {
     SetPhoneTalking(true);
-    m_calls.Append(DialledCall(callId, account, TextOf(item.szListenRemoteUserName), TextOf(item.szListenRemoteDisplayName)));
+    m_calls.Append(
+        DialledCall(callId, account, TextOf(item.szListenRemoteUserName), TextOf(item.szListenRemoteDisplayName)));
     PostMsgToSip(account, MSG_P2S_BLF_PICKUP, account, callId, item);
     return 0;
 }

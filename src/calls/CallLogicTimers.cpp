@@ -151,7 +151,8 @@ void CCallLogic::CheckDialInTimeout() {
 
 void CCallLogic::CheckDialOutTimeout() {
     const int timeout = DialOutTimeout();
-    const CALL_DATA* due = m_calls.First([&](const CALL_DATA& call) { return call.IsDialingOut() && AgeOf(call) >= timeout; });
+    const CALL_DATA* due =
+        m_calls.First([&](const CALL_DATA& call) { return call.IsDialingOut() && AgeOf(call) >= timeout; });
     if (!due)
         return;
     const CALL_DATA unanswered = *due;
@@ -220,7 +221,8 @@ void CCallLogic::OnNetworkChanged(bool connected) {
         PostMsgToSip(kAllLines, MSG_P2S_IDLE);
         SetTimer(TIMER_ID_REPEAT_IDLE, kRepeatIdleTicks);
     } else if (!connected && !item::kPushButtonHangsUp.IsOn()) {
-        SetTimer(TIMER_ID_NETWORK_LOST, kTicksPerSecond * std::clamp(item::kNetworkLossHangUpDelay.Get(), 0, kSecondsPerDay));
+        SetTimer(TIMER_ID_NETWORK_LOST,
+                 kTicksPerSecond * std::clamp(item::kNetworkLossHangUpDelay.Get(), 0, kSecondsPerDay));
     }
 }
 

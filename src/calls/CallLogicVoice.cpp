@@ -150,7 +150,7 @@ int CCallLogic::ResumeConf() {
 
 void CCallLogic::MixFirstTwoCalls(std::optional<int> conferenceId) {
     StartTalking(false, kAllCalls);
-    for (size_t members = 0; CALL_DATA& call : m_calls) {
+    for (size_t members = 0; CALL_DATA & call : m_calls) {
         if (++members > kConferenceMembers)
             break;
         if (call.HasVoice())

@@ -16,8 +16,8 @@ int CallMessages::SendSMS(const SMS_DETAIL_T& message) {
     CopyText(sms.to, TextOf(message.to_username));
     CopyText(sms.text, TextOf(message.text));
     CopyText(sms.server, TextOf(message.serv_addr));
-    kt_log_debug("CCallLogic::SendSMS from=%s, to=%s, server=%s, port=%d, txt=%s", sms.from, sms.to, sms.server, sms.port,
-                 sms.text);
+    kt_log_debug("CCallLogic::SendSMS from=%s, to=%s, server=%s, port=%d, txt=%s", sms.from, sms.to, sms.server,
+                 sms.port, sms.text);
     const int account = CallAccounts::GetAccountID(sms.from, sms.server, sms.port);
     return PostMsgToSip(account >= 0 ? account : kDirectIpAccount, MSG_P2S_SEND_SMS, 0, 0, sms);
 }

@@ -67,7 +67,8 @@ public:
     int GetVoiceMsg(MWI_DATA_T& mailbox) const;
     const std::array<MWI_DATA_T, kAccountCount>& GetMWIData() const { return m_mailboxes; }
     void ResetMwi(int line);
-    /// Forgets the mailboxes of lines that are not registered, up to the first with new messages. Tells if there is one.
+    /// Forgets the mailboxes of lines that are not registered, up to the first with new messages. Tells if there is
+    /// one.
     bool UpdateVoiceMsg();
     static int MWISubscribe(int line);
 

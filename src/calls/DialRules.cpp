@@ -19,9 +19,8 @@ bool AppliesTo(int line, int account) {
 }
 
 bool Matches(std::string_view pattern, std::string_view number) {
-    return std::ranges::equal(pattern, number, [](char wanted, char dialled) {
-        return wanted == dialled || Contains(kWildcards, wanted);
-    });
+    return std::ranges::equal(
+        pattern, number, [](char wanted, char dialled) { return wanted == dialled || Contains(kWildcards, wanted); });
 }
 
 /// What stood under the pattern's wildcards fills those of the replacement, in order.

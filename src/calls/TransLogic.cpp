@@ -25,7 +25,8 @@ int CTransLogic::AddToTransCallList(const CALL_DATA* call) {
 int CTransLogic::HangUp(int callId, int sipCode) {
     const auto call = m_calls.Take(callId);
     if (call)
-        CCallLogic::PostMessageByProtocol(call->protocol, call->account, CCallLogic::Operation::HangUp, callId, sipCode);
+        CCallLogic::PostMessageByProtocol(call->protocol, call->account, CCallLogic::Operation::HangUp, callId,
+                                          sipCode);
     return call ? 0 : -1;
 }
 

@@ -75,6 +75,6 @@ enum DialogId : int {
     DLG_ID_AUTOP_CONFIRM = 128,
     DLG_ID_LCD_VOLTAGE_TEST = 136,
     DLG_ID_XML_BROWSER = 140,
-    DLG_ID_STAYS_OPEN = 140,  ///< A desk-phone screen that is not left for the idle screen after five minutes.
+    DLG_ID_STAYS_OPEN = 140,    ///< A desk-phone screen that is not left for the idle screen after five minutes.
     DLG_ID_BASE_SETTING = 141,  ///< The settings screens of the stand-alone controller.
 };

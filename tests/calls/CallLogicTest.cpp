@@ -55,7 +55,9 @@ protected:
         }
     }
 
-    static ptrdiff_t NoticeCount(uint32_t msg) { return std::ranges::count(Notices(), msg, &std::pair<uint32_t, uint32_t>::first); }
+    static ptrdiff_t NoticeCount(uint32_t msg) {
+        return std::ranges::count(Notices(), msg, &std::pair<uint32_t, uint32_t>::first);
+    }
     static void Register(int account) { item::kRegistrationState[account].Set(kAccountRegistered); }
 
     CCallLogic& logic = *GetCallLogicInstance();
@@ -90,7 +92,8 @@ TEST_F(CallLogic, ACallMakesThePhoneBusyUntilTheLastOneEnds) {
     logic.MakeCall({.callId = 5, .account = kDirectIpAccount, .number = "192.0.2.7", .displayName = "Flat 7"});
     logic.MakeCall({.callId = 6, .account = 1, .number = "*72", .flags = 0});
     const auto request = Sent(96, MSG_P2S_MAKE_CALL).at(0);
-    EXPECT_EQ(std::tuple(request.data.size(), request.TextAt(8), request.TextAt(72)), std::tuple(136u, "192.0.2.7", "Flat 7"));
+    EXPECT_EQ(std::tuple(request.data.size(), request.TextAt(8), request.TextAt(72)),
+              std::tuple(136u, "192.0.2.7", "Flat 7"));
     EXPECT_THAT(ToLine(1), ElementsAre("90001 6 0"));
     List({.cid = 7, .account = 2, .status = kCallRinging, .history_type = kHistoryMissed});
 
@@ -115,7 +118,8 @@ TEST_F(CallLogic, MusicOnHoldIsStartedOnceAndEndsWithItsCall) {
     logic.Resume(1, kCallTalking);
     logic.Hold(1);
     logic.HangUp(1);
-    EXPECT_THAT(ToLine(1), ElementsAre("90016 1 200002", "90017 1 200002", "90016 1 200003", "90002 1 0", "90002 200003 0"));
+    EXPECT_THAT(ToLine(1),
+                ElementsAre("90016 1 200002", "90017 1 200002", "90016 1 200003", "90002 1 0", "90002 200003 0"));
 }
 
 TEST_F(CallLogic, WhenAMemberLeavesTheOtherTalksOnAlone) {
@@ -140,11 +144,17 @@ TEST_F(CallLogic, DigitsGoOutAsTheCallWants) {
 }
 
 TEST_F(CallLogic, AReportCannotTakeACallOffHoldOrWipeItsName) {
-    List({.cid = 1, .status = kCallHeld, .remote_username = "7", .remote_displayname = "Ann", .voice_params = {.intercom = 1}});
+    List({.cid = 1,
+          .status = kCallHeld,
+          .remote_username = "7",
+          .remote_displayname = "Ann",
+          .voice_params = {.intercom = 1}});
     logic.UpdateTrying({.cid = 1, .status = kCallDialing});
-    logic.UpdateEstablished({.cid = 1, .status = kCallTalking, .remote_username = "7", .voice_params = {.remote_port = 4000}});
+    logic.UpdateEstablished(
+        {.cid = 1, .status = kCallTalking, .remote_username = "7", .voice_params = {.remote_port = 4000}});
     const CALL_DATA& call = *logic.GetCallDataByID(1);
-    EXPECT_EQ(std::tuple(call.status, call.voice_params.intercom, call.voice_params.remote_port), std::tuple(kCallHeld, 1, 4000));
+    EXPECT_EQ(std::tuple(call.status, call.voice_params.intercom, call.voice_params.remote_port),
+              std::tuple(kCallHeld, 1, 4000));
     EXPECT_STREQ(call.remote_displayname, "Ann");
     logic.UpdateEstablished({.cid = 1, .status = kCallTalking, .remote_username = "8"});
     EXPECT_STREQ(call.remote_displayname, "") << "another party must not keep the old one's name";

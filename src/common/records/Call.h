@@ -71,12 +71,12 @@ struct CALL_DATA {
     int32_t did;  ///< The SIP process's dialog id.
     int32_t reserved1;
     int32_t account;  ///< A SIP account or `kDirectIpAccount`.
-    int32_t status;  ///< A `CallStatus`.
+    int32_t status;   ///< A `CallStatus`.
     int32_t mute;
     int32_t reserved2;
     int32_t transfer_cid;  ///< The call that this one transfers, or 0.
     int32_t conf_id;       ///< Above 0 for the members of a conference.
-    int32_t flags;  ///< `CallFlag`s.
+    int32_t flags;         ///< `CallFlag`s.
     int32_t auto_answer_delay;
     int32_t waiting_tone;
     int32_t channel;
