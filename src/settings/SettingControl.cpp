@@ -53,8 +53,8 @@ int CSettingControl::NotifyConfigChanged(int section, int key) {
         // TODO(calls): CCallLogic::UpdateBklight(1).
         AccountConfigChanged(section);
     }
-    if (const int module = section - kFirstExpansionSection; module >= 0 && module < kExpansionModuleCount) {
-        TellScreens(MSG_INFO_EXP_KEY_CHANGED, module);
+    if (section >= kFirstExpansionSection && section < kFirstExpansionSection + kExpansionModuleCount) {
+        TellScreens(MSG_INFO_EXP_KEY_CHANGED, section - kFirstExpansionSection);
         return 0;
     }
     switch (section) {
