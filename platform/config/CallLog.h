@@ -14,6 +14,7 @@ enum HistoryType : int32_t {
     kHistoryReceived = 2,
     kHistoryMissed = 3,
     kHistoryForwarded = 4,
+    kHistoryRecall = 6,  ///< A call that comes back after a transfer or from being parked.
 };
 
 struct HISTORY_DATA {

@@ -21,7 +21,7 @@ std::vector<SMS_DETAIL_T> ReadMessages(MessageBox box, int id) {
                              " ORDER BY id DESC",
                              box, id, kAllMessages);
         while (rows.Next()) {
-            SMS_DETAIL_T& message = messages.emplace_back();
+            SMS_DETAIL_T& message = messages.emplace_back(SMS_DETAIL_T{.box = box});
             WithFields(message, [&](auto&... fields) { rows.Into(message.id, fields...); });
         }
     });

@@ -6,11 +6,13 @@
 
 #include "platform/util/Text.h"
 
+enum class MessageBox : int32_t { None, Inbox, Outbox, Sentbox, Draftbox };
+
 /// A stored text message.
 struct SMS_DETAIL_T {
     int32_t id;
     int32_t unread;
-    int32_t reserved;
+    MessageBox box;  ///< The one that it was read from.
     int32_t serv_port;
     char from_username[128];
     char to_username[128];
@@ -22,8 +24,6 @@ struct SMS_DETAIL_T {
     void TerminateTexts() { Terminate(from_username, to_username, serv_addr, text, date, time); }
 };
 static_assert(sizeof(SMS_DETAIL_T) == 688);
-
-enum class MessageBox { Inbox, Outbox, Sentbox, Draftbox };
 
 /// A full box drops its oldest message.
 inline constexpr int kMaxMessagesInBox = 200;

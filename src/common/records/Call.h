@@ -36,7 +36,11 @@ enum VoiceMode : int32_t {
     kVoiceModeHandset = 1,
     kVoiceModeHeadset = 2,
     kVoiceModeHandsFree = 3,
+    kVoiceModeHandsFreeOffHook = 4,  ///< Hands-free while the handset is lifted.
+    kVoiceModeOtherHandsFree = 5,
 };
+
+inline constexpr int kDialTone = 18;
 
 /// In place of a call id: every call.
 inline constexpr int kAllCalls = -1;
