@@ -21,6 +21,7 @@ enum CallFlag : uint32_t {
     kCallFlagIntercom = 0x2,
     kCallFlagAnonymous = 0x10,
     kCallFlagNoForward = 0x20,
+    kCallFlagKeepVoiceMode = 0x40,  ///< Outgoing: the voice mode stays as it is.
     kCallFlagNetworkConference = 0x80,
 };
 
