@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr const char* kBuiltInRings = "/app/resources/rings/";
-constexpr const char* kUserRings = "/config/Custom/Ringtones/";
-
 bool IsAuto(std::string_view ring) {
     return ring.empty() || EqualsIgnoringCase(ring, "AUTO");
 }

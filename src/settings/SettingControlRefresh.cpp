@@ -44,7 +44,7 @@ bool IsDue(uint32_t& ticks, IntItem interval, int longest) {
 
 void AskPhoneBook(SEARCH_REMOTE_CONTACT_DATA_T& action, DataId operation, int book) {
     action.nOperation = operation;
-    CopyText(action.szPath, RemoteBookFile(book));
+    CopyText(action.szText, RemoteBookFile(book));
     Contacts().GetData(DLG_ID_NONE, operation, &action);
 }
 
@@ -149,7 +149,7 @@ void CSettingControl::CheckDownloadRemoteBookTimer() {
 
 void CSettingControl::LoadBookIfDownloaded(int book) {
     REMOTE_BOOK_SLOT_T& slot = m_RemoteBook[book];
-    if (slot.stAction.nResult != 0 ||
+    if (!slot.stAction.result.empty() ||
         Downloads().QueryDownloadStatus(slot.szUrl, RemoteBookFile(book)) != DownloadStatus::Done)
         return;
     if (++m_nDownloadDoneCount >= kEmptyLooksBeforeDownload) {
@@ -159,7 +159,7 @@ void CSettingControl::LoadBookIfDownloaded(int book) {
     // TODO(callfeatures): keep the selected book: cfg_get_remote_contact_summary_clone_id before the load, and
     // cfg_set_remote_contact_summary_clone_id after it.
     AskPhoneBook(slot.stAction, DATA_ID_REMOTE_BOOK_LOAD, book);
-    if (slot.stAction.nResult != 0 && item::kRemoteSearchEnable.IsOn()) {
+    if (!slot.stAction.result.empty() && item::kRemoteSearchEnable.IsOn()) {
         // TODO(callfeatures): CfgTrieReloadRemoteBookInfo(book).
     }
 }

@@ -6,17 +6,24 @@
 
 namespace item {
 
+inline constexpr TextItems<5> kRemoteBookNames{.section = section::kRemotePhonebook, .keys = KeysFrom<5>(0, 16)};
 inline constexpr TextItems<5> kRemoteBookUrls{.section = section::kRemotePhonebook, .keys = KeysFrom<5>(1, 16)};
 /// 1: callers are looked up in the remote books too.
 inline constexpr IntItem kRemoteSearchEnable{.section = section::kRemotePhonebook, .key = 80};
 /// 120 to 2592000.
 inline constexpr IntItem kRemoteRefreshSeconds{.section = section::kRemotePhonebook, .key = 81, .fallback = 3600};
+
+/// The server knows each directory by this name: "Group", "Enterprise", "GroupCommon" and so on.
+inline constexpr TextItems<6> kDirectoryNames{.section = section::kBroadsoftPhonebook, .keys = KeysFrom<6>(0, 16)};
+/// A login in the URL takes the place of the user id and password, but the user id still names whose directory it is.
+inline constexpr TextItems<6> kDirectoryServers{.section = section::kBroadsoftPhonebook, .keys = KeysFrom<6>(1, 16)};
+/// Not used in requests; a change has the directory fetched again.
+inline constexpr TextItems<6> kDirectoryOptions{.section = section::kBroadsoftPhonebook, .keys = KeysFrom<6>(2, 16)};
+inline constexpr TextItems<6> kDirectoryUsers{.section = section::kBroadsoftPhonebook, .keys = KeysFrom<6>(3, 16)};
+inline constexpr TextItems<6> kDirectoryPasswords{.section = section::kBroadsoftPhonebook, .keys = KeysFrom<6>(4, 16)};
 inline constexpr IntItem kBroadsoftRefreshEnable{.section = section::kBroadsoftPhonebook, .key = 513, .fallback = 1};
 /// 120 to 86400.
 inline constexpr IntItem kBroadsoftRefreshSeconds{
     .section = section::kBroadsoftPhonebook, .key = 514, .fallback = 3600};
 
 }  // namespace item
-
-inline constexpr int kRemoteBookCount = 5;
-inline constexpr int kBroadsoftDirectoryCount = 6;

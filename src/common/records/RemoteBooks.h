@@ -2,19 +2,21 @@
 
 #include <cstdint>
 
-/// A request to the phone book about a remote book or a BroadSoft directory.
-struct SEARCH_REMOTE_CONTACT_DATA_T {
-    int32_t nOperation;  ///< A `DataId`.
-    char szPath[256];    ///< The book's downloaded file.
-    int32_t nResult;     ///< Not 0 once a load has found contacts.
+#include "platform/config/RemoteBooks.h"
+
+/// One configured remote book or BroadSoft directory.
+struct REMOTE_BOOK_GROUP_DATA_T {
+    char szName[32];
+    char szUrl[256];
+    uint32_t nID;
+    REMOTE_BOOK_GROUP_DATA_T* next;
 };
 
-/// Where the next page of a BroadSoft directory starts.
-struct BROADSOFT_CONTACT_PARSE_POSITION_T {
-    static constexpr int kLastPage = 20;
-
-    int32_t nStart;
-    int32_t nCount;
-    int32_t nTotal;
-    int32_t nPage;  ///< Below `kLastPage` while there is more to fetch.
+/// A request to the phone book about a remote book or a BroadSoft directory, and its answer.
+struct SEARCH_REMOTE_CONTACT_DATA_T {
+    int32_t nOperation = 0;  ///< A `DataId`.
+    char szLocalFile[32]{};  ///< Where a book is to be downloaded to.
+    char szText[256]{};      ///< A downloaded file, a URL or what to search for, as the operation needs.
+    ContactList result;
+    BROADSOFT_CONTACT_PARSE_POSITION_T position{};
 };
