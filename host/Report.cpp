@@ -25,8 +25,8 @@ void ReportBoard(board::Part part, int number, int level) {
 
 void ReportTaggedLine(LogLevel, std::string_view line) {
     for (const std::string_view tag : kLogTags) {
-        if (line.starts_with(tag))
-            Report(std::string("log ").append(line));
+        if (const size_t start = line.find(tag); start != std::string_view::npos)
+            return Report(std::string("log ").append(line.substr(start)));
     }
 }
 

@@ -104,7 +104,7 @@ void LoadSettings(const std::string& file) {
 
 void SetItem(Console& console, Words& words) {
     const Setting setting = TakeSetting(words);
-    cfg_set_string(setting.section, setting.key, setting.value);
+    RequireStored(cfg_store_string(setting.section, setting.key, setting.value));
     RequireStored(SaveAndAnnounceSection(setting.section));
     console.GetStation().CatchUp();  // So that the next command meets the new setting.
 }

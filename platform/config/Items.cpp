@@ -91,6 +91,17 @@ int cfg_save(int section) {
     return -1;
 }
 
+int cfg_store_string(int section, int key, std::string_view value) {
+    Cache& cache = TheCache();
+    const std::lock_guard saving(cache.saveMutex);
+    if (section != kRunTimeStatusSection && StoreChanges(section, {{key, std::string(value)}}) != 0)
+        return -1;
+    const std::lock_guard lock(cache.mutex);
+    cache.items[section][key] = value;
+    cache.unsaved[section].erase(key);
+    return 0;
+}
+
 int ReloadItems() {
     Cache& cache = TheCache();
     const std::lock_guard saving(cache.saveMutex);

@@ -23,6 +23,9 @@ void cfg_set_string(int section, int key, std::string_view value);
 /// Makes the section's changes durable, all or none, and returns 0 or -1. It announces nothing.
 int cfg_save(int section);
 
+/// Changes one item only once it is on the disk, so that a failure changes nothing. Returns 0 or -1.
+int cfg_store_string(int section, int key, std::string_view value);
+
 // The names under which the phone and network settings reach the same items.
 inline constexpr auto& cfg_force_save = cfg_save;
 inline constexpr auto& setting_set_string = cfg_set_string;

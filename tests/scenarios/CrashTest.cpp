@@ -1,0 +1,159 @@
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <csignal>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "platform/config/Config.h"
+#include "platform/config/Users.h"
+#include "platform/util/Files.h"
+#include "platform/util/Text.h"
+#include "support/Platform.h"
+#include "support/Process.h"
+
+namespace {
+
+constexpr int kRuns = 10;
+constexpr int kKillsInARun = 20;
+constexpr int kPlatformUsers = 40;
+constexpr int kChangesInALife = 30;
+constexpr const char* kSynchronised = " ipc 11 0xf10036 ";
+
+/// Every platform user in one version, which shows in its meta text and its card.
+std::string PlatformFile(int version) {
+    std::string users;
+    for (int i = 0; i < kPlatformUsers; ++i)
+        users += Format(R"(%s{"PerID":"C%d","Meta":"%d","Card":"%d-%d","PriKey":"7%d"})", i ? "," : "", i, version,
+                        version, i, i);
+    return R"({"UserType":0,"User":[)" + users + "]}";
+}
+
+/// The host is killed again and again on one root, while users change, the platform synchronises and reports that
+/// nobody takes go to the offline store.
+class Crash : public testing::TestWithParam<int> {
+protected:
+    void Work(HostProcess& host, int life) {
+        m_root.Write(Format("tmp/users-%d", life), PlatformFile(life));
+        const unsigned synchroniseAt = m_random() % kChangesInALife;
+        for (unsigned change = 0; change < kChangesInALife; ++change) {
+            if (change == synchroniseAt) {
+                for (const char* id : {"0xf0004c", "0xf0004b"})
+                    host.Type(Format("msg %s 0 0 292 0:/tmp/users-%d 256:md5", id, life));
+            }
+            host.Type(Format("user add id=L%d-%u card=%d-%u pin=9%u", life, change, life, change, change));
+            host.Type("card A 654321");
+            if (m_random() % 3 == 0 && !m_added.empty())
+                host.Type("user delete " + m_added.extract(m_added.begin()).value());
+        }
+    }
+
+    void NoteAcknowledgements(const std::string& output, int life) {
+        for (const std::string_view line : Split(output, "\n")) {
+            const auto words = Split(line, " ");
+            if (words.size() == 4 && words[1] == "user")
+                (words[3] == "added" ? m_added : m_deleted).emplace(words[2]);
+        }
+        if (Contains(output, kSynchronised))
+            m_synchronised = life;
+    }
+
+    void ExpectNothingLostOrHalfWritten() {
+        SetDeviceRoot(m_root.Path());
+        ASSERT_EQ(cfg_open(), "");
+        const UserList users(cfg_get_user_list(source::kAny));
+        cfg_close();
+        std::set<std::string> stored;
+        std::map<int, int> usersByVersion;
+        for (const USER_DATA_T& user : Linked(users)) {
+            ASSERT_TRUE(user.pICKey && user.pPrivateKey) << user.PerID;
+            stored.emplace(user.PerID);
+            if (user.SourceType != source::kLocal) {
+                EXPECT_EQ(ToInt(user.pICKey->Code), ToInt(user.Meta)) << user.PerID;
+                ++usersByVersion[ToInt(user.Meta)];
+            }
+        }
+        EXPECT_TRUE(std::ranges::includes(stored, m_added));
+        EXPECT_TRUE(std::ranges::none_of(m_deleted, [&](const auto& id) { return stored.contains(id); }));
+        if (m_synchronised > 0 || !usersByVersion.empty()) {
+            EXPECT_THAT(usersByVersion, ElementsAre(testing::Pair(testing::Ge(m_synchronised), kPlatformUsers)));
+        }
+    }
+
+    const TemporaryFolder m_root;
+    std::mt19937 m_random = std::mt19937(GetParam());
+    std::set<std::string> m_added;  ///< Acknowledged, and never asked to be deleted.
+    std::set<std::string> m_deleted;
+    int m_synchronised = 0;
+};
+
+TEST_P(Crash, LosesNothingThatWasAcknowledged) {
+    const std::string settings = m_root.Write("settings", "51 993 1\n51 979 2\n");
+    for (int life = 1; life <= kKillsInARun + 1; ++life) {
+        HostProcess host(m_root.Path(), {"--settings", settings});
+        ASSERT_TRUE(host.Expect(" ready\n")) << host.Errors();
+        ASSERT_NO_FATAL_FAILURE(ExpectNothingLostOrHalfWritten());
+        Work(host, life);
+
+        // Most kills fall among the changes; some wait until the reports are being stored.
+        for (unsigned progress = m_random() % kChangesInALife; progress > 0; --progress)
+            ASSERT_TRUE(host.Expect(" added\n")) << host.Errors();
+        if (life % 5 == 0) {
+            ASSERT_TRUE(host.Expect(" ipc 11 0xf1000d "));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(m_random() % 5000));
+        host.Signal(SIGKILL);
+        ASSERT_EQ(host.Finish(), 128 + SIGKILL) << host.Errors();
+        NoteAcknowledgements(host.Output(), life);
+    }
+    EXPECT_GT(m_synchronised, 0);
+    EXPECT_THAT(m_root.Read("var/log/doorphone.log"), Not(HasSubstr("the database")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seed, Crash, testing::Range(0, kRuns));
+
+/// A root on a small file system of its own.
+class FullDisk : public testing::Test {
+protected:
+    void SetUp() override {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", m_root.Path().c_str(), "tmpfs", 0, "size=8m") != 0)
+            GTEST_SKIP() << "needs the right to mount a file system";
+    }
+    void TearDown() override { umount2(m_root.Path().c_str(), MNT_DETACH); }
+
+    void Fill() const { m_root.Write("filler", std::string(8 << 20, 'x')); }
+
+    const TemporaryFolder m_root;
+};
+
+TEST_F(FullDisk, RefusesChangesAndStillOpensDoors) {
+    m_root.Write("tmp/users", PlatformFile(1));
+    HostProcess host(m_root.Path());
+    for (const char* line : {"set 51 993 1", "set 51 979 2", "user add id=P1 card=00123456"})
+        host.Type(line);
+    ASSERT_TRUE(host.Expect(" user P1 added\n")) << host.Errors();
+
+    Fill();
+    for (const char* line : {"user add id=P2", "user delete P1", "set 51 993 0", "msg 0xf0004c 0 0 292 0:/tmp/users",
+                             "msg 0xf0004b 0 0 292 0:/tmp/users", "card A 123456"})
+        host.Type(line);
+    EXPECT_TRUE(host.Expect(" relay 1 1\n"));
+    host.Type("get 51 993");
+    EXPECT_TRUE(host.Expect(" item 51 993 1\n")) << "a command that fails changes nothing";
+    host.Signal(SIGKILL);
+    host.Finish();
+    EXPECT_THAT(Split(host.Errors(), "\n"), SizeIs(3));
+    EXPECT_THAT(host.Output(), Not(testing::AnyOf(HasSubstr("P2"), HasSubstr("deleted"), HasSubstr(kSynchronised))));
+
+    HostProcess restarted(m_root.Path());
+    restarted.Type("card A 123456");
+    EXPECT_TRUE(restarted.Expect(" relay 1 1\n")) << restarted.Errors();
+    m_root.Write("filler", "");
+    restarted.Type("user add id=P2");
+    EXPECT_TRUE(restarted.Expect(" user P2 added\n")) << restarted.Errors();
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Runs the scripts of this folder and of examples/ through the real host. Their comments say what must happen:
+//
+//   #> TEXT     the output holds TEXT, after what the previous such line found
+//   #! TEXT     the output never holds TEXT
+//   #http TEXT  the web server at 127.0.0.1:8080 got a request for TEXT
+//   #file PATH SAMPLE    the device has this file of examples/ at PATH
+
+#include <filesystem>
+
+#include "platform/util/Text.h"
+#include "support/HttpServer.h"
+#include "support/Platform.h"
+#include "support/Process.h"
+
+namespace {
+
+constexpr std::string_view kExampleServer = "127.0.0.1:8080";
+
+std::vector<std::string> ScriptsIn(std::initializer_list<const char*> folders) {
+    std::vector<std::string> scripts;
+    for (const char* folder : folders) {
+        for (const auto& entry : std::filesystem::directory_iterator(ProjectPath(folder))) {
+            if (entry.path().extension() == ".script")
+                scripts.push_back(std::string(folder) + '/' + entry.path().filename().string());
+        }
+    }
+    std::ranges::sort(scripts);
+    return scripts;
+}
+
+std::vector<std::string> LinesMarked(std::string_view script, std::string_view mark) {
+    std::vector<std::string> lines;
+    for (const std::string_view line : Split(script, "\n")) {
+        if (line.starts_with(mark))
+            lines.emplace_back(line.substr(mark.size()));
+    }
+    return lines;
+}
+
+class Script : public testing::TestWithParam<std::string> {
+protected:
+    std::string WithOurServer(std::string text) const {
+        for (size_t at = 0; (at = text.find(kExampleServer, at)) != std::string::npos; ++at)
+            text.replace(at, kExampleServer.size(), Format("127.0.0.1:%d", m_server.Port()));
+        return text;
+    }
+
+    /// Types the script, and at each expectation waits for it: a slow machine then changes nothing but the duration.
+    static void Play(HostProcess& host, std::string_view script) {
+        ASSERT_TRUE(host.Expect(" ready\n")) << host.Errors();
+        for (const std::string_view line : Split(script, "\n")) {
+            if (line.starts_with("#> "))
+                ASSERT_TRUE(host.Expect(line.substr(3))) << line << '\n' << host.Output() << host.Errors();
+            else
+                host.Type(line);
+        }
+    }
+
+    const TemporaryFolder m_root;
+    const HttpServer m_server;
+};
+
+TEST_P(Script, DoesWhatItsCommentsSay) {
+    const std::string script = WithOurServer(ReadProjectFile(GetParam()));
+    for (const std::string& file : LinesMarked(script, "#file /")) {
+        const auto words = Split(file, " ");
+        m_root.Write(words.at(0), ReadProjectFile("examples/" + std::string(words.at(1))));
+    }
+    HostProcess host(m_root.Path());
+    ASSERT_NO_FATAL_FAILURE(Play(host, script));
+
+    const std::vector<std::string> targets = LinesMarked(script, "#http ");
+    std::vector<std::string> requested;
+    for (const HttpRequest& request : m_server.WaitForRequests(targets.size()))
+        requested.push_back(request.target);
+    EXPECT_EQ(requested, targets);
+
+    EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    for (const std::string& text : LinesMarked(script, "#! "))
+        EXPECT_THAT(host.Output(), Not(HasSubstr(text)));
+}
+
+std::string NameOf(const testing::TestParamInfo<std::string>& info) {
+    std::string name = std::filesystem::path(info.param).stem();
+    std::ranges::replace(name, '-', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, Script, testing::ValuesIn(ScriptsIn({"examples", "tests/scenarios"})), NameOf);
+
+}  // namespace
