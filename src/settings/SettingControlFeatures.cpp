@@ -137,8 +137,10 @@ int CSettingControl::FeatureOpenBook(int code) {
         return GetUIManage()->OpenBook();
     if (code == books->menu)
         return (GetUIManage()->*books->open)(kNoBook);
+    const CDlg* caller = GetUIManage()->Top();
     (GetUIManage()->*books->open)(code);
-    GetUIManage()->OnButton(KEY_CODE_FUNC_4);  // Enters the book that the menu has selected.
+    if (GetUIManage()->Top() != caller)
+        GetUIManage()->OnButton(KEY_CODE_FUNC_4);  // Enters the book that the menu has selected.
     return 0;
 }
 

@@ -54,6 +54,8 @@ public:
     /// The account on which the dial screen would dial; -1 on every other screen.
     virtual int GetAccountID() { return -1; }
     virtual bool IsDummyDlg() const { return false; }
+    /// Only such a screen can have the device reset or provisioned by the reason with which it closes.
+    virtual bool IsConfirmation() const { return false; }
     int GetTransCallID() const { return m_transferCallId; }
     void SetTransCallID(int callId) { m_transferCallId = callId; }
     int GetExtMode() const { return m_extensionMode; }

@@ -1,5 +1,8 @@
 #include "ui/Language.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/items/Phone.h"
 #include "platform/config/Resources.h"
 #include "platform/util/Files.h"
@@ -10,6 +13,20 @@ namespace {
 
 /// Lets a translator try out a file, whatever language is configured.
 constexpr const char* kTrialFile = "/config/Custom/Lang/LCD/ClientTestLang_LCD.txt";
+
+/// Each runs from its '%' to its letter. "%%" takes no argument and is left out.
+std::vector<std::string_view> ConversionsOf(std::string_view format) {
+    constexpr std::string_view kModifiers = "0123456789 +-#'.*$hlLqjztI";
+    std::vector<std::string_view> conversions;
+    for (size_t start; (start = format.find('%')) != std::string_view::npos;) {
+        format.remove_prefix(start);
+        const size_t letter = std::min(format.find_first_not_of(kModifiers, 1), format.size() - 1);
+        if (const std::string_view conversion = format.substr(0, letter + 1); conversion != "%%")
+            conversions.push_back(conversion);
+        format.remove_prefix(letter + 1);
+    }
+    return conversions;
+}
 
 }  // namespace
 
@@ -34,4 +51,9 @@ void CLanguage::Init() {
 const char* CLanguage::GetLangTxt(const char* key) const {
     const auto text = key ? m_texts.find(key) : m_texts.end();
     return text == m_texts.end() ? key : text->second.c_str();
+}
+
+const char* TranslateFormat(const char* english) {
+    const char* translation = Translate(english);
+    return ConversionsOf(translation) == ConversionsOf(english) ? translation : english;
 }

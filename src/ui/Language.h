@@ -27,3 +27,6 @@ private:
 inline const char* Translate(const char* english) {
     return CLanguage::GetInstance()->GetLangTxt(english);
 }
+
+/// The translation of a `Format` string when it has the very same conversions in the same order, else the English one.
+[[gnu::format_arg(1)]] const char* TranslateFormat(const char* english);

@@ -71,7 +71,8 @@ public:
     virtual int OpenEchoTest();
     void OnOpenDial(uint32_t wParam, uint32_t lParam, const void* data);
 
-    /// Closes the top dialog; the one below gets `reason` in its `ReActive`.
+    /// Closes the top dialog; the one below gets `reason` in its `ReActive`. The reasons that make the idle screen
+    /// reset or provision the device reach it only from a confirmation screen.
     virtual int OpenBack(int reason);
     virtual int OpenHome();
     /// Closes the dial screen and everything above it.

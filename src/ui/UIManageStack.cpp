@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "common/messages/Screen.h"
 #include "platform/util/Log.h"
 #include "ui/UIManage.h"
 
@@ -49,8 +50,10 @@ void CUIManage::OnOpenDial(uint32_t /*wParam*/, uint32_t /*lParam*/, const void*
 int CUIManage::OpenBack(int reason) {
     if (m_stack.size() <= 1)
         return 0;
+    const bool wasConfirmation = Top()->IsConfirmation();
     DeleteDlg(Pop());
-    return Reactivate(reason);
+    const bool isAnOrder = m_stack.size() == 1 && (reason == kResetConfirmed || reason == kProvisioningConfirmed);
+    return Reactivate(isAnOrder && !wasConfirmation ? kReturnPlain : reason);
 }
 
 int CUIManage::OpenHome() {

@@ -10,6 +10,8 @@
 inline constexpr uint32_t MSG_UI_OPEN_DIAL = 0x40001;
 /// wParam: what the screen below is told in its `ReActive`.
 inline constexpr uint32_t MSG_UI_OPEN_BACK = 0x40005;
+/// The reasons that the idle screen acts on. Other screens give 1 and 2 meanings of their own.
+enum IdleReturnReason : int { kReturnPlain = 0, kResetConfirmed = 1, kProvisioningConfirmed = 2, kKeypadUnlocked = 3 };
 inline constexpr uint32_t MSG_UI_OPEN_HOME = 0x40006;
 /// Data: the text.
 inline constexpr uint32_t MSG_UI_OPEN_INFO = 0x40090;
@@ -25,6 +27,7 @@ enum KeypadPasswordCommand : uint32_t { kKeypadPasswordWrong = 1, kKeypadPasswor
 
 // Requests for screens that only the desk phone has. Those that merely pass their parameters on are in
 // ui/AbsentScreens.def.
+inline constexpr uint32_t MSG_UI_OPEN_HISTORY = 0x40002;
 inline constexpr uint32_t MSG_UI_CONFIRM_FACTORY_RESET = 0x4002c;
 inline constexpr uint32_t MSG_UI_CONFIRM_PROVISIONING = 0x4002e;
 inline constexpr uint32_t MSG_UI_OPEN_TXT_NEW = 0x40053;
@@ -41,7 +44,14 @@ inline constexpr uint32_t MSG_UI_OPEN_SEARCH_CONTACT = 0x40072;
 inline constexpr uint32_t MSG_UI_CONFIRM_DELETE_ALL = 0x40081;
 inline constexpr uint32_t MSG_UI_OPEN_REMOTE_BOOK_MENU = 0x40091;
 inline constexpr uint32_t MSG_UI_CONFIRM_REBOOT = 0x40093;
+inline constexpr uint32_t MSG_UI_OPEN_LDAP_SEARCH = 0x40095;
 inline constexpr uint32_t MSG_UI_EDITOR_FULL = 0x4009f;
+inline constexpr uint32_t MSG_UI_BLF_PICKUP = 0x400ad;
+/// Data: two ints, 0 and the account.
+inline constexpr uint32_t MSG_UI_HOTELING_LOGIN = 0x400af;
+/// For both, wParam is the key's id.
+inline constexpr uint32_t MSG_UI_DSSKEY_SETTING = 0x4001f;
+inline constexpr uint32_t MSG_UI_LINEKEY_SETTING = 0x40097;
 /// For both, wParam is the number of lines and the data their pointers.
 inline constexpr uint32_t MSG_UI_OPEN_OPTION = 0x40080;
 inline constexpr uint32_t MSG_UI_OPEN_CONFIRM = 0x40082;
@@ -62,20 +72,26 @@ inline constexpr uint32_t MSG_INFO_REFRESH_LIST = 0x60010;
 /// wParam: the volume. lParam: how many ticks to show it.
 inline constexpr uint32_t MSG_INFO_SHOW_PROGRESS = 0x60011;
 inline constexpr uint32_t MSG_INFO_DND_CHANGED = 0x60012;
+inline constexpr uint32_t MSG_INFO_FORWARD_CHANGED = 0x60013;
 /// wParam: the network state.
 inline constexpr uint32_t MSG_INFO_NETWORK_STATE = 0x60015;
 /// wParam: the new mode.
 inline constexpr uint32_t MSG_INFO_HEADSET_MODE = 0x60016;
 inline constexpr uint32_t MSG_INFO_DEFAULT_ACCOUNT = 0x60017;
+inline constexpr uint32_t MSG_INFO_BLF_CHANGED = 0x60019;
 /// wParam: the old call id. lParam: the new one.
 inline constexpr uint32_t MSG_INFO_CALL_CHANGED = 0x6001a;
 inline constexpr uint32_t MSG_INFO_UPDATE_STATUS = 0x6001b;
 /// lParam: the call id. Data: the text.
 inline constexpr uint32_t MSG_INFO_CALL_ENDED = 0x6001e;
+/// A watched party rings, and its call can be picked up.
+inline constexpr uint32_t MSG_INFO_BLF_PICKUP = 0x60021;
 /// wParam: the expansion module.
 inline constexpr uint32_t MSG_INFO_EXP_KEY_CHANGED = 0x60025;
 /// wParam: the recording state.
 inline constexpr uint32_t MSG_INFO_UPDATE_CALL_RECORD_ICON = 0x60027;
+inline constexpr uint32_t MSG_INFO_HOTELING_STATUS = 0x60028;
+inline constexpr uint32_t MSG_INFO_DATE_LANGUAGE = 0x60036;
 /// For the dial screen. lParam: the account. Data: the number.
 inline constexpr uint32_t MSG_INFO_DIAL_NUMBER = 0x60037;
 /// wParam: how many ticks to show it. Data: the text.

@@ -30,6 +30,7 @@ struct DEFAULT_DATA_T {
 
 /// The idle display modes on which a key's action depends.
 enum IdleDisplayMode : uint32_t {
+    kIdleNormal = 0,
     kIdleMissedCall = 1,
     kIdleVolumeBar = 2,
     kIdleTextMessage = 5,
