@@ -27,7 +27,7 @@ void TakeUnlessEmpty(char (&field)[64], const char (&reported)[64]) {
 void TakeDialogAndNames(CALL_DATA& call, const CALL_DATA& report) {
     call.did = report.did;
     call.account = report.account;
-    call.reserved2 = report.reserved2;
+    call.locked = report.locked;
     call.dtmf_type = report.dtmf_type;
     CopyText(call.local_username, TextOf(report.local_username));
     CopyText(call.local_displayname, TextOf(report.local_displayname));

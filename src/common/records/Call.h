@@ -66,7 +66,9 @@ static_assert(sizeof(VOICE_PARAMS_T) == 572 && offsetof(VOICE_PARAMS_T, mode) ==
 
 /// The SIP process's advice of charge, kept as it came.
 struct AOC_INFO_DATA_T {
-    uint8_t bytes[148];
+    int32_t currency;  ///< 0 EUR, 1 USD, 2 CNY, 3 JPY.
+    char cost[64];     ///< Need not be terminated.
+    uint8_t reserved[80];
 };
 
 /// One call, whatever its state. It travels whole between this process and the SIP processes.
@@ -78,7 +80,7 @@ struct CALL_DATA {
     int32_t account;  ///< A SIP account or `kDirectIpAccount`.
     int32_t status;   ///< A `CallStatus`.
     int32_t mute;
-    int32_t reserved2;
+    int32_t locked;        ///< Set by the SIP process; the screens show a padlock.
     int32_t transfer_cid;  ///< The call that this one transfers, or 0.
     int32_t conf_id;       ///< Above 0 for the members of a conference.
     int32_t flags;         ///< `CallFlag`s.
@@ -100,7 +102,7 @@ struct CALL_DATA {
     VOICE_PARAMS_T voice_params;
     AOC_INFO_DATA_T aoc_info;
     char ringtone[128];
-    uint8_t reserved3[192];
+    char via[192];           ///< The way by which an incoming call came, for its screen.
     char dialed_number[64];  ///< Exactly as dialled.
     uint8_t reserved4[12];
     int32_t record;
@@ -118,7 +120,7 @@ struct CALL_DATA {
 
     void TerminateTexts() {
         Terminate(fallback_number, local_username, local_displayname, remote_username, remote_displayname, ringtone,
-                  dialed_number, voice_params.remote_address);
+                  via, dialed_number, voice_params.remote_address);
     }
 };
 static_assert(sizeof(CALL_DATA) == 1548 && offsetof(CALL_DATA, remote_username) == 272 &&
