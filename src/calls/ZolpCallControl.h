@@ -126,3 +126,6 @@ const DEVICE_NODE_T* CZolpCallControl::FindDevice(Test test) const {
 inline const std::string& DirectNumberOf(const DEVICE_NODE_T& device) {
     return device.ipAddress.empty() ? device.sipNumber : device.ipAddress;
 }
+
+/// Adds a number with its separator to a list, unless only a part would fit: that would be somebody else's number.
+bool AppendWhole(char (&list)[256], std::string_view entry);

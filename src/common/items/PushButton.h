@@ -1,0 +1,19 @@
+#pragma once
+
+#include "common/Item.h"
+
+// Whom the push button calls.
+
+namespace item {
+
+inline constexpr IntItem kRobinEnable{.section = section::kFeatures, .key = 240};
+/// Tried in turn, and separated by ";". Up to three numbers between "," ring together.
+inline constexpr TextItem kRobinNumbers{.section = section::kFeatures, .key = 241};
+/// Seconds for which an outgoing call may ring while the round robin is on.
+inline constexpr IntItem kRobinTimeout{.section = section::kFeatures, .key = 255, .fallback = 20};
+/// Seconds after start-up during which holding the button has the IP address spoken. Until then, it calls on release.
+inline constexpr IntItem kBootWindow{.section = section::kPhone, .key = 390, .fallback = 60};
+/// The numbers or URIs of the button's programmable key, separated by ";".
+inline constexpr TextItem kPushButtonNumbers{.section = section::kProgrammableKeys, .key = 257};
+
+}  // namespace item
