@@ -184,7 +184,8 @@ void SequenceCallControl::ParseSeqOfContact(const DEVICE_NODE_T& device, std::st
     for (const std::string_view entry : Split(device.sequence, ";")) {
         const size_t dash = entry.find('-');
         const int group = ToInt(entry.substr(0, dash));
-        const std::string_view number = NumberOfKind(device, dash == entry.npos ? group : ToInt(entry.substr(dash + 1)));
+        const std::string_view number =
+            NumberOfKind(device, dash == entry.npos ? group : ToInt(entry.substr(dash + 1)));
         if (group >= 1 && group <= std::ssize(groups) && !number.empty())
             groups[group - 1].push_back({.name = std::string(name), .number = std::string(number)});
     }

@@ -102,8 +102,9 @@ std::string CZolpCallControl::GetDeviceNode() {
 }
 
 const DEVICE_NODE_T* CZolpCallControl::GetZolpAddrByNumber(std::string_view number) const {
-    return FindDevice(
-        [&](const DEVICE_NODE_T& device) { return IsOneOf(number, {device.sipNumber, device.ipAddress}); });
+    return FindDevice([&](const DEVICE_NODE_T& device) {
+        return IsOneOf(number, {device.sipNumber, device.ipAddress});
+    });
 }
 
 int CZolpCallControl::ReplaceCallDataForDialOut(CALL_DATA* call) const {

@@ -154,7 +154,9 @@ std::string CZolpCallControl::GetManagementNum() const {
 std::optional<ZOLP_ADDR> CZolpCallControl::GetZolpAddr(std::string_view nodeAddress) const {
     if (!CanLookUp(m_groups.get(), nodeAddress, __func__))
         return std::nullopt;
-    const auto isThere = [&](const DEVICE_NODE_T& device) { return EqualsIgnoringCase(device.nodeAddress, nodeAddress); };
+    const auto isThere = [&](const DEVICE_NODE_T& device) {
+        return EqualsIgnoringCase(device.nodeAddress, nodeAddress);
+    };
     return AddressOf(FindDevice(isThere), __func__);
 }
 

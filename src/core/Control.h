@@ -7,6 +7,7 @@
 #include "common/Lock.h"
 #include "core/MessageQueue.h"
 
+struct DIAL_DATA;
 struct IpcMessage;
 
 /// The library's face to the host: it starts the components, owns the message queue, and hands each message to its
@@ -37,6 +38,9 @@ public:
     /// The control messages that are addressed to the controller itself.
     int OnDlgCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
     static int GetNormalData(int category, int id, void* buffer);
+
+    /// Dials at once, on a registered account that it notes in the request. It holds no call. Only for the loop thread.
+    static int MakeCall(DIAL_DATA* request);
 
     /// Adds an "Upgrade" entry to the event log when the firmware is not the one that was last recorded.
     static int OnDeviceEventLog();

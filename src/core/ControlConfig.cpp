@@ -4,6 +4,8 @@
 #include "access/AuthenticationControl.h"
 #include "access/ICKeyControl.h"
 #include "access/ParkingRestrictionControl.h"
+#include "calls/CallLogic.h"
+#include "calls/ZolpCallControl.h"
 #include "common/Message.h"
 #include "common/items/Account.h"
 #include "common/items/Controller.h"
@@ -53,7 +55,7 @@ void ReloadDoorSide() {
     GetInputControl()->ReloadCfg();
     CDoorControl::GetInstance()->ReloadCfg();
     GetSMTPControl()->ReloadCfg();
-    // TODO(calls): CZolpCallControl::GetInstance()->DiscoveryConfigChanged()
+    CZolpCallControl::DiscoveryConfigChanged();
     GetOutput12VControl()->ReloadCfg();
     GetWiegandControl()->ReloadCfg();
     GetRelayScheduleInstance()->ReloadCfg();
@@ -100,5 +102,5 @@ void CControl::OnConfigChanged(int changed, uint32_t lParam, const void* data, i
         CActionUrlCtrl::GetInstance()->ReloadCfg();
     if (changed == 0)
         AdoptCloudLocation();
-    // TODO(calls): CCallLogic::GetInstance()->NotifyConfigChanged(changed)
+    CCallLogic::NotifyConfigChanged(changed);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "calls/CallLogic.h"
+#include "calls/CallRecord.h"
 #include "common/DataIds.h"
 #include "common/DialogIds.h"
 #include "core/Control.h"
@@ -18,6 +20,121 @@ constexpr int kSettingsScreens[] = {1,  12, 14, 15, 16,  19,  21,  23,  24,  25,
                                     41, 42, 44, 45, 46,  47,  49,  51,  52,  53,  54,  56,  58,  59,
                                     60, 93, 98, 99, 100, 101, 102, 103, 110, 112, 116, 117, 139, 140};
 constexpr int kContactScreens[] = {83, 84, 85, 90, 91, 92, 94, 96, 107, 108, 109, 111, 120, 121, 122};
+
+template <class Answer>
+int Store(void* buffer, Answer answer) {
+    *static_cast<Answer*>(buffer) = std::move(answer);
+    return 0;
+}
+
+/// `question` is read only for the ids that have one.
+std::optional<int> IntAnswer(int id, const void* question) {
+    CCallLogic& logic = *GetCallLogicInstance();
+    switch (id) {
+    case DATA_ID_VOICE_MODE:
+        return logic.GetVoiceMode();
+    case DATA_ID_MISSED_CALL:
+        return logic.GetMissedCall();
+    case DATA_ID_FORWARDED_CALL:
+        return logic.GetForwardedCall();
+    case DATA_ID_UNRRAD_SMS:
+        return logic.GetUnreadSms();
+    case DATA_ID_CALL_COUNT:
+        return logic.GetCallCount();
+    case DATA_ID_RING_VOLUME:
+        return logic.GetRingVol();
+    case DATA_ID_DND_MODE:
+        return CFeature::GetInstance()->GetDndMode(logic.GetDefAccountIDOfFeatureKey());
+    case DATA_ID_FWD_MODE:
+        return logic.GetFwdMode();
+    case DATA_ID_HEADSET_MODE:
+        return logic.GetHeadsetMode();
+    case DATA_ID_DEF_ACCOUNT:
+        return logic.GetDefAccountID();
+    case DATA_ID_CUR_ACCOUNT:
+        return logic.GetCurAccountID();
+    case DATA_ID_AUTOANSWER_MODE:
+        return CCallLogic::GetAutoanswerMode(*static_cast<const int*>(question));
+    case DATA_ID_CALL_RECORDING_STATE:
+        return CCallRecord::GetInstance()->GetCurState(*static_cast<const int*>(question));
+    case DATA_ID_FIRST_INCOMING_CALL_ID:
+        if (const CALL_DATA* call = logic.GetFirstIncoming())
+            return call->cid;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+/// The buffer of a list is a `CallMessages::Messages`, and that of a detail an `SMS_DETAIL_T` with the message's id.
+std::optional<int> GetMessageBoxData(int id, void* buffer) {
+    struct BoxQueries {
+        MessageBox box;
+        int listId;
+        int detailId;
+    };
+    static constexpr BoxQueries kBoxes[] = {
+        {MessageBox::Inbox, DATA_ID_INBOX_LIST, DATA_ID_INBOX_DETAIL},
+        {MessageBox::Outbox, DATA_ID_OUTBOX_LIST, DATA_ID_OUTBOX_DETAIL},
+        {MessageBox::Sentbox, DATA_ID_SENTBOX_LIST, DATA_ID_SENTBOX_DETAIL},
+        {MessageBox::Draftbox, DATA_ID_DRAFTBOX_LIST, DATA_ID_DRAFTBOX_DETAIL},
+    };
+    for (const auto& [box, listId, detailId] : kBoxes) {
+        if (id == listId)
+            return Store(buffer, cfg_get_message_list(box));
+        if (id == detailId)
+            return CCallLogic::Read(box, *static_cast<SMS_DETAIL_T*>(buffer));
+    }
+    return std::nullopt;
+}
+
+int StoreCall(void* buffer, const CALL_DATA* call) {
+    return call ? Store(buffer, *call) : -1;
+}
+
+/// The buffer is three words: the second names a call, and the third receives the next one's id.
+int GetNextCallId(int32_t* words) {
+    const CALL_DATA* next = GetCallLogicInstance()->GetNextCall(words[1]);
+    return next ? Store(&words[2], next->cid) : -1;
+}
+
+/// `cid` comes in as the position in the conference.
+int GetConferenceMember(CALL_DATA& query) {
+    const int member = GetCallLogicInstance()->GetCallIDInConfByIndex(query.conf_id, query.cid);
+    return member >= 1 ? Store(&query.cid, member) : -1;
+}
+
+int GetCallLogicData(int id, void* buffer) {
+    CCallLogic& logic = *GetCallLogicInstance();
+    switch (id) {
+    case DATA_ID_ACCOUNT_LIST:
+        return Store(buffer, CCallLogic::GetAccountList());
+    case DATA_ID_VOICE_MSG:
+        return logic.GetVoiceMsg(*static_cast<MWI_DATA_T*>(buffer));
+    case DATA_ID_VOICE_MAIL_NUMBERS:
+        return Store(buffer, CCallLogic::GetVoiceMailNum());
+    case DATA_ID_CALL_DATA:
+        return logic.GetCallData(*static_cast<CALL_DATA*>(buffer));
+    case DATA_ID_FIRST_CALL:
+        return StoreCall(buffer, logic.GetFirstCall());
+    case DATA_ID_NEXT_CALL:
+        return StoreCall(buffer, logic.GetNextCall(static_cast<CALL_DATA*>(buffer)->cid));
+    case DATA_ID_NEXT_CALL_ID:
+        return GetNextCallId(static_cast<int32_t*>(buffer));
+    case DATA_ID_CONFERENCE_MEMBER:
+        return GetConferenceMember(*static_cast<CALL_DATA*>(buffer));
+    case DATA_ID_CONFERENCE_START_TIME:
+        return Store(buffer, logic.GetConfStartTime());
+    case DATA_ID_IS_IP_ADDRESS: {
+        std::string text = static_cast<const char*>(buffer);
+        return CCallLogic::IsIPAddrFormat(text);
+    }
+    default:
+        if (const std::optional<int> answer = IntAnswer(id, buffer))
+            return Store(buffer, *answer);
+        return GetMessageBoxData(id, buffer).value_or(-1);
+    }
+}
 
 }  // namespace
 
@@ -56,27 +173,8 @@ int CControl::GetNormalData(int /*category*/, int id, void* buffer) {
         return CSettingControl::GetInstance()->GetAudioParams(static_cast<VOICE_PARAMS_T*>(buffer));
     case DATA_ID_VIDEO_PARAMS:
         return CSettingControl::GetInstance()->GetVideoParams(static_cast<VOICE_PARAMS_T*>(buffer));
-
-    // TODO(calls): records, with the result of the CCallLogic getter: DATA_ID_ACCOUNT_LIST GetAccountList; the eight
-    // DATA_ID_*BOX_LIST and _DETAIL ids GetInboxList to GetDraftboxDetail; DATA_ID_VOICE_MSG GetVoiceMsg;
-    // DATA_ID_VOICE_MODE GetVoiceMode; DATA_ID_CALL_DATA GetCallData; DATA_ID_VOICE_MAIL_NUM GetVoiceMailNum;
-    // DATA_ID_CONF_START_TIME GetConfStartTime.
-    //
-    // TODO(calls): one int from CCallLogic, with result 0: DATA_ID_MISSED_CALL, DATA_ID_FORWARDED_CALL,
-    // DATA_ID_UNRRAD_SMS, DATA_ID_CALL_COUNT, DATA_ID_RING_VOLUME, DATA_ID_FWD_MODE, DATA_ID_HEADSET_MODE,
-    // DATA_ID_DEF_ACCOUNT, DATA_ID_CUR_ACCOUNT; DATA_ID_DND_MODE is
-    // CFeature::GetDndMode(GetDefAccountIDOfFeatureKey()); DATA_ID_AUTOANSWER_MODE replaces the account in the buffer
-    // by its mode, and DATA_ID_CALL_RECORDING_STATE the call id by CCallRecord::GetCurState.
-    //
-    // TODO(calls): from the call list, with -1 and the buffer untouched when there is no such call:
-    // DATA_ID_FIRST_INCOMING_CALL_ID (an int); DATA_ID_FIRST_CALL (a CALL_DATA); DATA_ID_NEXT_CALL (GetNextCall of the
-    // call id in the CALL_DATA, copied over it); DATA_ID_NEXT_CALL_ID (call id in the second word, the next one's id
-    // into the third); DATA_ID_CONF_MEMBER (GetCallIDInConfByIndex of the conference id in the tenth word and the
-    // position in the second, into the second).
-    //
-    // TODO(calls): DATA_ID_IS_IP_ADDRESS returns CCallLogic::IsIPAddrFormat of the text in the buffer.
     // TODO(callfeatures): DATA_ID_BLF_PICKUP_LIST calls CBLFLogic::GetPickUpList(buffer) and returns 0.
     default:
-        return -1;
+        return GetCallLogicData(id, buffer);
     }
 }

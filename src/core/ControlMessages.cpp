@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calls/CallLogic.h"
 #include "common/Message.h"
 #include "common/items/Status.h"
 #include "common/messages/Control.h"
@@ -45,7 +46,7 @@ void Reboot() {
         return;
     }
     ipc_broadcast(Broadcast::Reboot);
-    // TODO(calls): CCallLogic::GetInstance()->OnKillSelf()
+    CCallLogic::OnKillSelf();
     Worker::Sleep(1s);
     devctrl_reboot();
 }
@@ -111,7 +112,7 @@ int CControl::OnDlgCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, v
         Reboot();
         break;
     case MSG_CTRL_KILL_SELF:
-        // TODO(calls): CCallLogic::GetInstance()->OnKillSelf()
+        CCallLogic::OnKillSelf();
         devctrl_set_watchdog(0);
         kt_log_err("This is not error. Phone process receives kill_self msg");
         WaitForTheEnd();
@@ -148,7 +149,7 @@ int CControl::OnDlgCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, v
 
 void CControl::OnNetworkChanged(uint32_t state) {
     CNetworkControl::GetInstance()->OnNetworkChanged();
-    // TODO(calls): CCallLogic::GetInstance()->OnNetworkChanged(IsNetworkConnected())
+    GetCallLogicInstance()->OnNetworkChanged(IsNetworkConnected());
     AnnounceSetupCompleted();
     if (IsNetworkValid())
         CActionUrlCtrl::GetInstance()->TriggerActionUrlEvent(ACTION_URL_IPCHANGED);
@@ -162,9 +163,12 @@ void CControl::OnAutopState(uint32_t state) {
         CAutopSetting::GetInstance()->SetAutopRunningState(state == kAutopRunning);
         return;
     }
-    // TODO(calls): when CCallLogic::GetCallCount() > 0, warn "autop can't start, there is any call." and return.
+    if (GetCallLogicInstance()->GetCallCount() > 0) {
+        kt_log_warn("autop can't start, there is any call.");
+        return;
+    }
     devctrl_set_watchdog(0);
-    // TODO(calls): CCallLogic::GetInstance()->SetIdleMode()
+    GetCallLogicInstance()->SetIdleMode();
 
     static constexpr char kUpgrading[] = "Configuration upgrading...";
     if (state == kAutopInBackground) {

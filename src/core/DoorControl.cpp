@@ -6,6 +6,8 @@
 #include "access/AuthenticationControl.h"
 #include "access/ICKeyControl.h"
 #include "access/UserDataControl.h"
+#include "calls/CallLogic.h"
+#include "calls/ZolpCallControl.h"
 #include "common/Message.h"
 #include "common/items/Controller.h"
 #include "common/items/Status.h"
@@ -41,6 +43,7 @@
 
 namespace {
 
+constexpr int kRingModePrompt = 2;
 constexpr Duration kRelaySchedulePeriod = 500ms;
 constexpr uint32_t kPromptedDoorCount = 3;
 
@@ -95,7 +98,7 @@ int CDoorControl::Init() {
 
 void CDoorControl::ReloadCfg() {
     m_nDtmfWhiteList = item::kDtmfWhiteList.IsOn();
-    // TODO(calls): m_nCloudServerType = CZolpCallControl::GetInstance()->GetCloudServerType()
+    m_nCloudServerType = CZolpCallControl::GetInstance()->GetCloudServerType();
     CInterlockControl::GetInstance()->ReloadCfg();
 }
 
@@ -125,6 +128,10 @@ void CDoorControl::UpdateNetworkLed() {
     GetLedControl()->SetLedState(kLedPlatform, isUp ? LED_STATE_ON : LED_STATE_OFF);
 }
 
+const DEVICE_GROUP_T* CDoorControl::GetCloudDevList() {
+    return CZolpCallControl::GetInstance()->GetZOLPDevInfoList();
+}
+
 int CDoorControl::OnOpenDoor(uint32_t doorIndex) {
     if (doorIndex >= kPromptedDoorCount)
         return -1;
@@ -133,7 +140,7 @@ int CDoorControl::OnOpenDoor(uint32_t doorIndex) {
     if (previous && *m_lastOpenDoor - *previous <= 1s)
         return 0;
 
-    // TODO(calls): CCallLogic::GetInstance()->PlayRing(true, 2, "/config/Door/Media/openlocksuccess.wav", 0)
+    GetCallLogicInstance()->PlayRing(true, kRingModePrompt, "/config/Door/Media/openlocksuccess.wav");
     static constexpr char kNotice[] = "Open Lock Success";
     CControl::GetActive()->PostMessage(MSG_INFO_DOOR_NOTICE, kTicksPerSecond, 0, kNotice, sizeof kNotice);
     return 0;

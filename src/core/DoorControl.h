@@ -11,6 +11,8 @@
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
 
+struct DEVICE_GROUP_T;
+
 /// The door hub, through which the controller reaches the door side: it starts the door components, turns the door
 /// messages into calls on them, counts the base tick into soft timers and feeds the watchdog.
 ///
@@ -43,7 +45,8 @@ public:
     static void OnSetExternelLed();
     static void UpdateNetworkLed();
 
-    // TODO(calls): DEVICE_GROUP_T* GetCloudDevList(), which returns CZolpCallControl::GetZOLPDevInfoList().
+    /// The management platform's device list, until its next reload; null when there is none.
+    static const DEVICE_GROUP_T* GetCloudDevList();
 
 private:
     static void InitWatchdog();

@@ -1,3 +1,5 @@
+#include "calls/CallLogic.h"
+#include "calls/ZolpCallControl.h"
 #include "common/items/Management.h"
 #include "common/items/WebRelays.h"
 #include "core/DoorControl.h"
@@ -5,26 +7,26 @@
 #include "doors/WebRelayControl.h"
 #include "management/DclientControl.h"
 #include "platform/util/Log.h"
+#include "ui/UIManage.h"
 
 namespace {
 
 /// This kind of cloud server vouches for its callers itself.
 constexpr int kCloudServerWithoutWhiteList = 4;
 
-bool IsOnWhiteList(int /*account*/, const std::string& /*remoteUser*/) {
+bool IsOnWhiteList(int /*account*/, const std::string& remoteUser) {
     if (CDclientControl::GetInstance()->GetServerConnectMode() > kServerCloud)
         return false;
     // TODO(callfeatures): true when CContact::IsLocalContact(account, remoteUser) is 0.
-    // TODO(calls): true when CZolpCallControl::IsInDevInfoList(remoteUser) or IsSoftKeyValueAndRobinCall(remoteUser) is
-    // 0.
-    return false;
+    return CZolpCallControl::GetInstance()->IsInDevInfoList(remoteUser) == 0 ||
+           CZolpCallControl::IsSoftKeyValueAndRobinCall(remoteUser) == 0;
 }
 
 }  // namespace
 
-int CDoorControl::OnDtmfReceived(int /*dtmfCode*/) {
-    // TODO(calls): with the call CCallLogic::GetCallDataByID(CUIManage::GetCurCallID()), if there is one,
-    // OnDtmfFromCaller(dtmfCode, its account, its remote user).
+int CDoorControl::OnDtmfReceived(int dtmfCode) {
+    if (const CALL_DATA* call = GetCallLogicInstance()->GetCallDataByID(GetUIManage()->GetCurCallID()))
+        OnDtmfFromCaller(dtmfCode, call->account, std::string(TextOf(call->remote_username)));
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "access/AuthenticationControl.h"
+#include "calls/ZolpCallControl.h"
 #include "common/Message.h"
 #include "common/items/Readers.h"
 #include "common/messages/Peers.h"
@@ -150,7 +151,7 @@ void CDoorControl::RunRepeatingTimer(uint32_t id) {
         DoorEventAction();
         break;
     case TIMER_ID_ROUND_CALL:
-        // TODO(calls): CZolpCallControl::GetInstance()->OnTimer(id)
+        CZolpCallControl::GetInstance()->OnTimer(id);
         break;
     case TIMER_ID_ADMIN_CARD_MODE:
         GetRFCardControl()->OnExitAdminCardMode();

@@ -1,5 +1,6 @@
 // What an input sets off besides its relays: action URL, e-mail, emergency, and the alarms of a door.
 
+#include "calls/CallControl.h"
 #include "common/Message.h"
 #include "common/items/Account.h"
 #include "common/items/Alarms.h"
@@ -184,8 +185,7 @@ int CInputControl::InputSipCall() const {
     const std::string number = item::kInputCallNumber.Get();
     if (number.empty())
         return 0;
-    // TODO(calls): return CCallControl::OnDialOut(account, 0, number, item::kInputCallName.Get(), 1, 1)
-    return -1;
+    return GetCallControl()->OnDialOut(account, 0, number, item::kInputCallName.Get(), kCallFlagListed, 1);
 }
 
 std::string CInputControl::GetSnapshotPath(SnapshotKind kind) {

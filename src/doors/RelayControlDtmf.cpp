@@ -1,3 +1,4 @@
+#include "calls/CallControl.h"
 #include "common/Message.h"
 #include "common/messages/Door.h"
 #include "common/records/DoorHistory.h"
@@ -5,6 +6,17 @@
 #include "events/ActivityControl.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
+
+namespace {
+
+std::string_view NameOfCurrentCall() {
+    const CALL_DATA* call = CCallControl::GetCallDataByID(GetCallControl()->GetCurCallId());
+    if (!call)
+        return "Unknown";
+    return TextOf(call->local_displayname).empty() ? TextOf(call->remote_username) : TextOf(call->local_displayname);
+}
+
+}  // namespace
 
 int CRelayControl::AddDtmf(int key) {
     const AutoLock guard(m_mutex);
@@ -36,10 +48,11 @@ void CRelayControl::OnCheckDtmfSucc(CRelayData& relay, std::string_view code) {
     }
     AddOpenDoorHistory(code, opens);
 
-    // TODO(calls): the initiator is CCallLogic::GetCurRemotePartyName()
+    const std::string party = GetCallLogicInstance()->GetCurRemotePartyName().value_or("");
     GetActivityControlInstance()->OnActivityEvent({
         .type = ACTIVITY_EVENT_TYPE_E::Call,
         .result = opens ? ActivityResult::Success : ActivityResult::LockedDown,
+        .initiator = party,
         .relays = std::to_string(relay.DoorId()),
         .failDetailCode = opens ? AccessFailure::None : AccessFailure::LockDown,
     });
@@ -47,9 +60,7 @@ void CRelayControl::OnCheckDtmfSucc(CRelayData& relay, std::string_view code) {
 }
 
 void CRelayControl::AddOpenDoorHistory(std::string_view code, bool opened) {
-    // TODO(calls): for CCallLogic::GetCallDataByID(CCallControl::GetCurCallId()), its local display name or, when
-    // that is empty, its remote user
-    const std::string_view name = "Unknown";
+    const std::string_view name = NameOfCurrentCall();
     // A code of several keys is a secret, like a PIN.
     DOOR_HISTORY_DATA_T entry =
         NewDoorHistory(OPEN_DOOR_TYPE_E::Dtmf, opened, name, code.size() > 1 ? Masked(code) : std::string(code));

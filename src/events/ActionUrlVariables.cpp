@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "calls/CallLogic.h"
 #include "common/ActionUrlEvents.h"
 #include "common/items/Account.h"
 #include "common/items/Relays.h"
@@ -33,11 +34,18 @@ struct Call {
     std::string remoteName;
 };
 
-std::optional<Call> FindCall(int /*callId*/) {
+std::optional<Call> FindCall(int callId) {
     if (!CControl::IsLoopThread())
         return std::nullopt;  // The call list has no lock.
-    // TODO(calls): the fields of CCallLogic::GetInstance()->GetCallDataByID(callId), when there is such a call.
-    return std::nullopt;
+    const CALL_DATA* call = GetCallLogicInstance()->GetCallDataByID(callId);
+    if (!call)
+        return std::nullopt;
+    return Call{call->cid,
+                call->account,
+                call->local_username,
+                call->remote_username,
+                call->local_displayname,
+                call->remote_displayname};
 }
 
 /// A value that a caller or a reader supplied is encoded, so that it can neither add parameters nor change the path.

@@ -3,6 +3,7 @@
 
 #include "access/AntiPassbackControl.h"
 #include "access/ParkingRestrictionControl.h"
+#include "calls/CallControl.h"
 #include "common/items/Management.h"
 #include "common/messages/Management.h"
 #include "common/records/Alarm.h"
@@ -54,8 +55,7 @@ int CallIdIn(const std::string& text) {
 
 void OnRemoteHangUp(const ClientMessage& message) {
     kt_log_debug("%s %d: MSG_D2P_REMOTE_ACTION_HANGUP_CALL.", __func__, __LINE__);
-    [[maybe_unused]] const int callId = CallIdIn(message.Text());
-    // TODO(calls): CCallControl::OnRemoteFinishedCall(callId), also for -1.
+    GetCallControl()->OnRemoteFinishedCall(CallIdIn(message.Text()));
 }
 
 void OnBackupRequest(const ClientMessage& message) {

@@ -1,3 +1,4 @@
+#include "calls/CallLogic.h"
 #include "common/items/Management.h"
 #include "common/messages/Management.h"
 #include "common/records/Relay.h"
@@ -45,7 +46,7 @@ void SendCallNotice(const char* status, int callId, const char* number) {
 void SendActionNotice(const char* request, const char* action, int number, int state) {
     if (!SendsNotices())
         return;
-    const int session = 0;  // TODO(calls): CCallLogic::GetRandomCallID(), which any thread must be able to call.
+    const int session = GetCallLogicInstance()->GetRandomCallID();
     SendNotice(request, session, Format("Action.%s=%d;%d", action, number, state));
 }
 

@@ -1,5 +1,6 @@
 #include "access/ICKeyControl.h"
 #include "access/UserDataControl.h"
+#include "calls/ZolpCallControl.h"
 #include "common/items/Management.h"
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
@@ -134,7 +135,7 @@ void OnClearCloudKeys(const ClientMessage& message) {
 }
 
 void OnZolpListUpdate() {
-    // TODO(calls): CZolpCallControl::UpdateZolpList().
+    CZolpCallControl::GetInstance()->UpdateZolpList();
 }
 
 void OnZolpAddressFile(const ClientMessage& message) {

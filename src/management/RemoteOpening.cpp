@@ -2,6 +2,7 @@
 #include <string>
 
 #include "access/UserControl.h"
+#include "calls/ZolpCallControl.h"
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
 #include "common/records/DoorHistory.h"
@@ -163,7 +164,7 @@ private:
     }
 
     void ReleaseFloors() const {
-        const std::string name;  // TODO(calls): CZolpCallControl::GetDisplayName(m_request.PerID).
+        const std::string name = CZolpCallControl::GetInstance()->GetDisplayName(m_request.PerID).value_or("");
         CDclientControl* client = CDclientControl::GetInstance();
         if (!GetLiftControl()->GetCloudLiftEnabled())
             client->CheckSendLiftData(name, m_request.LiftFloors, "", "");

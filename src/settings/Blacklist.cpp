@@ -1,5 +1,6 @@
 #include "settings/Blacklist.h"
 
+#include "calls/CallLogic.h"
 #include "common/KeyCodes.h"
 #include "common/messages/Control.h"
 #include "common/messages/Screen.h"
@@ -40,7 +41,7 @@ bool SaveEntry([[maybe_unused]] void* entry) {
 }
 
 void HangUpAll() {
-    // TODO(calls): CCallLogic::HangUp(-1, 0, 0).
+    GetCallLogicInstance()->HangUp(kAllCalls);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "settings/ContactControl.h"
 
+#include "calls/CallLogic.h"
 #include "common/DataIds.h"
 #include "common/DialogIds.h"
 #include "settings/Blacklist.h"
@@ -65,8 +66,8 @@ int CContactControl::GetData(int /*dialog*/, int id, void* buffer) {
         // TODO(callfeatures): return CContact::GetRemoteUrlById(buffer).
         return -1;
     case DATA_ID_CONTACT_ACCOUNT:
-        // TODO(calls): store CCallLogic::GetCurAccountID() in the buffer, an int, and return 0.
-        return -1;
+        *static_cast<int*>(buffer) = GetCallLogicInstance()->GetCurAccountID();
+        return 0;
     case DATA_ID_BROADSOFT_GROUP_LIST:
         // TODO(callfeatures): return CContact::GetBroadSoftGroupList(buffer).
         return -1;

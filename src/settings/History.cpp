@@ -1,5 +1,6 @@
 #include "settings/History.h"
 
+#include "calls/CallLogic.h"
 #include "common/Banner.h"
 #include "common/DataIds.h"
 #include "common/items/Account.h"
@@ -104,10 +105,10 @@ int CHistoryControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t /*lPa
     case MSG_CTRL_DEL_ALL_HISTORY:
         return DelAllHistory(static_cast<int>(wParam));
     case MSG_CTRL_CLEAR_MISSED_CALLS:
-        // TODO(calls): CCallLogic::SetMissedCall(0).
+        GetCallLogicInstance()->SetMissedCall(0);
         return 0;
     case MSG_CTRL_CLEAR_FORWARDED_CALLS:
-        // TODO(calls): CCallLogic::SetForwardedCall(0).
+        GetCallLogicInstance()->SetForwardedCall(0);
         return 0;
     default:
         return 0;

@@ -1,5 +1,6 @@
 #include "settings/SettingControl.h"
 
+#include "calls/CallLogic.h"
 #include "common/items/Account.h"
 #include "common/items/Phone.h"
 #include "common/messages/Control.h"
@@ -47,7 +48,7 @@ int CSettingControl::Init() {
 
 int CSettingControl::NotifyConfigChanged(int section, int key) {
     if (IsSipAccount(section)) {
-        // TODO(calls): CCallLogic::UpdateBklight(1).
+        GetCallLogicInstance()->UpdateBklight(true);
         AccountConfigChanged(section);
     }
     if (section >= kFirstExpansionSection && section < kFirstExpansionSection + kExpansionModuleCount) {

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "calls/CallControl.h"
+#include "calls/CallRecord.h"
 #include "common/items/Account.h"
 #include "common/messages/Screen.h"
 #include "platform/util/Log.h"
@@ -15,13 +17,11 @@ using KeyInfoList = ListHandle<KEY_INFO_LIST_T, DeleteChain<KEY_INFO_LIST_T>>;
 
 constexpr Duration kKeyToneLength = 120ms;
 constexpr int kRecordByFeatureCode = 2;
-constexpr int kVoiceModeByHook = 0;
-constexpr int kStoredVolume = -1;
+constexpr int kStoredVolume = CCallLogic::kStoredVolume;
+constexpr uint32_t kShowCall = kCallFlagListed;
 
-enum DialFlags : unsigned { kShowCall = 1, kIntercomCall = 2 };
-
-void DialOut([[maybe_unused]] int account, [[maybe_unused]] std::string_view number, [[maybe_unused]] unsigned flags) {
-    // TODO(calls): CCallControl::DialOut(account, number, flags, 0).
+void DialOut(int account, std::string_view number, uint32_t flags) {
+    GetCallControl()->DialOut(account, number, flags, 0);
 }
 
 bool HasKey(const SETTING_DATA_T* request, const char* operation = __builtin_FUNCTION()) {
@@ -55,9 +55,9 @@ int AccountOf(const SETTING_DATA_T& request, int (*whenUnset)() = nullptr) {
     return defaultLine >= 1 && defaultLine <= kAccountCount ? defaultLine - 1 : 0;
 }
 
-bool IsKeyInUse([[maybe_unused]] int keyId) {
-    // TODO(calls): return CCallLogic::GetCallDataByAccountkey(keyId) || CCallLogic::GetDialAccoutKey() == keyId.
-    return false;
+bool IsKeyInUse(int keyId) {
+    return GetCallLogicInstance()->GetCallDataByAccountkey(keyId) ||
+           GetCallLogicInstance()->GetDialAccoutKey() == keyId;
 }
 
 std::optional<int> FirstFreeKey(const KeyInfoList& keys, int keyId, int account) {
@@ -70,21 +70,30 @@ std::optional<int> FirstFreeKey(const KeyInfoList& keys, int keyId, int account)
 }
 
 /// Without an account the request has nothing but the number.
-void OpenDialScreen([[maybe_unused]] std::optional<int> account, [[maybe_unused]] int keyId,
-                    [[maybe_unused]] const std::string& number) {
-    // TODO(calls): fill a zeroed DIAL_DATA with the number, the account and the key, and with that account's
-    // registration state, user and server from CCallLogic::GetAccountList; hand it to GetUIManage()->OpenDial.
+void OpenDialScreen(std::optional<int> account, int keyId, const std::string& number) {
+    DIAL_DATA request{.nAccount = account.value_or(0), .nLineKey = keyId};
+    CopyText(request.szDialNum, number);
+    if (const auto info = account ? CCallLogic::GetAccount(*account) : std::nullopt) {
+        request.nAccountState = info->nState;
+        CopyText(request.szUserName, TextOf(info->szUserName));
+        CopyText(request.szServer, TextOf(info->szServer));
+    }
+    GetUIManage()->OpenDial(&request);
     TellScreens(MSG_INFO_UPDATE_STATUS);
 }
 
-void PlayDialTone([[maybe_unused]] int voiceMode) {
+void PlayDialTone(int voiceMode) {
     StopRingAndTone();
-    // TODO(calls): CCallLogic::SetVoiceMode(voiceMode), the tone volume -1 (the saved one), PlayTone(true, 18).
+    GetCallLogicInstance()->SetVoiceMode(voiceMode);
+    GetCallLogicInstance()->SetToneVolume(kStoredVolume);
+    GetCallLogicInstance()->PlayTone(true, kDialTone);
 }
 
-void PlayKeyTone([[maybe_unused]] uint32_t dtmfKey) {
-    [[maybe_unused]] const int gain = CSetting::GetInstance()->SetKeyVolume(kStoredVolume);
-    // TODO(calls): CCallLogic::SetVoiceMode(kVoiceModeByHook), SetVolume(gain, 0), KeyPlayDtmf(dtmfKey).
+void PlayKeyTone(uint32_t dtmfKey) {
+    const int gain = CSetting::GetInstance()->SetKeyVolume(kStoredVolume);
+    GetCallLogicInstance()->SetVoiceMode(kVoiceModeByHook);
+    GetCallLogicInstance()->SetVolume(gain);
+    GetCallLogicInstance()->KeyPlayDtmf(static_cast<int>(dtmfKey));
 }
 
 }  // namespace
@@ -124,7 +133,7 @@ int CSettingControl::FeatureAccount(int keyId, const SETTING_DATA_T* request) {
     if (!request || !request->Key())
         return -1;
     const int account = AccountOf(*request);
-    // TODO(calls): CCallLogic::SetCurAccountID(account).
+    GetCallLogicInstance()->SetCurAccountID(account);
     PlayDialTone(kVoiceModeByHook);
     OpenDialScreen(account, keyId, "");
     return 0;
@@ -140,16 +149,15 @@ int CSettingControl::FeatureDiaout(const SETTING_DATA_T* request) {
 int CSettingControl::FeatureIntercom(const SETTING_DATA_T* request) {
     if (!HasKey(request))
         return -1;
-    DialOut(AccountOf(*request, DefaultAccount), TextOf(request->Key()->param1), kShowCall | kIntercomCall);
+    DialOut(AccountOf(*request, DefaultAccount), TextOf(request->Key()->param1), kShowCall | kCallFlagIntercom);
     return 0;
 }
 
 int CSettingControl::FeatureSpeedDial(const SETTING_DATA_T* request) {
     if (!HasKey(request))
         return -1;
-    [[maybe_unused]] const int account = AccountOf(*request, FirstRegisteredAccount);
-    // TODO(calls): return CCallControl::OnSpeedDial(account, GetUIManage()->GetCurCallID(), request->Key()->param1).
-    return 0;
+    const int account = AccountOf(*request, FirstRegisteredAccount);
+    return GetCallControl()->OnSpeedDial(account, GetUIManage()->GetCurCallID(), request->Key()->param1);
 }
 
 int CSettingControl::FeatureACD(const SETTING_DATA_T* request) {
@@ -173,7 +181,8 @@ int CSettingControl::FeatureBLF(const SETTING_DATA_T* request) {
 int CSettingControl::FeatureMulticastPaging(const SETTING_DATA_T* request) {
     if (!HasKey(request))
         return -1;
-    // TODO(calls): CCallControl::MultiCastPagingDialout(param1, param3, request->nKeyID, kShowCall).
+    GetCallControl()->MultiCastPagingDialout(request->Key()->param1, TextOf(request->Key()->param3), request->nKeyID,
+                                             kShowCall);
     return 0;
 }
 
@@ -191,35 +200,33 @@ int CSettingControl::FeatureCallReturn() {
     return FeatureCallReturn(0, &*call);
 }
 
-int CSettingControl::FeatureCallReturn([[maybe_unused]] int videoMode, const HISTORY_DATA* call) {
+int CSettingControl::FeatureCallReturn(int videoMode, const HISTORY_DATA* call) {
     if (!call)
         return 0;
-    // TODO(calls): return CCallControl::DialOut(account, call->szRemoteNumber, kShowCall, videoMode), with the account
-    // CCallLogic::GetValidAccountID(-1, call->szLocalUser, call->szLocalServer, call->nLocalPort).
-    return 0;
+    const int account = GetCallLogicInstance()->GetValidAccountID(-1, TextOf(call->szLocalUser),
+                                                                  TextOf(call->szLocalServer), call->nLocalPort);
+    return GetCallControl()->DialOut(account, TextOf(call->szRemoteNumber), kShowCall, videoMode);
 }
 
-int CSettingControl::FeatureCallRecord([[maybe_unused]] int callId, int mode, [[maybe_unused]] const char* code,
-                                       [[maybe_unused]] int sipParam) {
-    if (mode == kRecordByFeatureCode) {
-        // TODO(calls): CCallRecord::ProcessRecordByFeatureCode(callId, code).
-    } else {
-        // TODO(calls): CCallRecord::ProcessRecordBySIPInfo(callId, sipParam).
-    }
+int CSettingControl::FeatureCallRecord(int callId, int mode, const char* code, int /*sipParam*/) {
+    if (mode == kRecordByFeatureCode)
+        CCallRecord::ProcessRecordByFeatureCode(callId, std::string(OrEmpty(code)));
+    else
+        CCallRecord::ProcessRecordBySIPInfo(callId);
     return 0;
 }
 
 int CSettingControl::SwitchAccount(int step) {
-    // TODO(calls): read CCallLogic::GetAccountList; when that fails, log "CIdleDlg DATA_ID_ACCOUNT_LIST failed." and
-    // return. An account is in use when its registration state in that list is 1, 2 or 3.
-    const auto isInUse = [](int /*account*/) { return false; };
+    const auto isInUse = [accounts = CCallLogic::GetAccountList()](int account) {
+        return accounts[account].nState >= kAccountRegistering &&
+               accounts[account].nState <= kAccountRegistrationFailed;
+    };
     const auto after = [step](int account) { return (account + step + kAccountCount) % kAccountCount; };
     int account = after(DefaultAccount());
     for (int tries = 0; tries < kAccountCount && !isInUse(account); ++tries)
         account = after(account);
-    if (account != DefaultAccount()) {
-        // TODO(calls): CCallLogic::SetDefAccountID(account).
-    }
+    if (account != DefaultAccount())
+        GetCallLogicInstance()->SetDefAccountID(account);
     TellScreens(MSG_INFO_DEFAULT_ACCOUNT);
     return 0;
 }
@@ -229,20 +236,22 @@ int CSettingControl::ACDSubscribe([[maybe_unused]] int account) {
     return 0;
 }
 
-int CSettingControl::GetCallProtocol([[maybe_unused]] int callId) {
-    // TODO(calls): return the protocol of CCallLogic::GetCallDataByID(callId), if there is such a call.
-    return -1;
+int CSettingControl::GetCallProtocol(int callId) {
+    const CALL_DATA* call = GetCallLogicInstance()->GetCallDataByID(callId);
+    return call ? call->protocol : -1;
 }
 
-int CSettingControl::PlayVoiceDTMF([[maybe_unused]] int digit) {
+int CSettingControl::PlayVoiceDTMF(int digit) {
     StopRingAndTone();
-    // TODO(calls): CCallLogic::ForceSetVoiceModeToHandFree(), the tone volume -1 (the saved one), PlayDtmf(digit).
+    GetCallLogicInstance()->ForceSetVoiceModeToHandFree();
+    GetCallLogicInstance()->SetToneVolume(kStoredVolume);
+    GetCallLogicInstance()->PlayDtmf(digit);
     Worker::Sleep(kKeyToneLength);
     return 0;
 }
 
 int CSettingControl::StopPlayBeep() {
     StopRingAndTone();
-    // TODO(calls): CCallLogic::SetVoiceMode(1).
+    GetCallLogicInstance()->SetVoiceMode(kVoiceModeHandset);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "calls/CallControl.h"
 #include "common/KeyCodes.h"
 #include "common/messages/Screen.h"
 #include "platform/util/Log.h"
@@ -36,12 +37,12 @@ void OpenHistoryOfNotice(HistoryType calls) {
 }
 
 /// The first press only shows the volume bar.
-int StepRingVolume(const IDLE_DATA_T* idle, [[maybe_unused]] int step, const char* operation = __builtin_FUNCTION()) {
+int StepRingVolume(const IDLE_DATA_T* idle, int step, const char* operation = __builtin_FUNCTION()) {
     if (!idle) {
         kt_log_err("File %s Function %s faile, NULL Point", __FILE_NAME__, operation);
         return -1;
     }
-    // TODO(calls): CCallControl::AddRingVol(idle->nDisplayMode == kIdleVolumeBar ? step : 0, nullptr, 0).
+    GetCallControl()->AddRingVol(idle->nDisplayMode == kIdleVolumeBar ? step : 0, "", 0);
     return 0;
 }
 
@@ -63,15 +64,22 @@ int CSettingControl::FeatureDnd() {
 }
 
 int CSettingControl::FeatureOpenForward() {
-    // TODO(calls): when CCallControl::GetFwdMode() is on, SetFwdLastMode() and SetFwdMode(0); else, when
-    // GetFwdLastMode() is not 0, SetFwdMode with it; and only when both are 0 the next line.
-    TellScreens(MSG_UI_OPEN_FORWARD_SETTING);
+    CCallLogic& logic = *GetCallLogicInstance();
+    if (logic.GetFwdMode()) {
+        logic.SetFwdLastMode();
+        logic.SetFwdMode(false);
+    } else if (logic.GetFwdLastMode()) {
+        logic.SetFwdMode(true);
+    } else {
+        TellScreens(MSG_UI_OPEN_FORWARD_SETTING);
+    }
     return CFeatureControl::GetInstance()->OnFeaturesStored(FeatureKeyAccount());
 }
 
 int CSettingControl::FeatureHeadSet() {
-    // TODO(calls): CCallLogic::SetHeadsetMode(!GetHeadsetMode()), then TellScreens(MSG_INFO_HEADSET_MODE, the new
-    // mode).
+    const bool on = !GetCallLogicInstance()->GetHeadsetMode();
+    GetCallLogicInstance()->SetHeadsetMode(on);
+    TellScreens(MSG_INFO_HEADSET_MODE, on);
     return 0;
 }
 
@@ -88,11 +96,11 @@ int CSettingControl::FeatureChIdleMode(const IDLE_DATA_T* idle) {
         return -1;
     switch (idle->nDisplayMode) {
     case kIdleMissedCall:
-        // TODO(calls): CCallLogic::SetMissedCall(0).
+        GetCallLogicInstance()->SetMissedCall(0);
         OpenHistoryOfNotice(kHistoryMissed);
         return 0;
     case kIdleForwardedCall:
-        // TODO(calls): CCallLogic::SetForwardedCall(0).
+        GetCallLogicInstance()->SetForwardedCall(0);
         OpenHistoryOfNotice(kHistoryForwarded);
         return 0;
     case kIdleVoiceMail:
@@ -107,7 +115,7 @@ int CSettingControl::FeatureChIdleMode(const IDLE_DATA_T* idle) {
 }
 
 int CSettingControl::FeatureOpenHistory() {
-    // TODO(calls): CCallLogic::SetMissedCall(0).
+    GetCallLogicInstance()->SetMissedCall(0);
     return GetUIManage()->OpenHistory();
 }
 
@@ -150,9 +158,8 @@ int CSettingControl::FeatureOpenFavarite(int list) {
 }
 
 int CSettingControl::FeatureOpenMsgDetail() {
-    if (GetCallFirstVoiceMail() == 1) {
-        // TODO(calls): return CCallLogic::ConnVoiceMail(0).
-    }
+    if (GetCallFirstVoiceMail() == 1)
+        return GetCallLogicInstance()->ConnVoiceMail(0);
     return GetUIManage()->OpenVoiceMsgDetail();
 }
 

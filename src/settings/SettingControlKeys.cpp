@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "calls/CallControl.h"
 #include "common/DialogIds.h"
 #include "common/KeyCodes.h"
 #include "platform/device/Device.h"
@@ -120,7 +121,7 @@ int OnRingToneKey(uint32_t key, const void* data, int len) {
         StoreBlock(&CPhoneSetting::SetRingToneType, data, len);
         CloseScreen();
     } else if (key == KEY_CODE_CANCEL) {
-        // TODO(calls): CCallLogic::PlayRing(false, 0, nullptr, 1).
+        GetCallLogicInstance()->PlayRing(false);
     }
     return 0;
 }
@@ -139,18 +140,17 @@ int OnVolumeChosen(int (CPhoneSetting::*set)(const char*, const char*, const cha
     return 0;
 }
 
-void SetRingVolume([[maybe_unused]] int volume, [[maybe_unused]] bool save) {
-    // TODO(calls): CCallLogic::SetRingVolume(volume, save, 1).
+void SetRingVolume(int volume, bool save) {
+    GetCallLogicInstance()->SetRingVolume(volume, save);
 }
 
-void PreviewRing([[maybe_unused]] bool on) {
-    // TODO(calls): CCallControl::PlayRing(1, 0) when on, else CCallControl::PlayRing(0, 1).
+void PreviewRing(bool on) {
+    GetCallControl()->PlayRing(on, !on);
 }
 
 void TryRingVolume(uint32_t key, int volume) {
-    if (key == KEY_CODE_DOWN) {
-        // TODO(calls): CCallLogic::SetVoiceMode(3), which is hands-free.
-    }
+    if (key == KEY_CODE_DOWN)
+        GetCallLogicInstance()->SetVoiceMode(kVoiceModeHandsFree);
     if (volume <= 0 && key != KEY_CODE_RIGHT) {
         PreviewRing(false);
         return;

@@ -1,5 +1,7 @@
+#include "calls/CallLogic.h"
 #include "common/messages/Control.h"
 #include "common/messages/Screen.h"
+#include "core/Control.h"
 #include "platform/device/Device.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Log.h"
@@ -90,7 +92,7 @@ int CSettingControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lPara
         break;
     case MSG_CTRL_SILENCE:
         StopRingAndTone();
-        // TODO(calls): CCallLogic::SetVoiceMode(-1).
+        GetCallLogicInstance()->SetVoiceMode(kVoiceModeReset);
         break;
     case MSG_CTRL_FACTORY_RESET:
         ResetAndRestart();
@@ -108,8 +110,8 @@ int CSettingControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lPara
 }
 
 int CSettingControl::OnRequestAccountInfo() {
-    // TODO(calls): fill an ACCOUNT_INFO_LIST with CCallLogic::GetAccountList, and hand it to CControl::PostMessage as
-    // the data of MSG_INFO_ACCOUNT_INFO.
+    const ACCOUNT_INFO_LIST accounts = CCallLogic::GetAccountList();
+    CControl::GetActive()->PostMessage(MSG_INFO_ACCOUNT_INFO, 0, 0, &accounts, sizeof accounts);
     return 0;
 }
 

@@ -1,7 +1,9 @@
 #include "ui/Dlg.h"
 
+#include "calls/CallAccounts.h"
 #include "common/DataIds.h"
 #include "common/Limits.h"
+#include "common/items/Account.h"
 #include "common/items/Status.h"
 #include "common/messages/Control.h"
 #include "common/messages/Screen.h"
@@ -18,12 +20,6 @@ constexpr int kSoftKeyTop = 51;
 constexpr int kSoftKeyWidth = 32;
 constexpr int kSoftKeyHeight = 13;
 constexpr size_t kNetworkStatusSize = 12;
-
-/// All false when the account list cannot be read.
-std::array<bool, kAccountCount> RegisteredAccounts() {
-    // TODO(calls): GetData(DLG_ID_NONE, DATA_ID_ACCOUNT_LIST, ...); negative: log "DATA_ID_ACCOUNT_LIST failed."
-    return {};
-}
 
 }  // namespace
 
@@ -100,11 +96,20 @@ void CDlg::OnExtKeydown(uint32_t keyCode) {
 }
 
 bool CDlg::IsAccountAvailable(int account) {
-    return IsSipAccount(account) && RegisteredAccounts()[account];
+    if (!IsSipAccount(account))
+        return false;
+    ACCOUNT_INFO_LIST accounts{};
+    if (GetData(DLG_ID_NONE, DATA_ID_ACCOUNT_LIST, &accounts) < 0)
+        kt_log_err("DATA_ID_ACCOUNT_LIST failed.");
+    return accounts[account].nState == kAccountRegistered;
 }
 
 bool CDlg::IsExistAvailableAccount() {
-    return std::ranges::count(RegisteredAccounts(), true) > 0;
+    for (int account = 0; account < kAccountCount; ++account) {
+        if (IsAccountAvailable(account))
+            return true;
+    }
+    return false;
 }
 
 bool CDlg::IsNetWorkConnected() {
@@ -116,6 +121,7 @@ bool CDlg::IsNetWorkConnected() {
     return ToInt(TextOf(status)) == kNetworkConnected;
 }
 
-bool CDlg::IsIPAddrFormat(const char* /*number*/) {
-    return false;  // TODO(calls): CCallLogic::IsIPAddrFormat(number)
+bool CDlg::IsIPAddrFormat(const char* number) {
+    std::string text(OrEmpty(number));
+    return CallAccounts::IsIPAddrFormat(text);
 }

@@ -1,4 +1,6 @@
+#include "calls/CallControl.h"
 #include "common/items/StatusLeds.h"
+#include "common/records/Acd.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "settings/SettingControl.h"
@@ -10,6 +12,8 @@ constexpr int kLineKeysWithLeds = 3;
 constexpr int kFirstSingleColourPattern = 4;
 constexpr int kBlfBusy = 2;
 constexpr int kRecording = 1;
+constexpr int kAcdAvailable = 2;
+constexpr int kAcdUnavailable = 3;
 /// Patterns above the fast blink repeat the lights in the second colour.
 constexpr int kSecondColourPatterns = CUIStatus::kFastBlink;
 
@@ -57,7 +61,7 @@ void CUIStatus::UpdateKeyLed(int index, int led, ProgrammableKeys::Key key) {
 int CUIStatus::UpdateLedConfig(int kind, int led, int type, int account) {
     switch (type) {
     case kKeyTypeAccount:
-        return Show(kind, led, kOff);  // TODO(calls): kFastBlink when GetAccontNeedRegLed(account) is 1
+        return Show(kind, led, CCallControl::GetAccontNeedRegLed(account) ? kFastBlink : kOff);
     case kKeyTypeAcd:
         return UpdateACDLedConfig(kind, led, account);
     case kKeyTypeBlf:
@@ -74,15 +78,15 @@ int CUIStatus::UpdateLedConfig(int kind, int led, int type, int account) {
 }
 
 int CUIStatus::UpdateACDLedConfig(int kind, int led, int account) {
-    const int state = -1;  // TODO(calls): CCallControl::GetACDState(account), and names for the states below
+    const int state = CCallControl::GetACDState(account);
     kt_log_debug("CUIStatus::UpdateACDLedState->led=%d, aid=%d, ACDState=%d\n", led, account, state);
-    if (state == 3 || state == 4)
+    if (state == kAcdUnavailable || state == kAcdLastState)
         return HasTwoColours(kind) ? Show(kind, led, kOn, kSecondColour) : Show(kind, led, kFastBlink);
-    return Show(kind, led, state == 0 || state == 2 ? kOn : kOff);
+    return Show(kind, led, state == kAcdLogIn || state == kAcdAvailable ? kOn : kOff);
 }
 
 int CUIStatus::UpdateBLFLedConfig(int kind, int led) {
-    const auto stateOf = [](int /*which*/) { return -1; };  // TODO(calls): GetBLFState(LedIDToKeyID(led), which)
+    const auto stateOf = [led](int which) { return CCallControl::GetBLFState(LedIDToKeyID(led), which); };
     const int state = stateOf(0);
     if (state < 0 || state > kBlfBusy)
         return Show(kind, led, kOff);
@@ -97,7 +101,7 @@ int CUIStatus::UpdateBLFLedConfig(int kind, int led) {
 }
 
 int CUIStatus::UpdateCallRecordLedConfig(int kind, int led) {
-    const int state = 0;  // TODO(calls): CCallControl::GetCallRecordState(LedIDToKeyID(led))
+    const int state = CCallControl::GetCallRecordState(LedIDToKeyID(led));
     return Show(kind, led, state == kRecording ? kSlowBlink : kOff);
 }
 
