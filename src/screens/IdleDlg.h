@@ -209,16 +209,17 @@ private:
     void Blink();
     void AskToProvision() const;
 
-    void CloseVolumeBarAndRefresh();
     void DialCharacter(KeyCode key);
-    void OnOtherKeyDown(KeyCode key);
+    void OnFixedKey(KeyCode key);
     /// False when the display mode is not that of a notice.
     bool Acknowledge(uint32_t displayMode);
     void LogGuestOut();
+    void CountTowardsLock();
     void MarkKeypadLocked(bool locked);
 
     void HoldKey(int keyId);
     void ReleaseKey(int keyId);
+    static bool IsLineKey(int keyId) { return keyId >= kFirstLineKey && keyId < kFirstLineKey + kLineKeyCount; }
     void RunKeyFeature(KeyFamily family, int keyId);
 
     VoiceMail CountVoiceMail(const ACCOUNT_INFO_LIST& accounts);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/KeyCodes.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "settings/SettingControl.h"
@@ -12,14 +13,23 @@ CSettingControl& Settings() {
     return *CSettingControl::GetInstance();
 }
 
-GENERAL_PROGRAMABLE_KEY_STR_T ReadRecord(bool isLineKey, int keyId) {
-    GENERAL_PROGRAMABLE_KEY_STR_T record{};
-    const SETTING_DATA_T request{keyId, &record};
-    if (isLineKey)
-        Settings().GetLinekeySetting(&request);
-    else
-        Settings().GetDsskeySetting(&request);
-    return record;
+struct Source {
+    const char* dispatcher;
+    int (CSettingControl::*record)(const SETTING_DATA_T* request);
+    int (CSettingControl::*allowedTypes)(SOFTKEY_LIST_T** list);
+};
+
+Source SourceOf(KeyFamily family) {
+    switch (family) {
+    case KeyFamily::Function:
+        return {"OnFuncKeyFeature", &CSettingControl::GetFunckeySetting, &CSettingControl::GetFunckeyFeatureList};
+    case KeyFamily::Soft:
+        return {"OnSoftKeyFeature", &CSettingControl::GetSoftkeySetting, &CSettingControl::GetSoftkeyFeatureList};
+    case KeyFamily::Line:
+        return {"OnLineKeyFeature", &CSettingControl::GetLinekeySetting, &CSettingControl::GetLinekeyList};
+    default:
+        return {"OnDssKeyFeature", &CSettingControl::GetDsskeySetting, &CSettingControl::GetDsskeyFeatureList};
+    }
 }
 
 void RunFeature(int type, const SETTING_DATA_T& request) {
@@ -39,31 +49,42 @@ void RunFeature(int type, const SETTING_DATA_T& request) {
 
 KeyTypeList ProgrammableKeys::AllowedTypes() const {
     SOFTKEY_LIST_T* types = nullptr;
-    if (areLineKeys)
-        Settings().GetLinekeyList(&types);
-    else
-        Settings().GetDsskeyFeatureList(&types);
+    (Settings().*SourceOf(family).allowedTypes)(&types);
     return KeyTypeList(types);
 }
 
-bool ProgrammableKeys::Allows(const KeyTypeList& types, int type) {
-    return std::ranges::count(Linked(types), type, &SOFTKEY_LIST_T::nType) > 0;
+const char* ProgrammableKeys::NameOf(const KeyTypeList& types, int type) {
+    const Linked listed(types);
+    const auto found = std::ranges::find(listed, type, &SOFTKEY_LIST_T::nType);
+    return found == listed.end() ? nullptr : found->szName;
+}
+
+GENERAL_PROGRAMABLE_KEY_STR_T ProgrammableKeys::Record(int keyId) const {
+    GENERAL_PROGRAMABLE_KEY_STR_T record{};
+    const SETTING_DATA_T request{keyId, &record};
+    (Settings().*SourceOf(family).record)(&request);
+    return record;
 }
 
 ProgrammableKeys::Key ProgrammableKeys::Read(int keyId) const {
-    const auto record = ReadRecord(areLineKeys, keyId);
+    const auto record = Record(keyId);
     return {ToInt(TextOf(record.type)), ToInt(TextOf(record.param2))};
 }
 
+int ProgrammableKeys::TypeInForce(int keyId, const GENERAL_PROGRAMABLE_KEY_STR_T& record) const {
+    const int type = ToInt(TextOf(record.type));
+    const KeyTypeList allowed = AllowedTypes();
+    if (!allowed) {
+        kt_log_err("Function: %s GetLinekeyList Failed!No Type Checked", SourceOf(family).dispatcher);
+        return type;
+    }
+    const bool needsType = family == KeyFamily::Function && keyId != KEY_CODE_CANCEL && keyId != KEY_CODE_MUTE;
+    return Allows(allowed, type) && !(needsType && type == kKeyTypeNone) ? type : Defaults(keyId).type;
+}
+
 void ProgrammableKeys::Run(int keyId) const {
-    auto record = ReadRecord(areLineKeys, keyId);
-    int type = ToInt(TextOf(record.type));
-    if (const KeyTypeList allowed = AllowedTypes(); !allowed)
-        kt_log_err("Function: %s GetLinekeyList Failed!No Type Checked",
-                   areLineKeys ? "OnLineKeyFeature" : "OnDssKeyFeature");
-    else if (!Allows(allowed, type))
-        type = Defaults(keyId).type;
-    RunFeature(type, {keyId, &record});
+    auto record = Record(keyId);
+    RunFeature(TypeInForce(keyId, record), {keyId, &record});
 }
 
 ProgrammableKeys::Key ProgrammableKeys::Defaults(int keyId) {

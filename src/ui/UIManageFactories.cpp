@@ -1,3 +1,4 @@
+#include "screens/IdleDlg_M41.h"
 #include "ui/UIManage.h"
 #include "ui/UIStatus.h"
 
@@ -12,7 +13,7 @@ std::unique_ptr<CUIStatus> CUIManage::GetUIStatusInstance() {
 }
 
 CUIManage::Dialog CUIManage::GetIdleDlg() {
-    return nullptr;
+    return std::make_unique<CIdleDlg_M41>();
 }
 
 CUIManage::Dialog CUIManage::GetSendingDlg(int /*callId*/) {

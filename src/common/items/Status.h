@@ -36,4 +36,9 @@ inline constexpr IntItem kTunnelState{.section = section::kStatus, .key = 70};
 
 inline constexpr int kTunnelUp = 3;
 enum PhoneState { kPhoneNotInService = 0, kPhoneIdle = 1, kPhoneInCall = 2 };
-enum NetworkState { kNetworkDown = 0, kNetworkConnected = 1, kNetworkObtainingAddress = 3 };
+enum NetworkState {
+    kNetworkDown = 0,
+    kNetworkConnected = 1,
+    kNetworkAddressConflict = 2,
+    kNetworkObtainingAddress = 3
+};
