@@ -11,13 +11,14 @@
 /// time, so the others wait here for its answer. It belongs to the loop thread. Operations return 0 or -1.
 class CFeatureKeySyncLogic : public Singleton<CFeatureKeySyncLogic> {
 public:
-    CFeatureKeySyncLogic();
+    /// Notes where the switch stands at start-up.
+    int Init();
 
     // Changes made on the device. `part` is a `FeaturePart`.
 
     /// Both record a change as waiting.
-    int SetCFG(int account, const DND_DATA& dnd);
-    int SetCFG(int account, const FORWARD_DATA& rule);
+    int SetCFG(int account, int part, const DND_DATA& dnd);
+    int SetCFG(int account, int part, const FORWARD_DATA& rule);
     /// Makes a record of one waiting part.
     int CPPartCfg(int account, int part, SIP_FEATUEE_KEY_CFG_T& record) const;
     int ResetCFG(int account, int part);
@@ -41,5 +42,5 @@ private:
     bool CheckSwitchedOn();
 
     std::array<SIP_FEATUEE_KEY_CFG_T, kAccountCount> m_pending{};
-    int m_lastSwitch;
+    int m_lastSwitch = 0;
 };

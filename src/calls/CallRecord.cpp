@@ -1,5 +1,6 @@
 #include "calls/CallRecord.h"
 
+#include "callfeatures/Talking.h"
 #include "calls/CallLogic.h"
 #include "calls/SipLink.h"
 #include "common/messages/Screen.h"
@@ -41,7 +42,7 @@ int CCallRecord::ProcessRecordByFeatureCode(int callId, const std::string& code)
     if (!call)
         return -1;
     const int account = call->account;
-    // TODO(callfeatures): CTalking::OnNewCall(account, callId, 0)
+    CTalking::OnNewCall(account, callId, 0);
     return GetUIManage()->ProcessMsg(MSG_INFO_DIAL_NUMBER, kShowTicks, account, code.c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "callfeatures/FeatureKeySyncLogic.h"
 #include "common/Item.h"
 #include "common/items/Lifts.h"
 #include "events/ActionUrlControl.h"
@@ -11,9 +12,6 @@
 namespace {
 
 constexpr size_t kMaxDialledCode = 63;
-
-/// As the feature-key synchronisation numbers them.
-enum class FeatureKind { Dnd, AlwaysForward, BusyForward, NoAnswerForward };
 
 void RaiseEvent(int enabled, ActionUrlEvent whenOn, ActionUrlEvent whenOff) {
     CActionUrlCtrl::GetInstance()->TriggerActionUrlEvent(enabled ? whenOn : whenOff);
@@ -41,7 +39,7 @@ private:
         DND_DATA dnd{};
         m_feature.GetDndFeature(&dnd, m_account);
         DialFeatureCode(m_dialAccount, dnd.nEnable ? dnd.szOnCode : dnd.szOffCode);
-        Synchronise(FeatureKind::Dnd, &dnd);
+        Synchronise(kPartDnd, dnd);
         if (m_feature.GetActionUrlEnable()) {
             kt_log_debug("%s-%d: Reset action url", __func__, __LINE__);
             CActionUrlCtrl::GetInstance()->Init();
@@ -52,7 +50,7 @@ private:
     void ReportForward(ForwardKind kind, ActionUrlEvent whenOn, ActionUrlEvent whenOff) {
         const FORWARD_DATA rule = StoredRule(kind);
         DialCodeOf(rule);
-        Synchronise(kind == ForwardKind::Always ? FeatureKind::AlwaysForward : FeatureKind::BusyForward, &rule);
+        Synchronise(kind == ForwardKind::Always ? kPartAlwaysForward : kPartBusyForward, rule);
         RaiseEvent(rule.nEnable, whenOn, whenOff);
     }
 
@@ -62,7 +60,7 @@ private:
         const bool ruleChanged = m_feature.UpdateNoAnswerForward(m_account);
         const FORWARD_DATA rule = StoredRule(ForwardKind::NoAnswer);
         if (timeoutChanged || ruleChanged)
-            Synchronise(FeatureKind::NoAnswerForward, &rule);
+            Synchronise(kPartNoAnswerForward, rule);
         if (ruleChanged) {
             DialCodeOf(rule);
             RaiseEvent(rule.nEnable, ACTION_URL_OPENNOANSWERFWD, ACTION_URL_CLOSENOANSWERFWD);
@@ -83,14 +81,13 @@ private:
     }
 
     /// Every change of an account is recorded, but only the first goes to its SIP process.
-    void Synchronise([[maybe_unused]] FeatureKind kind, [[maybe_unused]] const void* record) {
+    template <class Rule>
+    void Synchronise(FeaturePart part, const Rule& rule) {
         if (m_account == kWholePhone)
             return;
-        // TODO(callfeatures): CFeatureKeySyncLogic::SetCFG(m_account, kind, record).
-        if (std::exchange(m_synchronised, true))
-            return;
-        // TODO(callfeatures): with a zeroed SIP_FEATUEE_KEY_CFG_T cfg: CPPartCfg(m_account, kind, &cfg),
-        // OnPhoneFeatureConfigChanged(m_account, &cfg), ResetCFG(m_account, kind).
+        CFeatureKeySyncLogic::GetInstance()->SetCFG(m_account, part, rule);
+        if (!std::exchange(m_synchronised, true))
+            CFeatureKeySyncLogic::GetInstance()->SendPart(m_account, part);
     }
 
     CFeature& m_feature = *CFeature::GetInstance();
@@ -109,7 +106,7 @@ bool HoldsFeatures(int section) {
 int CFeatureControl::FeatureConfigChanged(int section, int /*key*/) {
     if (!HoldsFeatures(section))
         return -1;
-    // TODO(callfeatures): CFeatureKeySyncLogic::OnSubscribeSwitch().
+    CFeatureKeySyncLogic::GetInstance()->OnSubscribeSwitch();
     ChangeReport(section).Run();
     if (Feature().GetActionUrlEnable() || item::kLiftType.IsOn())
         CActionUrlCtrl::GetInstance()->Init();

@@ -1,3 +1,6 @@
+#include <utility>
+
+#include "callfeatures/FeatureKeySyncLogic.h"
 #include "common/items/CallFeatures.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
@@ -80,6 +83,7 @@ int StoreAndSave(const Fields& fields) {
 }  // namespace
 
 int CFeature::Init(MessageHandler /*post*/) {
+    CFeatureKeySyncLogic::GetInstance()->Init();
     for (const int account : {0, 1, 2, kWholePhone}) {
         for (const ForwardKind kind : kForwardKinds)
             GetForward(kind, &CacheOf(account, kind), account);
@@ -131,11 +135,8 @@ bool CFeature::UpdateForward(ForwardKind kind, int account, const char* operatio
         return false;
     FORWARD_DATA stored{};
     GetForward(kind, &stored, account);
-    FORWARD_DATA& cached = CacheOf(account, kind);
-    if (SameSwitchAndCodes(stored, cached) && TextOf(stored.szTarget) == TextOf(cached.szTarget))
-        return false;
-    cached = stored;
-    return true;
+    const FORWARD_DATA before = std::exchange(CacheOf(account, kind), stored);
+    return !SameSwitchAndCodes(stored, before) || TextOf(stored.szTarget) != TextOf(before.szTarget);
 }
 
 bool CFeature::IsFWDTimeOutChanged(int account) {

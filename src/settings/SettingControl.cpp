@@ -1,5 +1,6 @@
 #include "settings/SettingControl.h"
 
+#include "callfeatures/ACDLogic.h"
 #include "calls/CallLogic.h"
 #include "common/items/Account.h"
 #include "common/items/Phone.h"
@@ -87,16 +88,17 @@ int CSettingControl::ProgrammableKeyConfigChanged(int section) {
     if (section != section::kProgrammableKeys)
         return -1;
     kt_log_debug("CSettingControl::ProgrammableKeyConfigChanged");
-    // TODO(callfeatures): CBLFControl::UpdateBLFKeyConfig(); then CloseAcdScreen() when
-    // CACDLogic::UpdateACDKeyConfig() is 1.
+    // TODO(callfeatures): CBLFControl::UpdateBLFKeyConfig().
+    if (CACDLogic::GetInstance()->UpdateACDKeyConfig())
+        CloseAcdScreen();
     TellScreens(MSG_INFO_UPDATE_STATUS);
     return 0;
 }
 
-int CSettingControl::AccountConfigChanged([[maybe_unused]] int account) {
+int CSettingControl::AccountConfigChanged(int account) {
     // TODO(callfeatures): CBLFControl::OnURIConfigChanged(account).
     CloseAcdScreen();
-    // TODO(callfeatures): CACDLogic::SetACDState(account, 1).
+    CACDLogic::GetInstance()->SetACDState(account, kAcdLoggedOut);
     TellScreens(MSG_INFO_UPDATE_STATUS);
     return 0;
 }

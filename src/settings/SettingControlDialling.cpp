@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "callfeatures/ACDLogic.h"
 #include "calls/CallControl.h"
 #include "calls/CallRecord.h"
 #include "common/items/Account.h"
@@ -164,7 +165,7 @@ int CSettingControl::FeatureACD(const SETTING_DATA_T* request) {
     if (!HasKey(request))
         return -1;
     const int account = AccountOf(*request);
-    const int state = 0;  // TODO(callfeatures): CACDLogic::GetACDState(account).
+    const int state = CACDLogic::GetInstance()->GetACDState(account);
     kt_log_debug("SettingControl::FeatureACD->aid=%d,state=%d", account, state);
     GetUIManage()->OpenACD(account, state);
     TellScreens(MSG_INFO_UPDATE_STATUS);
@@ -231,9 +232,8 @@ int CSettingControl::SwitchAccount(int step) {
     return 0;
 }
 
-int CSettingControl::ACDSubscribe([[maybe_unused]] int account) {
-    // TODO(callfeatures): return CACDLogic::ACDSubscribe(account).
-    return 0;
+int CSettingControl::ACDSubscribe(int account) {
+    return CACDLogic::ACDSubscribe(account);
 }
 
 int CSettingControl::GetCallProtocol(int callId) {

@@ -171,8 +171,9 @@ TEST_F(Facades, AFeatureChangeIsReportedOnceAndOnlyForItsAccount) {
     EXPECT_EQ(Feature().SetDndFeature(&dnd, 3, true), -1);
 
     cfg_set_int(2, 364, 20);
-    EXPECT_FALSE(Feature().UpdateNoAnswerForward(2));
     EXPECT_TRUE(Feature().IsFWDTimeOutChanged(2));
+    EXPECT_FALSE(Feature().UpdateNoAnswerForward(2));
+    EXPECT_FALSE(Feature().IsFWDTimeOutChanged(2));
     cfg_set_string(2, 361, "555");
     EXPECT_TRUE(Feature().UpdateNoAnswerForward(2));
     EXPECT_FALSE(Feature().IsFWDTimeOutChanged(2));

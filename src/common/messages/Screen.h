@@ -78,6 +78,8 @@ inline constexpr uint32_t MSG_INFO_NETWORK_STATE = 0x60015;
 /// wParam: the new mode.
 inline constexpr uint32_t MSG_INFO_HEADSET_MODE = 0x60016;
 inline constexpr uint32_t MSG_INFO_DEFAULT_ACCOUNT = 0x60017;
+/// wParam: an `AcdState`.
+inline constexpr uint32_t MSG_INFO_ACD_STATE = 0x60018;
 inline constexpr uint32_t MSG_INFO_BLF_CHANGED = 0x60019;
 /// wParam: the old call id. lParam: the new one.
 inline constexpr uint32_t MSG_INFO_CALL_CHANGED = 0x6001a;

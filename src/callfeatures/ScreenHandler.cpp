@@ -1,0 +1,52 @@
+#include "callfeatures/ScreenHandler.h"
+
+#include "callfeatures/ACD.h"
+#include "callfeatures/Conference.h"
+#include "callfeatures/Dial.h"
+#include "callfeatures/Hold.h"
+#include "callfeatures/Incoming.h"
+#include "callfeatures/Sending.h"
+#include "callfeatures/Talking.h"
+#include "callfeatures/TextMessages.h"
+#include "callfeatures/VoiceMessages.h"
+#include "common/DialogIds.h"
+
+namespace {
+
+template <class Handler>
+void Deliver(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
+    Handler::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
+}
+
+struct Route {
+    uint32_t screen;
+    decltype(&RouteToScreenHandler) deliver;
+};
+
+constexpr Route kRoutes[] = {
+    {DLG_ID_DIAL, Deliver<CDial>},
+    {DLG_ID_SENDING, Deliver<CSending>},
+    {DLG_ID_RECEIVING, Deliver<CIncoming>},
+    {DLG_ID_TALKING, Deliver<CTalking>},
+    {DLG_ID_HOLD, Deliver<CHold>},
+    {DLG_ID_CONFERENCE, Deliver<CConference>},
+    {DLG_ID_TXT_INBOX, Deliver<CTxtInbox>},
+    {DLG_ID_TXT_SENTBOX, Deliver<CTxtSentbox>},
+    {DLG_ID_TXT_NEW, Deliver<CTxtNew>},
+    {DLG_ID_TXT_DRAFTBOX, Deliver<CTxtDraftbox>},
+    {DLG_ID_TXT_SEND, Deliver<CTxtSend>},
+    {DLG_ID_TXT_CONTENT, Deliver<CTxtContent>},
+    {DLG_ID_TXT_REPLY, Deliver<CTxtReply>},
+    {DLG_ID_TXT_OUTBOX, Deliver<CTxtOutbox>},
+    {DLG_ID_VOICE_MSG_DETAIL, Deliver<CVoiceMsgDetail>},
+    {DLG_ID_VOICE_MSG_SETTING, Deliver<CVoiceMsgSetting>},
+    {DLG_ID_ACD_LOGIN, Deliver<CACDLogin>},
+    {DLG_ID_ACD, Deliver<CACD>},
+};
+
+}  // namespace
+
+void RouteToScreenHandler(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
+    if (const auto* route = std::ranges::find(kRoutes, lParam, &Route::screen); route != std::end(kRoutes))
+        route->deliver(msg, wParam, lParam, data, len);
+}
