@@ -70,13 +70,12 @@ public:
 protected:
     /// Shows the translations of these labels, from the left.
     void SetSoftKeys(const std::array<const char*, kSoftKeyCount>& english);
+    bool SoftKeyReads(int index, const char* english) const;
 
     std::array<CBtn, kSoftKeyCount> m_softKeys;
     CUIStatus* m_status = nullptr;
 
 private:
-    bool SoftKeyReads(int index, const char* english) const;
-
     const int m_dialogId;
     int m_extensionMode = 0;
     int m_transferCallId = 0;

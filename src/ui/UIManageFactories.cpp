@@ -1,4 +1,8 @@
+#include "screens/HoldDlg.h"
 #include "screens/IdleDlg_M41.h"
+#include "screens/ReceivingDlg.h"
+#include "screens/SendingDlg.h"
+#include "screens/TalkingDlg.h"
 #include "ui/UIManage.h"
 #include "ui/UIStatus.h"
 
@@ -16,20 +20,20 @@ CUIManage::Dialog CUIManage::GetIdleDlg() {
     return std::make_unique<CIdleDlg_M41>();
 }
 
-CUIManage::Dialog CUIManage::GetSendingDlg(int /*callId*/) {
-    return nullptr;
+CUIManage::Dialog CUIManage::GetSendingDlg(int callId) {
+    return std::make_unique<CSendingDlg_M41>(callId);
 }
 
-CUIManage::Dialog CUIManage::GetReceivingDlg(int /*callId*/) {
-    return nullptr;
+CUIManage::Dialog CUIManage::GetReceivingDlg(int callId) {
+    return std::make_unique<CReceivingDlg_M41>(callId);
 }
 
-CUIManage::Dialog CUIManage::GetTalkingDlg(int /*callId*/) {
-    return nullptr;
+CUIManage::Dialog CUIManage::GetTalkingDlg(int callId) {
+    return std::make_unique<CTalkingDlg_M41>(callId);
 }
 
-CUIManage::Dialog CUIManage::GetHoldDlg(int /*callId*/) {
-    return nullptr;
+CUIManage::Dialog CUIManage::GetHoldDlg(int callId) {
+    return std::make_unique<CHoldDlg_M41>(callId);
 }
 
 CUIManage::Dialog CUIManage::GetKpadTestDlg() {

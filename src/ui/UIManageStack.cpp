@@ -52,7 +52,8 @@ int CUIManage::OpenBack(int reason) {
         return 0;
     const bool wasConfirmation = Top()->IsConfirmation();
     DeleteDlg(Pop());
-    const bool isAnOrder = m_stack.size() == 1 && (reason == kResetConfirmed || reason == kProvisioningConfirmed);
+    const bool takesOrders = m_stack.size() == 1 || GetCurDlgID() == DLG_ID_DIAL;
+    const bool isAnOrder = takesOrders && (reason == kResetConfirmed || reason == kProvisioningConfirmed);
     return Reactivate(isAnOrder && !wasConfirmation ? kReturnPlain : reason);
 }
 

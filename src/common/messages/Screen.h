@@ -28,6 +28,7 @@ enum KeypadPasswordCommand : uint32_t { kKeypadPasswordWrong = 1, kKeypadPasswor
 // Requests for screens that only the desk phone has. Those that merely pass their parameters on are in
 // ui/AbsentScreens.def.
 inline constexpr uint32_t MSG_UI_OPEN_HISTORY = 0x40002;
+inline constexpr uint32_t MSG_UI_OPEN_DETAIL_STATUS = 0x4000f;
 inline constexpr uint32_t MSG_UI_CONFIRM_FACTORY_RESET = 0x4002c;
 inline constexpr uint32_t MSG_UI_CONFIRM_PROVISIONING = 0x4002e;
 inline constexpr uint32_t MSG_UI_OPEN_TXT_NEW = 0x40053;
@@ -42,6 +43,7 @@ inline constexpr uint32_t MSG_UI_OPEN_GROUP_SETTING = 0x40068;
 inline constexpr uint32_t MSG_UI_OPEN_VOICE_MSG_SETTING = 0x4006a;
 inline constexpr uint32_t MSG_UI_OPEN_SEARCH_CONTACT = 0x40072;
 inline constexpr uint32_t MSG_UI_CONFIRM_DELETE_ALL = 0x40081;
+inline constexpr uint32_t MSG_UI_OPEN_DIAL_MENU = 0x40089;
 inline constexpr uint32_t MSG_UI_OPEN_REMOTE_BOOK_MENU = 0x40091;
 inline constexpr uint32_t MSG_UI_CONFIRM_REBOOT = 0x40093;
 inline constexpr uint32_t MSG_UI_OPEN_LDAP_SEARCH = 0x40095;
@@ -101,6 +103,9 @@ inline constexpr uint32_t MSG_INFO_DOOR_NOTICE = 0x60038;
 /// The answer to `kKeypadPasswordQuery`. wParam: a `KeypadPasswordLock`.
 inline constexpr uint32_t MSG_INFO_KEYPAD_PASSWORD_LOCK = 0x60042;
 enum KeypadPasswordLock : uint32_t { kKeypadIsLocked = 1, kKeypadIsFree = 2 };
+// For the second model's idle screen.
+inline constexpr uint32_t MSG_INFO_DOOR_OPENED = 0x60043;
+inline constexpr uint32_t MSG_INFO_DOOR_REFUSED = 0x60044;
 /// wParam: the section; 0 at start-up and for a new default account.
 inline constexpr uint32_t MSG_INFO_CONFIG_CHANGED = 0x61003;
 
