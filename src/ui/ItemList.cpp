@@ -2,6 +2,13 @@
 
 #include "platform/util/Text.h"
 
+void CTitleRow::SetTitle(const char* title) {
+    if (!title)
+        return;
+    m_title = std::string(TextOf(title, m_maxBytes));
+    SetWindowText(m_title);
+}
+
 void CListWindow::ResetWindowPos(const RECT_T* rect) {
     if (!rect)
         return;

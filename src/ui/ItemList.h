@@ -12,6 +12,20 @@
 // out its parts from the screen's origin, so that is where it belongs. Texts that it returns are valid until its items
 // change, and a null text that it is given changes nothing.
 
+/// A list's title line, which keeps the title apart from what it shows in its place or after it.
+class CTitleRow : public CBtn {
+public:
+    /// `maxBytes` leaves room for the position by default.
+    explicit CTitleRow(int maxBytes = 47) : m_maxBytes(maxBytes) { EnableReverse(true); }
+
+    void SetTitle(const char* title);
+    const std::string& Title() const { return m_title; }
+
+private:
+    const int m_maxBytes;
+    std::string m_title;
+};
+
 /// A list with a selection and a scroll bar, whatever it holds.
 class CListWindow : public CPanel {
 public:
@@ -26,7 +40,6 @@ protected:
     /// What a row leaves free for the scroll bar.
     static constexpr int kScrollBarRoom = kScrollBarWidth + 1;
     static constexpr int kMarkerWidth = 6;
-    static constexpr size_t kTitleSize = 48;
 
     explicit CListWindow(int pageRows) : m_page{.rows = pageRows} { m_scrollBar.EnableVertical(true); }
 

@@ -25,7 +25,6 @@ void CListCtrlBase::ShowWindow() {
     if (!m_redraw || !m_visible)
         return;
     m_titleRow.SetWindowText(FullTitle());
-    m_titleRow.EnableReverse(true);
     m_titleRow.EnableCenterLine(true);
     UpdateScrollBar(GetCurSel(), GetItemCount());
     for (int row = 0; row < kMaxViewLines; ++row)
@@ -48,13 +47,6 @@ void CListCtrlBase::SetSerialItemType(int type) {
         return;
     for (CImgButton& row : m_rows)
         row.SetSerialType(type);
-}
-
-void CListCtrlBase::SetTitle(const char* title) {
-    if (!title)
-        return;
-    CopyText(m_title, title);
-    m_titleRow.SetWindowText(m_title);
 }
 
 void CListCtrlBase::SetTitleWrap(bool wrap) {
@@ -114,7 +106,7 @@ void CListCtrlBase::ResetCurSel() {
 }
 
 std::string CListCtrlBase::FullTitle() const {
-    return m_simplified ? m_title : m_title + Position(GetItemCount());
+    return m_simplified ? m_titleRow.Title() : m_titleRow.Title() + Position(GetItemCount());
 }
 
 void CListCtrlBase::PlaceRows(int offset) {

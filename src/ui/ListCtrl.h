@@ -24,7 +24,7 @@ public:
     /// `CImgButton::kRadioButton` gives every row a ring; no other type changes anything.
     void SetSerialItemType(int type);
 
-    void SetTitle(const char* title);
+    void SetTitle(const char* title) { m_titleRow.SetTitle(title); }
     /// With the position, once the list has been shown.
     const char* GetTitle() const { return m_titleRow.GetWindowText(); }
     /// Lays the list out anew: an empty title gives its line to the items, and a long one that may wrap takes theirs.
@@ -48,9 +48,8 @@ private:
     void PlaceRows(int offset);
     void FillRow(int row);
 
-    char m_title[kTitleSize] = {};
     bool m_simplified = false;
-    CBtn m_titleRow;
+    CTitleRow m_titleRow;
     std::array<CImgButton, kMaxViewLines> m_rows;
     std::array<CArrows, kMaxViewLines> m_markers;
 };

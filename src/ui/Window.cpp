@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/util/Text.h"
+#include "ui-unbuilt/HeapString.h"
 #include "ui/UIManage.h"
 
 void CWindow::Init(int x, int y, int width, int height, CDotDC* dc, MessageHandler post) {
@@ -55,7 +56,9 @@ void CWindow::SetWindowText(const char* text) {
     m_redraw = true;
 }
 
-// TODO(ui-unbuilt): define SetWindowText(const CString&) as SetWindowText(text.GetBuffer())
+void CWindow::SetWindowText(const CString& text) {
+    SetWindowText(text.GetBuffer());
+}
 
 CDotDC* CWindow::GetDC() const {
     if (m_dc)
