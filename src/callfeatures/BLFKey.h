@@ -9,20 +9,25 @@ struct BLF_COMBINE_STR {
     /// Further calls of one party are not followed.
     static constexpr size_t kMaxCalls = 16;
 
-    int state = kBlfUnknown;
-    int secondState = 0;  ///< Chooses between the lamp's two patterns for a party that is in a call.
-    int pickUp = 0;
+    struct Shown {
+        int state = kBlfUnknown;
+        int secondState = 0;  ///< Chooses between the lamp's two patterns for a party that is in a call.
+        int pickUp = 0;
+
+        bool LooksLike(const Shown& other) const { return state == other.state && secondState == other.secondState; }
+    };
+
+    Shown shown;
     bool subscribed = false;
     /// A key that is monitored always has one, if only a blank one that stands for no call.
     std::vector<BLF_LIST_ITEM_T> calls;
 
     bool IsMonitored() const { return !calls.empty(); }
-    bool CanPickUp() const { return state == kBlfRinging && pickUp == 1; }
+    bool CanPickUp() const { return shown.state == kBlfRinging && shown.pickUp == 1; }
     /// Of a monitored key.
     const BLF_LIST_ITEM_T& CallToPickUp() const;
 
     void Show(const BLF_LIST_ITEM_T& call);
-    void ShowSameAs(const BLF_COMBINE_STR& other);
     /// Back to unknown and not subscribed. The calls stay.
     void ForgetState();
 

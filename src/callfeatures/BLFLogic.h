@@ -122,15 +122,17 @@ private:
     void ShowOnBlfKeys(int account, const BLF_LIST_ITEM_T& call);
     bool ShowOnListKeys(int account, const BLF_LIST_ITEM_T& call);
     bool PlaceListMember(int account, const BLF_LIST_ITEM_T& call);
-    void NoteChange(const Key& key, const BLF_LIST_ITEM_T& call);
+    void ShowOnlyCall(Key& key, const BLF_LIST_ITEM_T& call);
 
+    static int CountListKeys(const Keys& keys);
     bool TakeSetting(Key& key, const LineKeySetting& setting, bool& labelsChanged);
     bool LeadsItsParty(const Key& key) const;
     void Monitor(Key& key, const Keys& before);
     void DropWhatIsUnused(Key& key, const LineKeySetting& before);
 
     void SubscribeList(int account, const std::string& uri);
-    void SubscribeKeys(int account);
+    void SubscribeKey(Key& key);
+    void RetryList(int account);
     int RetryIndex(int account, std::string_view uri);
     void RetryParty(int index);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "callfeatures/BLFRequests.h"
 #include "common/Limits.h"
 #include "common/records/Blf.h"
 #include "platform/util/Singleton.h"
@@ -25,7 +26,7 @@ public:
     int CallCompSub(int account, std::string_view number);
     /// Does nothing unless this is the watched party.
     int CallCompUnSub(int account, std::string_view number);
-    static int SipCallCompSub(int account, std::string_view number, uint32_t wParam, uint32_t lParam);
+    static int SipCallCompSub(int account, std::string_view number, BlfRequest request);
 
     /// `wParam` is the account.
     int OnSipNotifyMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len);
@@ -55,6 +56,7 @@ private:
         std::string number;
     };
 
+    bool IsWatching(int account, std::string_view number) const;
     void RequestScreen(Screen screen, int account);
 
     bool m_subscribed = false;

@@ -73,6 +73,7 @@ enum DialogId : int {
     DLG_ID_BROADSOFT_BOOK = 121,
     DLG_ID_REBOOT = 123,
     DLG_ID_AUTOP_CONFIRM = 128,
+    DLG_ID_CALL_COMPLETION = 130,
     DLG_ID_LCD_VOLTAGE_TEST = 136,
     DLG_ID_XML_BROWSER = 140,
     DLG_ID_STAYS_OPEN = 140,    ///< A desk-phone screen that is not left for the idle screen after five minutes.

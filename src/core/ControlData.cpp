@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "callfeatures/BLFLogic.h"
 #include "calls/CallLogic.h"
 #include "calls/CallRecord.h"
 #include "common/DataIds.h"
@@ -173,7 +174,9 @@ int CControl::GetNormalData(int /*category*/, int id, void* buffer) {
         return CSettingControl::GetInstance()->GetAudioParams(static_cast<VOICE_PARAMS_T*>(buffer));
     case DATA_ID_VIDEO_PARAMS:
         return CSettingControl::GetInstance()->GetVideoParams(static_cast<VOICE_PARAMS_T*>(buffer));
-    // TODO(callfeatures): DATA_ID_BLF_PICKUP_LIST calls CBLFLogic::GetPickUpList(buffer) and returns 0.
+    case DATA_ID_PICKUP_LIST:
+        CBLFLogic::GetInstance()->GetPickUpList(static_cast<BLF_LINKED_LIST_ITEM_T**>(buffer));
+        return 0;
     default:
         return GetCallLogicData(id, buffer);
     }

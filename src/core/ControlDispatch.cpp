@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "callfeatures/BLFControl.h"
 #include "common/DialogIds.h"
 #include "common/KeyCodes.h"
 #include "common/Message.h"
@@ -183,11 +184,13 @@ int CControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void
     case Handler::History:
         CHistoryControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
         break;
+    case Handler::BusyLamps:
+        CBLFControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
+        break;
     case Handler::Contacts:
         CContactControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
         break;
-    case Handler::Calls:      // TODO(calls): CCallControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len)
-    case Handler::BusyLamps:  // TODO(callfeatures): CBLFControl::GetInstance()->OnCtrlMessage, same arguments
+    case Handler::Calls:  // TODO(calls): CCallControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len)
     case Handler::FactoryTests:  // TODO(screens): CTestControl::GetInstance()->OnCtrlMessage, same arguments
     case Handler::None:
         break;

@@ -1,3 +1,4 @@
+#include "callfeatures/Contact.h"
 #include "calls/CallLogic.h"
 #include "calls/ZolpCallControl.h"
 #include "common/items/Management.h"
@@ -14,11 +15,11 @@ namespace {
 /// This kind of cloud server vouches for its callers itself.
 constexpr int kCloudServerWithoutWhiteList = 4;
 
-bool IsOnWhiteList(int /*account*/, const std::string& remoteUser) {
+bool IsOnWhiteList(int account, const std::string& remoteUser) {
     if (CDclientControl::GetInstance()->GetServerConnectMode() > kServerCloud)
         return false;
-    // TODO(callfeatures): true when CContact::IsLocalContact(account, remoteUser) is 0.
-    return CZolpCallControl::GetInstance()->IsInDevInfoList(remoteUser) == 0 ||
+    return GetContactInstance()->IsLocalContact(account, remoteUser) == 0 ||
+           CZolpCallControl::GetInstance()->IsInDevInfoList(remoteUser) == 0 ||
            CZolpCallControl::IsSoftKeyValueAndRobinCall(remoteUser) == 0;
 }
 

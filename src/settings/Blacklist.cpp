@@ -1,5 +1,6 @@
 #include "settings/Blacklist.h"
 
+#include "callfeatures/Contact.h"
 #include "calls/CallLogic.h"
 #include "common/KeyCodes.h"
 #include "common/messages/Control.h"
@@ -10,14 +11,9 @@
 
 namespace {
 
-// Why the phone book refuses an entry.
-constexpr int kNameExists = 7;
-constexpr int kContactsFull = 17;
-constexpr int kBlacklistFull = 18;
-
 const char* RefusalText(int result) {
     switch (result) {
-    case kNameExists:
+    case kContactNameExists:
         return "Save fail!Name already exist!";
     case kContactsFull:
         return "Save fail!Contact has reached the maximum!";
@@ -35,9 +31,16 @@ bool CheckSaved(int result) {
     return result == 0;
 }
 
-bool SaveEntry([[maybe_unused]] void* entry) {
-    // TODO(callfeatures): check the result of CContact::SetBlacklist(entry).
-    return CheckSaved(-1);
+bool SaveEntry(CONTACT_DATA_T* entry) {
+    return CheckSaved(GetContactInstance()->SetBlacklist(entry));
+}
+
+int EditEntry(int32_t id) {
+    CONTACT_DATA_T entry{.nID = id};
+    if (GetContactInstance()->GetBlackData(&entry) < 0)
+        return -1;
+    GetUIManage()->OpenBlacklistSetting(&entry);
+    return 0;
 }
 
 void HangUpAll() {
@@ -52,11 +55,9 @@ int CBlacklist::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t /*lParam*/
         OnKeyDown(wParam, len >= static_cast<int>(sizeof(int32_t)) ? data : nullptr);
         return 0;
     case MSG_CTRL_DEL_BLACKLIST:
-        // TODO(callfeatures): return CContact::DelBlacklist(wParam).
-        return -1;
+        return GetContactInstance()->DelBlacklist(static_cast<int>(wParam));
     case MSG_CTRL_MOVE_BLACKLIST_TO_CONTACTS:
-        // TODO(callfeatures): check the result of CContact::MovBlacklist(wParam).
-        CheckSaved(-1);
+        CheckSaved(GetContactInstance()->MovBlacklist(static_cast<int>(wParam)));
         return 0;
     default:
         return 0;
@@ -70,9 +71,7 @@ int CBlacklist::OnKeyDown(uint32_t key, void* data) {
     }
     switch (key) {
     case KEY_CODE_OK:
-        // TODO(callfeatures): CContact::GetBlackData(&entry) with the index in data; return -1 when it is negative,
-        // else GetUIManage()->OpenBlacklistSetting(&entry).
-        break;
+        return EditEntry(*static_cast<const int32_t*>(data));
     case KEY_CODE_HOOK:
         HangUpAll();
         break;
@@ -86,20 +85,20 @@ int CBlacklist::OnKeyDown(uint32_t key, void* data) {
     return 0;
 }
 
-int CBlacklistSetting::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t /*lParam*/, void* data, int /*len*/) {
-    // TODO(callfeatures): take the entry out of data and len with WholeRecord.
+int CBlacklistSetting::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t /*lParam*/, void* data, int len) {
+    auto* entry = len >= static_cast<int>(sizeof(CONTACT_DATA_T)) ? static_cast<CONTACT_DATA_T*>(data) : nullptr;
     if (msg == MSG_CTRL_DIALOG_KEY_DOWN)
-        OnKeyDown(wParam, data);
+        OnKeyDown(wParam, entry);
     else if (msg == MSG_CTRL_SAVE_ENTRY)
-        SaveEntry(data);
+        SaveEntry(entry);
     return 0;
 }
 
-int CBlacklistSetting::OnKeyDown(uint32_t key, void* entry) {
+int CBlacklistSetting::OnKeyDown(uint32_t key, CONTACT_DATA_T* entry) {
     if (key == KEY_CODE_OK && SaveEntry(entry)) {
+        const int32_t id = entry->nID;  // The entry is the editor's.
         CloseScreen();
-        // TODO(callfeatures): send the entry's id (its third word) as the data of this message.
-        TellScreens(MSG_INFO_REFRESH_LIST);
+        GetUIManage()->ProcessMsg(MSG_INFO_REFRESH_LIST, 0, 0, &id);
     } else if (key == KEY_CODE_CANCEL) {
         CloseScreen();
     } else if (key == KEY_CODE_HOOK) {

@@ -1,5 +1,6 @@
 #include "settings/ContactControl.h"
 
+#include "callfeatures/Contact.h"
 #include "calls/CallLogic.h"
 #include "common/DataIds.h"
 #include "common/DialogIds.h"
@@ -13,78 +14,82 @@ bool IsDirectory(int directory) {
     return directory >= 0 && directory < kBroadsoftDirectoryCount;
 }
 
+CContact& PhoneBook() {
+    return *GetContactInstance();
+}
+
+/// The buffer of a query, which is of the type that the phone book's operation for its id takes.
+struct QueryBuffer {
+    void* address;
+
+    template <class Record>
+    operator Record*() const {
+        return static_cast<Record*>(address);
+    }
+};
+
+int GetDirectoryContact(CONTACT_DATA_T* contact) {
+    if (PhoneBook().GetBroadSoftContact(contact) != 0)
+        return -1;
+    contact->nAccount = GetCallLogicInstance()->GetCurAccountID();
+    return 0;
+}
+
 }  // namespace
 
 int CContactControl::GetData(int /*dialog*/, int id, void* buffer) {
     if (!buffer)
         return RefuseNull();
+    const QueryBuffer record{buffer};
     switch (id) {
     case DATA_ID_BLACKLIST:
-        // TODO(callfeatures): store CContact::GetBlacklist() in the buffer and return 0.
-        return -1;
+        *static_cast<ContactList*>(buffer) = PhoneBook().GetBlacklist();
+        return 0;
     case DATA_ID_GROUP_LIST:
-        // TODO(callfeatures): return CContact::GetGrouplist(buffer).
-        return -1;
+        return PhoneBook().GetGrouplist(record);
     case DATA_ID_CONTACT_LIST:
     case DATA_ID_CONTACT_SEARCH:
-        // TODO(callfeatures): return CContact::GetContactList(buffer).
-        return -1;
+        return PhoneBook().GetContactList(record);
     case DATA_ID_RINGTONE_LIST:
-        // TODO(callfeatures): return CContact::GetRingtoneList(buffer).
-        return -1;
+        return PhoneBook().GetRingtoneList(record);
     case DATA_ID_CONTACT:
-        // TODO(callfeatures): return CContact::GetContact(buffer).
-        return -1;
+        return PhoneBook().GetContact(record);
     case DATA_ID_BLACKLIST_ENTRY:
-        // TODO(callfeatures): return CContact::GetBlackData(buffer).
-        return -1;
+        return PhoneBook().GetBlackData(record);
     case DATA_ID_GROUP:
-        // TODO(callfeatures): return CContact::GetGroupInfo(buffer).
-        return -1;
+        return PhoneBook().GetGroupInfo(record);
     case DATA_ID_BLACKLIST_SEARCH:
-        // TODO(callfeatures): return CContact::SearchBlacklist(buffer).
-        return -1;
+        return PhoneBook().SearchBlacklist(record);
     case DATA_ID_REMOTE_GROUP_LIST:
-        // TODO(callfeatures): return CContact::GetRemoteGroupList(buffer).
-        return -1;
+        return PhoneBook().GetRemoteGroupList(record);
     case DATA_ID_REMOTE_BOOK_LOAD:
     case DATA_ID_REMOTE_BOOK_SEARCH:
     case DATA_ID_REMOTE_BOOK_DOWNLOAD:
     case DATA_ID_REMOTE_BOOK_DESTROY:
-        // TODO(callfeatures): return CContact::GetRemoteContactList(buffer).
-        return -1;
+        return PhoneBook().GetRemoteContactList(record);
     case DATA_ID_REMOTE_CONTACT:
-        // TODO(callfeatures): return 0 when CContact::GetRemoteContact(buffer) succeeds.
-        return -1;
+        return PhoneBook().GetRemoteContact(record);
     case DATA_ID_LDAP_SEARCH:
-        // TODO(callfeatures): return CContact::GetLdapSearchData(buffer).
-        return -1;
+        return PhoneBook().GetLdapSearchData(record);
     case DATA_ID_LDAP_STATE:
-        // TODO(callfeatures): return CContact::GetLdapThrdState(buffer).
-        return -1;
+        return PhoneBook().GetLdapThrdState(record);
     case DATA_ID_REMOTE_BOOK_URL:
-        // TODO(callfeatures): return CContact::GetRemoteUrlById(buffer).
-        return -1;
+        return PhoneBook().GetRemoteUrlById(record);
     case DATA_ID_CONTACT_ACCOUNT:
         *static_cast<int*>(buffer) = GetCallLogicInstance()->GetCurAccountID();
         return 0;
     case DATA_ID_BROADSOFT_GROUP_LIST:
-        // TODO(callfeatures): return CContact::GetBroadSoftGroupList(buffer).
-        return -1;
+        return PhoneBook().GetBroadSoftGroupList(record);
     case DATA_ID_BROADSOFT_URL:
-        // TODO(callfeatures): return CContact::GetBroadSoftUrlById(buffer, nullptr).
-        return -1;
+        return PhoneBook().GetBroadSoftUrlById(record, nullptr);
     case DATA_ID_BROADSOFT_LOAD:
     case DATA_ID_BROADSOFT_DOWNLOAD:
     case DATA_ID_BROADSOFT_SEARCH:
     case DATA_ID_BROADSOFT_POSITION:
     case DATA_ID_BROADSOFT_DESTROY:
-        // TODO(callfeatures): return CContact::GetBroadSoftContactList(buffer).
-        return -1;
+        return PhoneBook().GetBroadSoftContactList(record);
     case DATA_ID_BROADSOFT_CONTACT:
-        // TODO(callfeatures): when CContact::GetBroadSoftContact(buffer) succeeds, set the record's account (its
-        // second word) to CCallLogic::GetCurAccountID() and return 0.
-        return -1;
+        return GetDirectoryContact(record);
     default:
         return -1;
     }
@@ -104,39 +109,35 @@ int CContactControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lPara
     case DLG_ID_GROUP_EDITOR:
     case DLG_ID_REMOTE_BOOK:
     case DLG_ID_BROADSOFT_BOOK:
-        // TODO(callfeatures): CContact::OnCtrlMessage(msg, wParam, lParam, data, len).
+        PhoneBook().OnCtrlMessage(msg, wParam, lParam, data, len);
         break;
     }
     return 0;
 }
 
 int CContactControl::NotifyContactConfigChanged(int /*section*/, int /*key*/) {
-    // TODO(callfeatures): CContact::NotifyContactConfigChanged().
-    return 0;
+    return PhoneBook().NotifyContactConfigChanged();
 }
 
 int CContactControl::GetContactCount() {
-    // TODO(callfeatures): return CContact::GetContactCount().
+    return PhoneBook().GetContactCount();
+}
+
+int CContactControl::GetContactInfo(CONTACT_DATA_T* contact) {
+    PhoneBook().GetContact(contact);
     return 0;
 }
 
-int CContactControl::GetContactInfo([[maybe_unused]] void* contact) {
-    // TODO(callfeatures): CContact::GetContact(contact).
-    return 0;
+int CContactControl::AddContactInfo(CONTACT_DATA_T* contact) {
+    return PhoneBook().AddContact(contact);
 }
 
-int CContactControl::AddContactInfo([[maybe_unused]] void* contact) {
-    // TODO(callfeatures): return CContact::AddContact(contact).
-    return -1;
+int CContactControl::DelContactInfo(int id) {
+    return PhoneBook().DelContact(id);
 }
 
-int CContactControl::DelContactInfo([[maybe_unused]] int id) {
-    // TODO(callfeatures): return CContact::DelContact(id).
-    return -1;
-}
-
-int CContactControl::GetContactList(void* search) {
-    return GetData(DLG_ID_NONE, DATA_ID_CONTACT_LIST, search);
+int CContactControl::GetContactList(SEARCH_CONTACT_DATA_T* search) {
+    return PhoneBook().GetContactList(search);
 }
 
 int CContactControl::ResetUpdateBSFTContact(int directory) {
@@ -144,8 +145,7 @@ int CContactControl::ResetUpdateBSFTContact(int directory) {
         return -1;
     m_directories[directory].position = {};
     m_directories[directory].pending = false;
-    // TODO(callfeatures): return CContact::DestroyBSFTSimpleList(directory).
-    return 0;
+    return PhoneBook().DestroyBSFTSimpleList(directory);
 }
 
 bool CContactControl::BSFTContactUpdateGoing(int directory) const {
@@ -166,17 +166,16 @@ int CContactControl::UpdateBSFTContact(int directory) {
 void CContactControl::TakePage(int directory) {
     Directory& state = m_directories[directory];
     const std::string file = BroadsoftPageFile(directory);
-    if (CDownloadTaskManager::GetInstance()->QueryDownloadStatus(state.url, file) != DownloadStatus::Done)
-        return;
-    // TODO(callfeatures): clear state.pending when CContact::AppendBSFTSimpleList(directory, file, &state.position)
-    // is not 0.
+    if (CDownloadTaskManager::GetInstance()->QueryDownloadStatus(state.url, file) == DownloadStatus::Done)
+        state.pending = PhoneBook().AppendBSFTSimpleList(directory, file, state.position) == 0;
 }
 
 void CContactControl::RequestPage(int directory) {
     Directory& state = m_directories[directory];
-    // TODO(callfeatures): take the URL from CContact::GetBroadSoftUrlById for this directory and &state.position, and
-    // put the login that goes with it into request.szUser and request.szPassword.
-    const DOWNLOAD_TASK_T request = BookDownload(DownloadType::Broadsoft, "", BroadsoftPageFile(directory));
+    REMOTE_BOOK_GROUP_DATA_T page{.nID = static_cast<uint32_t>(directory)};
+    PhoneBook().GetBroadSoftUrlById(&page, &state.position);
+    DOWNLOAD_TASK_T request = BookDownload(DownloadType::Broadsoft, page.szUrl, BroadsoftPageFile(directory));
+    CContact::AddBroadSoftLogin(directory, request);
     CDownloadTaskManager& downloads = *CDownloadTaskManager::GetInstance();
     downloads.SetDownloadTaskExpired(state.url, request.szPath);
     state.url = request.szUrl;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/items/RemoteBooks.h"
+#include "common/records/Contacts.h"
 #include "common/records/RemoteBooks.h"
 #include "platform/util/Singleton.h"
 
@@ -18,10 +19,10 @@ public:
     int NotifyContactConfigChanged(int section, int key);
 
     int GetContactCount();
-    int GetContactInfo(void* contact);
-    int AddContactInfo(void* contact);
+    int GetContactInfo(CONTACT_DATA_T* contact);
+    int AddContactInfo(CONTACT_DATA_T* contact);
     int DelContactInfo(int id);
-    int GetContactList(void* search);
+    int GetContactList(SEARCH_CONTACT_DATA_T* search);
 
     /// Forgets a directory's contacts, so that its update starts from the first page.
     int ResetUpdateBSFTContact(int directory);

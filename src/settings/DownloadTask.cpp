@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/config/RemoteBooks.h"
 #include "platform/download/Download.h"
 #include "platform/download/Transfer.h"
 #include "platform/util/Files.h"
@@ -56,7 +57,7 @@ DownloadOptions OptionsOf(const DOWNLOAD_TASK_T& task) {
 }  // namespace
 
 std::string RemoteBookFile(int book) {
-    return Format("/tmp/remote_contact.xml%d", book);
+    return Format("%s%d", kRemoteBookFile, book);
 }
 
 std::string BroadsoftPageFile(int directory) {

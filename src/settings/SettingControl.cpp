@@ -1,6 +1,8 @@
 #include "settings/SettingControl.h"
 
 #include "callfeatures/ACDLogic.h"
+#include "callfeatures/BLFControl.h"
+#include "callfeatures/Contact.h"
 #include "calls/CallLogic.h"
 #include "common/items/Account.h"
 #include "common/items/Phone.h"
@@ -25,7 +27,9 @@ bool NamesNoFile(std::string_view ring) {
 
 std::string ChooseRing(std::string ring, std::string_view number, int account) {
     if (NamesNoFile(ring) && !number.empty()) {
-        // TODO(callfeatures): replace ring by the contact's, if CContact::GetContactInfo(account, number) finds one.
+        if (char contactsRing[sizeof CONTACT_DATA_T::szRing];
+            GetContactInstance()->GetContactInfo(account, number, {}, contactsRing) == 0)
+            ring = contactsRing;
         if (IsAuto(ring))
             ring = IsSipAccount(account) ? item::kAccountRing[account].Get() : "";
     }
@@ -88,7 +92,7 @@ int CSettingControl::ProgrammableKeyConfigChanged(int section) {
     if (section != section::kProgrammableKeys)
         return -1;
     kt_log_debug("CSettingControl::ProgrammableKeyConfigChanged");
-    // TODO(callfeatures): CBLFControl::UpdateBLFKeyConfig().
+    CBLFControl::GetInstance()->UpdateBLFKeyConfig();
     if (CACDLogic::GetInstance()->UpdateACDKeyConfig())
         CloseAcdScreen();
     TellScreens(MSG_INFO_UPDATE_STATUS);
@@ -96,7 +100,7 @@ int CSettingControl::ProgrammableKeyConfigChanged(int section) {
 }
 
 int CSettingControl::AccountConfigChanged(int account) {
-    // TODO(callfeatures): CBLFControl::OnURIConfigChanged(account).
+    CBLFControl::GetInstance()->OnURIConfigChanged(account);
     CloseAcdScreen();
     CACDLogic::GetInstance()->SetACDState(account, kAcdLoggedOut);
     TellScreens(MSG_INFO_UPDATE_STATUS);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "callfeatures/ACDLogic.h"
+#include "callfeatures/BLFControl.h"
 #include "calls/CallControl.h"
 #include "calls/CallRecord.h"
 #include "common/items/Account.h"
@@ -175,7 +176,8 @@ int CSettingControl::FeatureACD(const SETTING_DATA_T* request) {
 int CSettingControl::FeatureBLF(const SETTING_DATA_T* request) {
     if (!HasKey(request))
         return -1;
-    // TODO(callfeatures): CBLFControl::BLFDialOut(AccountOf(*request), param1, param3, request->nKeyID, kShowCall).
+    CBLFControl::GetInstance()->BLFDialOut(AccountOf(*request), request->Key()->param1, request->Key()->param3,
+                                           request->nKeyID, kCallFlagListed);
     return 0;
 }
 

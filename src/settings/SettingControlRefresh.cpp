@@ -1,6 +1,6 @@
-#include <algorithm>
 #include <utility>
 
+#include "callfeatures/Contact.h"
 #include "common/DataIds.h"
 #include "common/DialogIds.h"
 #include "common/items/Status.h"
@@ -18,10 +18,6 @@ constexpr uint32_t kTicksPerLook = 3;
 /// After so many looks at downloads that gave no contacts, the book is downloaded again.
 constexpr int kEmptyLooksBeforeDownload = 5;
 
-constexpr int kShortestRefresh = 120;
-constexpr int kLongestBookRefresh = 30 * kSecondsPerDay;
-constexpr int kLongestDirectoryRefresh = kSecondsPerDay;
-
 CContactControl& Contacts() {
     return *CContactControl::GetInstance();
 }
@@ -35,8 +31,8 @@ bool IsBook(int book) {
 }
 
 /// Starts the count afresh when it is.
-bool IsDue(uint32_t& ticks, IntItem interval, int longest) {
-    if (std::cmp_less(ticks / kTicksPerSecond, std::clamp(interval.Get(), kShortestRefresh, longest)))
+bool IsDue(uint32_t& ticks, int seconds) {
+    if (std::cmp_less(ticks / kTicksPerSecond, seconds))
         return false;
     ticks = 0;
     return true;
@@ -72,9 +68,8 @@ void CSettingControl::OnNotifyRemoteConfigChanged() {
     const int search = item::kRemoteSearchEnable.Get();
     const bool switched = std::exchange(m_nRemoteSearchEnable, search) != search;
     for (int book = 0; book < kRemoteBookCount; ++book) {
-        if (switched && search == 0) {
-            // TODO(callfeatures): CfgTrieRemoveRemoteBookInfo(book).
-        }
+        if (switched && search == 0)
+            CfgTrieRemoveRemoteBookInfo(book);
         const std::string url = item::kRemoteBookUrls[book].Get().substr(0, sizeof DOWNLOAD_TASK_T::szUrl - 1);
         if (url != m_RemoteBook[book].szUrl || (switched && search == 1))
             ReloadBook(book, url);
@@ -116,7 +111,7 @@ void CSettingControl::OnNotifyBSFTConfigChanged() {
             RestartDirectory(directory, false);
             continue;
         }
-        const bool changed = false;  // TODO(callfeatures): CContact::CmpBSFTContactConfig(directory).
+        const bool changed = GetContactInstance()->CmpBSFTContactConfig(directory);
         if (changed || (switched && refresh == 1))
             RestartDirectory(directory, refresh == 1 && MayDownload());
     }
@@ -156,16 +151,14 @@ void CSettingControl::LoadBookIfDownloaded(int book) {
         m_nDownloadDoneCount = 0;
         PostToLoop(MSG_CTRL_DOWNLOAD_REMOTE_BOOK, book);
     }
-    // TODO(callfeatures): keep the selected book: cfg_get_remote_contact_summary_clone_id before the load, and
-    // cfg_set_remote_contact_summary_clone_id after it.
+    // Loading indexes the book, and selects it in place of the one that a screen may be showing.
+    const int shown = cfg_get_remote_contact_summary_clone_id();
     AskPhoneBook(slot.stAction, DATA_ID_REMOTE_BOOK_LOAD, book);
-    if (!slot.stAction.result.empty() && item::kRemoteSearchEnable.IsOn()) {
-        // TODO(callfeatures): CfgTrieReloadRemoteBookInfo(book).
-    }
+    cfg_set_remote_contact_summary_clone_id(shown);
 }
 
 void CSettingControl::ContinueDirectoryUpdates() {
-    if (!item::kBroadsoftRefreshEnable.IsOn() || !MayDownload())
+    if (!CContact::IsBSFTUpdateContactEnable() || !MayDownload())
         return;
     for (int directory = 0; directory < kBroadsoftDirectoryCount; ++directory) {
         if (Contacts().BSFTContactUpdateGoing(directory))
@@ -174,7 +167,7 @@ void CSettingControl::ContinueDirectoryUpdates() {
 }
 
 void CSettingControl::RefreshBooksWhenDue() {
-    const bool allDue = IsDue(m_nRemoteBookTicks, item::kRemoteRefreshSeconds, kLongestBookRefresh);
+    const bool allDue = IsDue(m_nRemoteBookTicks, CContact::GetRemoteFlashInterval());
     for (int book = 0; book < kRemoteBookCount; ++book) {
         if (allDue || m_RemoteBook[book].bPending)
             PostToLoop(MSG_CTRL_DOWNLOAD_REMOTE_BOOK, book);
@@ -182,8 +175,7 @@ void CSettingControl::RefreshBooksWhenDue() {
 }
 
 void CSettingControl::RefreshDirectoriesWhenDue() {
-    if (!IsDue(m_nBSFTTicks, item::kBroadsoftRefreshSeconds, kLongestDirectoryRefresh) ||
-        !item::kBroadsoftRefreshEnable.IsOn())
+    if (!IsDue(m_nBSFTTicks, CContact::GetBSFTUpdateContactInterval()) || !CContact::IsBSFTUpdateContactEnable())
         return;
     for (int directory = 0; directory < kBroadsoftDirectoryCount; ++directory)
         RestartDirectory(directory, MayDownload());

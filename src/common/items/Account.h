@@ -31,6 +31,8 @@ inline constexpr AccountTextItem kBlfListEnable{.key = 320};
 inline constexpr AccountTextItem kBlfListUri{.key = 322};
 inline constexpr AccountTextItem kBlfListPickupCode{.key = 323};
 inline constexpr AccountTextItem kBlfListBargeCode{.key = 324};
+/// 1: a BLF key follows all the calls of its party, not just the latest. Read once, at start-up.
+inline constexpr AccountIntItem kBlfCombinesCalls{.key = 325};
 inline constexpr AccountIntItem kAdviceOfChargeEnable{.key = 1024};
 inline constexpr AccountTextItem kAccountRing{.key = 1040};
 inline constexpr AccountIntItem kLogMissedCalls{.key = 1072, .fallback = 1};

@@ -64,6 +64,8 @@ inline constexpr IntItem kPushButtonHangsUp{.section = section::kFeatures, .key 
 inline constexpr IntItem kEarlyDtmf{.section = section::kFeatures, .key = 1281};
 inline constexpr TextItem kDialSearchEnable{.section = section::kFeatures, .key = 1296, .fallback = "1"};
 inline constexpr TextItem kDialSearchDelay{.section = section::kFeatures, .key = 1297, .fallback = "800"};
+/// Non-zero: the idle screen offers to pick up a call that rings at the party of a BLF key.
+inline constexpr IntItem kBlfPickUpPrompt{.section = section::kFeatures, .key = 97};
 /// 0 call, 1 blind transfer, 2 attended transfer.
 inline constexpr IntItem kBlfCallType{.section = section::kFeatures, .key = 1312};
 inline constexpr IntItem kAnswerModePriority{.section = section::kFeatures, .key = 1536};

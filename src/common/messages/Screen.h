@@ -49,6 +49,8 @@ inline constexpr uint32_t MSG_UI_CONFIRM_REBOOT = 0x40093;
 inline constexpr uint32_t MSG_UI_OPEN_LDAP_SEARCH = 0x40095;
 inline constexpr uint32_t MSG_UI_EDITOR_FULL = 0x4009f;
 inline constexpr uint32_t MSG_UI_BLF_PICKUP = 0x400ad;
+/// wParam: 1 the wait screen, 2 the redial offer. Data: a `DIAL_DATA`.
+inline constexpr uint32_t MSG_UI_OPEN_CALL_COMPLETION = 0x400a6;
 /// Data: two ints, 0 and the account.
 inline constexpr uint32_t MSG_UI_HOTELING_LOGIN = 0x400af;
 /// For both, wParam is the key's id.
@@ -90,6 +92,7 @@ inline constexpr uint32_t MSG_INFO_UPDATE_STATUS = 0x6001b;
 inline constexpr uint32_t MSG_INFO_CALL_ENDED = 0x6001e;
 /// A watched party rings, and its call can be picked up.
 inline constexpr uint32_t MSG_INFO_BLF_PICKUP = 0x60021;
+inline constexpr uint32_t MSG_INFO_BLF_NO_PICKUP = 0x60022;
 /// wParam: the expansion module.
 inline constexpr uint32_t MSG_INFO_EXP_KEY_CHANGED = 0x60025;
 /// wParam: the recording state.
