@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calls/RobinCallControl.h"
 #include "common/items/Calls.h"
 #include "common/items/Phone.h"
 #include "platform/audio/Audio.h"
@@ -86,7 +87,8 @@ int CallAudio::PlayDtmf(int digit) {
 }
 
 int CallAudio::PlayTone(bool on, int tone) {
-    // TODO(calls): off returns 0 at once while the round robin is enabled and still has numbers queued
+    if (!on && GetRobinCallControl()->IsEnable() && GetRobinCallControl()->GetQueueNum())
+        return 0;
     m_playsTone = on;
     if (on)
         voicectrl_tone_on(tone);

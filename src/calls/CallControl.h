@@ -32,7 +32,8 @@ public:
     int OnCallMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
     /// Hands a message of a call or message screen, whose id is lParam, to that screen's handler.
     int OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
-    int OnSS7Message(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
+    /// This model has no cordless handsets, which these messages are about.
+    int OnSS7Message(uint32_t /*msg*/, uint32_t /*wParam*/, uint32_t /*lParam*/, void* /*data*/) { return 0; }
     /// Only `kBaseTick` counts.
     int OnTimer(uint32_t timerId);
 
@@ -46,7 +47,7 @@ public:
     /// The account and the number of the last call that was asked for.
     const DIAL_DATA& GetLastDial() const { return m_lastDial; }
 
-    // Outgoing calls: CallControlOutgoing.cpp. `flags` are `CallFlag`s.
+    // Outgoing calls: CallControlOutgoing.cpp and CallControlKeys.cpp. `flags` are `CallFlag`s.
 
     /// A call id of 0 draws a new one. Every refusal is shown on the screen, but the result is 0 when it is for a
     /// missing network or an account that is not registered.
@@ -80,15 +81,12 @@ public:
     /// The same, but for the two addresses that stand for none.
     static bool IsValidIpAddr(std::string_view text);
 
-    // Incoming calls: CallControlIncoming.cpp.
+    // Incoming calls: CallControlAnswering.cpp.
 
     static int OnHandlerRemoteCall(CALL_DATA* offer);
     /// Refuses, forwards, answers or rings, or has the call wait. `featureAccount` says whose forwarding and
     /// do-not-disturb apply. A call that a setting refuses gives 0.
     int OnIncoming(int callId, int featureAccount, CALL_DATA* offer);
-
-    // Answering and rejecting: CallControlAnswering.cpp.
-
     int OnAnswer(int callId);
     /// `mode` goes to the SIP process; 2 also mutes the call.
     int OnAnswerWithMode(int callId, int mode);
@@ -187,16 +185,22 @@ private:
 
     enum class NoAnswerStep { Idle, SecondCall, ThirdCall };
 
+    /// 0, which is nobody's, for a number that would reach into another owner's ids.
+    static uint32_t TimerIdOf(MessageClass owner, uint32_t number);
     void OnTimerExpired(uint32_t id);
-    bool OnCallEvent(uint32_t msg, int callId, int lParam, const void* data, int len);
-    void OnAccountEvent(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
+    // Each of these knows some of the events, and ignores the rest.
+    int OnCallEvent(uint32_t msg, int callId, int lParam, const void* data, int len);
+    int OnEndOfCallEvent(uint32_t msg, int callId, int lParam, Reason reason);
+    int OnLineEvent(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
 
-    /// Beeps, and answers in hands-free mode.
-    void PrepareAutomaticAnswer();
     /// Whether the ring and the talking screen are set to wait for the media, and it does not flow yet.
     bool WaitsForMedia() const;
-    void StartConversation(const CALL_DATA& before);
+    /// Takes a copy, since a screen may end the call.
+    int FollowEstablishment(const CALL_DATA& before, CALL_DATA call);
+    void StartConversation(const CALL_DATA& call);
     void AfterOtherCallEnded(const CALL_DATA& call);
+    void ActiveRingingCall(int callId, int protocol);
+    void PreviewRing(std::string_view number, int account, std::string_view ringFile);
 
     SoftTimers m_timers;
     DIAL_DATA m_lastDial{};

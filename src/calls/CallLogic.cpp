@@ -1,6 +1,7 @@
 #include "calls/CallLogic.h"
 
 #include "calls/CallTimerIds.h"
+#include "calls/RobinCallControl.h"
 #include "calls/SipLink.h"
 #include "common/ActionUrlEvents.h"
 #include "common/items/CallFeatures.h"
@@ -184,7 +185,8 @@ int CCallLogic::NotifyConfigChanged(int changed) {
         if (changed == ownSection || changed == section::kNetwork)
             PostMsgToSip(line, MSG_P2S_CONFIG_CHANGED, line);
     }
-    // TODO(calls): for section::kFeatures and section::kPhone, the round robin reloads its settings
+    if (changed == section::kFeatures || changed == section::kPhone)
+        GetRobinCallControl()->ReloadCfg();
     return 0;
 }
 

@@ -163,6 +163,8 @@ public:
     // Making and ending calls: CallLogicOperations.cpp.
 
     int MakeCall(const OutgoingCall& request);
+    /// Has the loop call the number that stands in for an unanswered call, if it has one.
+    static void DialFallbackOf(const CALL_DATA& unanswered);
     int PostBLFPickUpMsg(int account, int callId, const BLF_LIST_ITEM_T& item);
     /// Calls the line's mailbox, or opens the screen on which its number is set.
     int ConnVoiceMail(int line);

@@ -1,4 +1,5 @@
 #include "calls/CallLogic.h"
+#include "calls/ZolpCallControl.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -153,15 +154,19 @@ std::optional<std::string> CCallLogic::GetCurRemotePartyName() {
     const CALL_DATA* call = m_calls.First([](const CALL_DATA& listed) { return listed.status == kCallTalking; });
     if (!call)
         return std::nullopt;
-    std::string name;  // TODO(calls): with name_lookup 1, CZolpCallControl::GetUIDByIPFromDevInfo(remote_username)
+    std::string name;
+    if (call->name_lookup == 1)
+        name = CZolpCallControl::GetInstance()->GetUIDByIPFromDevInfo(TextOf(call->remote_username)).value_or("");
     if (name.empty())
         name = TextOf(call->remote_username).empty() ? TextOf(call->remote_displayname) : TextOf(call->remote_username);
     kt_log_debug("[%s-%d], RemotePartyName = %s", __func__, __LINE__, name.c_str());
     return name;
 }
 
-int CCallLogic::IsIPWhiteList(int /*account*/, std::string_view /*address*/) {
-    return -1;  // TODO(calls): CZolpCallControl::IsIPInContactList and, when that gives -1, IsSoftKeyValueAndRobinCall
+int CCallLogic::IsIPWhiteList(int /*account*/, std::string_view address) {
+    if (CZolpCallControl::GetInstance()->IsIPInContactList(address) == 0)
+        return 0;
+    return CZolpCallControl::IsSoftKeyValueAndRobinCall(address);
 }
 
 int CCallLogic::SetCallType(int callId, int historyType) {

@@ -1,5 +1,9 @@
+#include "calls/CallControl.h"
 #include "calls/CallLogic.h"
+#include "calls/CallSupport.h"
 #include "calls/CallTimerIds.h"
+#include "calls/RobinCallControl.h"
+#include "calls/SequenceCallControl.h"
 #include "calls/SipLink.h"
 #include "calls/TransLogic.h"
 #include "common/items/CallFeatures.h"
@@ -19,7 +23,6 @@
 
 namespace {
 
-constexpr int kMaxAutoAnswerDelay = 5;
 constexpr int kMinDialInTimeout = 30;
 constexpr int kMinDialOutTimeout = 5;
 constexpr int kMaxRingTimeout = 3600;
@@ -50,21 +53,32 @@ bool IsDueForAnswer(const CALL_DATA& call) {
 }
 
 int DialOutTimeout() {
-    // TODO(calls): while the round robin is enabled, its own time-out instead, with 60 taken as 57
+    // A server gives up after a minute too, and its failure would end the round before the next number is tried.
+    constexpr int kJustUnderAMinute = 57;
+    if (const RobinCallControl& robin = *GetRobinCallControl(); robin.IsEnable())
+        return robin.GetTimeout() == kSecondsPerMinute ? kJustUnderAMinute : robin.GetTimeout();
     return item::kDialOutTimeout.GetWithin(kMinDialOutTimeout, kMaxRingTimeout);
 }
 
 void TryNextNumber(const CALL_DATA& unanswered) {
-    // TODO(calls): tell a running sequential group call, or else an enabled round robin, of the time-out, and return
+    if (GetSequenceCallControl()->GetSequenceCallType() != SequenceCallControl::kNoSequence)
+        GetSequenceCallControl()->OnDialOutTimeout();
+    else if (GetRobinCallControl()->IsEnable())
+        GetRobinCallControl()->OnDialOutTimeout();
+    else
+        CCallLogic::DialFallbackOf(unanswered);
+}
+
+}  // namespace
+
+void CCallLogic::DialFallbackOf(const CALL_DATA& unanswered) {
     if (TextOf(unanswered.fallback_number).empty())
         return;
-    DIAL_DATA dial{.nAccount = unanswered.account, .nVideoMode = 1};
+    DIAL_DATA dial{.nAccount = unanswered.account, .nVideoMode = kWithVideo};
     CopyText(dial.szDialNum, TextOf(unanswered.fallback_number));
     CopyText(dial.DisplayName, TextOf(unanswered.remote_displayname));
     PostToLoop(MSG_CTRL_MAKE_CALL, 0, 0, dial);
 }
-
-}  // namespace
 
 int CCallLogic::SetTimer(int id, int periodTicks) const {
     return PostMessage(MSG_C2P_SET_TIMER, id, periodTicks);
@@ -126,16 +140,16 @@ void CCallLogic::CheckNoAnswerForward() {
     if (!due)
         return;
     const int callId = due->cid;
-    // TODO(calls): call control raises ACTION_URL_FWDINCOMINGCALL for the call
+    calls::Raise(ACTION_URL_FWDINCOMINGCALL, callId);
     PlayRing(false);
     Forward(callId, forward->target, true);
-    // TODO(calls): CCallControl::ActiveFirstCall(0), then ProcessCallForwarded(callId)
+    GetCallControl()->ActiveFirstCall(0);
+    GetCallControl()->ProcessCallForwarded(callId);
 }
 
 void CCallLogic::CheckAutoAnswerDelay() {
-    if (const CALL_DATA* due = m_calls.First(IsDueForAnswer); due && GetCallCount() == 1) {
-        // TODO(calls): CCallControl::OnAutoAnswerDelay(due->cid)
-    }
+    if (const CALL_DATA* due = m_calls.First(IsDueForAnswer); due && GetCallCount() == 1)
+        GetCallControl()->OnAutoAnswerDelay(due->cid);
 }
 
 void CCallLogic::CheckDialInTimeout() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "calls/CallLogic.h"
+#include "common/records/Contacts.h"
 
 /// The part of call control that only hands on, so that the screens, the settings and the status LEDs have one object
 /// to ask. Each operation returns what the one of call logic, or of the call feature, does.
@@ -66,6 +69,7 @@ public:
     static int ACDChangeState(int account, int state);
     static bool IsKeyConfigACD(int account);
     static int GetBLFState(int keyCode, int which);
+    static int StartTrieVagueSearch(const std::function<void(int, const ContactList&)>& found, std::string_view text);
 
 protected:
     static CCallLogic& Logic() { return *CCallLogic::GetInstance(); }

@@ -17,7 +17,6 @@ namespace {
 constexpr int kTicksBeforeFirstGroup = 2;
 constexpr int kTicksBetweenGroups = kTicksPerSecond;
 constexpr int kMaxNumbersOfMember = 32;
-constexpr int kWithVideo = 1;
 
 enum NumberKind { kSecondNumber = 1, kDirectNumber = 2, kPhoneNumber = 3 };
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "access/ParkingRestrictionControl.h"
+#include "calls/CallControl.h"
 #include "common/Banner.h"
 #include "common/Message.h"
 #include "common/messages/Control.h"
@@ -69,9 +70,9 @@ int CControl::Init(void* frameBuffer, int xRes, int yRes) {
     devctrl_set_watchdog(kStartUpWatchdogSeconds);
     MigrateOldConfigOnce();
 
-    // TODO(calls): CCallLogic::GetInstance()->UpdateBklight(1)
+    GetCallLogicInstance()->UpdateBklight(true);
     GetUIManage()->Init(frameBuffer, xRes, yRes, ProcessMessageHandle, GetDataHandle);
-    // TODO(calls): CCallControl::GetInstance()->Init(PostMessageHandle)
+    GetCallControl()->Init(PostMessageHandle);
     CFeature::GetInstance()->Init(PostMessageHandle);
     CSettingControl::GetInstance()->Init();
 

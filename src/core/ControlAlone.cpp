@@ -1,5 +1,6 @@
 #include "core/ControlAlone.h"
 
+#include "calls/CallControl.h"
 #include "common/DialogIds.h"
 #include "common/KeyCodes.h"
 #include "common/Message.h"
@@ -40,10 +41,10 @@ int CControlAlone::Init(void* frameBuffer, int xRes, int yRes) {
     kt_log_err("CControlAlone::Init");
     AdoptLoopThread();
     devctrl_set_watchdog(kStartUpWatchdogSeconds);
-    // TODO(calls): CCallLogic::GetInstance()->UpdateBklight(1)
+    GetCallLogicInstance()->UpdateBklight(true);
     GetUIManage()->SetUIManageBaseType(1);
     GetUIManage()->Init(frameBuffer, xRes, yRes, ProcessMessageHandleA, GetDataHandleA);
-    // TODO(calls): CCallControl::GetInstance()->Init(PostMessageHandleA)
+    GetCallControl()->Init(PostMessageHandleA);
     CFeature::GetInstance()->Init(PostMessageHandleA);
     StartActionUrls();
     return 0;
@@ -67,7 +68,7 @@ int CControlAlone::OnMessage(MESSAGE_T& message) {
     case MessageClass::KeyDown:
         return OnKeyDown(message.wParam);
     case MessageClass::Timer:
-        // TODO(calls): CCallControl::GetInstance()->OnTimer(message.wParam)
+        GetCallControl()->OnTimer(message.wParam);
         [[fallthrough]];
     case MessageClass::KeyUp:
         PostMessage(message.nMsg, message.wParam, message.lParam);
@@ -76,7 +77,8 @@ int CControlAlone::OnMessage(MESSAGE_T& message) {
         kt_log_debug("MSG_CTRL msg = %X", message.nMsg);
         return OnCtrlMessage(message);
     case MessageClass::CallNotice:
-        // TODO(calls): CCallControl::GetInstance()->OnCallMessage, without which no call timer is ever set
+        return GetCallControl()->OnCallMessage(message.nMsg, message.wParam, message.lParam, message.Data(),
+                                               message.Length());
     default:
         return 0;
     }

@@ -16,7 +16,6 @@ constexpr int kMaxNumbersInGroup = 32;
 constexpr size_t kMaxRingName = 255;
 constexpr int kMaxRingVolume = 15;
 constexpr int kCallFailedTone = 20;
-constexpr int kWithVideo = 1;
 
 /// The first account that is registered, or else the first of all.
 int AccountForNumbers() {

@@ -1,9 +1,9 @@
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <array>
 
 #include "callfeatures/BLFControl.h"
+#include "calls/CallControl.h"
+#include "calls/RobinCallControl.h"
 #include "common/DialogIds.h"
 #include "common/KeyCodes.h"
 #include "common/Message.h"
@@ -109,7 +109,7 @@ int CControl::OnMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* da
         return 0;
     case MessageClass::Sip:
     case MessageClass::Netcast:
-        // TODO(calls): CCallControl::GetInstance()->OnSipMessage(msg, wParam, lParam, data, len)
+        GetCallControl()->OnSipMessage(msg, wParam, lParam, data, len);
         return 0;
     case MessageClass::KeyDown:
         if (OnKeyDown(wParam))
@@ -122,7 +122,7 @@ int CControl::OnMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* da
         OnTimer(wParam);
         break;
     case MessageClass::CallNotice:
-        // TODO(calls): CCallControl::GetInstance()->OnCallMessage(msg, wParam, lParam, data, len)
+        GetCallControl()->OnCallMessage(msg, wParam, lParam, data, len);
         break;
     case MessageClass::Web:
         CWebControl::GetInstance()->OnWebMessage(msg, wParam, lParam, data, len);
@@ -147,14 +147,15 @@ int CControl::PostMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, const 
 }
 
 /// Returns whether the key is used up, so that the screens must not see it.
-bool CControl::OnKeyDown(uint32_t /*key*/) {
-    // TODO(calls): for KEY_CODE_FUNC_1, return RobinCallControl::GetInstance()->OnPushButton(true)
-    // TODO(calls): for KEY_CODE_FACTORY_RESET, CCallLogic::GetInstance()->SetResetTimer()
-    return false;
+bool CControl::OnKeyDown(uint32_t key) {
+    if (key == KEY_CODE_FACTORY_RESET)
+        GetCallLogicInstance()->SetResetTimer();
+    return key == KEY_CODE_FUNC_1 && GetRobinCallControl()->OnPushButton(true);
 }
 
 void CControl::OnKeyUp(uint32_t key) {
-    // TODO(calls): for KEY_CODE_FACTORY_RESET, CCallLogic::GetInstance()->ResetToFactory()
+    if (key == KEY_CODE_FACTORY_RESET)
+        GetCallLogicInstance()->ResetToFactory();
     constexpr std::array kDoorInputs = {KEY_CODE_DOOR_INPUT_A, KEY_CODE_DOOR_INPUT_B, KEY_CODE_DOOR_INPUT_C};
     if (const auto input = std::ranges::find(kDoorInputs, key); input != kDoorInputs.end())
         OnDoorInputHigh(static_cast<int>(input - kDoorInputs.begin()));
@@ -164,7 +165,7 @@ void CControl::OnTimer(uint32_t timerId) {
     if (timerId != kBaseTick)
         return;
     CDoorControl::GetInstance()->OnTimer(timerId);
-    // TODO(calls): CCallControl::GetInstance()->OnTimer(kBaseTick)
+    GetCallControl()->OnTimer(kBaseTick);
     CSettingControl::GetInstance()->OnDownloadCheckTimer(kBaseTick);
 }
 
@@ -190,7 +191,9 @@ int CControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void
     case Handler::Contacts:
         CContactControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
         break;
-    case Handler::Calls:  // TODO(calls): CCallControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len)
+    case Handler::Calls:
+        GetCallControl()->OnCtrlMessage(msg, wParam, lParam, data, len);
+        break;
     case Handler::FactoryTests:  // TODO(screens): CTestControl::GetInstance()->OnCtrlMessage, same arguments
     case Handler::None:
         break;
@@ -199,10 +202,14 @@ int CControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void
 }
 
 int CControl::OnHome() {
-    // TODO(calls): log at debug level "CControl::OnHome() nCallCount = %d" with CCallLogic::GetCallCount().
-    // TODO(calls): with a call, CUIManage::DelDlgBehindDial() and then CCallControl::ActiveFirstCall(0).
-    GetUIManage()->OpenHome();  // TODO(calls): only without a call, and then CCallControl::BackFromTalking().
-    return 0;
+    const int calls = GetCallLogicInstance()->GetCallCount();
+    kt_log_debug("CControl::OnHome() nCallCount = %d", calls);
+    if (calls > 0) {
+        GetUIManage()->DelDlgBehindDial();
+        return GetCallControl()->ActiveFirstCall(0);
+    }
+    GetUIManage()->OpenHome();
+    return GetCallControl()->BackFromTalking();
 }
 
 bool CControl::IsNetworkConnected() {
@@ -210,7 +217,5 @@ bool CControl::IsNetworkConnected() {
 }
 
 bool CControl::IsNetworkValid() {
-    // TODO(calls): test the address with CCallControl::IsValidIpAddr, in place of inet_pton.
-    in_addr address{};
-    return IsNetworkConnected() && inet_pton(AF_INET, item::kCurrentIpAddress.Get().c_str(), &address) == 1;
+    return IsNetworkConnected() && CCallControl::IsValidIpAddr(item::kCurrentIpAddress.Get());
 }

@@ -1,5 +1,6 @@
 #include <new>
 
+#include "calls/CallLogic.h"
 #include "common/Message.h"
 #include "core/Control.h"
 #include "platform/util/Log.h"
@@ -33,8 +34,8 @@ int CControl::AddMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void*
 }
 
 void CControl::Run() {
-    // TODO(calls): CCallLogic::SetPhoneTalking(0)
     AdoptLoopThread();
+    GetCallLogicInstance()->SetPhoneTalking(false);
     while (!get_quitflag() && !Worker::StopRequested())
         ProcessMsg();
 }

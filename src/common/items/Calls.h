@@ -17,6 +17,13 @@ inline constexpr IntItem kRejectCode{.section = section::kFeatures, .key = 128};
 /// Seconds from the loss of the network until the calls are ended, when they are not kept.
 inline constexpr IntItem kNetworkLossHangUpDelay{.section = section::kFeatures, .key = 885, .fallback = 1};
 
+/// Seconds for which a ring tone that a caller has named by its URL is kept.
+inline constexpr IntItem kRemoteRingLifetime{.section = section::kPhone, .key = 225, .fallback = 43200};
+
+inline constexpr AccountIntItem kRejectAnonymous{.key = 208};
+// What a registered account subscribes to.
+inline constexpr AccountIntItem kSubscribeToRegistration{.key = 289};
+inline constexpr AccountIntItem kSubscribeToMailbox{.key = 293};
 inline constexpr AccountTextItem kVoiceMailNumber{.key = 160};
 inline constexpr AccountTextItem kMusicOnHoldServer{.key = 176};
 inline constexpr AccountIntItem kMusicOnHoldEnable{.key = 177};
@@ -43,3 +50,5 @@ inline constexpr IntItems<3> kLineConfigAccount{.section = section::kProgrammabl
 inline constexpr IntItem kDefaultAccount{.section = section::kStatus, .key = 38};
 
 }  // namespace item
+
+inline constexpr int kMaxAutoAnswerDelay = 5;

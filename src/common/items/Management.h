@@ -20,7 +20,7 @@ inline constexpr IntItem kConnectMode{.key = 979};
 /// 0 is off.
 inline constexpr IntItem kDiscoveryMode{.key = 980};
 /// 1 sends call, input and relay notices to the client as JSON. The device sets it itself while it uses neither
-/// discovery nor a server.
+/// discovery nor a server. Non-zero also has a call refused that comes in during another.
 inline constexpr IntItem kJsonNotices{.key = 306};
 /// The id under which the platform knows this device.
 inline constexpr TextItem kDeviceId{.key = 932};

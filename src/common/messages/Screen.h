@@ -19,6 +19,10 @@ inline constexpr uint32_t MSG_UI_OPEN_INFO = 0x40090;
 inline constexpr uint32_t MSG_UI_OPEN_IP_CONFLICT = 0x4009e;
 inline constexpr uint32_t MSG_UI_OPEN_PROVISIONING = 0x400a4;
 inline constexpr uint32_t MSG_UI_OPEN_FORWARD_SETTING = 0x400a9;
+// No screen of this model acts on these two.
+inline constexpr uint32_t MSG_UI_AUTO_REDIAL = 0x400a0;
+inline constexpr uint32_t MSG_UI_CALL_ARRIVED = 0x41000;
+
 inline constexpr uint32_t MSG_UI_KEYPAD_LOCKED = 0x41084;
 
 /// wParam: a `KeypadPasswordCommand`.
@@ -71,12 +75,15 @@ inline constexpr uint32_t MSG_INFO_VOICE_MODE = 0x60004;
 inline constexpr uint32_t MSG_INFO_MUTE_CHANGED = 0x60005;
 /// wParam: how many ticks to show it. Data: the text.
 inline constexpr uint32_t MSG_INFO_SHOW_MSGBOX = 0x60006;
+inline constexpr uint32_t MSG_INFO_NEW_TXT_MSG = 0x60008;
 /// Data, optional: the id of the entry that was saved.
 inline constexpr uint32_t MSG_INFO_REFRESH_LIST = 0x60010;
 /// wParam: the volume. lParam: how many ticks to show it.
 inline constexpr uint32_t MSG_INFO_SHOW_PROGRESS = 0x60011;
 inline constexpr uint32_t MSG_INFO_DND_CHANGED = 0x60012;
 inline constexpr uint32_t MSG_INFO_FORWARD_CHANGED = 0x60013;
+/// lParam: the line.
+inline constexpr uint32_t MSG_INFO_NEW_VOICE_MSG = 0x60014;
 /// wParam: the network state.
 inline constexpr uint32_t MSG_INFO_NETWORK_STATE = 0x60015;
 /// wParam: the new mode.
@@ -93,12 +100,16 @@ inline constexpr uint32_t MSG_INFO_CALL_ENDED = 0x6001e;
 /// A watched party rings, and its call can be picked up.
 inline constexpr uint32_t MSG_INFO_BLF_PICKUP = 0x60021;
 inline constexpr uint32_t MSG_INFO_BLF_NO_PICKUP = 0x60022;
+/// wParam: the account. lParam: its registration state.
+inline constexpr uint32_t MSG_INFO_REGISTER_STATUS = 0x60023;
 /// wParam: the expansion module.
 inline constexpr uint32_t MSG_INFO_EXP_KEY_CHANGED = 0x60025;
 /// wParam: the recording state.
 inline constexpr uint32_t MSG_INFO_UPDATE_CALL_RECORD_ICON = 0x60027;
 inline constexpr uint32_t MSG_INFO_HOTELING_STATUS = 0x60028;
 inline constexpr uint32_t MSG_INFO_DATE_LANGUAGE = 0x60036;
+/// wParam: the call id. Data: the name of the party who offers other media.
+inline constexpr uint32_t MSG_INFO_REINVITE_ALERT = 0x60034;
 /// For the dial screen. lParam: the account. Data: the number.
 inline constexpr uint32_t MSG_INFO_DIAL_NUMBER = 0x60037;
 /// wParam: how many ticks to show it. Data: the text.
@@ -109,6 +120,7 @@ enum KeypadPasswordLock : uint32_t { kKeypadIsLocked = 1, kKeypadIsFree = 2 };
 // For the second model's idle screen.
 inline constexpr uint32_t MSG_INFO_DOOR_OPENED = 0x60043;
 inline constexpr uint32_t MSG_INFO_DOOR_REFUSED = 0x60044;
+inline constexpr uint32_t MSG_INFO_ACCOUNTS_CHANGED = 0x61001;
 /// wParam: the section; 0 at start-up and for a new default account.
 inline constexpr uint32_t MSG_INFO_CONFIG_CHANGED = 0x61003;
 

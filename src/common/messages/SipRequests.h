@@ -55,4 +55,10 @@ inline constexpr uint32_t MSG_P2NETCAST_HOLD = 0x250003;
 inline constexpr uint32_t MSG_P2NETCAST_RESUME = 0x250004;
 
 inline constexpr int kSipOk = 200;
+inline constexpr int kSipNotFound = 404;
+inline constexpr int kSipAnonymityDisallowed = 433;
+inline constexpr int kSipBusyHere = 486;
 inline constexpr int kSipRequestTerminated = 487;
+inline constexpr int kSipNotAcceptableHere = 488;
+/// In place of a status: the call has been transferred, and ends only on this device.
+inline constexpr int kSipEndOnlyHere = 1001;

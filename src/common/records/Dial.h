@@ -7,6 +7,9 @@
 /// The `nCallLoop` of a group whose numbers are called one after the other. With any other, all are called at once.
 inline constexpr int kCallLoopSequential = 2;
 
+/// The `nVideoMode` of a call from the door.
+inline constexpr int kWithVideo = 1;
+
 /// What to dial. Every producer of an outgoing call fills in a zeroed one.
 struct DIAL_DATA {
     int32_t nAccount;  ///< A SIP account or `kDirectIpAccount`; any other value has one chosen.
