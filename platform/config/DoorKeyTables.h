@@ -18,7 +18,6 @@ enum class KeyListId { Cards = 0, Pins = 1 };
 /// Stores a key as it is, without looking for its code or making a user of it, and returns its id. The store chooses
 /// the id unless one is given.
 int InsertDoorKey(Database& db, KeyListId list, const DOOR_KEY_T& key, std::optional<int> id = std::nullopt);
-void DeletePlatformKeys(Database& db, KeyListId list);
 
 /// The keys of which no credential has been made.
 std::vector<DOOR_KEY_T> LoadUnconvertedKeys(Database& db, KeyListId list);

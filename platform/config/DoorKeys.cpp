@@ -144,6 +144,10 @@ void DeleteAllCards(Database& db) {
     db.Run("DELETE FROM door_keys WHERE list = ?", Cards);
 }
 
+void DeletePlatformKeys(Database& db, KeyListId list) {
+    db.Run("DELETE FROM door_keys WHERE list = ? AND from_platform = 1", list);
+}
+
 int AddCards(Database& db, const std::vector<DOOR_KEY_T>& cards) {
     KeyAdder adder(db, Cards);
     for (const DOOR_KEY_T& card : cards) {
@@ -175,10 +179,6 @@ int InsertDoorKey(Database& db, KeyListId list, const DOOR_KEY_T& key, std::opti
     return static_cast<int>(db.LastInsertedId());
 }
 
-void DeletePlatformKeys(Database& db, KeyListId list) {
-    db.Run("DELETE FROM door_keys WHERE list = ? AND from_platform = 1", list);
-}
-
 std::vector<DOOR_KEY_T> LoadUnconvertedKeys(Database& db, KeyListId list) {
     std::vector<DOOR_KEY_T> keys;
     Rows rows = db.Query("SELECT * FROM door_keys WHERE list = ? AND credential_id IS NULL ORDER BY id", list);
@@ -188,7 +188,7 @@ std::vector<DOOR_KEY_T> LoadUnconvertedKeys(Database& db, KeyListId list) {
 }
 
 std::optional<DOOR_KEY_T> ReadDoorKey(const pugi::xml_node& element) {
-    DOOR_KEY_T key{.Relay = 1};
+    DOOR_KEY_T key{.Relay = kDefaultKeyRelay};
     XmlFields fields(element);
     fields.Read("Code", key.Code);
     fields.Read("Name", key.Name);
@@ -256,7 +256,11 @@ int cfg_del_ic_doorkey(int id) {
 
 int cfg_del_ic_doorkey_by_code(std::string_view code) {
     return Change([&](Database& db) {
-        return db.Run("DELETE FROM door_keys WHERE list = ? AND code = ?", Cards, code) > 0 ? 0 : -1;
+        const int listed = db.Run("DELETE FROM door_keys WHERE list = ? AND code = ?", Cards, code);
+        const int held = db.Run(
+            "DELETE FROM credentials WHERE kind = ? AND code = ? AND (SELECT source FROM users WHERE id = user_id) = ?",
+            CredentialKind::Card, code, source::kLocal);
+        return listed + held > 0 ? 0 : -1;
     });
 }
 

@@ -6,10 +6,12 @@
 #include "platform/util/Linked.h"
 
 // The older key lists: stand-alone cards and PINs, each with its own relays and times. Doors open for users only, so
-// these keys count through the users that are made of them (see KeyMigration.h).
+// these keys count through the users that are made of them (see KeyMigration.h). A key that is deleted, whoever
+// delivered it, takes its credential from its user in the same transaction.
 
 inline constexpr int kMaxDoorKeys = 50000;  ///< In each list.
 inline constexpr int kKeyScheduleCount = 32;
+inline constexpr int kDefaultKeyRelay = 1;  ///< What a key opens that was given no relays.
 
 enum KeyScheduleMode : int32_t { kKeyAlwaysAllowed = 0, kKeyBySchedule = 1, kKeyNeverAllowed = 2 };
 enum DoorKeyKind : int32_t {
@@ -62,6 +64,7 @@ DOOR_KEY_T* cfg_get_ic_doorkey_by_cloud(int fromPlatform);
 int cfg_add_ic_doorkey(const DOOR_KEY_T* key);
 int cfg_set_ic_doorkey(const DOOR_KEY_T* key);
 int cfg_del_ic_doorkey(int id);
+/// Also takes the card from any local user who was given it directly, so that it opens no more.
 int cfg_del_ic_doorkey_by_code(std::string_view code);
 int cfg_clear_ic_doorkey();
 int cfg_clear_ic_doorkey_except_admincard();

@@ -6,13 +6,20 @@
 
 namespace {
 
+/// A key that the file no longer lists stops opening at once. One that it lists again keeps its credential, so that it
+/// goes on opening until the new keys have been converted.
 int ReplacePlatformKeys(KeyListId list, const std::vector<DOOR_KEY_T>& keys) {
     return ConfigStore().Write([&](Database& db) {
-        DeletePlatformKeys(db, list);
+        const int64_t lastOld = *db.Number("SELECT max(id) FROM door_keys");
         for (DOOR_KEY_T key : keys) {
             key.FromPlatform = 1;
             InsertDoorKey(db, list, key);
         }
+        db.Run(
+            "UPDATE door_keys AS fresh SET credential_id = (SELECT credential_id FROM door_keys "
+            "WHERE list = fresh.list AND code = fresh.code AND from_platform = 1 AND id <= ?1) WHERE id > ?1",
+            lastOld);
+        db.Run("DELETE FROM door_keys WHERE list = ? AND from_platform = 1 AND id <= ?", list, lastOld);
     });
 }
 

@@ -114,18 +114,22 @@ int AuthenticationControl::OnMessage(uint32_t msg, int wiegand, int osdp, std::s
 }
 
 int AuthenticationControl::OnICKeyOrLicensePlateAuthentication(std::string_view code, int wiegand, int osdp) {
-    const auto isPin = [&] {
-        return HasDoorKeyOfType(code, CredentialKind::Pin) || (LooksLikeTempKey(code) && IsDigits(code));
-    };
     if (HasDoorKeyOfType(code, CredentialKind::LicensePlate))
         OnLicensePlateAuthentication(code, wiegand, osdp);
     else if (HasDoorKeyOfType(code, CredentialKind::Wallet))
         OnAppleWalletAuthentication(code, wiegand, osdp);
-    else if (!HasDoorKeyOfType(code, CredentialKind::Card) && isPin())
+    else if (IsTakenAsPin(code))
         OnPINAuthentication(code, wiegand, osdp);
     else
         OnICKeyAuthentication(code, wiegand, osdp);
     return 0;
+}
+
+bool AuthenticationControl::IsTakenAsPin(std::string_view code) {
+    using enum CredentialKind;
+    const auto isStoredAs = [&](CredentialKind kind) { return HasDoorKeyOfType(code, kind); };
+    const bool mayBePin = isStoredAs(Pin) || (LooksLikeTempKey(code) && IsDigits(code));
+    return mayBePin && std::ranges::none_of(std::array{Card, LicensePlate, Wallet}, isStoredAs);
 }
 
 int AuthenticationControl::OnPINAuthentication(std::string_view code, int wiegand, int osdp) {

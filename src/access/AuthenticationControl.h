@@ -69,6 +69,8 @@ public:
     int OnAppleWalletAuthentication(std::string_view code, int wiegand, int osdp);
     int OnLicensePlateAuthentication(std::string_view code, int wiegand, int osdp);
     int OnICKeyOrLicensePlateAuthentication(std::string_view code, int wiegand, int osdp);
+    /// Whether what a card reader read is taken as a PIN or a temporary key, and so must be kept out of the logs.
+    static bool IsTakenAsPin(std::string_view code);
 
     // Two-factor entry.
     int GetAuthenticateMode() const { return CurrentSettings().twoFactorMode; }

@@ -187,8 +187,9 @@ DoorKeyList ICKeyControl::TraversalDoorKeyList(std::string_view code) {
     return DoorKeyList(cfg_get_ic_doorkey_list_bycode(code));
 }
 
-int ICKeyControl::OnAddICKeyByAdminCard(std::string_view code) {
-    DOOR_KEY_T key{};
+int ICKeyControl::OnAddICKeyByAdminCard(std::string_view code, std::optional<READER_TYPE_T> reader) {
+    const std::string doors = reader ? DoorsOfReader(*reader) : "";
+    DOOR_KEY_T key{.Relay = doors.empty() ? kDefaultKeyRelay : ToInt(doors)};
     if (code.empty() || !CopyText(key.Code, code))
         return -1;
     return AnnounceCardListChange(cfg_add_ic_doorkey(&key));

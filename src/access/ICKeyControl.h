@@ -48,7 +48,8 @@ public:
     // The older card list. The changes return the store's result.
     bool IsTimeMatch(const DOOR_KEY_T& key) const;
     static DoorKeyList TraversalDoorKeyList(std::string_view code);
-    static int OnAddICKeyByAdminCard(std::string_view code);
+    /// The card opens, at any time, the doors of the reader on which it was enrolled; relay 1 when there are none.
+    static int OnAddICKeyByAdminCard(std::string_view code, std::optional<READER_TYPE_T> reader = std::nullopt);
     static int OnDelICKey(std::string_view code);
     static int OnDelAllICKey();
     /// Starts replacing the card list by the web server's file, after any import that is under way.

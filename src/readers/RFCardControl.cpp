@@ -51,15 +51,20 @@ void CheckTamperNotice(const rfid_data_t& record, int input) {
     CDoorControl::GetInstance()->SetTimer(TIMER_ID_WIEGAND_TAMPER + input, kTamperQuietTicks);
 }
 
+/// Some readers deliver a PIN or a temporary key in the form of a card.
+std::string ShownNumber(const std::string& number) {
+    return AuthenticationControl::IsTakenAsPin(number) ? Masked(number) : number;
+}
+
 std::string OsdpCardNumber(const rfid_data_t& record) {
     const int count = std::clamp(record.count[0], 0, rfid_data_t::kFrameBytes);
     std::string number = CRFCardControl::ConvertHexToString(std::span(record.data[0]).first(count));
-    kt_log_debug("RFID_TYPE_OSDP len=%d, buff=%s", count, number.c_str());
+    kt_log_debug("RFID_TYPE_OSDP len=%d, buff=%s", count, ShownNumber(number).c_str());
     return number;
 }
 
 void LogCardNumber(const std::string& number) {
-    kt_log_err("RFID szBuf:%s\n", number.c_str());
+    kt_log_err("RFID szBuf:%s\n", ShownNumber(number).c_str());
 }
 
 void RequestSnapshot(uint32_t request, uint32_t wParam, std::string_view path) {
@@ -157,16 +162,18 @@ bool CRFCardControl::OnWiegandFrame(const rfid_data_t& record, int input) {
 
 bool CRFCardControl::OnCardNumber(const std::string& number, int wiegand, int osdpReader) {
     AuthenticationControl& authentication = *GetAuthenticationControl();
+    const int channel = wiegand != kNoChannel ? wiegand : osdpReader;
     if (m_adminCardModeOn) {
-        OnCardInAdminMode(number);
+        OnCardInAdminMode(number, ICKeyControl::GetReaderTypeByType(channel, wiegand != kNoChannel));
     } else {
-        GetEventTriggerRuleControl()->NotifyCredentialInput(EventLogType::CardAttempt, number);
+        if (!AuthenticationControl::IsTakenAsPin(number))  // Authentication logs that as a PIN attempt, masked.
+            GetEventTriggerRuleControl()->NotifyCredentialInput(EventLogType::CardAttempt, number);
         if (authentication.IsCardKeepActiveEnabled(wiegand) && OnCardKeepActiveDetect(wiegand, number))
             return false;
         authentication.OnMessage(kAuthenticateCard, wiegand, osdpReader, number);
     }
     RunCardActions(number);
-    authentication.ResetTimer(wiegand != kNoChannel ? wiegand : osdpReader);
+    authentication.ResetTimer(channel);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/Limits.h"
 #include "common/Lock.h"
+#include "common/records/Reader.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
 #include "readers/CardFormat.h"
@@ -54,7 +55,7 @@ public:
     void OnDelICKeyByAdminCard();
     void OnDelAllICKeyByAdminCard();
     // These tell the outcome with a prompt. They return -1 while the mode is off, else 0.
-    int AddICKeyByAdminCard(std::string_view card);
+    int AddICKeyByAdminCard(std::string_view card, std::optional<READER_TYPE_T> reader = std::nullopt);
     int DelICKeyByAdminCard(std::string_view card);
     int DelAllICKeyByAdminCard();
 
@@ -81,7 +82,7 @@ private:
     /// False when the rest of the record is to be dropped.
     bool OnWiegandFrame(const rfid_data_t& record, int input);
     bool OnCardNumber(const std::string& number, int wiegand, int osdpReader);
-    void OnCardInAdminMode(const std::string& number);
+    void OnCardInAdminMode(const std::string& number, READER_TYPE_T reader);
     void RunCardActions(const std::string& number) const;
 
     std::string WiegandCardNumber(std::span<const uint8_t> frame, int input) const;

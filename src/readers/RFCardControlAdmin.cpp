@@ -89,21 +89,21 @@ void CRFCardControl::OnDelAllICKeyByAdminCard() {
     EnterAdminCardMode(AdminCardMode::DeleteAll, kDeleteAllModePrompt);
 }
 
-void CRFCardControl::OnCardInAdminMode(const std::string& number) {
+void CRFCardControl::OnCardInAdminMode(const std::string& number, READER_TYPE_T reader) {
     const AdminCardMode mode = m_adminCardTypeMode;
     if (mode == AdminCardMode::Add)
-        AddICKeyByAdminCard(number);
+        AddICKeyByAdminCard(number, reader);
     else if (mode == AdminCardMode::Delete)
         DelICKeyByAdminCard(number);
     else
         ReportCard(number);
 }
 
-int CRFCardControl::AddICKeyByAdminCard(std::string_view card) {
+int CRFCardControl::AddICKeyByAdminCard(std::string_view card, std::optional<READER_TYPE_T> reader) {
     if (!m_adminCardModeOn)
         return -1;
     kt_log_err("RFDOOR_LOG:Type:RF Status:Add ICKey");
-    const int result = ICKeyControl::OnAddICKeyByAdminCard(card);
+    const int result = ICKeyControl::OnAddICKeyByAdminCard(card, reader);
     LogAddResult(__func__, result);
     PromptOutcome(result, kCardAddedPrompt);
     return 0;

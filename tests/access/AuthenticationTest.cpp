@@ -6,8 +6,10 @@
 #include "access/ICKeyControl.h"
 #include "common/ActionUrlEvents.h"
 #include "common/items/ActionUrls.h"
+#include "common/items/Alarms.h"
 #include "common/items/Lifts.h"
 #include "common/items/WebRelays.h"
+#include "doors/AlarmControl.h"
 #include "platform/config/DoorSchedules.h"
 #include "support/HttpServer.h"
 
@@ -124,6 +126,8 @@ TEST_F(Access, ACardReadersCodeMayBeAPlateAWalletPassOrAPin) {
         EXPECT_EQ(RelaysOfCard(hex), "1");
         EXPECT_EQ(LastEntry(), entry);
     }
+    EXPECT_THAT(LogLines("333333"), IsEmpty());
+    EXPECT_THAT(Command("events"), Not(testing::Contains(HasSubstr("333333"))));
 }
 
 TEST_F(Access, HolidaySparesExemptSchedulesAndOtherCompanies) {
@@ -183,6 +187,23 @@ TEST_F(Access, LocalAntiPassbackAlternatesEntryAndExit) {
     for (const char reader : {'B', 'A', 'A', 'B', 'A'})
         moved.push_back(RelaysOfCard("123456", reader));
     EXPECT_THAT(moved, ElementsAre("", "1", "", "1", "1"));
+}
+
+TEST_F(Access, OnlyAnAdministratorsCardDisarmsAndOnlyWhereThatIsOn) {
+    StoreUser("Ann", "123456", "1234", [](USER_DATA_T& user) { user.AlarmDisarm = 1; });
+    StoreUser("Guard", "000003", "3", [](USER_DATA_T& user) { user.TwoFactorByPass = user.AlarmDisarm = 1; });
+    Set(item::kTamperAlarm, 1);
+    GetAlarmControl()->OnAlarmEvent(0, 1);
+    const auto disarms = [&](const char* card) {
+        Swipe('A', card);
+        Advance(1s);
+        Swipe('A', card);
+        return GetAlarmControl()->CheckAlarmEventMapIsEmpty();
+    };
+    EXPECT_FALSE(disarms("000003"));
+    Set(item::kAdminDisarm, 1);
+    EXPECT_FALSE(disarms("123456"));
+    EXPECT_TRUE(disarms("000003"));
 }
 
 TEST_F(Access, ActionUrlsCarryTheCredential) {

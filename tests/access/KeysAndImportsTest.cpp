@@ -5,8 +5,10 @@
 #include "common/messages/Peers.h"
 #include "common/messages/Web.h"
 #include "platform/config/DoorKeyTables.h"
+#include "platform/config/KeyFiles.h"
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
+#include "readers/RFCardControl.h"
 
 namespace {
 
@@ -188,11 +190,38 @@ TEST_F(Imports, UsersFollowTheCardsThatAreAddedChangedAndDeleted) {
 
     EXPECT_EQ(ICKeyControl::OnAddICKeyByAdminCard("00555555"), 0);
     EXPECT_EQ(ICKeyControl::OnAddICKeyByAdminCard("00555555"), kKeyExists);
-    Set(item::kReaderDoorMode, 1);
     EXPECT_EQ(RelaysOfCard("555555"), "1");
 
     EXPECT_EQ(ICKeyControl::OnDelAllICKey(), 0);
     EXPECT_THAT(Users(), ElementsAre(HasSubstr("Caretaker")));
+}
+
+TEST_F(Access, TheAdminCardEnrolsForTheReadersDoorsAndWithdrawsAnyLocalCard) {
+    AddUser({.id = "P1", .card = "00123456", .pin = "1234"});
+    item::WiegandRelayEnable(1, 1).Set(1);
+    Set(item::WiegandRelayEnable(1, 2), 1);
+
+    GetRFCardControl()->OnSwipeAdminCard();
+    Settle();
+    GetRFCardControl()->OnAddICKeyByAdminCard();
+    Swipe('B', "BBBBBB");
+    Swipe('C', "CCCCCC");
+    Advance(11s);
+    Restart();
+    EXPECT_EQ(RelaysOfCard("BBBBBB", 'B'), "23");
+    EXPECT_EQ(RelaysOfCard("BBBBBB", 'A'), "");
+    EXPECT_EQ(RelaysOfCard("CCCCCC", 'A'), "1") << "enrolled on a reader without doors";
+
+    GetRFCardControl()->OnSwipeAdminCard();
+    Settle();
+    GetRFCardControl()->OnDelICKeyByAdminCard();
+    Swipe('A', "BBBBBB");
+    Swipe('A', "123456");
+    Advance(11s);
+    EXPECT_EQ(RelaysOfCard("BBBBBB", 'B'), "");
+    EXPECT_EQ(RelaysOfCard("123456"), "");
+    EXPECT_EQ(RelaysOfPin("1234"), "1");
+    EXPECT_EQ(RelaysOfCard("CCCCCC"), "1");
 }
 
 /// A device that has older keys when it first starts.
@@ -222,14 +251,17 @@ protected:
         "User000006 Cy 8-1; 3333",
     };
 
-    /// As a key file does it.
-    void DeliverPlatformCard(const char* code) {
-        DOOR_KEY_T key{.Name = "Dee", .Relay = 1, .FromPlatform = 1};
-        CopyText(key.Code, code);
-        ConfigStore().Write([&](Database& db) {
-            DeletePlatformKeys(db, KeyListId::Cards);
-            InsertDoorKey(db, KeyListId::Cards, key);
-        });
+    /// Stores a key file of the platform with Dee's cards, without converting them.
+    static void MergePlatformCards(std::initializer_list<const char*> codes) {
+        std::string keys;
+        for (const char* code : codes)
+            keys += Format("<Key Name='Dee' Code='%s'/>", code);
+        ASSERT_TRUE(WriteFile("/tmp/keys.xml", "<KeyData>" + keys + "</KeyData>"));
+        ASSERT_EQ(cfg_mix_ic_doorkey_by_xml("/tmp/keys.xml"), KeyFileResult::Merged);
+    }
+
+    static void DeliverPlatformCard(const char* code) {
+        MergePlatformCards({code});
         GetUserDataControl()->StartTransCloud();
     }
 };
@@ -287,6 +319,35 @@ TEST_F(Migration, ThePlatformsLatestKeysReplaceItsUsersAndNeverTheLocalOnes) {
         EXPECT_THAT(Users(), SizeIs(m_migrated.size() + 1));
         EXPECT_THAT(Users(source::kLocal), SizeIs(m_migrated.size() + (mode == kConnectNone)));
     }
+}
+
+TEST_F(Migration, BeforeAKeyFileIsConvertedItsCardsStillOpenAndThoseItDropsDoNot) {
+    Set(item::kConnectMode, kConnectCloud);
+    MergePlatformCards({"00AAAAAA", "00BBBBBB"});
+    GetUserDataControl()->StartTransCloud();
+    Settle();
+
+    MergePlatformCards({"00BBBBBB"});
+    EXPECT_EQ(RelaysOfCard("AAAAAA"), "");
+    EXPECT_EQ(RelaysOfCard("BBBBBB"), "1");
+    EXPECT_EQ(ICKeyControl::OnDelICKey("00BBBBBB"), 0);
+    EXPECT_EQ(Users(), m_migrated);
+}
+
+TEST_F(Migration, ClearedPlatformKeysOpenNoMore) {
+    Set(item::kConnectMode, kConnectCloud);
+    ASSERT_TRUE(WriteFile("/tmp/pins.xml", "<KeyData><Key Name='Dee' Code='4711'/></KeyData>"));
+    ASSERT_EQ(cfg_mix_private_doorkey_by_xml("/tmp/pins.xml"), KeyFileResult::Merged);
+    DeliverPlatformCard("00AAAAAA");
+    Settle();
+    ASSERT_THAT(Users(source::kCloud), ElementsAre(testing::EndsWith(" 4711 00AAAAAA")));
+
+    Receive(MSG_D2P_CLEAR_CLOUD_KEYS, kCloudCards, 0, "", 1);
+    EXPECT_EQ(RelaysOfCard("AAAAAA"), "");
+    EXPECT_EQ(RelaysOfPin("4711"), "1");
+    Receive(MSG_D2P_CLEAR_CLOUD_KEYS, kCloudPins, 0, "", 1);
+    EXPECT_EQ(RelaysOfPin("4711"), "");
+    EXPECT_EQ(Users(), m_migrated);
 }
 
 TEST_F(Migration, UsersThatThePlatformDeliversItselfAreLeftAlone) {

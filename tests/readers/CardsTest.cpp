@@ -80,6 +80,7 @@ TEST_F(Cards, EachFormatGivesItsKnownNumbers) {
         {7, 66, false, "1122334455667788", "0287454020 01708755 01122867 112233 332211 05108721  13652497 1144201745"},
         {7, 66, true, "1122334455667788", "2003195204 11926197 07824981 776655 556677 08526231  15321776 1146447479"},
     };
+    Command("user delete P1");  // One of the numbers is her PIN, which the log would mask.
     for (const Row& row : rows) {
         item::kWiegandType[2].Set(row.type);
         item::kWiegandReverseOrder[2].Set(row.reversed);

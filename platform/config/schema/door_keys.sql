@@ -39,8 +39,9 @@ CREATE INDEX IF NOT EXISTS key_users_by_number ON key_users (from_platform, numb
 -- Has its one row once the stored keys have been migrated.
 CREATE TABLE IF NOT EXISTS key_migration (done INTEGER PRIMARY KEY);
 
--- A local key takes its credential with it, and the last credential its user.
-CREATE TRIGGER IF NOT EXISTS local_key_deleted AFTER DELETE ON door_keys WHEN old.from_platform <> 1
+-- A key takes its credential with it, unless another key has taken that over, and the last credential its user.
+CREATE TRIGGER IF NOT EXISTS key_deleted AFTER DELETE ON door_keys
+WHEN NOT EXISTS (SELECT 1 FROM door_keys WHERE credential_id = old.credential_id)
 BEGIN
     DELETE FROM users WHERE id = (SELECT user_id FROM credentials WHERE id = old.credential_id)
         AND NOT EXISTS (SELECT 1 FROM credentials WHERE user_id = users.id AND id <> old.credential_id);
