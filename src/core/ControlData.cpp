@@ -128,7 +128,10 @@ int GetCallLogicData(int id, void* buffer) {
         return Store(buffer, logic.GetConfStartTime());
     case DATA_ID_IS_IP_ADDRESS: {
         std::string text = static_cast<const char*>(buffer);
-        return CCallLogic::IsIPAddrFormat(text);
+        const size_t size = text.size() + 1;
+        const bool isAddress = CCallLogic::IsIPAddrFormat(text);
+        CopyText(static_cast<char*>(buffer), size, text);
+        return isAddress;
     }
     default:
         if (const std::optional<int> answer = IntAnswer(id, buffer))

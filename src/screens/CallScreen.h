@@ -3,11 +3,11 @@
 #include <array>
 #include <optional>
 #include <span>
-#include <string_view>
 
 #include "common/records/Call.h"
 #include "common/records/CallScreens.h"
 #include "common/records/ProgrammableKeys.h"
+#include "screens/KeyTones.h"
 #include "ui/Dlg.h"
 #include "ui/Indicators.h"
 
@@ -74,9 +74,6 @@ protected:
     static constexpr uint32_t kCursorTicks = 3;
     static constexpr uint32_t kRefreshTicks = 5;
 
-    /// In the order of their key codes.
-    static constexpr std::string_view kDialPad = "1234567890*#";
-
     /// The width of the display and the height of a line of text.
     static constexpr int kWidth = 132;
     static constexpr int kLine = 12;
@@ -109,8 +106,6 @@ protected:
     void PostWithRecord(uint32_t msg, uint32_t wParam) const;
     /// Presses soft key 1 when the forward key is set to transfer and that key offers it. Tells whether it did.
     bool ForwardAsTransfer();
-    /// 0 for a key that is not on the dial pad.
-    static char CharacterOf(KeyCode key);
 
     static LineKey ReadLineKey(int key);
     /// The features that a line key has on all these screens. Returns what `OnFeatureKey` does.

@@ -106,10 +106,6 @@ bool CallScreen::ForwardAsTransfer() {
     return true;
 }
 
-char CallScreen::CharacterOf(KeyCode key) {
-    return key >= KEY_CODE_NUM_1 && key <= KEY_CODE_POUND ? kDialPad[key - KEY_CODE_NUM_1] : '\0';
-}
-
 CallScreen::LineKey CallScreen::ReadLineKey(int key) {
     LineKey result{.code = static_cast<KeyCode>(key)};
     SETTING_DATA_T request{key, &result.setting};

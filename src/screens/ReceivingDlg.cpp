@@ -170,8 +170,8 @@ int CReceivingDlg::OnFeatureReceiving(int key) {
 void CReceivingDlg::OnKey(KeyCode key) {
     if (IsEnteringNumber() && OnEntryKey(key))
         return;
-    if (const char character = CharacterOf(key))
-        PostMessageDtmf(character, key);
+    if (IsDialKey(key))
+        PostMessageDtmf(CharacterOfKey(key), key);
     else if (key == KEY_CODE_LEFT)
         m_editFwd.OnLeft();
     else if (key == KEY_CODE_RIGHT)

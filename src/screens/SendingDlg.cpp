@@ -86,7 +86,7 @@ void CSendingDlg::OnKey(KeyCode key) {
     if (key == KEY_CODE_HANDFREE)
         ReadVoiceModeInto(m_DlgData.nVoiceMode);
 
-    if (CharacterOf(key))
+    if (IsDialKey(key))
         PostMessageDtmf(key);
     else if (key == KEY_CODE_FORWARD)
         ForwardAsTransfer();

@@ -184,8 +184,8 @@ void CTalkingDlg::ResetCtrlPos() {
 }
 
 void CTalkingDlg::OnKey(KeyCode key) {
-    if (const char character = CharacterOf(key))
-        AddDtmf(character);
+    if (IsDialKey(key))
+        AddDtmf(CharacterOfKey(key));
     else if (key == KEY_CODE_HANDFREE)
         ReadVoiceModeInto(m_DlgData.nVoiceMode);
 
@@ -217,8 +217,10 @@ void CTalkingDlg::AddDtmf(char character) {
 void CTalkingDlg::SendDtmf(char character) const {
     if (character >= 'A' && character <= 'D')
         PostKey(kKeyDtmfA + (character - 'A'));
-    else if (const size_t position = kDialPad.find(character); position != kDialPad.npos)
-        PostKey(KEY_CODE_NUM_1 + static_cast<uint32_t>(position));
+    for (uint32_t key = KEY_CODE_NUM_1; IsDialKey(key); ++key) {
+        if (CharacterOfKey(key) == character)
+            PostKey(key);
+    }
 }
 
 void CTalkingDlg::SetBoxText(const char* text) {
