@@ -15,12 +15,14 @@
 #include "platform/device/SimulatedBoard.h"
 #include "platform/util/Text.h"
 #include "support/HttpServer.h"
+#include "support/ManagementPeer.h"
 #include "support/RealTimeStation.h"
 
 namespace {
 
 constexpr int kSwipes = 200;
 constexpr int kUsers = 1000;
+constexpr int kPlatformUsers = 10000;
 constexpr uint8_t kCard[] = {0x12, 0x34, 0x56};
 constexpr int kCardBits = 26;
 
@@ -54,17 +56,29 @@ void Report(benchmark::State& state, std::vector<double> milliseconds) {
     state.counters["max_ms"] = milliseconds.back();
 }
 
-void CardToRelay(benchmark::State& state, bool stalledPeers) {
+/// The platform renews all its users, again and again.
+void KeepSynchronising() {
+    ManagementPeer platform;
+    for (int version = 1; platform.Synchronise(kPlatformUsers, version); ++version) {
+    }
+}
+
+enum class Trouble { None, StalledPeers, Synchronisation };
+
+void CardToRelay(benchmark::State& state, Trouble trouble) {
     HttpServer server;
     server.AnswerWith({.stall = true});
     CWaitEvent opened;
     std::atomic<Duration> openedAt{};
 
     RealTimeStation station;
-    if (stalledPeers)
+    if (trouble == Trouble::StalledPeers)
         PointWebRelayAndLiftAt(server);
     station.Start();
     AddUsers(station);
+    Worker platform;
+    if (trouble == Trouble::Synchronisation)
+        platform.Start("Platform", KeepSynchronising);
     board::SetObserver([&](board::Part part, int, int level) {
         if (part == board::Part::Relay && level == 1) {
             openedAt = Clock::Uptime();
@@ -95,10 +109,12 @@ void CardToRelay(benchmark::State& state, bool stalledPeers) {
     state.counters["stalled_requests"] = static_cast<double>(server.Requests().size());
 }
 
-BENCHMARK_CAPTURE(CardToRelay, Plain, false)->Iterations(kSwipes)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CardToRelay, StalledWebRelayAndLift, true)
-    ->Iterations(kSwipes)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+void TimeSwipes(benchmark::internal::Benchmark* run) {
+    run->Iterations(kSwipes)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(CardToRelay, Idle, Trouble::None)->Apply(TimeSwipes);
+BENCHMARK_CAPTURE(CardToRelay, StalledWebRelayAndLift, Trouble::StalledPeers)->Apply(TimeSwipes);
+BENCHMARK_CAPTURE(CardToRelay, DuringSynchronisation, Trouble::Synchronisation)->Apply(TimeSwipes);
 
 }  // namespace

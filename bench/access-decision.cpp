@@ -18,6 +18,7 @@
 #include "platform/util/Random.h"
 #include "platform/util/Text.h"
 #include "support/RealTimeStation.h"
+#include "support/UserFile.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ constexpr int kCardBits = 26;
 constexpr int kSwipes = 2000;
 /// People do not queue faster than this; it lets the reports of one card drain before the next.
 constexpr Duration kPause = 2ms;
-
-/// Users with the cards from `first` on, as a file to import.
-std::string UserFile(int first, int count) {
-    std::string file = "<UserData>\n";
-    for (int n = first; n < first + count; ++n) {
-        file += Format("<Data PerID=\"P%d\" Name=\"User %d\" ScheduleRelay=\"1001-1;\">\n", n, n);
-        file += Format("<Card Code=\"%08X\"/>\n<Pin Code=\"%07d\"/>\n</Data>\n", n, n);
-    }
-    return file + "</UserData>\n";
-}
 
 /// A running device that times cards, from the reader's record to the log line that follows the open-door message.
 class Door {
@@ -96,7 +87,14 @@ void CardToOpenDoor(benchmark::State& state) {
     }
     door.Report(state);
 }
-BENCHMARK(CardToOpenDoor)->Arg(100)->Arg(50'000)->Iterations(kSwipes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CardToOpenDoor)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10'000)
+    ->Arg(50'000)
+    ->Iterations(kSwipes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void ImportUsersWhileCardsOpen(benchmark::State& state) {
     constexpr int kResidents = 100;
@@ -118,6 +116,11 @@ void ImportUsersWhileCardsOpen(benchmark::State& state) {
         state.SkipWithError("the import failed, or a card did not open the door meanwhile");
     door.Report(state);
 }
-BENCHMARK(ImportUsersWhileCardsOpen)->Arg(10'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(ImportUsersWhileCardsOpen)
+    ->Arg(1000)
+    ->Arg(10'000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
