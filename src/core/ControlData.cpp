@@ -9,6 +9,7 @@
 #include "common/DialogIds.h"
 #include "core/Control.h"
 #include "platform/util/Log.h"
+#include "screens/TestControl.h"
 #include "settings/ContactControl.h"
 #include "settings/Feature.h"
 #include "settings/History.h"
@@ -155,7 +156,8 @@ int CControl::GetData(int category, int id, void* buffer) {
         return CSettingControl::GetInstance()->GetData(category, id, buffer);
     if (std::ranges::count(kContactScreens, category) > 0)
         return CContactControl::GetInstance()->GetData(category, id, buffer);
-    // TODO(screens): for DLG_ID_LCD_VOLTAGE_TEST, return CTestControl::GetInstance()->GetLcdVoltageLevel(buffer)
+    if (category == DLG_ID_LCD_VOLTAGE_TEST)
+        return CTestControl::GetInstance()->GetLcdVoltageLevel(buffer);
     return -1;
 }
 

@@ -18,6 +18,7 @@
 #include "management/DclientControl.h"
 #include "management/WebControl.h"
 #include "platform/util/Log.h"
+#include "screens/TestControl.h"
 #include "settings/ContactControl.h"
 #include "settings/History.h"
 #include "settings/SettingControl.h"
@@ -188,13 +189,15 @@ int CControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void
     case Handler::BusyLamps:
         CBLFControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
         break;
+    case Handler::FactoryTests:
+        CTestControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
+        break;
     case Handler::Contacts:
         CContactControl::GetInstance()->OnCtrlMessage(msg, wParam, lParam, data, len);
         break;
     case Handler::Calls:
         GetCallControl()->OnCtrlMessage(msg, wParam, lParam, data, len);
         break;
-    case Handler::FactoryTests:  // TODO(screens): CTestControl::GetInstance()->OnCtrlMessage, same arguments
     case Handler::None:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "callfeatures/BLFControl.h"
 #include "common/DataIds.h"
 #include "common/items/Phone.h"
 #include "common/items/Screens.h"
@@ -135,8 +136,8 @@ void CIdleDlg::ReActive(int reason) {
 }
 
 void CIdleDlg::Refresh() {
-    for (const TimerId longPress : {kProvisioningKeyTimer, kResetKeyTimer, kHeldKeyTimer})
-        KillTimer(longPress);
+    for (const TimerId longPress : {kProvisioningKeyTimer, kResetKeyTimer, kHeldKeyTimer, kLockKeyTimer})
+        KillTimer(longPress);  // The key has come up on another screen.
     HideProgress();
     HideMessageBox();
     UpdateTimeDateFormat();
@@ -145,7 +146,10 @@ void CIdleDlg::Refresh() {
     UpdateDate();
     UpdateDateLanguage();
     SetReDraw(true);
-    // TODO(callfeatures): CBLFControl::IsBLFPickUpRequired()
+    if (CBLFControl::GetInstance()->IsBLFPickUpRequired()) {
+        kt_log_debug("Back to idle blf pick up ui required FOR REACTIVE");
+        PostMessage(MSG_UI_BLF_PICKUP);
+    }
 }
 
 void CIdleDlg::OnMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data) {

@@ -1,7 +1,9 @@
 #include <utility>
 
+#include "calls/CallControl.h"
 #include "common/items/Screens.h"
 #include "common/messages/Screen.h"
+#include "common/records/Acd.h"
 #include "platform/util/Log.h"
 #include "screens/IdleDlg.h"
 #include "screens/KeyTones.h"
@@ -12,6 +14,8 @@ namespace {
 constexpr uint32_t kLongPressTicks = 5 * kTicksPerSecond;
 constexpr uint32_t kLockPressTicks = 3 * kTicksPerSecond;
 constexpr uint32_t kLockNoticeTicks = 2 * kTicksPerSecond;
+constexpr int kLoggedInAcdStates[] = {kAcdLogIn, kAcdAvailable, kAcdUnavailable};
+constexpr int kHotelingLogOut = 1;
 
 /// The keys that only run their configured feature.
 constexpr struct FeatureKey {
@@ -200,7 +204,10 @@ void CIdleDlg::OnButtonFunc2() {
 }
 
 void CIdleDlg::LogGuestOut() {
-    // TODO(calls): the agent logs out, and the hoteling subscription is renewed
+    const int account = CurrentAccount();
+    if (std::ranges::count(kLoggedInAcdStates, CCallControl::GetACDState(account)) > 0)
+        CCallControl::ACDChangeState(account, kAcdLoggedOut);
+    GetCallControl()->HotelingSubscribe(account, kHotelingLogOut, nullptr);
     m_bHotelingLogoutPending = true;
 }
 

@@ -1,12 +1,12 @@
+#include "screens/DialMenuDlg.h"
 #include "screens/HoldDlg.h"
 #include "screens/IdleDlg_M41.h"
 #include "screens/ReceivingDlg.h"
 #include "screens/SendingDlg.h"
 #include "screens/TalkingDlg.h"
+#include "screens/TestDlgs.h"
 #include "ui/UIManage.h"
 #include "ui/UIStatus.h"
-
-// TODO(screens): make the model's screens in the factories below
 
 std::unique_ptr<CDotDC> CUIManage::GetDotDC() {
     return std::make_unique<CDotDC>();
@@ -37,13 +37,13 @@ CUIManage::Dialog CUIManage::GetHoldDlg(int callId) {
 }
 
 CUIManage::Dialog CUIManage::GetKpadTestDlg() {
-    return nullptr;
+    return std::make_unique<CKpadTestDlg>();
 }
 
 CUIManage::Dialog CUIManage::GetEchoTestDlg() {
-    return nullptr;
+    return std::make_unique<CEchoTestDlg>();
 }
 
 CUIManage::Dialog CUIManage::GetDialMenuDlg() {
-    return nullptr;
+    return std::make_unique<CDialMenuDlg>();
 }

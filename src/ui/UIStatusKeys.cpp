@@ -12,8 +12,6 @@ constexpr int kLineKeysWithLeds = 3;
 constexpr int kFirstSingleColourPattern = 4;
 constexpr int kBlfBusy = 2;
 constexpr int kRecording = 1;
-constexpr int kAcdAvailable = 2;
-constexpr int kAcdUnavailable = 3;
 /// Patterns above the fast blink repeat the lights in the second colour.
 constexpr int kSecondColourPatterns = CUIStatus::kFastBlink;
 

@@ -9,6 +9,8 @@ enum AcdState : int32_t {
     kAcdUnknown = -1,
     kAcdLogIn = 0,
     kAcdLoggedOut = 1,
+    kAcdAvailable = 2,
+    kAcdUnavailable = 3,
     kAcdLastState = 4,
 };
 
