@@ -13,15 +13,15 @@ void RouteToScreenHandler(uint32_t msg, uint32_t wParam, uint32_t lParam, const 
 /// state and belong to the loop thread. Their operations return 0 or -1 unless they say otherwise.
 ///
 /// A handler works on a copy of the context, which stays as it was at the key press while the screen is refreshed or
-/// replaced. It gets null when the message had no data.
+/// replaced. It gets null when the message had no data, or too little.
 template <class Handler, PlainRecord Context>
 class ScreenHandler : public Singleton<Handler> {
 public:
     virtual ~ScreenHandler() = default;
 
     int OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t /*lParam*/, const void* data, int len) {
-        const auto copy = PaddedRecord<Context>(data, len);
-        const Context* context = data ? &copy : nullptr;
+        const auto copy = WholeRecord<Context>(data, len);
+        const Context* context = copy ? &*copy : nullptr;
         if (msg == MSG_CTRL_DIALOG_KEY_DOWN)
             OnKeyDown(wParam, context);
         else if (msg == MSG_CTRL_DIALOG_KEY_UP)

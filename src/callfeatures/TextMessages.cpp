@@ -30,22 +30,6 @@ void RefreshList() {
     GetUIManage()->ProcessMsg(MSG_INFO_REFRESH_LIST);
 }
 
-/// The parties stay as they are in the received message.
-SMS_DETAIL_T ReplyTo(const SMS_DETAIL_T& received) {
-    SMS_DETAIL_T reply{.box = received.box, .serv_port = received.serv_port};
-    CopyText(reply.from_username, TextOf(received.from_username));
-    CopyText(reply.to_username, TextOf(received.to_username));
-    CopyText(reply.serv_addr, TextOf(received.serv_addr));
-    return reply;
-}
-
-/// A draft keeps its id, so that it is deleted once it is sent.
-SMS_DETAIL_T ForwardOf(const SMS_DETAIL_T& message) {
-    SMS_DETAIL_T forward{.id = message.box == MessageBox::Draftbox ? message.id : 0, .box = message.box};
-    CopyText(forward.text, TextOf(message.text));
-    return forward;
-}
-
 int Compose(const SMS_DETAIL_T& message) {
     return GetUIManage()->OpenTxtNew(&message);
 }
@@ -109,6 +93,20 @@ void CloseAfterSending(MessageBox origin) {
 }
 
 }  // namespace
+
+SMS_DETAIL_T ReplyTo(const SMS_DETAIL_T& received) {
+    SMS_DETAIL_T reply{.box = received.box, .serv_port = received.serv_port};
+    CopyText(reply.from_username, TextOf(received.from_username));
+    CopyText(reply.to_username, TextOf(received.to_username));
+    CopyText(reply.serv_addr, TextOf(received.serv_addr));
+    return reply;
+}
+
+SMS_DETAIL_T ForwardOf(const SMS_DETAIL_T& message) {
+    SMS_DETAIL_T forward{.id = message.box == MessageBox::Draftbox ? message.id : 0, .box = message.box};
+    CopyText(forward.text, TextOf(message.text));
+    return forward;
+}
 
 int CTxtInbox::OnKey(uint32_t key, const SELECTED_MESSAGE_T& selected) {
     if (IsEnterKey(key))

@@ -8,6 +8,11 @@ struct SELECTED_MESSAGE_T {
     int32_t nID;
 };
 
+/// What the compose screen starts with. The parties stay as they are in the received message.
+SMS_DETAIL_T ReplyTo(const SMS_DETAIL_T& received);
+/// The same for the text alone. A draft keeps its id too, so that it is deleted once it is sent.
+SMS_DETAIL_T ForwardOf(const SMS_DETAIL_T& message);
+
 class CTxtInbox : public MessageScreen<CTxtInbox, SELECTED_MESSAGE_T> {
 public:
     CTxtInbox() : MessageScreen("CTxtInbox") {}
