@@ -116,12 +116,13 @@ TEST_F(DoorHub, OnlyBaseTicksFeedTheWatchdog) {
     Advance(130s);
     EXPECT_EQ(board::Snapshot().reboots, 0);
 
-    // A leap of the clock is one tick, however long it is.
-    for (int leap = 0; leap < 4; ++leap) {
-        for (int i = 0; i < 150; ++i)
-            Receive(MSG_TIMER, 12);
-        Skip(20s);
-    }
+    // A leap of the clock is one tick, however long it is. Call logic feeds it at that tick, for two minutes.
+    Skip(20s);
+    Skip(10s);
+    for (int i = 0; i < 150; ++i)
+        Receive(MSG_TIMER, 12);
+    EXPECT_EQ(board::Snapshot().watchdogSeconds, 120) << "the hub would have set a minute";
+    Skip(115s);
     EXPECT_GE(board::Snapshot().reboots, 1);
 }
 

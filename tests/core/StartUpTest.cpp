@@ -76,6 +76,7 @@ TEST_F(StartUp, SetupCompletedWaitsForTheNetworkAndIsAnnouncedOnce) {
     Boot();
     EXPECT_FALSE(Logged("ACTION_URL_SETUPCOMPLETED"));
 
+    RestartTimeline();
     item::kNetworkState.Set(kNetworkConnected);
     PostToLoop(MSG_CTRL_NETWORK_CHANGED, kNetworkConnected);
     PostToLoop(MSG_CTRL_NETWORK_CHANGED, kNetworkConnected);
