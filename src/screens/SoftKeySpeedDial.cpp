@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kVideoCall = 1;
 constexpr int kCloudTypesWithGroups[] = {0, 2};
 
 CZolpCallControl& AddressBook() {
@@ -25,7 +24,7 @@ CZolpCallControl& AddressBook() {
 bool CallAllResidents() {
     if (std::ranges::count(kCloudTypesWithGroups, CZolpCallControl::GetCloudServerType()) == 0)
         return false;
-    DIAL_DATA call{.nVideoMode = kVideoCall};
+    DIAL_DATA call{.nVideoMode = kWithVideo};
     CopyText(call.DisplayName, kAllResidents);
     const auto group = AddressBook().GetDialDataFromRoomNumForCloud(kAllResidents, &call);
     if (group == CZolpCallControl::kGroupIsSequential)
@@ -40,7 +39,7 @@ bool CallAllResidents() {
 void LookUpDevices(GENERAL_PROGRAMABLE_KEY_STR_T& key) {
     if (!CZolpCallControl::IsEmptyDialNum(TextOf(key.param1)))
         return AddressBook().GetZolpSameDeviceNodeAddr(key.param1);
-    DIAL_DATA everybody{.nVideoMode = kVideoCall};
+    DIAL_DATA everybody{.nVideoMode = kWithVideo};
     AddressBook().GetDialDataFromRoomNum("", &everybody);
     CopyText(key.param1, TextOf(everybody.szDialNum));
 }
