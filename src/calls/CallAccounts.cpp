@@ -58,6 +58,14 @@ bool CallAccounts::IsRegistered(int account) {
     return IsSipAccount(account) && StateOf(account) == kAccountRegistered;
 }
 
+std::optional<int> CallAccounts::FirstRegisteredAccount() {
+    for (int account = 0; account < kAccountCount; ++account) {
+        if (IsRegistered(account))
+            return account;
+    }
+    return std::nullopt;
+}
+
 void CallAccounts::SetDefAccountID(int account) {
     m_defaultAccount = account;
     item::kDefaultAccount.Set(account);

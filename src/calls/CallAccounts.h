@@ -19,6 +19,7 @@ public:
     static std::optional<ACCOUNT_INFO_T> GetAccount(int account);
     std::optional<ACCOUNT_INFO_T> GetDefaultAccount() const { return GetAccount(m_defaultAccount); }
     static bool IsRegistered(int account);
+    static std::optional<int> FirstRegisteredAccount();
 
     void SetDefAccountID(int account);
     int GetDefAccountID() const { return m_defaultAccount; }

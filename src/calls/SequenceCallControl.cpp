@@ -33,14 +33,6 @@ std::string_view NumberOfKind(const DEVICE_NODE_T& device, int kind) {
     }
 }
 
-int AccountForGroup() {
-    for (int account = 0; account < kAccountCount; ++account) {
-        if (CCallLogic::IsRegistered(account))
-            return account;
-    }
-    return kDirectIpAccount;
-}
-
 void Ring(const SEQUENCE_CALL_DATA_T& member, int account) {
     CCallControl* calls = CCallControl::GetInstance();
     if (!Contains(member.number, ';')) {
@@ -57,7 +49,7 @@ void Ring(const SEQUENCE_CALL_DATA_T& member, int account) {
 /// False when a member has no number, which gives the group up.
 bool Ring(const std::vector<SEQUENCE_CALL_DATA_T>& group) {
     GetCallLogicInstance()->HangUpAllCallExceptIncoming();
-    int account = AccountForGroup();
+    int account = CCallLogic::FirstRegisteredAccount().value_or(kDirectIpAccount);
     for (const SEQUENCE_CALL_DATA_T& member : group) {
         if (member.number.empty())
             return false;

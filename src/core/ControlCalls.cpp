@@ -17,15 +17,6 @@ constexpr size_t kMaxRingName = 255;
 constexpr int kMaxRingVolume = 15;
 constexpr int kCallFailedTone = 20;
 
-/// The first account that is registered, or else the first of all.
-int AccountForNumbers() {
-    for (int account = 0; account < kAccountCount; ++account) {
-        if (CCallLogic::IsRegistered(account))
-            return account;
-    }
-    return 0;
-}
-
 struct IntBlock {
     int32_t value;
 };
@@ -83,7 +74,8 @@ void CallResidents(const DIAL_DATA& request) {
 }
 
 void CallNumbers(std::string numbers) {
-    const int account = CCallLogic::IsIPAddrFormat(numbers) ? kDirectIpAccount : AccountForNumbers();
+    const int account =
+        CCallLogic::IsIPAddrFormat(numbers) ? kDirectIpAccount : CCallLogic::FirstRegisteredAccount().value_or(0);
     GetCallControl()->OnMultiSipCall(account, numbers, kCallFlagListed, kWithVideo, ",", kMaxNumbersInText);
 }
 

@@ -3,6 +3,7 @@
 #include "calls/CallLogic.h"
 #include "common/Message.h"
 #include "core/Control.h"
+#include "doors/WebRelayControl.h"
 #include "platform/util/Log.h"
 #include "platform/util/Worker.h"
 
@@ -42,8 +43,10 @@ void CControl::Run() {
 
 int CControl::ProcessMsg() {
     WaitForEvent();
-    while (auto message = TakeMsg())
+    while (auto message = TakeMsg()) {
         OnMessage(message->nMsg, message->wParam, message->lParam, message->Data(), message->Length());
+        GetWebRelayControl()->NoteCurrentCaller();
+    }
     return 0;
 }
 

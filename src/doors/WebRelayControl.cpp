@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calls/CallControl.h"
 #include "common/Message.h"
 #include "common/items/Relays.h"
 #include "common/messages/Peers.h"
@@ -33,12 +34,6 @@ bool WebRelayHttpGet(const std::string& url, const std::string& user, const std:
     if (!transfer.Answer().empty())
         kt_log_err("WebRelayControl pResponse:%.512s\n", transfer.Answer().c_str());
     return answered && transfer.Status() < kFirstHttpError;
-}
-
-/// The remote user of the current call, if there is one.
-std::optional<std::string> CurrentCaller() {
-    // TODO(calls): the remote user of CCallLogic::GetCallDataByID(CCallControl::GetCurCallId()); any thread calls this
-    return std::nullopt;
 }
 
 bool IsForCaller(const WebRelayAction& action, const std::optional<std::string>& caller) {
@@ -124,12 +119,17 @@ int WebRelayControl::AddTrigID(int number) {
 void WebRelayControl::OpenRelay(int openDoorMode) {
     if (m_type == kLocalRelaysOnly)
         return;
-    const std::optional<std::string> caller = CurrentCaller();
     const AutoLock guard(m_lock);
     for (const WebRelayAction& action : m_actions) {
-        if (!action.IsUrlEmpty() && action.IsDtmfEmpty() && IsForCaller(action, caller))
+        if (!action.IsUrlEmpty() && action.IsDtmfEmpty() && IsForCaller(action, m_caller))
             AddTrigURL({.url = action.GetURL(), .mode = static_cast<OpenDoorMode>(openDoorMode)});
     }
+}
+
+void WebRelayControl::NoteCurrentCaller() {
+    const CALL_DATA* call = CCallControl::GetCallDataByID(GetCallControl()->GetCurCallId());
+    const AutoLock guard(m_lock);
+    m_caller = call ? std::optional<std::string>(TextOf(call->remote_username)) : std::nullopt;
 }
 
 void WebRelayControl::OnRun() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "common/Lock.h"
@@ -56,6 +57,8 @@ public:
     /// Fires every action that has no DTMF code and is not bound to another caller. The mode selects the
     /// notice that the camera process gets.
     void OpenRelay(int openDoorMode);
+    /// Only the loop thread may read the call list, so it says after each message who the current caller is.
+    void NoteCurrentCaller();
 
 private:
     /// A request carries its cause, so that a later trigger cannot change how its success is announced.
@@ -78,6 +81,7 @@ private:
     std::string m_address;
     std::string m_user;
     std::string m_password;
+    std::optional<std::string> m_caller;
     std::array<WebRelayAction, kWebRelayActionCount> m_actions;
     WorkQueue<Request> m_requests;
     Worker m_thread;

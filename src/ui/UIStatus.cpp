@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "calls/CallControl.h"
 #include "common/items/Status.h"
 #include "common/items/StatusLeds.h"
 
@@ -33,7 +34,8 @@ void CUIStatus::Init() {
 }
 
 void CUIStatus::OnTimer(uint32_t id) {
-    // TODO(calls): return when CCallControl::GetTestMode() is non-zero
+    if (CCallControl::GetTestMode())
+        return;
     if (id == TIMER_ID_LED_SLOW) {
         m_slowPhase = !m_slowPhase;
         UpdateMsgLed();
@@ -59,7 +61,11 @@ int CUIStatus::UpdateLed(bool force) {
 }
 
 int CUIStatus::UpdatePowerLed() {
-    // TODO(calls): HasIncomingCall: kFastBlink; else missed calls, unread texts or HasNewMWICount: kSlowBlink
+    if (CCallControl::HasIncomingCall())
+        return SetPhoneLedLight(kPowerLed, kFastBlink);
+    if (CCallControl::GetMissedCallCount() > 0 || CCallControl::GetUnReadSMSCount() > 0 ||
+        CCallControl::HasNewMWICount())
+        return SetPhoneLedLight(kPowerLed, kSlowBlink);
     return SetPhoneLedLight(kPowerLed, item::kPowerLedOn.IsOn() ? kOn : kOff);
 }
 
@@ -97,7 +103,8 @@ int CUIStatus::SetPhoneLedColor(int led, int colour) {
 }
 
 bool CUIStatus::AreMessagesWaiting() {
-    return false;  // TODO(calls): an account's first GetMWIData counter is non-zero, or there are unread texts
+    return std::ranges::any_of(CCallControl::GetMWIData(), &MWI_DATA_T::HasNewMessages) ||
+           CCallControl::GetUnReadSMSCount() > 0;
 }
 
 bool CUIStatus::IsLit(int light) const {

@@ -30,3 +30,4 @@ struct DIAL_DATA {
 
     void TerminateTexts() { Terminate(szDialNum, szUserName, DisplayName, szServer, szFallbackNum); }
 };
+static_assert(sizeof(DIAL_DATA) == 552);
