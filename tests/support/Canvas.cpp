@@ -44,7 +44,7 @@ std::string TestFontFile(int fontSize) {
 }
 
 void InstallTestResources() {
-    for (const int size : {8, 10, 12, 14, 16})
+    for (const int size : {8, 10, 12, 14, 16, 18})
         WriteFile(Format("/app/resources/Font/test_%d.bin", size), TestFontFile(size));
     CFontManage::GetInstance()->Init();
     for (int id = ICON_NONE + 1; id < ICON_COUNT; ++id) {
