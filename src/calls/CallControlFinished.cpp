@@ -37,6 +37,8 @@ void AfterFailedDial(const CALL_DATA& call, std::string_view reason) {
     if (RequestRedial() || GetCallLogicInstance()->IsinIncomingOrSending())
         return;
     StopRingAndTone();
+    if (item::kCallCompletionEnable.IsOn())
+        CCallCompControl::GetInstance()->OnFailedCall(call.cid);
     RobinCallControl& robin = *GetRobinCallControl();
     if (GetSequenceCallControl()->GetSequenceCallType() != SequenceCallControl::kNoSequence)
         GetSequenceCallControl()->OnFailedCall();

@@ -10,6 +10,7 @@
 #include "common/messages/Peers.h"
 #include "common/records/Alarm.h"
 #include "core/DoorControl.h"
+#include "platform/config/Contacts.h"
 #include "support/DoorStation.h"
 
 namespace {
@@ -215,6 +216,10 @@ TEST_F(DoorCode, OpensForAnyCallerUnlessTheWhitelistIsOnOrOnlyWebRelaysAreUsed) 
     Set(item::kDtmfWhiteList, 1);
     EXPECT_EQ(CallAndPress(7), "");
     EXPECT_TRUE(Logged("DTMF_LOG:Failed Not On the whitelist"));
+
+    CONTACT_DATA_T contact{.szName = "Met at last", .szNumber = {"", "stranger"}};
+    ASSERT_EQ(cfg_add_contact_data(contact), 0);
+    EXPECT_EQ(CallAndPress(7), "1");
 }
 
 TEST_F(DoorCode, IsIgnoredOutsideACall) {
