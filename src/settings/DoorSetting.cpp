@@ -93,9 +93,9 @@ int CDoorSetting::SetDoorLock(const DOORSETTING_LOCK* lock) {
 int CDoorSetting::GetDoorVolume(DOORSETTING_VOLUME* volume) {
     if (!volume)
         return RefuseNull();
-    *volume = {.nHandsFree = GetWithin(item::kHandsFreeVolumes[0], 1, kMaxVolume),
-               .nRing = GetWithin(item::kRingVolume, 0, kMaxVolume),
-               .nKeyTone = GetWithin(item::kKeyVolume, 0, kMaxVolume)};
+    *volume = {.nHandsFree = item::kHandsFreeVolumes[0].GetWithin(1, kMaxVolume),
+               .nRing = item::kRingVolume.GetWithin(0, kMaxVolume),
+               .nKeyTone = item::kKeyVolume.GetWithin(0, kMaxVolume)};
     return 0;
 }
 

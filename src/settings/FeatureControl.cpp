@@ -54,7 +54,7 @@ private:
         RaiseEvent(rule.nEnable, whenOn, whenOff);
     }
 
-    /// A new time-out alone concerns only the synchronisation.
+    /// A new time-out alone concerns only the synchronisation. It is asked for first, since the update takes it over.
     void ReportNoAnswer() {
         const bool timeoutChanged = m_feature.IsFWDTimeOutChanged(m_account);
         const bool ruleChanged = m_feature.UpdateNoAnswerForward(m_account);

@@ -67,8 +67,3 @@ int SetAndSave(IntItem item, int value) {
     item.Set(value);
     return SaveSection(item.section);
 }
-
-int GetWithin(IntItem item, int lowest, int highest) {
-    const int value = item.Get();
-    return value >= lowest && value <= highest ? value : item.fallback;
-}

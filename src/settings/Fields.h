@@ -105,9 +105,6 @@ int GetText(char* buffer, size_t size, TextItem item, const char* operation = __
 
 int SetAndSave(IntItem item, int value);
 
-/// The item's value, or its default when the value is out of range.
-int GetWithin(IntItem item, int lowest, int highest);
-
 /// Hands the caller a list that the store makes.
 template <class List>
 int GetList(List* list, List (*make)(), const char* operation = __builtin_FUNCTION()) {

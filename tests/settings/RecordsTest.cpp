@@ -1,4 +1,5 @@
 #include <cstring>
+#include <map>
 
 #include "common/Item.h"
 #include "platform/config/Items.h"
@@ -193,6 +194,24 @@ std::vector<RecordCase> AllRecords() {
     };
 }
 
+/// What a field holds while its item is not set.
+std::string DefaultOf(const Field& field) {
+    static const std::map<std::pair<int, int>, const char*> kDefaults = {
+        {{1, 18}, "5060"},    {{1, 19}, "5060"},      {{1, 34}, "5060"},   {{1, 36}, "5060"}, {{24, 1296}, "1"},
+        {{24, 1297}, "800"},  {{26, 258}, "8"},       {{26, 266}, "8"},    {{26, 272}, "8"},  {{26, 323}, "1"},
+        {{49, 1}, "Unknown"}, {{49, 2}, "Unknown"},   {{51, 1}, "4"},      {{51, 5}, "60"},   {{51, 6}, "20"},
+        {{51, 9}, "37"},      {{51, 10}, "5"},        {{51, 11}, "32"},    {{51, 217}, "1"},  {{51, 218}, "9462"},
+        {{51, 219}, "9406"},  {{51, 220}, "9462"},    {{51, 221}, "9352"}, {{51, 222}, "1"},  {{51, 225}, "20"},
+        {{51, 227}, "60"},    {{51, 231}, "-1"},      {{51, 232}, "-1"},   {{51, 233}, "-1"}, {{51, 252}, "0"},
+        {{51, 255}, "0"},     {{51, 256}, "0.0.0.0"}, {{51, 293}, "0"},    {{51, 294}, "0"},  {{51, 295}, "0"},
+        {{51, 296}, "0"},     {{51, 297}, "0"},       {{51, 509}, "2"},    {{51, 510}, "30"}, {{51, 754}, "4"},
+        {{51, 771}, "30"},    {{51, 773}, "100"},     {{51, 774}, "1"}};
+    const auto found = kDefaults.find({field.section, field.key});
+    if (found != kDefaults.end())
+        return found->second;
+    return field.isNumber ? "0" : "";
+}
+
 class Records : public Platform, public testing::WithParamInterface<RecordCase> {
 protected:
     // Every field has a value of its own. They are small, so that they pass as volumes and key types.
@@ -215,6 +234,15 @@ protected:
 
     std::vector<char> m_record = std::vector<char>(GetParam().size);
 };
+
+TEST_P(Records, HoldTheirDefaultsOnANewDevice) {
+    ASSERT_EQ(GetParam().get(m_record.data()), 0);
+    for (const Field& field : ParseLayout(GetParam().layout).first) {
+        if (field.section != section::kStatus) {
+            EXPECT_EQ(Read(field), DefaultOf(field)) << "key " << field.key;
+        }
+    }
+}
 
 TEST_P(Records, AreReadFromTheirItemsAndSurviveARestart) {
     const RecordCase& record = GetParam();

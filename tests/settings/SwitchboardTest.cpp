@@ -216,7 +216,6 @@ TEST_F(Switchboard, NetworkChangesGoToTheEventLog) {
                           {kNetworkConnected, "10.1.2.5", ""},
                           {kNetworkConnected, "10.1.2.5", "2 10.1.2.5"},
                           {kNetworkDown, "10.1.2.5", "1 "}};
-    item::kPhoneState.Set(kPhoneIdle);
     for (const auto& [state, address, entry] : steps) {
         const size_t before = IpChanges().size();
         item::kNetworkState.Set(state);
@@ -233,7 +232,6 @@ protected:
 
     void SetUp() override {
         Switchboard::SetUp();
-        item::kPhoneState.Set(kPhoneIdle);
         m_server.AnswerWith({.body = "<book/>"});
     }
 
@@ -295,6 +293,23 @@ TEST_F(RemoteBooks, AFailedOneIsTriedAgainAtTheRefreshInterval) {
     Advance(6s);
     FinishDownload();
     EXPECT_EQ(ReadFile(File()), "<book/>");
+}
+
+TEST_F(RemoteBooks, AMalformedOneIsFetchedAgainUntilItLoads) {
+    const ContactList& contacts = Control().GetRemoteBookActionData(kBook)->result;
+    m_server.AnswerWith({.body = R"(<PhoneBook><Contact Name="Cut" Office="1"/>)"});
+    Configure("/book.xml");
+    FinishDownload();
+    Advance(12s);
+    EXPECT_THAT(contacts, IsEmpty());
+    EXPECT_THAT(m_server.Requests(), SizeIs(1));
+
+    m_server.AnswerWith({.body = ReadProjectFile("examples/phone-book.xml")});
+    Advance(3s);
+    FinishDownload();
+    Advance(30s);
+    EXPECT_THAT(contacts, SizeIs(3));
+    EXPECT_THAT(m_server.Requests(), SizeIs(2));
 }
 
 TEST_F(RemoteBooks, TheDoorOpensWhileTheServerStalls) {
