@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/items/PushButton.h"
 #include "common/items/Screens.h"
 #include "platform/util/Log.h"
 #include "platform/util/Time.h"
@@ -59,7 +60,7 @@ void CIdleDlg_M41::OnButtonDoorPhoneFunc1() {
 int CIdleDlg_M41::PressButtonEvent(int polls) const {
     kt_log_err("DEBUG::PressButtonEvent %d", polls);
     kt_log_info("%s, current running time sec: %d, start time sec %d, ip broadcast time %d", __func__,
-                kt_get_uptime_seconds(), m_nStartRunTime, item::kIpBroadcastTime.Get());
+                kt_get_uptime_seconds(), m_nStartRunTime, item::kBootWindow.Get());
     for (int poll = 0; poll < polls; ++poll) {
         const int pressed = CSettingControl::GetInstance()->GetDirectKeyValue();
         kt_log_err("KEY PRESS VALUE=%d", pressed);

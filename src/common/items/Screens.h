@@ -14,8 +14,6 @@ inline constexpr IntItem kKeypadLockType{.section = section::kPhone, .key = 1281
 inline constexpr IntItem kKeypadLockDelay{.section = section::kPhone, .key = 1283};
 /// 1 while the keypad is locked. The idle screen keeps it.
 inline constexpr IntItem kKeypadLocked{.section = section::kStatus, .key = 98};
-/// Only logged.
-inline constexpr IntItem kIpBroadcastTime{.section = section::kPhone, .key = 390};
 /// 1: the display's bias is checked between the display and the keypad.
 inline constexpr IntItem kTestLcdBias{.section = section::kPhone, .key = 1024};
 
