@@ -17,6 +17,13 @@ void VirtualDoorControl::ClearOSDPAddresses() {
     m_addresses = {};
 }
 
+void VirtualDoorControl::ReplaceWith(VirtualDoorControl& built) {
+    const AutoLock mappingLock(m_mappingLock);
+    const AutoLock addressLock(m_addressLock);
+    m_mapping.swap(built.m_mapping);
+    m_addresses.swap(built.m_addresses);
+}
+
 void VirtualDoorControl::ParseDoorConfig(std::string_view door, std::string_view entryReaders,
                                          std::string_view exitReaders) {
     ParseReaderList(door, entryReaders, kDirectionEntry);

@@ -24,11 +24,7 @@ public:
     void ClearOSDPAddresses();
 
     /// Takes over a map that was built aside and that no other thread knows, so that nobody sees it half built.
-    void ReplaceWith(VirtualDoorControl& built) {
-        const std::scoped_lock<Mutex, Mutex> lock(m_mappingLock, m_addressLock);
-        m_mapping.swap(built.m_mapping);
-        m_addresses.swap(built.m_addresses);
-    }
+    void ReplaceWith(VirtualDoorControl& built);
 
     /// Gives the door to the readers in its two lists, whose names stand between semicolons.
     void ParseDoorConfig(std::string_view door, std::string_view entryReaders, std::string_view exitReaders);

@@ -2,7 +2,7 @@
 #include "common/items/Readers.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/device/SimulatedBoard.h"
-#include "readers/FakeReader.h"
+#include "support/FakeReader.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "FakeReader.h"
 #include "common/items/Readers.h"
 #include "common/messages/Peers.h"
 #include "platform/device/SimulatedExtensionBoard.h"
 #include "platform/util/Files.h"
 #include "readers/RS485Control.h"
 #include "support/DoorStation.h"
+#include "support/FakeReader.h"
 
 using testing::AllOf;
 using testing::Field;

@@ -1,10 +1,10 @@
 #include <random>
 
-#include "FakeReader.h"
 #include "common/items/Readers.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "readers/osdp/Reader.h"
+#include "support/FakeReader.h"
 #include "support/Platform.h"
 
 using namespace osdp;

@@ -1,6 +1,5 @@
 #include <random>
 
-#include "FakeReader.h"
 #include "common/items/Access.h"
 #include "common/items/Readers.h"
 #include "common/messages/Door.h"
@@ -8,6 +7,7 @@
 #include "platform/util/Text.h"
 #include "readers/Osdp485Control.h"
 #include "support/DoorStation.h"
+#include "support/FakeReader.h"
 #include "support/Process.h"
 
 using namespace osdp;

@@ -4,10 +4,14 @@
 //   #! TEXT     the output never holds TEXT
 //   #http TEXT  the web server at 127.0.0.1:8080 got a request for TEXT
 //   #file PATH SAMPLE    the device has this file of examples/ at PATH
+//   #reader ADDRESS      a secure OSDP reader is on port A from the start, and has identified itself by this line
+//   #card HEX BITS       that reader reads this card
 
 #include <filesystem>
 
 #include "platform/util/Text.h"
+#include "support/Eventually.h"
+#include "support/FakeReader.h"
 #include "support/HttpServer.h"
 #include "support/Platform.h"
 #include "support/Process.h"
@@ -37,6 +41,31 @@ std::vector<std::string> LinesMarked(std::string_view script, std::string_view m
     return lines;
 }
 
+/// A secure OSDP reader at the far end of a pseudo-terminal.
+class WiredReader {
+public:
+    explicit WiredReader(int address) : m_reader(static_cast<uint8_t>(address), true) { m_bus.Start(); }
+
+    std::vector<std::string> HostOptions() const { return {"--rs485", "0=" + m_bus.Device()}; }
+
+    /// The request for its local status is the last step before polling.
+    bool WaitUntilIdentified() {
+        return Eventually([this] {
+            const std::lock_guard lock(m_bus.mutex);
+            return m_reader.TakeCommands().find("LSTAT") != std::string::npos;
+        });
+    }
+
+    void PresentCard(std::string_view hex, int bits) {
+        const std::lock_guard lock(m_bus.mutex);
+        m_reader.PresentCard(hex, bits);
+    }
+
+private:
+    FakeReader m_reader;
+    FakeBus m_bus{{&m_reader}};
+};
+
 class Script : public testing::TestWithParam<std::string> {
 protected:
     std::string WithOurServer(std::string text) const {
@@ -46,11 +75,15 @@ protected:
     }
 
     /// Types the script, and at each expectation waits for it: a slow machine then changes nothing but the duration.
-    static void Play(HostProcess& host, std::string_view script) {
+    void Play(HostProcess& host, std::string_view script) {
         ASSERT_TRUE(host.Expect(" ready\n")) << host.Errors();
         for (const std::string_view line : Split(script, "\n")) {
             if (line.starts_with("#> "))
                 ASSERT_TRUE(host.Expect(line.substr(3))) << line << '\n' << host.Output() << host.Errors();
+            else if (line.starts_with("#reader "))
+                ASSERT_TRUE(m_reader->WaitUntilIdentified()) << host.Output() << host.Errors();
+            else if (const auto words = Split(line, " "); line.starts_with("#card "))
+                m_reader.value().PresentCard(words.at(1), ToInt(words.at(2)));
             else
                 host.Type(line);
         }
@@ -58,6 +91,7 @@ protected:
 
     const TemporaryFolder m_root;
     const HttpServer m_server;
+    std::optional<WiredReader> m_reader;
 };
 
 TEST_P(Script, DoesWhatItsCommentsSay) {
@@ -66,7 +100,9 @@ TEST_P(Script, DoesWhatItsCommentsSay) {
         const auto words = Split(file, " ");
         m_root.Write(words.at(0), ReadProjectFile("examples/" + std::string(words.at(1))));
     }
-    HostProcess host(m_root.Path());
+    if (const std::vector<std::string> addresses = LinesMarked(script, "#reader "); !addresses.empty())
+        m_reader.emplace(ToInt(addresses.front()));
+    HostProcess host(m_root.Path(), m_reader ? m_reader->HostOptions() : std::vector<std::string>());
     ASSERT_NO_FATAL_FAILURE(Play(host, script));
 
     const std::vector<std::string> targets = LinesMarked(script, "#http ");

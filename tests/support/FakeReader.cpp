@@ -1,4 +1,4 @@
-#include "FakeReader.h"
+#include "support/FakeReader.h"
 
 #include <fcntl.h>
 #include <termios.h>
