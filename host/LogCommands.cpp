@@ -35,6 +35,7 @@ void PrintHistory(Console& console, Words& words) {
 void PrintEvents(Console& console, Words& words) {
     words.ExpectEnd();
     console.GetStation().CatchUp();
+    GetEventLogControl()->Flush();
     for (const EVENT_LOG_RECORD_T& entry : db_get_event_log()) {
         const char* type = EventLogControl::GetEventLogType(static_cast<EventLogType>(entry.nType));
         console.Print(Format("event %s %s %s status=%d", entry.szDate, entry.szTime, type, entry.nStatus) +

@@ -5,6 +5,7 @@
 
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
+#include "platform/util/Sync.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct Store::Connections {
         idleReaders.push_back(std::move(reader));
     }
 
-    std::mutex writerMutex;
+    Mutex writerMutex;
     std::unique_ptr<Database> writer;
 
     std::mutex readersMutex;

@@ -1,5 +1,7 @@
 #include "events/EventLogControl.h"
 
+#include <utility>
+
 #include "common/Message.h"
 #include "core/DoorControl.h"
 #include "events/EventTriggerRuleControl.h"
@@ -47,7 +49,7 @@ bool IsValid(EventLogType type) {
     return type > EventLogType::Unknown && type <= EventLogType::Unnamed;
 }
 
-EventTriggerEventContext ContextOf(const EVENT_LOG_EXT_DATA_T& ext) {
+EventTriggerEventContext ContextOf(const EVENT_LOG_EXT_DATA_T& ext, int64_t time) {
     return {.bValid = ext.bValid != 0,
             .nSourceType = ext.nSourceType,
             .nSourceIndex = ext.nSourceIndex,
@@ -56,14 +58,16 @@ EventTriggerEventContext ContextOf(const EVENT_LOG_EXT_DATA_T& ext) {
             .szCredential = std::string(TextOf(ext.szCredential)),
             .szPerID = std::string(TextOf(ext.szPerID)),
             .szDoorLogTraceID = std::string(TextOf(ext.szDoorLogTraceID)),
-            .nTimeStamp = Clock::WallSeconds()};
+            .nTimeStamp = time};
 }
 
 }  // namespace
 
 void EventLogControl::Init() {
-    m_thread.Start("EventLog", [this] { Run(); });
     CDoorControl::GetInstance()->SetTimer(TIMER_ID_BOOT_RECORD, kBootRecordFallbackTicks);
+    const AutoLock lock(m_lock);
+    if (!m_hasWorker)
+        m_hasWorker = m_thread.Start("EventLog", [this] { Run(); });
 }
 
 void EventLogControl::SetNTPSuccTime() {
@@ -88,32 +92,47 @@ void EventLogControl::AddEx(EventLogType type, int status, std::string_view info
 
     kt_log_err("[%s-%s-%d], EVENT_LOG: %s, Status: %d, Info: %s\n", KT_HERE, GetEventLogType(type), status,
                info.data() ? shown.c_str() : "NULL");
-    if (Store(type, record, ext) && ext)
-        GetEventTriggerRuleControl()->OnEventLogTriggered(type, status, ContextOf(*ext));
+    if (!Enqueue({record, ext ? std::optional(*ext) : std::nullopt, Clock::WallSeconds()}))
+        Flush();
 }
 
-bool EventLogControl::Store(EventLogType type, const EVENT_LOG_RECORD_T& record, const EVENT_LOG_EXT_DATA_T* ext) {
-    const bool isAttempt = type == EventLogType::CardAttempt || type == EventLogType::PinAttempt;
-    if (isAttempt && ext && m_thread.IsRunning() && m_attempts.Push({record, *ext})) {
-        m_attemptQueued.Set();
-        return true;
+// False before the start and after the stop, when there is no worker to store the entry.
+bool EventLogControl::Enqueue(const Entry& entry) {
+    const AutoLock lock(m_lock);
+    if (m_queue.size() >= kMaxEventLogEntries)
+        m_queue.pop_front();  // The store would drop it too.
+    m_queue.push_back(entry);
+    m_queued.NotifyAll();
+    return m_hasWorker;
+}
+
+void EventLogControl::Flush() {
+    const AutoLock storeLock(m_storeLock);
+    std::unique_lock lock(m_lock);
+    const std::deque<Entry> entries = std::exchange(m_queue, {});
+    lock.unlock();
+    for (const Entry& entry : entries)
+        Store(entry);
+}
+
+void EventLogControl::Store(const Entry& entry) {
+    const auto& [record, ext, time] = entry;
+    if (db_add_event_log_ex(record, ext ? &*ext : nullptr) == 0 && ext) {
+        GetEventTriggerRuleControl()->OnEventLogTriggered(static_cast<EventLogType>(record.nType), record.nStatus,
+                                                          ContextOf(*ext, time));
     }
-    StoreAttempts();  // They came first.
-    return db_add_event_log_ex(record, ext) == 0;
-}
-
-void EventLogControl::StoreAttempts() {
-    const AutoLock lock(m_storeLock);
-    for (const Attempt& attempt : m_attempts.TakeAll())
-        db_add_event_log_ex(attempt.record, &attempt.ext);
 }
 
 void EventLogControl::Run() {
-    while (m_attemptQueued.Wait() == 0) {
-        m_attemptQueued.Reset();
-        StoreAttempts();
-    }
-    StoreAttempts();
+    while (WaitForEntries())
+        Flush();
+    Flush();
+}
+
+bool EventLogControl::WaitForEntries() {
+    const AutoLock lock(m_lock);
+    m_hasWorker = !Worker::StopRequested() && m_queued.Wait(m_lock, [this] { return !m_queue.empty(); });
+    return m_hasWorker;
 }
 
 const char* EventLogControl::GetEventLogType(EventLogType type) {

@@ -2,15 +2,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string_view>
 
 #include "common/Lock.h"
 #include "common/records/EventLog.h"
 #include "platform/util/Singleton.h"
-#include "platform/util/WorkQueue.h"
+#include "platform/util/Worker.h"
 
-/// The device's local record of what happened. Any thread may add to it. An entry is on the disk when the call
-/// returns, except that of a card or PIN attempt: a worker stores those, so that no door waits for the disk.
+/// The device's local record of what happened. Any thread may add to it, also under a lock that a door needs: a
+/// worker stores the entries in order, so nobody waits for the disk. What is still queued at a stop is stored then.
 class EventLogControl : public Singleton<EventLogControl> {
 public:
     /// Starts the worker, and arms the timer that writes the boot record when no time server answers.
@@ -25,27 +27,32 @@ public:
     /// With `ext`, the stored event goes on to the trigger rules.
     void AddEx(EventLogType type, int status, std::string_view info, const EVENT_LOG_EXT_DATA_T* ext);
 
+    /// Stores the queued entries now, for a reader that must see them all.
+    void Flush();
+
     static const char* GetEventLogType(EventLogType type);
 
 private:
     static constexpr int kNeverSynchronised = -1;
 
-    static constexpr size_t kMaxWaitingAttempts = 1000;
-
-    struct Attempt {
+    struct Entry {
         EVENT_LOG_RECORD_T record;
-        EVENT_LOG_EXT_DATA_T ext;
+        std::optional<EVENT_LOG_EXT_DATA_T> ext;
+        int64_t time;
     };
 
     int64_t TimeOf(EventLogType type) const;
-    bool Store(EventLogType type, const EVENT_LOG_RECORD_T& record, const EVENT_LOG_EXT_DATA_T* ext);
-    void StoreAttempts();
+    bool Enqueue(const Entry& entry);
+    static void Store(const Entry& entry);
     void Run();
+    bool WaitForEntries();
 
     std::atomic<int> m_uptimeAtSync = kNeverSynchronised;
-    CLock m_storeLock;  ///< Keeps the attempts in order.
-    WorkQueue<Attempt> m_attempts{kMaxWaitingAttempts};
-    CWaitEvent m_attemptQueued;
+    CLock m_storeLock;  ///< Keeps the entries in order. Taken before `m_lock`.
+    CLock m_lock;
+    Condition m_queued;
+    std::deque<Entry> m_queue;
+    bool m_hasWorker = false;
     Worker m_thread;
 };
 

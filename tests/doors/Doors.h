@@ -9,6 +9,7 @@
 #include "common/records/EventLog.h"
 #include "doors/RelayControl.h"
 #include "events/DoorHistoryControl.h"
+#include "events/EventLogControl.h"
 #include "events/ManagementReports.h"
 #include "platform/config/DoorHistory.h"
 #include "platform/config/DoorSchedules.h"
@@ -96,6 +97,7 @@ protected:
     /// As "status:info".
     static std::vector<std::string> Events(EventLogType type) {
         std::vector<std::string> lines;
+        GetEventLogControl()->Flush();
         for (const EVENT_LOG_RECORD_T& event : db_get_event_log()) {
             if (event.nType == static_cast<int>(type))
                 lines.push_back(Format("%d:%s", event.nStatus, event.szInfo));

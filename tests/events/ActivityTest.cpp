@@ -9,6 +9,7 @@
 #include "common/messages/Peers.h"
 #include "core/Utilities.h"
 #include "events/ActivityControl.h"
+#include "events/EventLogControl.h"
 #include "events/MotionEventControl.h"
 #include "management/DclientControl.h"
 #include "platform/config/EventLog.h"
@@ -38,6 +39,7 @@ protected:
 
     static std::vector<std::string> InvalidAccesses() {
         std::vector<std::string> infos;
+        GetEventLogControl()->Flush();
         for (const EVENT_LOG_RECORD_T& entry : db_get_event_log()) {
             if (entry.nType == 26)
                 infos.emplace_back(entry.szInfo);

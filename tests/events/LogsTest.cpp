@@ -60,6 +60,33 @@ TEST_F(EventLog, DropsItsOldestEntries) {
     EXPECT_EQ(log.back().nType, static_cast<int>(EventLogType::Login));
 }
 
+TEST_F(EventLog, AStopLosesNothingAndKeepsTheOrder) {
+    GetEventLogControl()->Init();
+    ConfigStore().Write([](Database&) {
+        for (const int status : {1, 2, 3})
+            GetEventLogControl()->Add(EventLogType::Login, status);
+    });
+    Worker::StopAll();
+    GetEventLogControl()->Add(EventLogType::Login, 4);
+    PowerCycle();
+
+    std::vector<int> stored;
+    for (const EVENT_LOG_RECORD_T& entry : db_get_event_log())
+        stored.push_back(entry.nStatus);
+    EXPECT_THAT(stored, ElementsAre(1, 2, 3, 4));
+}
+
+TEST_F(DoorStation, ADoorOpensWhileTheDatabaseIsBusyAndTheConsoleShowsIt) {
+    AddUser({.id = "P1", .card = "00123456"});
+    ConfigStore().Write([this](Database&) {
+        Swipe('A', "123456");
+        Advance(6s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    });
+    EXPECT_THAT(Command("events"), ElementsAre(HasSubstr("Card Attempt"), HasSubstr("Relay Change status=2 info=1"),
+                                               HasSubstr("Relay Change status=1 info=1")));
+}
+
 TEST_F(DoorStation, APinReachesNeitherTheLogNorTheConfigurationDatabase) {
     SetClock("2024-01-15 12:00:00");
     EnterPin('A', "73914682");
