@@ -3,12 +3,17 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/ipc/Datagram.h"
+#include "platform/ipc/NoWait.h"
 #include "platform/util/Files.h"
 #include "platform/util/Hook.h"
+#include "platform/util/JobThread.h"
 #include "platform/util/Log.h"
+#include "platform/util/Singleton.h"
 #include "platform/util/Text.h"
 
 namespace {
@@ -16,6 +21,9 @@ namespace {
 /// How long a peer with a full queue may hold up a sender. The kernel counts it, since the peer is outside the
 /// device's clock.
 constexpr timeval kSendTimeout{.tv_sec = 0, .tv_usec = 50'000};
+constexpr size_t kLongestBacklog = 256;
+
+thread_local int noWaitScopes = 0;
 
 Hook<int, const IpcMessage&>& Observer() {
     static Hook<int, const IpcMessage&> observer;
@@ -35,18 +43,63 @@ std::vector<uint8_t> Encode(const IpcMessage& message) {
     return datagram;
 }
 
-bool Deliver(int peer, const IpcMessage& message) {
+/// Returns 0 or the error number.
+int Transmit(int peer, const std::vector<uint8_t>& datagram, int flags = 0) {
     const PeerAddress address(peer);
-    const std::vector<uint8_t> datagram = Encode(message);
     const Descriptor sender(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     setsockopt(sender.Get(), SOL_SOCKET, SO_SNDTIMEO, &kSendTimeout, sizeof kSendTimeout);
-    if (sendto(sender.Get(), datagram.data(), datagram.size(), MSG_NOSIGNAL, address.Get(), address.Size()) >= 0)
+    const ssize_t sent =
+        sendto(sender.Get(), datagram.data(), datagram.size(), MSG_NOSIGNAL | flags, address.Get(), address.Size());
+    return sent >= 0 ? 0 : errno;
+}
+
+bool CheckDelivery(int peer, uint32_t id, int error) {
+    if (error == 0)
         return true;
-    const int error = errno;
     const bool isAbsent = error == ENOENT || error == ECONNREFUSED;
-    (isAbsent ? kt_log_debug : kt_log_warn)("[%s-%s-%d] message %#x did not reach peer %d: %s", KT_HERE, message.id,
-                                            peer, std::strerror(error));
+    (isAbsent ? kt_log_debug : kt_log_warn)("[%s-%s-%d] message %#x did not reach peer %d: %s", KT_HERE, id, peer,
+                                            std::strerror(error));
     return false;
+}
+
+/// Waits for full peers on behalf of the senders that must not.
+class Backlog : public Singleton<Backlog> {
+public:
+    /// Returns 0 when the message is delivered or queued, else the error number.
+    int Send(int peer, const IpcMessage& message) {
+        Letter letter{peer, message.id, Encode(message)};
+        const std::lock_guard lock(m_mutex);
+        const int error = m_waiting[peer] > 0 ? EAGAIN : Transmit(peer, letter.datagram, MSG_DONTWAIT);
+        if (error != EAGAIN)
+            return error;
+        m_thread.Start("IpcBacklog", [this](Letter& next) { Forward(next); });
+        if (!m_thread.IsRunning() || !m_thread.Add(std::move(letter)))
+            return EAGAIN;
+        ++m_waiting[peer];
+        return 0;
+    }
+
+private:
+    struct Letter {
+        int peer;
+        uint32_t id;
+        std::vector<uint8_t> datagram;
+    };
+
+    void Forward(const Letter& letter) {
+        CheckDelivery(letter.peer, letter.id, Transmit(letter.peer, letter.datagram));
+        const std::lock_guard lock(m_mutex);
+        --m_waiting[letter.peer];
+    }
+
+    std::mutex m_mutex;
+    std::map<int, int> m_waiting;  ///< By peer.
+    JobThread<Letter> m_thread{kLongestBacklog};
+};
+
+bool Deliver(int peer, const IpcMessage& message) {
+    const int error = noWaitScopes > 0 ? Backlog::GetInstance()->Send(peer, message) : Transmit(peer, Encode(message));
+    return CheckDelivery(peer, message.id, error);
 }
 
 uint32_t MessageIdOf(Broadcast kind) {
@@ -56,6 +109,14 @@ uint32_t MessageIdOf(Broadcast kind) {
 }
 
 }  // namespace
+
+IpcNoWait::IpcNoWait() {
+    ++noWaitScopes;
+}
+
+IpcNoWait::~IpcNoWait() {
+    --noWaitScopes;
+}
 
 PeerAddress::PeerAddress(int peer) {
     m_address.sun_family = AF_UNIX;

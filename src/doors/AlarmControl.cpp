@@ -12,6 +12,7 @@
 #include "events/ActionUrlControl.h"
 #include "events/EventLogControl.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/NoWait.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -81,6 +82,7 @@ void AlarmControl::ReloadBreakIn(int relay) {
 }
 
 void AlarmControl::OnAlarmEvent(int /*source*/, int level) {
+    const IpcNoWait noWait;  // The exit buttons' events come on the same thread.
     if (m_lastTamperLevel.exchange(level) != 1 && level == 1 && StartTamperAlarm())
         ReportTamperAlarm();
     SendTamperState();

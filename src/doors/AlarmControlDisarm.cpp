@@ -5,6 +5,7 @@
 #include "common/items/Alarms.h"
 #include "common/records/Relay.h"
 #include "doors/AlarmControl.h"
+#include "doors/DoorLock.h"
 #include "doors/InputControl.h"
 #include "platform/config/Users.h"
 #include "platform/util/Log.h"
@@ -48,7 +49,7 @@ void AlarmControl::ReloadDisarm() {
 }
 
 void AlarmControl::AddAlarmMap(AlarmKind kind, int input) {
-    const AutoLock guard(m_mapLock);
+    const DoorLock guard(m_mapLock);
     const ALARM_EVENT_DATA_T alarm{.kind = kind, .input = input, .autoDisarmMinutes = m_autoDisarmMinutes};
     m_alarms.try_emplace(KeyOf(kind, input), alarm).first->second.start = Clock::Uptime();
 }
@@ -59,17 +60,17 @@ void AlarmControl::DelAlarmMap(AlarmKind kind, int input, bool inMapLock) {
 }
 
 bool AlarmControl::IsInAlarmMap(AlarmKind kind, int input) {
-    const AutoLock guard(m_mapLock);
+    const DoorLock guard(m_mapLock);
     return m_alarms.contains(KeyOf(kind, input));
 }
 
 bool AlarmControl::CheckAlarmEventMapIsEmpty() {
-    const AutoLock guard(m_mapLock);
+    const DoorLock guard(m_mapLock);
     return m_alarms.empty();
 }
 
 void AlarmControl::ResetMapTimeData() {
-    const AutoLock guard(m_mapLock);
+    const DoorLock guard(m_mapLock);
     for (auto& [key, alarm] : m_alarms) {
         alarm.start = Clock::Uptime();
         alarm.autoDisarmMinutes = m_autoDisarmMinutes;
@@ -94,7 +95,7 @@ AlarmControl::AlarmMap::iterator AlarmControl::DisarmSingleAlarm(AlarmMap::itera
 
 void AlarmControl::Stop() {
     SendPendingAlarmDealMsg();
-    const AutoLock guard(m_mapLock);
+    const DoorLock guard(m_mapLock);
     for (auto position = m_alarms.begin(); position != m_alarms.end();)
         position = DisarmSingleAlarm(position);
 }
@@ -115,7 +116,7 @@ void AlarmControl::AlarmEventTimeThreadRun() {
 }
 
 void AlarmControl::DisarmExpired() {
-    const AutoLock guard(m_mapLock);
+    const DoorLock guard(m_mapLock);
     for (auto position = m_alarms.begin(); position != m_alarms.end();) {
         const std::chrono::minutes limit(position->second.autoDisarmMinutes);
         const bool expired = limit > 0min && Clock::Uptime() - position->second.start >= limit;

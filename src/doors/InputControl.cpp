@@ -8,6 +8,7 @@
 #include "common/records/DoorHistory.h"
 #include "core/DoorControl.h"
 #include "doors/AlarmControl.h"
+#include "doors/DoorLock.h"
 #include "doors/InterlockControl.h"
 #include "doors/LedControl.h"
 #include "doors/MediaControl.h"
@@ -54,7 +55,7 @@ void ReportActivity(int relay, ActivityResult result, AccessFailure failure, std
 
 void CInputControl::Init() {
     {
-        const AutoLock guard(m_stateLock);
+        const DoorLock guard(m_stateLock);
         for (int input = 0; input < kInputCount; ++input)
             m_inputs[input].level = GetInputLevel(input);
     }
@@ -71,7 +72,7 @@ void CInputControl::OnInputEvent(int code, int level) {
     const int input = code - DeviceEvent::kFirstInput;
     LogChange(input, level);
 
-    const AutoLock guard(m_stateLock);
+    const DoorLock guard(m_stateLock);
     if (input == m_tamperInput) {
         GetAlarmControl()->OnAlarmEvent(0, level);
         return;
@@ -155,7 +156,7 @@ void CInputControl::OnReleased(int input) {
 
 void CInputControl::OnThreadRun() {
     RunEvery(Duration(1s) / kTicksPerSecondOfDelay, [this] {
-        const AutoLock guard(m_stateLock);
+        const DoorLock guard(m_stateLock);
         for (int input = 0; input < kInputCount; ++input)
             Tick(input);
     });

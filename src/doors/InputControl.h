@@ -56,6 +56,7 @@ public:
     int GSensorEvent(int value) const;
 
     /// Calls the number set for motion detection. Returns the dial result; 1 when the phone is busy, 0 without number.
+    /// Like every call, it belongs to the loop thread.
     int InputSipCall() const;
 
     enum class SnapshotKind { Ftp = 0, Smtp = 1, Tftp = 2 };

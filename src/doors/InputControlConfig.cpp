@@ -1,6 +1,7 @@
 #include "common/items/Alarms.h"
 #include "common/items/Inputs.h"
 #include "doors/AlarmControl.h"
+#include "doors/DoorLock.h"
 #include "doors/InputControl.h"
 #include "doors/RelayControl.h"
 #include "doors/Update.h"
@@ -27,7 +28,7 @@ bool DropIfUnfit(int input, int& relayNumber, const IntItem& setting) {
 }  // namespace
 
 void CInputControl::ReloadCfg() {
-    const AutoLock guard(m_stateLock);
+    const DoorLock guard(m_stateLock);
     const int tamperInput = item::kTamperInput.Get();
     const bool hasTamperInput =
         item::kTamperAlarm.IsOn() && tamperInput >= 0 && tamperInput < kInputCount - kFirstAuxInput;
@@ -72,7 +73,7 @@ void CInputControl::DropUnfitBindings() {
         dropped |= DropIfUnfit(input, m_inputs[input].closeRelay, item::kInputCloseRelay[input]);
     }
     if (dropped)
-        SaveSection(section::kDoor);
+        SaveDoorSettingsInBackground();
 }
 
 void CInputControl::ApplyMonitorType(bool inputsChanged) {

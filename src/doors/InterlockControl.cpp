@@ -9,6 +9,7 @@
 #include "common/items/Management.h"
 #include "common/items/Relays.h"
 #include "common/messages/Management.h"
+#include "doors/DoorLock.h"
 #include "doors/InputControl.h"
 #include "doors/Periodic.h"
 #include "doors/RelayControl.h"
@@ -121,7 +122,7 @@ DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_T CInterlockControl::Ask(int relay, Opening 
     request.szRelay[0] = RelayDigit(relay);
     CopyText(request.szTraceID, GetRand(sizeof request.szTraceID - 1));
     {
-        const AutoLock guard(m_queueLock);
+        const DoorLock guard(m_queueLock);
         m_backups.push_back({request, std::move(opening), Clock::Uptime()});
     }
     Send(request);
@@ -145,7 +146,7 @@ int CInterlockControl::InterlockVerifyRes(const DCLIENT_REQUEST_INTERLOCK_OPEN_D
 }
 
 std::optional<CInterlockControl::Backup> CInterlockControl::TakeInterlockByTraceID(std::string_view traceId) {
-    const AutoLock guard(m_queueLock);
+    const DoorLock guard(m_queueLock);
     const auto found =
         std::ranges::find(m_backups, traceId, [](const Backup& backup) { return TextOf(backup.request.szTraceID); });
     if (found == m_backups.end())
@@ -163,7 +164,7 @@ void CInterlockControl::OnRun() {
 }
 
 std::deque<CInterlockControl::Backup> CInterlockControl::ResendAndTakeExpired() {
-    const AutoLock guard(m_queueLock);
+    const DoorLock guard(m_queueLock);
     const Duration now = Clock::Uptime();
     std::deque<Backup> expired;
     for (Backup& backup : std::exchange(m_backups, {})) {
@@ -225,9 +226,9 @@ void CInterlockControl::NotifyAuthFailed(const InputOpening& opening) {
 }
 
 void CInterlockControl::NotifyAuthSucc(const HttpOpening& opening) {
+    GetRelayControl()->Trig(opening.relay);
     if (opening.apbMode != 0 && opening.userId > 0)
         cfg_set_area_by_id(opening.userId, opening.currentArea == 0);
-    GetRelayControl()->Trig(opening.relay);
     AddInterlockDoorHistory(opening, opening.apbMode, AccessFailure::None);
     ReportHttpActivity(opening.relay, ActivityResult::Success, AccessFailure::None);
 }

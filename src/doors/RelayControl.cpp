@@ -6,6 +6,7 @@
 #include "common/messages/Door.h"
 #include "common/messages/Peers.h"
 #include "common/messages/Screen.h"
+#include "doors/DoorLock.h"
 #include "doors/InputControl.h"
 #include "doors/Output12VControl.h"
 #include "doors/Periodic.h"
@@ -70,7 +71,7 @@ void CRelayControl::OnThreadRun() {
 }
 
 void CRelayControl::Tick() {
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     for (CRelayData& relay : m_relays) {
         relay.UpdateTick();
         relay.UpdateTriggerTick();
@@ -85,7 +86,15 @@ void CRelayControl::Trig(int index, OpenDoorMode openDoorMode, bool webRelay, Re
     if (index >= kRelayCount)
         return;
     m_openDoorMode = openDoorMode;
-    const AutoLock guard(m_mutex);
+    RelayOpening request{.type = type,
+                         .userId = userId,
+                         .scheduleRelays = scheduleRelays,
+                         .lockdownBypass = lockdownBypass,
+                         .initiator = index < kDoorRelayCount ? initiator : std::string_view()};
+    if (IsDoor(index) && request.MayActOnSchedule(index))
+        request.inOldCloudSchedule = m_relays[index].RefreshSchedule();
+
+    const DoorLock guard(m_mutex);
     if (index >= 0 && IsTrigInterlocked(m_relays[index], type)) {
         kt_log_info("%s-%s-%d: relay:%d blocked by interlock, type:%d", KT_HERE, index, static_cast<int>(type));
         return;
@@ -96,23 +105,18 @@ void CRelayControl::Trig(int index, OpenDoorMode openDoorMode, bool webRelay, Re
         kt_log_info("DOORLOG:Open Relay, Relay Id: %d, Status:Unknow Relay!", index);
         return;
     }
+    TrigLocked(m_relays[index], request);
+}
 
-    kt_log_info("DOORLOG:Open Relay ,Relay Id: %d, Status:Open Relay!", index);
-    CRelayData& relay = m_relays[index];
-    const bool isOutput = index >= kDoorRelayCount;
-    RelayOpening opening = relay.ConfiguredOpening();
-    if (relay.IsDisabled()) {
-        LogDisabledOutput(index);
-    } else if (!relay.IsDoor() && !relay.IsBistable()) {
+void CRelayControl::TrigLocked(CRelayData& relay, const RelayOpening& request) const {
+    kt_log_info("DOORLOG:Open Relay ,Relay Id: %d, Status:Open Relay!", relay.GetID());
+    const RelayOpening opening = relay.ConfiguredOpening(request);
+    if (relay.IsDisabled())
+        LogDisabledOutput(relay.GetID());
+    else if (!relay.IsDoor() && !relay.IsBistable())
         relay.Open({.holdSeconds = opening.holdSeconds, .delaySeconds = opening.delaySeconds});
-    } else if (isOutput || !m_webRelaysOnly) {
-        opening.type = type;
-        opening.userId = userId;
-        opening.scheduleRelays = scheduleRelays;
-        opening.lockdownBypass = lockdownBypass;
-        opening.initiator = isOutput ? std::string_view() : initiator;
+    else if (relay.GetID() >= kDoorRelayCount || !m_webRelaysOnly)
         relay.Trigger(opening);
-    }
 }
 
 bool CRelayControl::IsTrigInterlocked(const CRelayData& relay, RelayType type) const {
@@ -124,7 +128,7 @@ bool CRelayControl::IsTrigInterlocked(const CRelayData& relay, RelayType type) c
 void CRelayControl::CloseRelay(int index) {
     if (!IsRelayIndex(index))
         return;
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     CRelayData& relay = m_relays[index];
     if (index >= kDoorRelayCount)
         kt_log_info("DOORLOG:Close Relay ,Relay Id: %d, Status:Close Relay!", index);
@@ -141,7 +145,7 @@ void CRelayControl::ForceCloseRelay(int relay) {
         kt_log_err("[%s,%s,%d], Invalid RelayID %d", KT_HERE, relay);
         return;
     }
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     if (!m_relays[relay].GetStatus())
         return;
     m_relays[relay].Close();
@@ -149,7 +153,7 @@ void CRelayControl::ForceCloseRelay(int relay) {
 }
 
 void CRelayControl::RelockWhenDoorClosed(int relay) {
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     if (const char* reason = ReasonNotToRelock(*this, relay)) {
         kt_log_err("[%s,%s,%d], Relay %d is not relocked: %s", KT_HERE, relay, reason);
         return;
@@ -161,7 +165,7 @@ void CRelayControl::RelockWhenDoorClosed(int relay) {
 void CRelayControl::ChimeBell(int door) {
     if (door < 1 || door > kRelayCount)
         return;
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     CRelayData& relay = m_relays[door - 1];
     if (CheckRelayInterlock(relay.GetID())) {
         kt_log_info("%s-%s-%d: chime bell relay:%d blocked by interlock", KT_HERE, door);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/Lock.h"
 #include "common/records/Activity.h"
@@ -131,12 +132,18 @@ private:
         std::string switched;
         std::string releasedFromLockDown;
     };
+    struct DtmfMatch {
+        int door;
+        std::string code;
+        bool opened;
+    };
     enum class ApiVerdict { Allowed, AskedServer, LocalInterlock, ServerInterlock, LockedDown };
 
     const RelaySettings& Settings(int relay) const { return m_relays.at(relay).settings; }
 
     void OnThreadRun();
     void Tick();
+    void TrigLocked(CRelayData& relay, const RelayOpening& request) const;
     bool IsTrigInterlocked(const CRelayData& relay, RelayType type) const;
 
     // What a relay sets off when it has switched.
@@ -161,8 +168,9 @@ private:
     void OnThreadHoldOpenTimeoutRun();
     std::string TakeExpiredHoldOpens();
 
-    bool OnCheckDtmf(int key);
-    void OnCheckDtmfSucc(CRelayData& relay, std::string_view code);
+    std::vector<DtmfMatch> OnCheckDtmf(int key);
+    bool OpenByDtmf(CRelayData& relay);
+    static void OnCheckDtmfSucc(const DtmfMatch& match);
     static void AddOpenDoorHistory(std::string_view code, bool opened);
     void ResetDtmfLocked();
 

@@ -2,6 +2,7 @@
 #include "common/items/Management.h"
 #include "common/items/Relays.h"
 #include "common/items/WebRelays.h"
+#include "doors/DoorLock.h"
 #include "doors/Inputs.h"
 #include "doors/RelayControl.h"
 #include "doors/Update.h"
@@ -42,16 +43,15 @@ void CRelayControl::ReloadCfg() {
     bool changed = false;
     bool droppedLinks = false;
     {
-        const AutoLock guard(m_mutex);
+        const DoorLock guard(m_mutex);
         changed |= LoadCommonSettings();
         for (CRelayData& relay : m_relays)
             changed |= LoadRelay(relay);
         changed |= ReleaseFormerDoors();
         droppedLinks = DropLinksToDoors();
     }
-    // No door waits for these writes.
     if (droppedLinks)
-        SaveSection(section::kDoor);
+        SaveDoorSettingsInBackground();
     UpdateAuthData();
     if (changed)
         ReportRelayStatus();

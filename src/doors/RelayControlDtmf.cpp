@@ -2,6 +2,7 @@
 #include "common/Message.h"
 #include "common/messages/Door.h"
 #include "common/records/DoorHistory.h"
+#include "doors/DoorLock.h"
 #include "doors/RelayControl.h"
 #include "events/ActivityControl.h"
 #include "platform/util/Log.h"
@@ -19,44 +20,48 @@ std::string_view NameOfCurrentCall() {
 }  // namespace
 
 int CRelayControl::AddDtmf(int key) {
-    const AutoLock guard(m_mutex);
-    m_openDoorMode = OpenDoorMode::Inside;
-    m_dtmfSucceeded = false;
-    if (OnCheckDtmf(key))
-        ResetDtmfLocked();
+    // Naming the caller may read the store, so it comes after the mutex.
+    for (const DtmfMatch& match : OnCheckDtmf(key))
+        OnCheckDtmfSucc(match);
     return 0;
 }
 
-/// True when the key completed a code. It may complete both.
-bool CRelayControl::OnCheckDtmf(int key) {
-    bool completed = false;
+/// Opens the doors whose code the key completes. It may complete both.
+std::vector<CRelayControl::DtmfMatch> CRelayControl::OnCheckDtmf(int key) {
+    const DoorLock guard(m_mutex);
+    m_openDoorMode = OpenDoorMode::Inside;
+    m_dtmfSucceeded = false;
+    std::vector<DtmfMatch> matches;
     for (size_t slot = 0; slot < m_dtmfCodes.size(); ++slot) {
-        if (const std::optional<std::string> code = m_dtmfCodes[slot].Add(key)) {
-            OnCheckDtmfSucc(m_relays[slot], *code);
-            completed = true;
-        }
+        if (const std::optional<std::string> code = m_dtmfCodes[slot].Add(key))
+            matches.push_back({m_relays[slot].DoorId(), *code, OpenByDtmf(m_relays[slot])});
     }
-    return completed;
+    if (!matches.empty()) {
+        ResetDtmfLocked();
+        m_hangUpTicks = int64_t{m_hangUpDelaySeconds} * kRelayTicksPerSecond;
+    }
+    return matches;
 }
 
-void CRelayControl::OnCheckDtmfSucc(CRelayData& relay, std::string_view code) {
-    const bool opens = !relay.IsRelayLockDown();
-    if (opens) {
-        kt_log_info("DTMF_LOG: Successful, Open Relay %d", relay.DoorId());
-        relay.Open(relay.UnlinkedOpening());
-        m_dtmfSucceeded = true;
-    }
-    AddOpenDoorHistory(code, opens);
+bool CRelayControl::OpenByDtmf(CRelayData& relay) {
+    if (relay.IsRelayLockDown())
+        return false;
+    kt_log_info("DTMF_LOG: Successful, Open Relay %d", relay.DoorId());
+    relay.Open(relay.UnlinkedOpening());
+    m_dtmfSucceeded = true;
+    return true;
+}
 
+void CRelayControl::OnCheckDtmfSucc(const DtmfMatch& match) {
+    AddOpenDoorHistory(match.code, match.opened);
     const std::string party = GetCallLogicInstance()->GetCurRemotePartyName().value_or("");
     GetActivityControlInstance()->OnActivityEvent({
         .type = ACTIVITY_EVENT_TYPE_E::Call,
-        .result = opens ? ActivityResult::Success : ActivityResult::LockedDown,
+        .result = match.opened ? ActivityResult::Success : ActivityResult::LockedDown,
         .initiator = party,
-        .relays = std::to_string(relay.DoorId()),
-        .failDetailCode = opens ? AccessFailure::None : AccessFailure::LockDown,
+        .relays = std::to_string(match.door),
+        .failDetailCode = match.opened ? AccessFailure::None : AccessFailure::LockDown,
     });
-    m_hangUpTicks = int64_t{m_hangUpDelaySeconds} * kRelayTicksPerSecond;
 }
 
 void CRelayControl::AddOpenDoorHistory(std::string_view code, bool opened) {
@@ -69,7 +74,7 @@ void CRelayControl::AddOpenDoorHistory(std::string_view code, bool opened) {
 }
 
 void CRelayControl::ResetDtmf() {
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     ResetDtmfLocked();
 }
 
@@ -79,6 +84,6 @@ void CRelayControl::ResetDtmfLocked() {
 }
 
 void CRelayControl::ResetOpenRelayHangUp() {
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     m_hangUpTicks = 0;
 }

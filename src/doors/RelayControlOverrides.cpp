@@ -5,6 +5,7 @@
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
 #include "common/records/EmergencyRequests.h"
+#include "doors/DoorLock.h"
 #include "doors/InterlockControl.h"
 #include "doors/LedControl.h"
 #include "doors/MediaControl.h"
@@ -73,7 +74,7 @@ void CRelayControl::TrigByAPI(int orderWord, int timingWord, ApiOrderSource sour
     const ApiOrder order(orderWord, timingWord);
     if (!IsRelayIndex(order.relay))
         return;
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     const ApiVerdict verdict = JudgeApiOrder(order, source);
     if (verdict == ApiVerdict::AskedServer)
         return;
@@ -131,7 +132,7 @@ int CRelayControl::TrigByEmergency(bool open, std::string_view relays, std::stri
                                    bool holdOpenTimeout, std::optional<std::string_view> messageId) {
     EmergencyOutcome outcome;
     {
-        const AutoLock guard(m_mutex);
+        const DoorLock guard(m_mutex);
         if (local && FileExists(kCloudEmergencyMarker)) {
             kt_log_info("%s: %d - %s, in cloud emergency, current status is local. \n", __FILE_NAME__, __LINE__,
                         __func__);
@@ -148,7 +149,8 @@ int CRelayControl::TrigByEmergency(bool open, std::string_view relays, std::stri
     if (messageId && !outcome.releasedFromLockDown.empty())
         AcknowledgeLockDownEnd(outcome.releasedFromLockDown, initiator, *messageId);
     AddEmergencyHistory(outcome.switched, initiator, initiatorType, local);
-    SaveSection(section::kDoor);
+    if (!outcome.releasedFromLockDown.empty())
+        SaveDoorSettingsInBackground();
     PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
     return 0;
 }
@@ -241,7 +243,7 @@ std::string CRelayControl::TakeExpiredHoldOpens() {
 void CRelayControl::OnEmergencyOFF(std::string_view relays) {
     if (relays.empty())
         kt_log_err("%s-%s-%d: pTriggerRelay is empty\n", KT_HERE);
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     for (CRelayData& relay : m_relays) {
         if (relay.IsDoor() && ListsRelay(relays, relay.GetID()))
             relay.OnEmergencyOff();
@@ -262,7 +264,7 @@ void CRelayControl::RemoveAllRelayLockDown() {
 }
 
 void CRelayControl::KeepActiveControl(int index, bool on) {
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     if (!IsRelayIndex(index))
         return;
     CRelayData& relay = m_relays[index];

@@ -2,6 +2,7 @@
 
 #include "common/Message.h"
 #include "common/messages/Door.h"
+#include "doors/DoorLock.h"
 #include "doors/RelayControl.h"
 #include "platform/util/Log.h"
 #include "schedules/DoorScheduleStatus.h"
@@ -12,9 +13,8 @@ void CRelayControl::CheckRelaySchedule(int index) {
         return;
     }
     CRelayData& relay = m_relays[index];
-    // This may read the store, for which no door should wait.
     const bool inOldCloudSchedule = relay.RefreshSchedule();
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     if (relay.IsDoor())
         relay.CheckSchedule(inOldCloudSchedule);
 }
@@ -42,7 +42,7 @@ void CRelayControl::OnDoorScheduleLockDownChange(int door) {
         kt_log_err("[%s-%s-%d],nDoorID is invalid.\n", KT_HERE);
         return;
     }
-    const AutoLock guard(m_mutex);
+    const DoorLock guard(m_mutex);
     CRelayData& relay = m_relays[door - 1];
     if (GetDoorStatusMode(door - 1) == DoorMode::Lockdown && relay.GetType() != RelayType::Emergency)
         relay.EndHoldForLockDown();

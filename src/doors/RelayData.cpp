@@ -45,15 +45,17 @@ bool CRelayData::IsRelayLockDown() const {
     return true;
 }
 
-RelayOpening CRelayData::UnlinkedOpening() const {
-    return {.holdSeconds = settings.holdSeconds,
-            .delaySeconds = settings.delaySeconds,
-            .contactType = settings.contactType};
+RelayOpening CRelayData::ConfiguredOpening(RelayOpening opening) const {
+    opening.holdSeconds = settings.holdSeconds;
+    opening.delaySeconds = settings.delaySeconds;
+    opening.contactType = settings.contactType;
+    opening.linkedOutput = settings.linkedOutput;
+    return opening;
 }
 
-RelayOpening CRelayData::ConfiguredOpening() const {
-    RelayOpening opening = UnlinkedOpening();
-    opening.linkedOutput = settings.linkedOutput;
+RelayOpening CRelayData::UnlinkedOpening() const {
+    RelayOpening opening = ConfiguredOpening({});
+    opening.linkedOutput = 0;
     return opening;
 }
 
@@ -87,6 +89,11 @@ void CRelayData::Trigger(RelayOpening opening) {
         if (Open(opening) == 0)
             m_latched = true;
     }
+}
+
+void CRelayData::Unlatch() {
+    if (m_latched.exchange(false) && m_type == RelayType::Timed)
+        Close();
 }
 
 void CRelayData::UpdateTick() {

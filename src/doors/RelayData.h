@@ -44,6 +44,9 @@ struct RelayOpening {
     std::string_view scheduleRelays;  ///< The doors on which that user may start or end a schedule hold.
     bool lockdownBypass = false;
     std::string_view initiator;
+    bool inOldCloudSchedule = false;  ///< What `RefreshSchedule` has just said, when `MayActOnSchedule`.
+
+    bool MayActOnSchedule(int relay) const { return userId > 0 && ListsRelay(scheduleRelays, relay); }
 };
 
 /// One relay: who holds it, its countdowns, its output, and its door's schedule. Whatever changes it needs the relay
@@ -68,7 +71,8 @@ public:
     bool IsOutputOpen() const;
     /// A bistable relay whose next trigger closes it.
     bool IsLatched() const { return m_latched; }
-    void Unlatch() { m_latched = false; }
+    /// The relay has become monostable. What a toggle had opened closes, since no hold time runs for it.
+    void Unlatch();
     RelayType GetType() const { return m_type; }
     void SetType(RelayType type) { m_type = type; }
     bool GetEmergencyStatus() const { return m_type == RelayType::Emergency; }
@@ -77,9 +81,9 @@ public:
     /// By command or by schedule.
     bool IsRelayLockDown() const;
 
-    /// An opening with the relay's own settings.
-    RelayOpening ConfiguredOpening() const;
-    /// The same without the linked output.
+    /// The opening with the relay's own times, contact type and linked output.
+    RelayOpening ConfiguredOpening(RelayOpening opening) const;
+    /// Nobody's opening with those settings, but without the linked output.
     RelayOpening UnlinkedOpening() const;
     /// Returns 0, or -1 when a higher type holds the relay.
     int Open(const RelayOpening& opening);
@@ -108,6 +112,7 @@ public:
     bool GetIsScheduleHoldOpen() const { return m_scheduleHoldOpen; }
     void ReloadDoorScheduleStatus() const;
     /// Evaluates the door anew when its status has expired, and says whether it lies in an old cloud schedule.
+    /// It may read the store, so it is called without the relay mutex.
     bool RefreshSchedule() const;
     /// Starts or ends the schedule's hold as the door's mode requires.
     void CheckSchedule(bool inOldCloudSchedule);
@@ -128,9 +133,9 @@ private:
     bool Switch(bool open, Logging logging = Logging::OnChange) const;
 
     bool OnOpenUpdateSchedule(const RelayOpening& opening);
-    void ReportScheduleChange(std::string_view initiator);
+    void ReportScheduleChange(const RelayOpening& opening);
     bool ScheduleWantsHold(bool countPendingCredential);
-    bool OnCheckFirstCredentialValid();
+    bool OnCheckFirstCredentialValid(bool inOldCloudSchedule);
     bool IsFirstCredentialArriving() const;
     bool IsAtScheduleStart(int64_t minute) const;
     void TrigByRelaySchedule(bool on);

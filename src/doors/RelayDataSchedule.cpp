@@ -51,8 +51,8 @@ bool CRelayData::IsFirstCredentialArriving() const {
     return m_type == RelayType::Timed && m_activationPermission && !IsRelayLockDown();
 }
 
-bool CRelayData::OnCheckFirstCredentialValid() {
-    m_inOldCloudSchedule = RefreshSchedule();
+bool CRelayData::OnCheckFirstCredentialValid(bool inOldCloudSchedule) {
+    m_inOldCloudSchedule = inOldCloudSchedule;
     return ScheduleWantsHold(true);
 }
 
@@ -69,23 +69,23 @@ void CRelayData::TrigByRelaySchedule(bool on) {
 bool CRelayData::OnOpenUpdateSchedule(const RelayOpening& opening) {
     const bool mayTerminate = m_scheduleStatus->GetManualTermination();
     const bool awaitsCredential = m_scheduleStatus->GetDoorStatusMode() == DoorMode::FirstCredentialIn;
-    m_activationPermission = !m_inOldCloudSchedule && (mayTerminate || awaitsCredential) && opening.userId > 0 &&
-                             ListsRelay(opening.scheduleRelays, m_id);
+    m_activationPermission =
+        !m_inOldCloudSchedule && (mayTerminate || awaitsCredential) && opening.MayActOnSchedule(m_id);
     if (!m_activationPermission)
         return false;
 
     const bool staysOpen = mayTerminate && !IsRelayLockDown() && OnOpenUpdateRelayScheduleCheckType();
-    ReportScheduleChange(opening.initiator);
+    ReportScheduleChange(opening);
     return staysOpen;
 }
 
-void CRelayData::ReportScheduleChange(std::string_view initiator) {
-    const bool holds = OnCheckFirstCredentialValid();
+void CRelayData::ReportScheduleChange(const RelayOpening& opening) {
+    const bool holds = OnCheckFirstCredentialValid(opening.inOldCloudSchedule);
     CDoorOperationEventControl& events = *CDoorOperationEventControl::GetInstance();
     if (holds && m_type == RelayType::Timed)
-        events.OnDoorScheduleUpdate(DoorMode::Normal, DoorMode::HoldOpen, DoorId(), initiator);
+        events.OnDoorScheduleUpdate(DoorMode::Normal, DoorMode::HoldOpen, DoorId(), opening.initiator);
     else if (!holds && m_type == RelayType::Schedule)
-        events.OnDoorScheduleUpdate(DoorMode::HoldOpen, DoorMode::Normal, DoorId(), initiator);
+        events.OnDoorScheduleUpdate(DoorMode::HoldOpen, DoorMode::Normal, DoorId(), opening.initiator);
     else
         kt_log_debug("[%s-%s-%d],not need report.", KT_HERE);
 }

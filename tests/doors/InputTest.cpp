@@ -11,6 +11,7 @@
 #include "doors/InputControl.h"
 #include "doors/InterlockControl.h"
 #include "doors/MediaControl.h"
+#include "platform/config/Store.h"
 #include "support/HttpServer.h"
 #include "support/Process.h"
 
@@ -133,6 +134,24 @@ TEST_F(Input, LocalEmergencyUnlocksForItsMinutesOrUntilItIsEnded) {
     EXPECT_TRUE(IsUnlocked(kA));
     Receive(MSG_CTRL_DOORPHONE_STOP_LOCAL_EMERGENCY);
     EXPECT_FALSE(IsUnlocked(kA));
+}
+
+TEST_F(Input, EmergencyAndExitButtonDoNotWaitForABusyStore) {
+    item::kLocalEmergencyRelays.Set("1");
+    EnableInput(kRex2, {{item::kInputOpenRelay[kRex2], 2},
+                        {item::kInputOpenMode[kAux1], 1},
+                        {item::kLocalEmergencyAction, 1},
+                        {item::kRelayLockDown[kA], 1}});
+    ConfigStore().Write([this](Database&) {
+        Activate(kAux1);
+        Activate(kRex2);
+        Advance(6s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(0s)));
+        EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    });
+    Settle();
+    Restart();
+    EXPECT_EQ(item::kRelayLockDown[kA].Get(), 0);
 }
 
 TEST_F(Input, DoorLeftOpenRaisesTheAlertUntilItCloses) {

@@ -215,6 +215,16 @@ TEST_F(Relay, ChangeOfContactTypeLocksAtOnceAndForGood) {
     EXPECT_FALSE(IsUnlocked(kA));
 }
 
+TEST_F(Relay, DoorThatStopsBeingBistableClosesUnlessItIsHeld) {
+    Configure({{item::kRelayMode[kA], kRelayBistable}, {item::kRelayMode[kB], kRelayBistable}});
+    Open(kA);
+    Api(kApiHold, kB, 1);
+    Advance(1s);
+    Configure({{item::kRelayMode[kA], kRelayMonostable}, {item::kRelayMode[kB], kRelayMonostable}});
+    EXPECT_FALSE(IsUnlocked(kA));
+    EXPECT_TRUE(IsUnlocked(kB));
+}
+
 TEST_F(Relay, LinkedOutputFollowsUntilItBecomesADoor) {
     Configure({{item::kOutputUsage[1], kRelayPlainOutput},
                {item::kRelayHoldTime[kF], 1},

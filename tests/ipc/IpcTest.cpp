@@ -1,5 +1,6 @@
 #include "platform/ipc/Datagram.h"
 #include "platform/ipc/Listener.h"
+#include "platform/ipc/NoWait.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "support/Platform.h"
@@ -60,6 +61,25 @@ TEST_F(Ipc, AnAbsentOrStuckPeerIsAFailureAndNoHang) {
         ++delivered;
     EXPECT_LT(delivered, 100'000);
     EXPECT_THAT(Sent(peer::kCamera), SizeIs(delivered + 2));
+}
+
+TEST_F(Ipc, ASenderThatMustNotWaitLeavesAFullPeerToAWorker) {
+    const Peer management(peer::kManagement);
+    IpcListener stuck;
+    ASSERT_TRUE(stuck.Start(peer::kCamera, [](const IpcMessage&) { Worker::Sleep(kForever); }));
+    ipc_send(peer::kCamera, 1, 0, 0);
+    Settle();
+    while (ipc_send(peer::kCamera, 1, 0, 0) == 0)
+        continue;
+
+    const IpcNoWait noWait;
+    EXPECT_EQ(ipc_send(peer::kCamera, 2, 0, 0) + ipc_send(peer::kCamera, 3, 0, 0), 0);
+    EXPECT_EQ(ipc_send(peer::kManagement, 4, 0, 0), 0);
+    EXPECT_EQ(ipc_send(peer::kWebServer, 5, 0, 0), -1) << "it is absent";
+    Settle();
+    EXPECT_THAT(management.heard, ElementsAre("0x4 0 0 "));
+    EXPECT_THAT(LogLines("did not reach peer 1:"),
+                ElementsAre(HasSubstr("0x1 "), HasSubstr("0x2 "), HasSubstr("0x3 ")));
 }
 
 TEST_F(Ipc, OnlyTheConfigurationBroadcastComesBack) {
