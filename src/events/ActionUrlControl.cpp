@@ -41,13 +41,6 @@ std::string GetUrlByEvent(int event) {
     return CFeature::GetInstance()->GetActionUrl(event).value_or("").substr(0, kMaxTextLength);
 }
 
-bool HasUrlPart(CURLU* url, CURLUPart part) {
-    char* text = nullptr;
-    const bool isThere = curl_url_get(url, part, &text, 0) == CURLUE_OK;
-    curl_free(text);
-    return isThere;
-}
-
 /// Hides the text from `begin` to `end`, unless it is empty, and returns the position behind it.
 size_t Hide(std::string& url, size_t begin, size_t end) {
     if (begin >= std::min(end, url.size()))
@@ -131,9 +124,7 @@ int CActionUrlCtrl::TriggerActionUrlEvent(int event, int param, std::string_view
 }
 
 bool CActionUrlCtrl::IsUrlContainsUserInfo(const std::string& text) {
-    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-    return url && curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_GUESS_SCHEME) == CURLUE_OK &&
-           HasUrlPart(url.get(), CURLUPART_USER) && HasUrlPart(url.get(), CURLUPART_PASSWORD);
+    return UrlPart(text, CURLUPART_USER) && UrlPart(text, CURLUPART_PASSWORD);
 }
 
 std::string CActionUrlCtrl::MaskUrlPassword(std::string_view url) {

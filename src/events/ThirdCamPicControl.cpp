@@ -32,6 +32,7 @@ void CThirdCamPicControl::ReloadCfg() {
     const AutoLock lock(m_lock);
     const bool cameraChanged = std::exchange(m_camera, camera) != camera;
     const bool onvifChanged = std::exchange(m_onvif, onvif) != onvif;
+    m_nThirdCameraPicEnable = !camera.address.empty();
     if (cameraChanged)
         kt_log_info("%s-%s-%d: ThirdCamera config changed, send IPC", KT_HERE);
     if (onvifChanged)
@@ -39,11 +40,6 @@ void CThirdCamPicControl::ReloadCfg() {
     kt_log_debug("%s-%s-%d m_nQuestType:%d", KT_HERE, static_cast<int>(Kind()));
     if (cameraChanged || onvifChanged)
         RequestSnapshotUrl();
-}
-
-bool CThirdCamPicControl::ThirdCamraEnable() const {
-    const AutoLock lock(m_lock);
-    return !m_camera.address.empty();
 }
 
 void CThirdCamPicControl::AddTask(std::string_view name, std::string_view path) {

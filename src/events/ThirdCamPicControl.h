@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "common/Lock.h"
@@ -17,7 +18,8 @@ public:
     void Init() override;
     /// Any change has the ONVIF client look for the URL again.
     void ReloadCfg();
-    bool ThirdCamraEnable() const;
+    /// Takes no lock: every access asks it, and the lock is held while settings are saved.
+    bool ThirdCamraEnable() const { return m_nThirdCameraPicEnable; }
     void AddTask(std::string_view name, std::string_view path) override;
 
     /// The ONVIF client's answer: 0 when it has found and stored the URL.
@@ -45,6 +47,7 @@ private:
     RequestKind Kind() const;
     std::pair<std::string, AuthInfo> UrlAndLogin() const;
 
+    std::atomic<bool> m_nThirdCameraPicEnable = false;
     mutable CLock m_lock;
     CameraSettings m_camera;
     OnvifSettings m_onvif;

@@ -257,6 +257,16 @@ TEST_F(Input, TamperAlarmIsRaisedOnceAMinuteAndSoundsUntilStopped) {
     EXPECT_EQ(states, "0111010");
 }
 
+TEST_F(Input, AShakeRaisesTheTamperAlarmOnlyWhenThatIsSwitchedOn) {
+    Configure({{item::kTamperAlarm, 0}});
+    GetInputControl()->GSensorEvent(1);
+    EXPECT_TRUE(AllQuiet());
+    Configure({{item::kTamperAlarm, 1}});
+    GetInputControl()->GSensorEvent(1);
+    EXPECT_THAT(Alarms(), ElementsAre("8 "));
+    EXPECT_FALSE(AllQuiet());
+}
+
 TEST_F(Input, AlarmEndsAfterTheTimeThatWasSetWhenItBegan) {
     Guard(kA, {{item::kAdminDisarm, 1}, {item::kAutoDisarmTime, 1}});
     Activate(kDps1);

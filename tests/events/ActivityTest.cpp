@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "ReportingStation.h"
 #include "common/items/Access.h"
 #include "common/items/Account.h"
@@ -213,6 +215,19 @@ TEST_F(OfflineUpload, AReportSurvivesARestartAndIsDeletedOnlyWhenConfirmed) {
     EXPECT_THAT(Stored("Initiator"), ElementsAre("00123456", "later"));
     Confirm(notice.nSeq);
     EXPECT_THAT(Stored("Initiator"), ElementsAre("later"));
+}
+
+TEST_F(OfflineUpload, APinIsKeptForThePlatformInFilesThatOnlyTheOwnerCanRead) {
+    EnterPin('A', "73914682");
+    Advance(kSilence);
+    for (const std::string suffix : {"", "-wal"}) {
+        struct stat file {};
+        ASSERT_EQ(stat(DevicePath("/config/Door/Log/OfflineData.db" + suffix).c_str(), &file), 0);
+        EXPECT_EQ(file.st_mode & (S_IRWXG | S_IRWXO), 0u) << suffix;
+    }
+    Synchronise(1);
+    EXPECT_THAT(m_server.Requests().at(0).body, HasSubstr(R"("Initiator":"73914682")"));
+    EXPECT_FALSE(Logged("73914682"));
 }
 
 TEST_F(OfflineUpload, EachBatchIsConfirmedByItself) {

@@ -4,11 +4,17 @@
 #include <fstream>
 
 #include "common/items/Account.h"
+#include "common/items/Alarms.h"
 #include "common/items/DoorSettings.h"
+#include "common/items/Inputs.h"
+#include "common/items/Management.h"
 #include "common/items/Readers.h"
+#include "common/items/Relays.h"
 #include "common/items/Uploads.h"
 #include "common/messages/Peers.h"
+#include "common/messages/Web.h"
 #include "core/Utilities.h"
+#include "events/ActivityControl.h"
 #include "events/FTPControl.h"
 #include "events/HttpControl.h"
 #include "events/SMTPControl.h"
@@ -108,17 +114,57 @@ TEST_F(Uploads, MailGoesThroughTheAccountsThatAskedForTheEvent) {
     EXPECT_THAT(Command("events"), testing::IsSupersetOf({HasSubstr("first@example.org"), HasSubstr("second@")}));
 }
 
-TEST_F(Uploads, ACardReadIsMailedToTheAccountThatAskedForCards) {
+TEST_F(Uploads, WhatHappensAtTheDoorIsMailedToTheAccountThatAskedForIt) {
+    constexpr int kSensor = 0, kExitButton = 1;
+    const struct {
+        int event;
+        IntItem mailSwitch;
+        std::function<void()> happen;
+    } cases[] = {
+        {8, item::kBreakInEmail[0], [this] { SetInput(kSensor + 1, 0); }},
+        {4, item::kCardSendsEmail, [this] { Swipe('A', "123456"); }},
+        {2, item::kInputActionEmail[kExitButton], [this] { SetInput(kExitButton + 1, 0); }},
+        {1, item::kRelayActionEmail[1], [this] { Receive(MSG_W2P_OPEN_RELAY, 1); }},
+    };
     StartMailServer();
-    item::kMailEventMask[0].Set(11);
-    item::kMailEventMask[1].Set(4);
+    for (const int input : {kSensor, kExitButton}) {
+        item::kInputOpenMode[input].Set(1);
+        item::kInputLocalEmergency[input].Set(0);
+    }
+    item::kRelayDoorSensor[0].Set(kSensor + 1);
+    item::kBreakInAlarm[0].Set(1);
+    SetMailAccount(0, "smtp://" + Address(), "others@example.org");
+    for (const auto& [event, mailSwitch, happen] : cases) {
+        const std::string recipient = Format("event%d@example.org", event);
+        mailSwitch.Set(1);
+        item::kMailEventMask[0].Set(SMTPControl::kEveryEvent & ~event);
+        item::kMailEventMask[1].Set(event);
+        SetMailAccount(1, "smtp://" + Address(), recipient);
+        happen();
+        Advance(1s);
+        EXPECT_TRUE(m_server->Expect(recipient));
+    }
+    EXPECT_THAT(m_server->Output(), Not(HasSubstr("others@")));
+}
+
+TEST_F(Uploads, TheWebServerChoosesTheAccountAndKeepsItsFile) {
+    StartMailServer();
+    item::kMailEventMask[1].Set(0);
     SetMailAccount(0, "smtp://" + Address(), "first@example.org");
     SetMailAccount(1, "smtp://" + Address(), "second@example.org");
-    Set(item::kCardSendsEmail, 1);
-
-    Swipe('A', "123456");
+    WriteFile(kPicturePath, "picture");
+    Command(Format("msg %u 15 2 64 0:%s", MSG_W2P_ACTION_EMAIL, kPicturePath));
     EXPECT_TRUE(m_server->Expect("<second@example.org>"));
+    Restart();
     EXPECT_THAT(m_server->Output(), Not(HasSubstr("first@")));
+    EXPECT_TRUE(FileExists(kPicturePath));
+}
+
+TEST_F(Uploads, TheCardReadersFtpSwitchMakesARequestAndNoMail) {
+    SetMailAccount(0, "smtp://" + Address(), "first@example.org");
+    Command("set 51 779 1");
+    Swipe('A', "123456");
+    EXPECT_THAT(LogLines("MSG_M2P"), ElementsAre(HasSubstr("54007")));
 }
 
 TEST_F(Uploads, MailOverTlsNeedsATrustedCertificate) {
@@ -160,6 +206,15 @@ TEST_F(Uploads, FtpDeliversWithTheConfiguredLoginAndDeletesTheFileEitherWay) {
     EXPECT_EQ(m_served.Read("b.jpg"), "picture");
     EXPECT_FALSE(Logged("s3cret"));
 
+    item::kServerConnectMode.Set(kServerCloud);
+    item::kCloudUploadFallbackUrl.Set("ftp://" + Address());
+    item::kCloudUploadUser.Set("door");
+    item::kCloudUploadPassword.Set("s3cret");
+    WriteFile(kPicturePath, "log");
+    CActivityControl::SendCaptureFile(kPicturePath, "log.gz", true);
+    ASSERT_TRUE(PictureIsDeleted());
+    EXPECT_EQ(m_served.Read("offlinelog/log.gz"), "log");
+
     m_server.reset();
     WriteFile(kPicturePath, "picture");
     GetFTPControl()->AddPicData(kPicturePath, "c.jpg");
@@ -178,7 +233,7 @@ TEST_F(Uploads, TftpCarriesFilesOfAnyLengthBothWays) {
     for (const size_t size : {100, 1024, 70'000}) {
         const std::string name = Format("%zu.jpg", size);
         WriteFile(kPicturePath, Picture(size));
-        GetTFTPControl()->AddPicData(kPicturePath, name);
+        CActivityControl::SendCaptureFile(kPicturePath, name, false);
         EXPECT_TRUE(PictureIsDeleted() && Eventually([&] { return m_served.Read(name) == Picture(size); })) << size;
 
         std::atomic<int> result = 1;
