@@ -51,6 +51,11 @@ DEVICE_GROUP_T ReadGroup(pugi::xml_node element) {
     return group;
 }
 
+bool IsDeviceList(std::string_view path, const std::string& text) {
+    pugi::xml_document document;
+    return !ParseDeviceList(path, text, document).empty();
+}
+
 }  // namespace
 
 pugi::xml_node LoadDeviceListFile(std::string_view path, pugi::xml_document& document) {
@@ -79,6 +84,10 @@ DEVICE_GROUP_T* cfg_get_devinfo_list() {
 
 int cfg_save_devinfo_file(std::string_view path) {
     const std::optional<std::string> text = ReadFile(path);
-    pugi::xml_document document;
-    return text && ParseDeviceList(path, *text, document) && WriteFile(kDeviceInfoFile, *text, kOwnerOnly) ? 0 : -1;
+    return text && IsDeviceList(path, *text) && WriteFile(kDeviceInfoFile, *text, kOwnerOnly) ? 0 : -1;
+}
+
+int cfg_save_zolp_addr_file(std::string_view path) {
+    const std::optional<std::string> text = ReadFile(path);
+    return text && (text->empty() || IsDeviceList(path, *text)) && WriteFile(kZolpAddressFile, *text) ? 0 : -1;
 }

@@ -62,3 +62,5 @@ DEVICE_GROUP_T* cfg_get_devinfo_list();
 /// Takes the file at a device path as the new device information. Returns 0; or -1 when it cannot be read as a device
 /// list or stored, and the old one stays.
 int cfg_save_devinfo_file(std::string_view path);
+/// The same for the address book, which may also be an empty file.
+int cfg_save_zolp_addr_file(std::string_view path);

@@ -140,8 +140,8 @@ int SetKey(KeyListId list, const DOOR_KEY_T* key) {
     return HasCode(key) ? Change(replace) : -1;
 }
 
-void DeleteAllCards(Database& db) {
-    db.Run("DELETE FROM door_keys WHERE list = ?", Cards);
+void DeleteLocalCards(Database& db) {
+    db.Run("DELETE FROM door_keys WHERE list = ? AND from_platform <> 1", Cards);
 }
 
 void DeletePlatformKeys(Database& db, KeyListId list) {
@@ -265,12 +265,13 @@ int cfg_del_ic_doorkey_by_code(std::string_view code) {
 }
 
 int cfg_clear_ic_doorkey() {
-    return ConfigStore().Write(DeleteAllCards);
+    return ConfigStore().Write(DeleteLocalCards);
 }
 
 int cfg_clear_ic_doorkey_except_admincard() {
-    return ConfigStore().Write(
-        [](Database& db) { db.Run("DELETE FROM door_keys WHERE list = ? AND is_admin <> 1", Cards); });
+    return ConfigStore().Write([](Database& db) {
+        db.Run("DELETE FROM door_keys WHERE list = ? AND from_platform <> 1 AND is_admin <> 1", Cards);
+    });
 }
 
 int cfg_clear_cloud_ic_doorkey() {
@@ -287,7 +288,7 @@ int cfg_import_ic_doorkey_xml(std::string_view path, KeyImportMode mode) {
         return -1;
     return Change([&](Database& db) {
         if (mode == kReplaceKeys)
-            DeleteAllCards(db);
+            DeleteLocalCards(db);
         return AddCards(db, *cards);
     });
 }

@@ -66,6 +66,7 @@ int cfg_set_ic_doorkey(const DOOR_KEY_T* key);
 int cfg_del_ic_doorkey(int id);
 /// Also takes the card from any local user who was given it directly, so that it opens no more.
 int cfg_del_ic_doorkey_by_code(std::string_view code);
+/// These two, and a replacing import, spare a platform's cards: it would not know that it has to send them again.
 int cfg_clear_ic_doorkey();
 int cfg_clear_ic_doorkey_except_admincard();
 int cfg_clear_cloud_ic_doorkey();

@@ -101,13 +101,11 @@ void OnKeyFile(const KeyFileKind& kind, const ClientMessage& message) {
     kt_log_info("Save %s success, notify dclient update MD5", kind.savedName);
 }
 
-bool Install(const char* path, const char* target) {
-    const bool copied = CopyFile(path, target);
+void LogCopy(bool copied, const char* target) {
     if (copied)
         kt_log_info("%s success, copy file to %s", kLogName, target);
     else
         kt_log_err("%s failed, copy file to %s", kLogName, target);
-    return copied;
 }
 
 }  // namespace
@@ -144,7 +142,9 @@ void OnZolpAddressFile(const ClientMessage& message) {
     if (!file)
         return;
     kt_log_info("Temp ZOLP Addr Path %s", file->Path);
-    if (!Install(file->Path, kZolpAddressFile))
+    const bool saved = cfg_save_zolp_addr_file(file->Path) == 0;
+    LogCopy(saved, kZolpAddressFile);
+    if (!saved)
         return;
     OnZolpListUpdate();
     AcknowledgeFile(MSG_P2D_ZOLP_ADDRESS_FILE_MD5, file->Md5);
@@ -164,7 +164,7 @@ int OnDeviceInfoFile(const DCLIENT_FILE_NOTIFY_T& file) {
 }
 
 void OnTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& file) {
-    Install(file.Path, kTimeZoneFile);
+    LogCopy(CopyFile(file.Path, kTimeZoneFile), kTimeZoneFile);
     CDclientControl::GetInstance()->UpdateTimeZoneMD5();
     ipc_broadcast(Broadcast::ConfigChanged, section::kPhone);
 }

@@ -112,8 +112,10 @@ int UserSynchronisation::OnHandleUserMeta(std::string_view path, std::string_vie
     m_incomplete = !differences.goneIds.empty() && cfg_del_doorusers(differences.goneIds) != 0;
 
     // What the previous file still waited for is either among the differences again, or has been withdrawn.
-    while (!m_pending.empty())
+    while (!m_pending.empty()) {
+        m_withdrawn.insert(m_pending.front().meta.PerID);
         Remove(m_pending.begin());
+    }
     AddMetaToList(differences.changed);
     AddMetaToList(differences.added);
     SendMsgToRequestUserInfo();
@@ -146,7 +148,10 @@ UserList UserSynchronisation::ReadUsers(const std::vector<JsonData>& elements, i
     USER_DATA_T* users = nullptr;
     ChainBuilder chain(users);
     for (const JsonData& element : elements) {
-        const DOOR_USER_META_T meta = GetMetaAndRemoveFromList(PerIdOf(element));
+        const std::string perId = PerIdOf(element);
+        if (m_withdrawn.contains(perId))
+            continue;
+        const DOOR_USER_META_T meta = GetMetaAndRemoveFromList(perId);
         USER_DATA_T& user = chain.Add();
         user.ID = meta.ID;
         user.SourceType = sourceType;
@@ -157,8 +162,10 @@ UserList UserSynchronisation::ReadUsers(const std::vector<JsonData>& elements, i
 }
 
 void UserSynchronisation::AddMetaToList(const std::vector<DOOR_USER_META_T>& metas) {
-    for (const DOOR_USER_META_T& meta : metas)
+    for (const DOOR_USER_META_T& meta : metas) {
+        m_withdrawn.erase(meta.PerID);
         m_pendingByPerId.emplace(meta.PerID, m_pending.insert(m_pending.end(), {meta}));
+    }
 }
 
 DOOR_USER_META_T UserSynchronisation::GetMetaAndRemoveFromList(const std::string& perId) {
@@ -231,6 +238,7 @@ void UserSynchronisation::CountRequest(Position next) {
 
 void UserSynchronisation::Finish() {
     kt_log_err("user no msg to send");
+    m_withdrawn.clear();
     if (m_incomplete) {
         kt_log_err("user handler meta incomplete, md5:%s is not acknowledged", m_metaFileMd5.c_str());
     } else if (m_metaFileMd5.empty()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/config/PlatformUsers.h"
@@ -46,6 +47,8 @@ private:
 
     std::list<PendingUser> m_pending;
     std::unordered_map<std::string, Position> m_pendingByPerId;
+    /// Users that only an earlier meta file waited for. An answer that is still on its way must not bring them in.
+    std::unordered_set<std::string> m_withdrawn;
     /// Where the next request starts, when that is not the first pending user.
     std::optional<Position> m_resume;
     int m_nUserDataRetryCount = 0;

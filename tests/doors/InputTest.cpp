@@ -330,7 +330,9 @@ TEST_F(TrackedAlarm, AlarmsStopWhenThePlatformHasDealtWithTheLast) {
     for (const std::string& id : {second, second, std::string("unknown")})
         GetAlarmControl()->ClearAlarmByFerdSzID(id);
     EXPECT_FALSE(AllQuiet());
-    GetAlarmControl()->ClearAlarmByFerdSzID(first);
+    DCLIENT_ALARM_DEAL_MSG_T notice{};
+    CopyText(notice.szID, first);
+    Receive(MSG_D2P_ALARM_DEAL_NOTIFY, 0, 0, notice);
     EXPECT_TRUE(AllQuiet());
     EXPECT_THAT(DealtWith(), ElementsAre(second, first));
 }

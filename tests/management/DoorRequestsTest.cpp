@@ -215,6 +215,18 @@ TEST_F(TempKey, ReleasesTheFloorOfItsApartment) {
     EXPECT_EQ(lift.WaitForRequests(1).at(0).target, "/release?floor=11") << "lifts count floors from 0";
 }
 
+TEST_F(ManagedStation, ADeliveredEmergencyRuleServesTheCloudsScenario) {
+    item::kMacAddress.Set("02:00:00:00:00:0a");
+    Deliver(MSG_D2P_RULE_CONFIG_FILE, ReadProjectFile("examples/emergency-rules.json"), "rules");
+    EXPECT_THAT(TextsTold(MSG_P2D_RULE_CONFIG_FILE_MD5), ElementsAre("rules"));
+
+    Send(MSG_D2P_EMERGENCY_SCENARIO_SYNC,
+         Payload(292).Int(64, 1).Text(68, "fire").Text(196, "02:00:00:00:00:0a").Text(260, "4096"));
+    Advance(10s);
+    EXPECT_EQ(MovedRelays(), "13");
+    EXPECT_THAT(RelayTimeline(1), SizeIs(1));
+}
+
 TEST_F(ManagedStation, EmergencyHoldsDoorsOpenOnceUntilItIsClosed) {
     const Payload keepOpen = Payload(516).Int(0, 1).Text(4, "m1").Text(69, "fire").Text(325, "136").Text(357, "2");
     const Payload close = Payload(512).Text(4, "m2").Text(69, "fire").Text(261, "13");

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "ManagedStation.h"
+#include "calls/ZolpCallControl.h"
 #include "common/items/Management.h"
 #include "common/items/Status.h"
 #include "common/items/Uploads.h"
@@ -57,16 +58,37 @@ TEST_F(ManagedStation, NoLengthOrContentOfAMessageIsReadOutOfBounds) {
 }
 
 TEST_F(ManagedStation, AddressBookAndTimeZonesAreInstalledFromInsideTheRootOnly) {
-    Deliver(MSG_D2P_ZOLP_ADDRESS_FILE, "<Book/>", "book");
+    Deliver(MSG_D2P_ZOLP_ADDRESS_FILE, "<DeviceList/>", "book");
     for (const char* path : {"/tmp/missing", "/../../../../../../etc/passwd"})
         Send(MSG_D2P_ZOLP_ADDRESS_FILE, Payload(292).Text(0, path).Text(256, "bad"));
-    EXPECT_EQ(ReadFile(kZolpAddressFile), "<Book/>");
+    EXPECT_EQ(ReadFile(kZolpAddressFile), "<DeviceList/>");
     EXPECT_THAT(TextsTold(MSG_P2D_ZOLP_ADDRESS_FILE_MD5), ElementsAre("book"));
     EXPECT_THAT(Told(MSG_P2D_ZOLP_ADDRESS_FILE_MD5)[0].data, SizeIs(340));
 
     Deliver(MSG_D2P_TIME_ZONE_FILE, "abc");
     EXPECT_EQ(item::kTimeZoneMd5.Get(), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_THAT(Broadcasts(Broadcast::ConfigChanged), ElementsAre(section::kPhone));
+}
+
+TEST_F(ManagedStation, ADeviceListIsUsedAtOnceAndATruncatedOneDoesNotReplaceIt) {
+    const std::string list = ReadProjectFile("examples/device-list.xml");
+    const auto flatOfMonitor = [] { return CZolpCallControl::GetInstance()->GetDisplayName("5101"); };
+    for (const auto& [mode, notice, answer] :
+         {std::tuple(kServerCloud, MSG_D2P_DEVICE_INFO_FILE, MSG_P2D_DEVICE_INFO_FILE_MD5),
+          std::tuple(kServerZolp, MSG_D2P_ZOLP_ADDRESS_FILE, MSG_P2D_ZOLP_ADDRESS_FILE_MD5)}) {
+        item::kServerConnectMode.Set(mode);
+        Receive(MSG_D2P_ZOLP_LIST_UPDATE_2);
+        EXPECT_EQ(flatOfMonitor(), std::nullopt);
+        Deliver(notice, list, "whole");
+        EXPECT_EQ(flatOfMonitor(), "1205");
+
+        Deliver(notice, list.substr(0, list.size() / 2), "cut");
+        Receive(MSG_D2P_ZOLP_LIST_UPDATE_2);
+        EXPECT_EQ(flatOfMonitor(), "1205");
+        EXPECT_THAT(TextsTold(answer), ElementsAre("whole"));
+    }
+    Deliver(MSG_D2P_ZOLP_ADDRESS_FILE, "");
+    EXPECT_EQ(flatOfMonitor(), std::nullopt) << "an empty address book withdraws the old one";
 }
 
 TEST_F(ManagedStation, DamagedDeviceListOrRulesAreNotAcknowledged) {

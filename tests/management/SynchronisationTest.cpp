@@ -1,5 +1,7 @@
 #include "ManagedStation.h"
+#include "access/ICKeyControl.h"
 #include "common/items/Management.h"
+#include "common/messages/Web.h"
 #include "platform/config/DoorKeys.h"
 #include "platform/config/DoorSchedules.h"
 #include "platform/config/PlatformUsers.h"
@@ -204,7 +206,8 @@ TEST_F(UserSync, ANewListDropsTheUsersThatTheOldOneStillWaitedFor) {
     List({"A", "B"}, "1");
     List({"B"}, "2");
     ASSERT_THAT(LastRequest(), ElementsAre("B"));
-    Supply({"B"});
+    Supply({"A", "B"});  // The answer to the first request.
+    EXPECT_THAT(Stored(), ElementsAre("B"));
     EXPECT_THAT(Acknowledged(), ElementsAre("2"));
 }
 
@@ -323,6 +326,19 @@ TEST_F(KeySync, CardsOpenUntilAFileNoLongerListsThem) {
     }
     EXPECT_TRUE(Opens("123456"));
     EXPECT_THAT(TextsTold(MSG_P2D_RF_KEY_FILE_MD5), ElementsAre("given", "taken", "given", "taken", "given", "taken"));
+}
+
+TEST_F(KeySync, ACardImportAndDeletingAllCardsSpareThePlatformsCards) {
+    DeliverCards(m_cards, "given");
+    WriteFile("/tmp/tmpICKey.xml", R"(<Key ID="1" Code="00123456"/>)");
+    Receive(MSG_W2P_IMPORT_CARD);
+    Advance(1s);
+    EXPECT_TRUE(Opens("123456"));
+    EXPECT_TRUE(Opens("ABCDEF"));
+
+    ASSERT_EQ(ICKeyControl::OnDelAllICKey(), 0);
+    EXPECT_FALSE(Opens("123456"));
+    EXPECT_TRUE(Opens("ABCDEF"));
 }
 
 TEST_F(KeySync, OnlyFromFerdDoesADamagedFileWithdrawTheKeys) {
