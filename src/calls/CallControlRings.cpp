@@ -14,8 +14,6 @@ using namespace calls;
 
 namespace {
 
-/// In front of the URL in a call's `ringtone`, and of the URL's digest in the name of its file.
-constexpr std::string_view kRemoteRingPrefix = "/tmp/remot_rt_";
 constexpr std::string_view kPatternPrefix = "Bellcore-dr";
 constexpr int kLastPattern = 5;
 constexpr int kMaxRemoteRingBytes = 300 * 1024;

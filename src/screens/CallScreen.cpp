@@ -1,13 +1,13 @@
 #include "screens/CallScreen.h"
 
 #include "common/DataIds.h"
+#include "common/items/Phone.h"
 #include "common/messages/Screen.h"
 #include "ui/Language.h"
 
 namespace {
 
 constexpr int kBarMargin = 10;
-constexpr int kMaxVolume = 15;
 constexpr int kInitialVolume = 10;
 
 }  // namespace

@@ -1,26 +1,12 @@
 #include <algorithm>
 
 #include "common/DataIds.h"
-#include "common/Limits.h"
 #include "common/items/Screens.h"
 #include "common/messages/Control.h"
 #include "common/messages/Screen.h"
 #include "screens/CallScreen.h"
 #include "settings/SettingControl.h"
 #include "ui/ProgrammableKeys.h"
-
-namespace {
-
-/// The account, from 0, of an account key.
-int AccountOf(int key, const GENERAL_PROGRAMABLE_KEY_STR_T& setting) {
-    for (const int fromOne : {ToInt(TextOf(setting.param2)), ProgrammableKeys::Defaults(key).account}) {
-        if (fromOne >= 1 && fromOne <= kAccountCount)
-            return fromOne - 1;
-    }
-    return 0;
-}
-
-}  // namespace
 
 void CallScreen::OnKeyDown(KeyCode key) {
     const auto rule = std::ranges::find_if(
@@ -119,7 +105,7 @@ int CallScreen::RunLineKey(const LineKey& key) {
     case kKeyTypeAccount:
         if (GetDlgID() != DLG_ID_DIAL)
             RefreshWithoutBar();
-        *m_context.lineAccount = AccountOf(static_cast<int>(key.code), key.setting);
+        *m_context.lineAccount = ProgrammableKeys::AccountOf(static_cast<int>(key.code), key.setting);
         PostKey(key.code);
         return 0;
     case kKeyTypeSpeedDial:

@@ -37,14 +37,6 @@ std::string GuestOf(int account) {
     return std::string(TextOf(status.szGuestUser));
 }
 
-int AccountOfKey(int keyId, const GENERAL_PROGRAMABLE_KEY_STR_T& key) {
-    const auto isAccountNumber = [](int number) { return number >= 1 && number <= kAccountCount; };
-    int number = ToInt(TextOf(key.param2));
-    if (!isAccountNumber(number))
-        number = ProgrammableKeys::Defaults(keyId).account;
-    return isAccountNumber(number) ? number - 1 : 0;
-}
-
 /// A key whose type is not allowed shows as an account key.
 void LabelLineKey(CImgButton& label, int keyId, const KeyTypeList& allowed, const ACCOUNT_INFO_LIST& accounts) {
     const GENERAL_PROGRAMABLE_KEY_STR_T key = kLineKeys.Record(keyId);
@@ -55,7 +47,7 @@ void LabelLineKey(CImgButton& label, int keyId, const KeyTypeList& allowed, cons
         label.SetWindowText(Translate(*key.label ? key.label : typeName));
         return;
     }
-    const int account = AccountOfKey(keyId, key);
+    const int account = ProgrammableKeys::AccountOf(keyId, key);
     label.SetIcon(RegistrationIcon(accounts[account]));
     if (const std::string guest = GuestOf(account); !guest.empty() && accounts[account].nState == kAccountRegistered)
         label.SetWindowText(guest);

@@ -3,10 +3,8 @@
 #include <utility>
 
 #include "common/items/PushButton.h"
-#include "common/items/Screens.h"
 #include "platform/util/Log.h"
 #include "platform/util/Time.h"
-#include "platform/util/Worker.h"
 #include "readers/RFCardControl.h"
 #include "settings/SettingControl.h"
 #include "ui/Language.h"
@@ -37,6 +35,8 @@ void CIdleDlg_M41::UpdateDisplay() {
 }
 
 void CIdleDlg_M41::OnTimer(uint32_t timerId) {
+    if (timerId == kBaseTick)
+        WatchPushButton();
     if (timerId == kAdminCardTimer) {
         const AdminCardMode mode = GetRFCardControl()->GetAdminCardTypeMode();
         if (mode != AdminCardMode::None && mode != AdminCardMode::DeleteAll &&
@@ -57,15 +57,21 @@ void CIdleDlg_M41::OnButtonDoorPhoneFunc1() {
     CIdleDlg::OnButtonFunc1();
 }
 
-int CIdleDlg_M41::PressButtonEvent(int polls) const {
+int CIdleDlg_M41::PressButtonEvent(int polls) {
     kt_log_err("DEBUG::PressButtonEvent %d", polls);
     kt_log_info("%s, current running time sec: %d, start time sec %d, ip broadcast time %d", __func__,
                 kt_get_uptime_seconds(), m_nStartRunTime, item::kBootWindow.Get());
-    for (int poll = 0; poll < polls; ++poll) {
-        const int pressed = CSettingControl::GetInstance()->GetDirectKeyValue();
-        kt_log_err("KEY PRESS VALUE=%d", pressed);
-        if (pressed < 1 || !Worker::Sleep(kPollInterval))
-            break;
-    }
+    m_pollsLeft = polls;
+    m_nextPoll = Clock::Uptime();
+    WatchPushButton();
     return 0;
+}
+
+void CIdleDlg_M41::WatchPushButton() {
+    if (m_pollsLeft <= 0 || Clock::Uptime() < m_nextPoll)
+        return;
+    const int pressed = CSettingControl::GetInstance()->GetDirectKeyValue();
+    kt_log_err("KEY PRESS VALUE=%d", pressed);
+    m_pollsLeft = pressed < 1 ? 0 : m_pollsLeft - 1;
+    m_nextPoll += kPollInterval;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/util/Clock.h"
 #include "screens/IdleDlg.h"
 
 /// The door phone's idle screen. It lays out only the clock and never waits for a notice to be acknowledged. Its soft
@@ -13,8 +14,9 @@ public:
     void OnButtonFunc1() override;
     /// Soft key 1 as the other models have it.
     virtual void OnButtonDoorPhoneFunc1();
-    /// Holds the loop thread up while the push button is held, for at most this many half seconds.
-    int PressButtonEvent(int polls) const;
+    /// Watches the push button while it is held, for at most this many half seconds. It returns at once and goes on
+    /// with the ticks, because doors are opened through the same loop.
+    int PressButtonEvent(int polls);
 
 protected:
     static constexpr uint32_t kAdminCardTimer = 29;
@@ -23,5 +25,9 @@ protected:
     bool m_bAdminCardPending = false;
 
 private:
+    void WatchPushButton();
+
     int m_nStartRunTime = 0;
+    int m_pollsLeft = 0;
+    Duration m_nextPoll{};
 };

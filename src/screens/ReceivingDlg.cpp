@@ -33,8 +33,6 @@ constexpr CallScreen::KeyRule kKeys[] = {
     {KEY_CODE_LINE_1, KEY_CODE_LINE_3, {Unlocked}},
 };
 
-/// How call control marks a ring that it is downloading.
-constexpr std::string_view kRemoteRingtonePrefix = "/tmp/remot_rt_";
 constexpr uint32_t kRingtoneTimer = 23;
 constexpr int kMaxRingtoneChecks = 6;
 constexpr uint32_t kNoticeTicks = 10;
@@ -109,7 +107,7 @@ void CReceivingDlg::UpdateDisplay() {
         return;
     if (call->history_type == kHistoryRecall)
         m_DlgData.nDisplayMode = kModeRecall;
-    m_hasRemoteRingtone = TextOf(call->ringtone).starts_with(kRemoteRingtonePrefix);
+    m_hasRemoteRingtone = TextOf(call->ringtone).starts_with(kRemoteRingPrefix);
     ShowCaller(*call);
     m_btnTitle.SetWindowText(Translate(m_DlgData.nDisplayMode == kModeRecall ? "Recall" : "Incoming"));
     UpdateLowerLine();

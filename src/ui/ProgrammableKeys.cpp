@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/KeyCodes.h"
+#include "common/Limits.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "settings/SettingControl.h"
@@ -92,4 +93,12 @@ ProgrammableKeys::Key ProgrammableKeys::Defaults(int keyId) {
     Settings().GetDefFeatureID(&defaults);
     Settings().GetDefaultAccount(&defaults);
     return {ToInt(TextOf(defaults.szType)), ToInt(TextOf(defaults.szAccount))};
+}
+
+int ProgrammableKeys::AccountOf(int keyId, const GENERAL_PROGRAMABLE_KEY_STR_T& record) {
+    for (const int fromOne : {ToInt(TextOf(record.param2)), Defaults(keyId).account}) {
+        if (fromOne >= 1 && fromOne <= kAccountCount)
+            return fromOne - 1;
+    }
+    return 0;
 }

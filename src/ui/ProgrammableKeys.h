@@ -28,6 +28,8 @@ struct ProgrammableKeys {
 
     /// Zeros for a key that has no defaults.
     static Key Defaults(int keyId);
+    /// The account, from 0, that the record names, or else the key's default one, or else the first.
+    static int AccountOf(int keyId, const GENERAL_PROGRAMABLE_KEY_STR_T& record);
 
     KeyFamily family;
 };

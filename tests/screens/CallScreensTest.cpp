@@ -1,13 +1,17 @@
+#include "calls/CallControl.h"
 #include "common/items/Account.h"
 #include "common/items/CallFeatures.h"
 #include "common/items/Relays.h"
 #include "common/items/Screens.h"
+#include "common/messages/Sip.h"
 #include "common/messages/SipRequests.h"
 #include "platform/config/CallLog.h"
 #include "screens/HoldDlg.h"
 #include "screens/ReceivingDlg.h"
 #include "screens/SendingDlg.h"
 #include "screens/TalkingDlg.h"
+#include "settings/DownloadTask.h"
+#include "support/HttpServer.h"
 #include "support/ScreenStation.h"
 #include "ui/Language.h"
 
@@ -317,6 +321,61 @@ TEST_F(CallScreens, RingtoneThatIsNotBeingDownloadedGivesWayToTheLocalOneOnce) {
     EXPECT_EQ(lastWParam, 0u);
     OpenFor(kCallRinging, [](CALL_DATA& call) { CopyText(call.ringtone, "Ring2.wav"); });
     EXPECT_EQ(After(8s), "");
+}
+
+/// A call that rings in with a ringtone on a web server.
+class RemoteRingtone : public CallScreens {
+protected:
+    void Offer(HttpAnswer answer) {
+        m_server.AnswerWith(std::move(answer));
+        CALL_DATA call = sip.NewCall("201");
+        CopyText(call.ringtone, m_server.Url("/bell.wav"));
+        m_callId = sip.Offer(call);
+        GetUIManage()->OpenHome();
+        Open<CReceivingDlg_M41>(m_callId);
+    }
+    DownloadStatus Download() const {
+        return static_cast<DownloadStatus>(GetCallControl()->GetRemoteRingtoneValue(m_callId));
+    }
+
+private:
+    HttpServer m_server;
+    int m_callId = 0;
+};
+
+TEST_F(RemoteRingtone, IsUsedOnceItHasBeenDownloaded) {
+    Offer({.body = "RIFF....WAVEfmt "});
+    ASSERT_TRUE(Eventually([this] { return Download() == DownloadStatus::Done; }));
+    EXPECT_EQ(After(1s), "0x50074");
+    EXPECT_EQ(lastWParam, 1u);
+    EXPECT_EQ(After(8s), "");
+}
+
+TEST_F(RemoteRingtone, GivesWayToTheLocalOneAfterSixSeconds) {
+    Offer({.stall = true});
+    EXPECT_EQ(After(5s), "");
+    EXPECT_EQ(After(1s), "0x50074");
+    EXPECT_EQ(lastWParam, 0u);
+    EXPECT_EQ(After(8s), "");
+}
+
+TEST_F(CallScreens, RecordKeyStartsAndStopsRecordingAndTheIconFollowsTheServer) {
+    struct Talking : CTalkingDlg {
+        using CTalkingDlg::CTalkingDlg, CTalkingDlg::m_imgRecord;
+    };
+    ProgramLineKey(KEY_CODE_LINE_1, kKeyTypeRecord);
+    List(1, kCallTalking);
+    const CImg& icon = Open<Talking>(1).m_imgRecord;
+    for (const bool records : {true, false}) {
+        RestartTimeline();
+        Press({KEY_CODE_LINE_1});
+        const auto requests = sip.Requests(MSG_P2S_RECORD);
+        ASSERT_THAT(requests, SizeIs(1));
+        EXPECT_EQ(std::pair(requests[0].wParam, requests[0].lParam), std::pair(1u, uint32_t{records}));
+        EXPECT_NE(icon.IsWindowVisible(), records);
+        sip.Send(MSG_S2P_CALL_RECORD_RESPONSE, 1, 200, "OK");
+        EXPECT_EQ(icon.IsWindowVisible(), records);
+    }
 }
 
 TEST_F(CallScreens, MaximumCallTimeSparesACallThatHasGone) {

@@ -2,6 +2,7 @@
 #include "calls/ZolpCallControl.h"
 #include "common/items/Account.h"
 #include "common/items/CallFeatures.h"
+#include "common/items/Calls.h"
 #include "common/items/Controller.h"
 #include "common/items/DoorSettings.h"
 #include "common/items/Management.h"
@@ -146,6 +147,118 @@ TEST_F(IdleScreen, ThePushButtonPlacesNoCallAndIsWatchedForFiveSecondsAtMost) {
     EXPECT_THAT(LogLines("KEY PRESS VALUE=1"), SizeIs(10));
     Command("key 32 up");
     EXPECT_THAT(sip.Dialled(), IsEmpty());
+}
+
+TEST_F(IdleScreen, ACardOpensItsDoorWhileThePushButtonIsHeld) {
+    AddUser({.id = "P1", .card = "00123456"});
+    RestartTimeline();
+    Command("key 32 down");
+    Swipe('A', "123456");
+    Advance(1s);
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms)));
+
+    Command("key 32 up");
+    Advance(5s);
+    EXPECT_THAT(LogLines("KEY PRESS VALUE=1"), SizeIs(3));
+    EXPECT_THAT(LogLines("KEY PRESS VALUE=0"), SizeIs(1));
+}
+
+/// Tells what a key's feature does on a model whose menus open nothing.
+class KeyFeatures : public IdleScreen {
+protected:
+    /// The type is given as the key's default, which no list of allowed types filters.
+    std::string EffectOf(int key, KeyType type, std::string_view number) {
+        ConfigureKey(key, kUnknownType, number);
+        SetDefaultType(key, type);
+        Logic().SetMissedCall(1);
+        RestartTimeline();
+        RunFeatureOf(key);
+        Settle();
+        const std::string effect = Effect();
+        Logic().ResetAllCall();
+        GetUIManage()->OpenHome();
+        Advance(2s);
+        return effect;
+    }
+
+private:
+    static constexpr int kUnknownType = 99;
+
+    static void RunFeatureOf(int key) {
+        CDlg& idle = *GetUIManage()->Top();
+        if (key == KEY_CODE_LINE_1)
+            idle.OnLineKeyFeature(key);
+        else if (key == KEY_CODE_DSS_1)
+            idle.OnExtKeydown(key);
+        else if (key == KEY_CODE_FUNC_3)
+            idle.OnSoftKeyFeature(key);
+        else
+            idle.OnFuncKeyFeature(key);
+    }
+
+    std::string Effect() {
+        std::string effect = Logged("BLFDialOut") ? "lamp " : "";
+        for (const PlacedCall& call : sip.Placed())
+            effect += (call.flags & kCallFlagIntercom ? "intercom " : "call ") + call.number;
+        const std::pair<bool, const char*> signs[] = {
+            {DndWasToggled(), "do not disturb"},
+            {Logic().GetMissedCall() == 0, "history"},
+            {std::ranges::count(AudioCalls(), Format("tone_on %d", kDialTone)) > 0, "dial tone"},
+            {Logged("FeatureACD"), "agent"},
+            {Logged("callreturn"), "call return"},
+            {Logic().IsExistMulticastDialOut(), "paging"},
+        };
+        for (const auto& [isSeen, sign] : signs)
+            effect += isSeen ? sign : "";
+        return effect;
+    }
+};
+
+TEST_F(KeyFeatures, EachRunsOnlyOnTheKindsOfKeyThatOfferIt) {
+    item::kCallVoiceMailFirst.Set(1);
+    item::kVoiceMailNumber[0].Set("*97");
+    const struct {
+        KeyType type;
+        const char* kinds;  // Line, function, soft and DSS keys.
+        const char* effect;
+        const char* number = "200";
+    } cases[] = {
+        {kKeyTypeDnd, "LFSD", "do not disturb"},
+        {kKeyTypePickup, "LFSD", "call 200"},
+        {kKeyTypeGroupPickup, "LFSD", "call 200"},
+        {kKeyTypeIntercom, "LFSD", "intercom 200"},
+        {kKeyTypeSpeedDial, "LFSD", "call 200"},
+        {kKeyTypeHistory, "LFSD", "history"},
+        {kKeyTypeAccount, "LFD", "dial tone"},
+        {kKeyTypeAcd, "LSD", "agent"},
+        {kKeyTypeBlf, "LD", "lamp call 200"},
+        {kKeyTypeBlfList, "LD", "lamp call 200"},
+        {kKeyTypeCallReturn, "LFSD", "call return"},
+        {kKeyTypePaging, "LD", "paging", "239.1.1.1:5000"},
+        {kKeyTypeVoiceMail, "LFSD", "call *97"},
+        {kKeyTypeRecord, "", ""},
+        {kKeyTypeDtmf, "", ""},
+        {kKeyTypeTransfer, "", ""},
+    };
+    const std::pair<char, int> keys[] = {
+        {'L', KEY_CODE_LINE_1}, {'F', KEY_CODE_REDIAL}, {'S', KEY_CODE_FUNC_3}, {'D', KEY_CODE_DSS_1}};
+    for (const auto& row : cases) {
+        for (const auto& [kind, key] : keys) {
+            EXPECT_EQ(EffectOf(key, row.type, row.number), Contains(row.kinds, kind) ? row.effect : "")
+                << "type " << row.type << " on " << kind;
+        }
+    }
+}
+
+TEST_F(IdleScreen, AForwardKeySwitchesForwardingOffAndOnAgain) {
+    const IntItem alwaysForward{section::kForward, item::kAlwaysForward.wholePhone[0]};
+    alwaysForward.Set(1);
+    TextItem{section::kForward, item::kAlwaysForward.wholePhone[1]}.Set("300");
+    ConfigureKey(KEY_CODE_FORWARD, kKeyTypeForward);
+    for (const bool isOn : {false, true}) {
+        PressKey(KEY_CODE_FORWARD);
+        EXPECT_EQ(alwaysForward.IsOn(), isOn);
+    }
 }
 
 TEST_F(IdleScreen, AMissedCallChangesTheLabelsButNotWhatTheKeysDo) {

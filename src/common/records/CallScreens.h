@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // The context that a call screen sends with each key to the handler of its state. The dial screen's is a `DIAL_DATA`.
 
@@ -23,6 +24,10 @@ enum CallScreenMode : int32_t {
     kModeNetcast = 23,
     kModeRecall = 24,  ///< A call comes back after a transfer or from being parked.
 };
+
+/// In front of the URL in the `ringtone` of a call whose ring is being downloaded, and of the URL's digest in the name
+/// of its file. Such a call rings only when its screen says so.
+inline constexpr std::string_view kRemoteRingPrefix = "/tmp/remot_rt_";
 
 // Key codes that no keypad has. The screens make them up for their handlers.
 inline constexpr uint32_t kKeyDtmfA = 154;  ///< B and C follow.
