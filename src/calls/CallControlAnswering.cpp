@@ -3,6 +3,7 @@
 #include "calls/IncomingCall.h"
 #include "common/items/CallFeatures.h"
 #include "common/messages/Screen.h"
+#include "core/DoorControl.h"
 #include "management/DclientControl.h"
 #include "platform/util/Log.h"
 #include "settings/FeatureControl.h"
@@ -40,6 +41,7 @@ int CCallControl::OnIncoming(int callId, int featureAccount, CALL_DATA* offer) {
         kt_log_err("%s failed, invalid callid %d.", __func__, callId);
         return -1;
     }
+    CDoorControl::GetInstance()->ResetDtmfMatch();  // The id may be the one that the last caller had.
     return IncomingCall(*this, *offer).Receive(featureAccount);
 }
 

@@ -2,11 +2,8 @@
 #include "calls/CallSupport.h"
 #include "common/KeyCodes.h"
 #include "common/items/DoorSettings.h"
-#include "common/messages/Peers.h"
 #include "common/records/DoorSettings.h"
-#include "events/ActivityControl.h"
 #include "platform/config/XmlPages.h"
-#include "platform/ipc/Ipc.h"
 #include "platform/util/Log.h"
 #include "ui/UIManage.h"
 
@@ -18,10 +15,6 @@ constexpr int kSipPort = 5060;
 constexpr size_t kLongestUser = 9;
 constexpr size_t kLongestSender = 63;
 constexpr size_t kBuildingDigits = 3;
-
-void RequestSnapshot(const std::string& path) {
-    ipc_send(peer::kCamera, MSG_P2CAMERA_SNAPSHOT, 0, 0, path.c_str(), path.size() + 1);
-}
 
 void PressCallKey(KeyCode key) {
     GetUIManage()->OpenHome();
@@ -72,11 +65,7 @@ int CCallControl::OnSipCallEvent() {
 }
 
 int CCallControl::CallCaptureActivity(std::string_view /*number*/, int /*kind*/, int /*callId*/) {
-    const std::string name = CActivityControl::GetCaptureFileName(ACTIVITY_EVENT_TYPE_E::CallCapture);
-    const CaptureFile capture{name, CapturePath(name)};
-    RequestSnapshot(capture.path);
-    return GetActivityControlInstance()->AddEvent(
-        {.type = ACTIVITY_EVENT_TYPE_E::CallCapture, .result = ActivityResult::OutgoingCall, .capture = capture});
+    return CaptureVisitor();
 }
 
 int CCallControl::GenerateSIPMessage(SMS_DETAIL_T& message, const CFG_XML_BROWSER_EVENT_STR& event,

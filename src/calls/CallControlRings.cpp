@@ -4,6 +4,7 @@
 #include "common/messages/Screen.h"
 #include "common/records/CallScreens.h"
 #include "core/Utilities.h"
+#include "platform/download/Transfer.h"
 #include "platform/util/Log.h"
 #include "platform/util/RingFile.h"
 #include "settings/DownloadTask.h"
@@ -30,8 +31,8 @@ std::string FileOfRemoteRing(std::string_view url) {
 
 std::string UrlIn(std::string_view ringtone, const char* operation = __builtin_FUNCTION()) {
     const std::string url(ringtone.substr(std::min(ringtone.size(), kRemoteRingPrefix.size())));
-    kt_log_debug("%s %d szDestURL=%s pCallData->ringtone=%s", operation, __LINE__, url.c_str(),
-                 std::string(ringtone).c_str());
+    kt_log_debug("%s %d szDestURL=%s pCallData->ringtone=%s", operation, __LINE__, UrlWithoutLogin(url).c_str(),
+                 UrlWithoutLogin(ringtone).c_str());
     return url;
 }
 
@@ -130,7 +131,7 @@ int CCallControl::AddRingVol(int step, std::string_view number, int account, std
 
 void CCallControl::PreviewRing(std::string_view number, int account, std::string_view ringFile) {
     if (!ringFile.empty())
-        kt_log_debug("AddRingVol:pszRingFile = %s", std::string(ringFile).c_str());
+        kt_log_debug("AddRingVol:pszRingFile = %s", UrlWithoutLogin(ringFile).c_str());
     if (!ringFile.starts_with(kRemoteRingPrefix))
         PlayRingTone(LocalRingFile({}, number, account));
     else if (const std::string remote = GetRemoteRingTonePath(ringFile); kt_check_ringfile(remote) >= 0)

@@ -3,9 +3,12 @@
 #include "callfeatures/Contact.h"
 #include "calls/CallLogic.h"
 #include "common/items/Calls.h"
+#include "common/messages/Peers.h"
 #include "common/messages/Screen.h"
 #include "doors/LedControl.h"
 #include "events/ActionUrlControl.h"
+#include "events/ActivityControl.h"
+#include "platform/ipc/Ipc.h"
 #include "platform/util/Log.h"
 #include "platform/util/Worker.h"
 #include "ui/UIManage.h"
@@ -31,6 +34,19 @@ bool IsUnwantedAnonymous(const CALL_DATA& call) {
 
 int Raise(ActionUrlEvent event, int callId) {
     return CActionUrlCtrl::GetInstance()->TriggerActionUrlEvent(event, callId);
+}
+
+void RequestSnapshot(const std::string& path) {
+    ipc_send(peer::kCamera, MSG_P2CAMERA_SNAPSHOT, 0, 0, path.c_str(), path.size() + 1);
+}
+
+int CaptureVisitor(const std::string& initiator) {
+    constexpr auto kType = ACTIVITY_EVENT_TYPE_E::CallCapture;
+    const std::string name = CActivityControl::GetCaptureFileName(kType);
+    const CaptureFile capture{name, CapturePath(name)};
+    RequestSnapshot(capture.path);
+    return GetActivityControlInstance()->AddEvent(
+        {.type = kType, .result = ActivityResult::OutgoingCall, .capture = capture, .initiator = initiator});
 }
 
 std::string NameFromPhoneBook(CALL_DATA& call, std::string_view number) {

@@ -24,6 +24,9 @@ bool IsFreeCallId(int callId);
 /// The caller hides their number from an account that refuses such calls.
 bool IsUnwantedAnonymous(const CALL_DATA& call);
 int Raise(ActionUrlEvent event, int callId = 0);
+void RequestSnapshot(const std::string& path);
+/// Has the visitor's picture taken, and reported with a call from the door.
+int CaptureVisitor(const std::string& initiator = {});
 
 /// Returns the contact's ring. For an unknown number that is empty, and the call keeps its name.
 std::string NameFromPhoneBook(CALL_DATA& call, std::string_view number);

@@ -4,12 +4,10 @@
 
 #include "calls/CallControl.h"
 #include "calls/CallLogic.h"
+#include "calls/CallSupport.h"
 #include "calls/ZolpCallControl.h"
 #include "common/items/Management.h"
-#include "common/messages/Peers.h"
 #include "common/records/Dial.h"
-#include "events/ActivityControl.h"
-#include "platform/ipc/Ipc.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -34,16 +32,16 @@ std::string_view NumberOfKind(const DEVICE_NODE_T& device, int kind) {
 }
 
 void Ring(const SEQUENCE_CALL_DATA_T& member, int account) {
-    CCallControl* calls = CCallControl::GetInstance();
+    CCallControl* control = CCallControl::GetInstance();
     if (!Contains(member.number, ';')) {
-        calls->OnDialOut(account, 0, member.number, member.name, kCallFlagListed, kWithVideo);
+        control->OnDialOut(account, 0, member.number, member.name, kCallFlagListed, kWithVideo);
         return;
     }
     DIAL_DATA request{.nAccount = account, .nVideoMode = kWithVideo};
     for (const std::string_view number : Split(member.number, ";"))
         AppendWhole(request.szDialNum, std::string(number) + ';');
     CopyText(request.DisplayName, member.name);
-    calls->OnMultiSipCallWithDisplayName(&request, kCallFlagListed, ";", kMaxNumbersOfMember);
+    control->OnMultiSipCallWithDisplayName(&request, kCallFlagListed, ";", kMaxNumbersOfMember);
 }
 
 /// False when a member has no number, which gives the group up.
@@ -120,12 +118,7 @@ void SequenceCallControl::OnMakeCall() {
 }
 
 void SequenceCallControl::OnActivity() const {
-    constexpr auto kType = ACTIVITY_EVENT_TYPE_E::CallCapture;
-    const std::string name = CActivityControl::GetCaptureFileName(kType);
-    const std::string path = CapturePath(name);
-    ipc_send(peer::kCamera, MSG_P2CAMERA_SNAPSHOT, 0, 0, path.c_str(), path.size() + 1);
-    GetActivityControlInstance()->AddEvent(
-        {.type = kType, .result = ActivityResult::OutgoingCall, .capture = {name, path}, .initiator = m_activityText});
+    calls::CaptureVisitor(m_activityText);
 }
 
 void SequenceCallControl::ClearAllSequenceCallNum() {

@@ -71,6 +71,7 @@ private:
     bool m_nDtmfWhiteList;
     int m_nCloudServerType = 0;
     std::optional<bool> m_callerIsListed;  ///< Nothing until the first key of a call.
+    int m_dtmfCallId = 0;                  ///< The call from which the last key came.
 
     Worker m_relayScheduleThread;
 };

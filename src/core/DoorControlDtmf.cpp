@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "callfeatures/Contact.h"
 #include "calls/CallLogic.h"
 #include "calls/ZolpCallControl.h"
@@ -26,8 +28,13 @@ bool IsOnWhiteList(int account, const std::string& remoteUser) {
 }  // namespace
 
 int CDoorControl::OnDtmfReceived(int dtmfCode) {
-    if (const CALL_DATA* call = GetCallLogicInstance()->GetCallDataByID(GetUIManage()->GetCurCallID()))
-        OnDtmfFromCaller(dtmfCode, call->account, std::string(TextOf(call->remote_username)));
+    const CALL_DATA* call = GetCallLogicInstance()->GetCallDataByID(GetUIManage()->GetCurCallID());
+    if (!call)
+        return 0;
+    // Keys count before a call is established too, and must not pass on the verdict of the call before.
+    if (std::exchange(m_dtmfCallId, call->cid) != call->cid)
+        ResetDtmfMatch();
+    OnDtmfFromCaller(dtmfCode, call->account, std::string(TextOf(call->remote_username)));
     return 0;
 }
 

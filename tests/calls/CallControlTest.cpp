@@ -9,6 +9,7 @@
 #include "common/items/Account.h"
 #include "common/items/CallFeatures.h"
 #include "common/items/Calls.h"
+#include "common/items/Controller.h"
 #include "common/items/Management.h"
 #include "common/items/Phone.h"
 #include "common/items/PushButton.h"
@@ -21,6 +22,7 @@
 #include "common/records/Account.h"
 #include "core/Utilities.h"
 #include "platform/config/CallLog.h"
+#include "platform/config/KeyStore.h"
 #include "platform/util/Files.h"
 #include "support/HttpServer.h"
 #include "support/SipPeer.h"
@@ -124,6 +126,35 @@ TEST_F(Calls, AVisitorRingsAndIsLetIn) {
     EXPECT_THAT(sip.HungUp(), Not(IsEmpty()));
 }
 
+TEST_F(Calls, AStrangerDoesNotInheritTheLastCallersPlaceOnTheWhiteList) {
+    item::kDtmfSingleKey[0].Set(5);
+    item::kRobinNumbers.Set("101");
+    Set(item::kDtmfWhiteList, 1);
+    const auto opensRelays = [&] {
+        RestartTimeline();
+        Command("dtmf 5");
+        Advance(10s);
+        return MovedRelays();
+    };
+    const auto letInByResident = [&] {
+        const int call = sip.CallFrom("101");
+        EXPECT_EQ(opensRelays(), "1");
+        sip.Finish(call);
+        ExpectIdle();
+        return call;
+    };
+
+    CALL_DATA stranger = sip.NewCall("666");
+    stranger.cid = letInByResident();
+    sip.Offer(stranger);
+    EXPECT_EQ(opensRelays(), "") << "ringing in, under the same id";
+    sip.Finish(stranger.cid);
+
+    letInByResident();
+    sip.Ringback(Dial("666"), kRingTypeEarlyMedia);
+    EXPECT_EQ(opensRelays(), "") << "being called";
+}
+
 TEST_F(Calls, TheNumberDecidesTheLine) {
     CONTACT_DATA_T ann = Entry("Ann", "101");
     GetContactInstance()->AddContact(&ann);
@@ -164,6 +195,27 @@ TEST_F(Calls, AFailedOrUnansweredCallFallsBackOnce) {
     Advance(30s);
     EXPECT_THAT(sip.Dialled(), ElementsAre("101", "555", "102", "556"));
     ExpectIdle();
+}
+
+TEST_F(Calls, UnansweredCallsMoveOnToTheSecondAndThirdCallKeyOnce) {
+    for (const auto& [key, number] : {std::pair{KEY_CODE_FUNC_2, "102"}, {KEY_CODE_FUNC_3, "103"}}) {
+        const KeyPlace place = cfg_get_key_place(key).value();
+        IntItem{place.section, place.type}.Set(kKeyTypeSpeedDial);
+        TextItem{place.section, place.param1}.Set(number);
+    }
+    const auto goesUnanswered = [&] {
+        ExpectIdle();
+        GetCallControl()->ProcessNoAnswerCall();
+        Settle();
+        sip.Fail(sip.LastPlaced());
+    };
+    goesUnanswered();
+    EXPECT_THAT(sip.Dialled(), IsEmpty());
+
+    GetCallControl()->ResetNoAnswerCall();
+    for (int time = 0; time < 3; ++time)
+        goesUnanswered();
+    EXPECT_THAT(sip.Dialled(), ElementsAre("102", "103"));
 }
 
 TEST_F(Calls, EarlyMediaReplacesTheRingbackToneAndAHeldCallGetsNeither) {
@@ -233,6 +285,11 @@ const Rule kRules[] = {
     {"NoAnswerAtOnce", [](CALL_DATA&) { Forward(item::kNoAnswerForward, "201"); }, "forwarded to 201"},
     {"NoAnswerLater", [](CALL_DATA&) { Forward(item::kNoAnswerForward, "201");
                                        item::kNoAnswerTimeout.Set(3); }, "rings", "forwarded to 201"},
+    {"NoAnswerOfTheAccount", [](CALL_DATA&) { item::kForwardPerAccount.Set(1);
+                                              Forward(item::kNoAnswerForward, "201");
+                                              IntItem{0, item::kNoAnswerForward.account[0]}.Set(1);
+                                              TextItem{0, item::kNoAnswerForward.account[1]}.Set("203");
+                                              item::kAccountNoAnswerTimeout[0].Set(3); }, "rings", "forwarded to 203"},
     {"DoNotDisturb", [](CALL_DATA&) { item::kDndEnable.Set(1); item::kDndReturnCode.Set(480); }, "refused 480"},
     {"DoNotDisturbIsBusy", [](CALL_DATA&) { item::kDndEnable.Set(1);
                                             Forward(item::kBusyForward, "202"); }, "forwarded to 202"},
@@ -320,12 +377,14 @@ TEST_F(Calls, OnlyAMoreImportantPagingBargesIn) {
 TEST_F(Calls, ARemoteRingToneIsFetchedAndRung) {
     HttpServer server;
     server.AnswerWith({.body = "RIFF....WAVEfmt "});
+    const std::string url = Format("http://door:secret@127.0.0.1:%d/bell.wav", server.Port());
     CALL_DATA call = sip.NewCall("101");
-    CopyText(call.ringtone, server.Url("/bell.wav"));
+    CopyText(call.ringtone, url);
     sip.Offer(call);
-    EXPECT_EQ(Call(call.cid).ringtone, "/tmp/remot_rt_" + server.Url("/bell.wav"));
+    EXPECT_EQ(Call(call.cid).ringtone, "/tmp/remot_rt_" + url);
     ASSERT_TRUE(Eventually([&] { return GetCallControl()->GetRemoteRingtoneValue(call.cid) == 1; }));
-    EXPECT_TRUE(FileExists("/tmp/remot_rt_" + Md5Text(server.Url("/bell.wav")) + ".wav"));
+    EXPECT_TRUE(FileExists("/tmp/remot_rt_" + Md5Text(url) + ".wav"));
+    EXPECT_THAT(LogLines("secret"), IsEmpty());
 
     EXPECT_THAT(AudioCalls(), Not(Contains("tone_on 32")));
     RestartTimeline();
@@ -375,6 +434,45 @@ TEST_F(Calls, ATransferredCallIsKeptUntilItsFateIsKnown) {
     sip.Establish(call);
     sip.Send(MSG_S2P_TRANSFER_RESULT, call, 200, "ok");
     EXPECT_EQ(CTransLogic::GetInstance()->GetCallDataByID(call), nullptr);
+    ExpectIdle();
+}
+
+TEST_F(Calls, TheConferenceServersAnswerEndsTheSipCallsAndGathersWhatIsLeft) {
+    item::kConferenceUri[0].Set("bridge");
+    item::kCallWaitingEnable.Set("1");
+    const int member = TalkTo("101");
+    const int paging = sip.Offer(Paging("239.0.0.1:4000", 3));
+    Receive(MSG_CTRL_MAKE_CALL, 0, 0, DIAL_DATA{.szDialNum = "bridge"});
+    const int bridge = sip.LastPlaced();
+    Call(bridge).flags |= kCallFlagNetworkConference;
+    sip.Establish(bridge);
+    sip.Establish(bridge);
+
+    EXPECT_THAT(sip.HungUp(), ElementsAre(member));
+    const auto transfers = sip.Requests(MSG_P2S_TRANSFER);
+    ASSERT_THAT(transfers, SizeIs(1));
+    EXPECT_EQ(std::tuple(transfers[0].wParam, transfers[0].lParam, transfers[0].TextAt(0)),
+              std::tuple(bridge, paging, "bridge"));
+
+    sip.Send(MSG_S2P_TRANSFER_RESULT, bridge, 202, "Accepted");
+    sip.Send(MSG_S2P_TRANSFER_RESULT, bridge, 486);
+    EXPECT_EQ(StatusOf(bridge), kCallTalking) << "the call to the server is neither parked nor recalled";
+}
+
+TEST_F(Calls, ALostNetworkEndsTheCallsUnlessItIsBackInTime) {
+    item::kPushButtonHangsUp.Set(0);
+    item::kNetworkLossHangUpDelay.Set(10);
+    const auto networkIsFor = [&](int state, Duration time) {
+        item::kNetworkState.Set(state);
+        Receive(MSG_CTRL_NETWORK_CHANGED, state);
+        Advance(time);
+    };
+    const int call = TalkTo("101");
+    networkIsFor(kNetworkDown, 9s);
+    networkIsFor(kNetworkConnected, 9s);
+    networkIsFor(kNetworkDown, 9s);
+    EXPECT_EQ(StatusOf(call), kCallTalking);
+    Advance(2s);
     ExpectIdle();
 }
 

@@ -155,6 +155,38 @@ TEST_F(CallEntryPoints, ARingVolumeStepPlaysTheRingOnlyWhenItStartsToSound) {
     }
 }
 
+TEST_F(CallEntryPoints, VolumeStepsAreStoredAndStopAtTheEnds) {
+    control.SetVoiceMode(kVoiceModeHandsFree);
+    const struct {
+        IntItem volume;
+        std::function<void(int)> step;
+        int lowest;
+    } kVolumes[] = {
+        {item::kHandsFreeVolumes[0], [&](int by) { control.AddTalkVol(by); }, 1},
+        {item::kHandsFreeVolumes[1], [&](int by) { control.AddToneVol(by, 0); }, 1},
+        {item::kKeyVolume, [&](int by) { control.AddKeyVol(by); }, 0},
+    };
+    for (const auto& [volume, step, lowest] : kVolumes) {
+        for (const auto& [from, by, to] : {std::tuple{lowest, -1, lowest}, {15, 1, 15}, {8, 1, 9}}) {
+            volume.Set(from);
+            step(by);
+            EXPECT_EQ(volume.Get(), to) << volume.key;
+        }
+        EXPECT_EQ(AudioCalls().back(), "set_volume 20") << volume.key;
+    }
+}
+
+TEST_F(CallEntryPoints, ACallFromTheDoorAsksForTheSnapshotsThatAreSwitchedOn) {
+    control.OnSipCallEvent();
+    item::kCallSnapshotByFtp.Set(1);
+    item::kCallSnapshotByMail.Set(1);
+    control.OnSipCallEvent();
+    std::vector<std::string> paths;
+    for (const SentMessage& request : Sent(peer::kCamera, MSG_P2CAMERA_SNAPSHOT))
+        paths.push_back(request.TextAt(0));
+    EXPECT_THAT(paths, ElementsAre("/tmp/ftp/snapshot.jpg", "/tmp/smtp/snapshot.jpg"));
+}
+
 TEST_F(CallEntryPoints, AnUnmanagedDoorCallsTheIndoorUnitThatIsItsGateway) {
     EXPECT_EQ(control.CallLocalNumber(), -1);
     item::kCurrentGateway.Set("10.0.0.1");

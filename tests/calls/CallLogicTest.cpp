@@ -109,6 +109,14 @@ TEST_F(CallLogic, ACallMakesThePhoneBusyUntilTheLastOneEnds) {
     EXPECT_EQ(NoticeCount(MSG_C2P_ADD_HISTORY), 2);
 }
 
+TEST_F(CallLogic, AForwardedCallLeavesOnItsOwnLine) {
+    List({.cid = 1, .account = 2, .status = kCallRinging, .history_type = kHistoryMissed});
+    logic.Forward(7, "200", true);
+    logic.Forward(1, "200", true);
+    EXPECT_THAT(ToLine(2), ElementsAre("90007 1 0"));
+    EXPECT_EQ(std::pair(logic.GetForwardedCall(), logic.GetMissedCall()), std::pair(1, 0));
+}
+
 TEST_F(CallLogic, MusicOnHoldIsStartedOnceAndEndsWithItsCall) {
     item::kMusicOnHoldEnable[1].Set(1);
     item::kMusicOnHoldServer[1].Set("sip:music");

@@ -56,6 +56,15 @@ TEST_F(RoundRobin, OnlyATemporaryFailureMovesOnAndItTakesASecond) {
     EXPECT_THAT(sip.Dialled(), ElementsAre("101", "102"));
 }
 
+TEST_F(RoundRobin, AMinuteOfRingingEndsBeforeTheServerGivesUp) {
+    item::kRobinTimeout.Set(60);
+    PressWith("101;102");
+    Advance(56s);
+    EXPECT_THAT(sip.HungUp(), IsEmpty());
+    Advance(3s);
+    EXPECT_THAT(sip.Dialled(), ElementsAre("101", "102"));
+}
+
 TEST_F(RoundRobin, AnEmptyEntryStallsTheCycle) {
     PressWith("101;;102");
     Advance(40s);

@@ -7,7 +7,8 @@
 namespace item {
 
 inline constexpr IntItem kRobinEnable{.section = section::kFeatures, .key = 240};
-/// Tried in turn, and separated by ";". Up to three numbers between "," ring together.
+/// Tried in turn, and separated by ";". Up to three numbers between "," ring together, but the white lists know
+/// only a number that is an entry by itself.
 inline constexpr TextItem kRobinNumbers{.section = section::kFeatures, .key = 241};
 /// Seconds for which an outgoing call may ring while the round robin is on.
 inline constexpr IntItem kRobinTimeout{.section = section::kFeatures, .key = 255, .fallback = 20};
