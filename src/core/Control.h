@@ -64,6 +64,10 @@ public:
     int ProcessMsg();
     int DelAllMsg();
 
+    /// Parks the loop thread until the host stops, because another process is in charge now and will end this one.
+    /// What was posted meanwhile is dropped: a card shown long ago must not open its door on the way out.
+    void WaitForTheEnd();
+
     /// Waits, on another thread, until the loop has handled everything that was posted. False on time-out.
     bool WaitUntilIdle(Duration timeout);
 
@@ -92,7 +96,6 @@ private:
     void OnConfigChanged(int section, uint32_t lParam, const void* data, int len);
     void OnNetworkChanged(uint32_t state);
     void OnAutopState(uint32_t state);
-    void WaitForTheEnd();
     void AnnounceSetupCompleted();
 
     bool CheckDuplicatedMsg(const MESSAGE_T& message) const { return m_queue.Repeats(message); }

@@ -44,9 +44,6 @@ constexpr uint32_t kInternalData[] = {
 
 constexpr int kLongestScreenRecord = 4096;
 
-/// The desk phone's screens for contacts, groups and remote books.
-constexpr uint32_t kPhoneBookScreens[] = {85, 90, 91, 92, 107, 121};
-
 enum class Handler { None, Controller, Settings, History, Contacts, Calls, BusyLamps, FactoryTests };
 
 constexpr bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
@@ -66,8 +63,8 @@ constexpr Handler HandlerOfScreen(uint32_t dialog) {
     if (IsAnyOf(dialog, {DLG_ID_LCD_TEST, DLG_ID_KPAD_TEST, DLG_ID_LED_TEST, DLG_ID_BKLIGHT_TEST, DLG_ID_ECHO_TEST,
                          DLG_ID_LCD_VOLTAGE_TEST}))
         return Handler::FactoryTests;
-    if (dialog == DLG_ID_BLACKLIST || dialog == DLG_ID_BLACKLIST_SETTING ||
-        std::ranges::count(kPhoneBookScreens, dialog) > 0)
+    if (IsAnyOf(dialog, {DLG_ID_BLACKLIST, DLG_ID_BLACKLIST_SETTING, DLG_ID_CONTACT_LIST, DLG_ID_CONTACT_EDITOR,
+                         DLG_ID_GROUP_LIST, DLG_ID_GROUP_EDITOR, DLG_ID_REMOTE_BOOK, DLG_ID_BROADSOFT_BOOK}))
         return Handler::Contacts;
     return Handler::None;
 }

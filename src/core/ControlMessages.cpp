@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calls/CallLogic.h"
+#include "common/DialogIds.h"
 #include "common/Message.h"
 #include "common/items/Status.h"
 #include "common/messages/Control.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr uint32_t kWiegandDelayTicks = 60 * kTicksPerSecond;
-constexpr uint32_t kNetworkStatusScreen = 49;
 
 struct SoftKeyRemap {
     uint32_t control;
@@ -154,7 +154,7 @@ void CControl::OnNetworkChanged(uint32_t state) {
     if (IsNetworkValid())
         CActionUrlCtrl::GetInstance()->TriggerActionUrlEvent(ACTION_URL_IPCHANGED);
     CDoorControl::OnSetExternelLed();
-    PostMessage(MSG_INFO_NETWORK_STATE, state, kNetworkStatusScreen);
+    PostMessage(MSG_INFO_NETWORK_STATE, state, DLG_ID_DHCP);
 }
 
 void CControl::OnAutopState(uint32_t state) {
@@ -182,7 +182,6 @@ void CControl::OnAutopState(uint32_t state) {
     WaitForTheEnd();
 }
 
-/// Another process is in charge now and will end this one. No further message is handled, not even on the way out.
 void CControl::WaitForTheEnd() {
     while (!get_quitflag() && Worker::Sleep(200ms)) {
     }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/KeyCodes.h"
 #include "common/Message.h"
 #include "common/items/Alarms.h"
 #include "common/items/DoorSettings.h"
@@ -12,6 +13,15 @@
 #include "platform/util/Descriptor.h"
 #include "platform/util/Log.h"
 #include "settings/DoorSetting.h"
+
+namespace {
+
+/// Digits make up passwords and door codes.
+std::string KeyForLog(uint32_t code) {
+    return code >= KEY_CODE_NUM_1 && code <= KEY_CODE_NUM_0 ? "*" : std::to_string(code);
+}
+
+}  // namespace
 
 void CDeviceEventControl::Init() {
     if (std::exchange(m_bRunning, true))
@@ -46,7 +56,8 @@ void CDeviceEventControl::OnThreadRun() {
         if (!Worker::WaitReadable(device.Get()) || read(device.Get(), &event, sizeof event) != sizeof event) {
             Worker::Sleep(100ms);
         } else if (event.type == DeviceEvent::kKey) {
-            kt_log_debug("[%s %s] EV_KEY:%d %d\n", "DeviceEventControl", __func__, event.code, event.value);
+            kt_log_debug("[%s %s] EV_KEY:%s %d\n", "DeviceEventControl", __func__, KeyForLog(event.code).c_str(),
+                         event.value);
             OnKey(event.value, event.code);
         } else if (event.type == DeviceEvent::kSignal) {
             OnDeviceEvent(event.code, event.value);

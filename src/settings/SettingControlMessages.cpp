@@ -13,27 +13,25 @@
 
 namespace {
 
-/// Keeps the loop from handling anything more, since the configuration under it is being replaced.
-void WaitForRestart() {
-    while (!get_quitflag() && Worker::Sleep(1s)) {
-    }
-}
-
 void ResetAndRestart() {
     ipc_broadcast(Broadcast::Reboot);
     TellScreens(MSG_UI_OPEN_INFO, "Phone is resetting to factory.  Please wait...");
     CPhoneSetting::GetInstance()->ResetToFactory();
     devctrl_reboot();
-    WaitForRestart();
+    CControl::GetActive()->WaitForTheEnd();
 }
 
+/// The watchdog stays armed, so the doors work again even if the service never restarts the device.
 void ProvisionAndRestart() {
     CAutopSetting& autop = *CAutopSetting::GetInstance();
     TellScreens(MSG_UI_OPEN_INFO, "Configuration upgrading...");
     const bool custom = autop.GetAutopRunType() == kAutopWithCustomEntry;
-    CPhoneSetting::GetInstance()->RunAutop(custom ? kAutopWithCustomParameters : kAutopNow);
+    const int result = CPhoneSetting::GetInstance()->RunAutop(custom ? kAutopWithCustomParameters : kAutopNow);
     autop.SetAutopRunType(kAutopOrdinary);
-    WaitForRestart();
+    if (result == 0)
+        CControl::GetActive()->WaitForTheEnd();
+    else
+        kt_log_err("[%s-%s-%d] the provisioning service cannot be reached", KT_HERE);
 }
 
 void StoreAccount(int account, const void* data, int len) {

@@ -1,10 +1,12 @@
 #include "common/DataIds.h"
 #include "common/DialogIds.h"
+#include "common/KeyCodes.h"
 #include "common/items/Account.h"
 #include "common/items/Alarms.h"
 #include "common/items/Controller.h"
 #include "common/items/DoorSettings.h"
 #include "common/items/Management.h"
+#include "common/items/PushButton.h"
 #include "common/items/Readers.h"
 #include "common/items/Relays.h"
 #include "common/items/Status.h"
@@ -17,6 +19,7 @@
 #include "core/Control.h"
 #include "core/DoorControl.h"
 #include "platform/config/Users.h"
+#include "platform/ipc/Listener.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "support/DoorStation.h"
@@ -32,6 +35,28 @@ std::vector<std::string> EventInfos(EventLogType type) {
             infos.emplace_back(entry.szInfo);
     }
     return infos;
+}
+
+TEST_F(Controller, EachKeyReachesTheScreensOnceAndNoDigitReachesTheLog) {
+    PressKey(KEY_CODE_CANCEL);
+    PressKey(KEY_CODE_NUM_7);
+    EXPECT_THAT(LogLines("OnButton"),
+                ElementsAre("OnButtonDown  KEY_CODE_CANCEL", HasSubstr("OK."), "OnButtonUp  KEY_CODE_CANCEL",
+                            "OnButtonDown  KEY_CODE_NUM_*", HasSubstr("OK.")));
+    EXPECT_THAT(LogLines("EV_KEY"),
+                ElementsAre(HasSubstr(":18 1"), HasSubstr(":18 0"), HasSubstr(":* 1"), HasSubstr(":* 0")));
+}
+
+TEST_F(Controller, TheScreensSeeThePushButtonOnlyWhenTheRoundRobinLeavesIt) {
+    for (const int takesIt : {1, 0}) {
+        Restart([&] {
+            item::kRobinEnable.Set(takesIt);
+            SaveSection(item::kRobinEnable.section);
+        });
+        PressKey(KEY_CODE_FUNC_1);
+        Advance(6s);
+        EXPECT_THAT(LogLines("OnButtonDown  KEY_CODE_FUNC_1 OK."), SizeIs(1 - takesIt));
+    }
 }
 
 TEST_F(Controller, AChangedSectionReloadsItsComponentsAndNoOthers) {
@@ -83,6 +108,26 @@ TEST_F(Controller, HandsTheDeviceOverForGoodWithTheWatchdogOff) {
         EXPECT_EQ(board::Snapshot().reboots, 0);
         Restart([&] { EXPECT_FALSE(Logged("CDoorControl MSG_CTRL msg = 54025")); });
     }
+}
+
+TEST_F(Controller, WaitsForProvisioningOnlyWhenTheServiceHasTheRequest) {
+    AddUser({.id = "P1", .card = "00123456"});
+    Receive(MSG_W2P_AUTOP);
+    Swipe('A', "123456");
+    Advance(10s);
+    EXPECT_EQ(MovedRelays(), "1");
+
+    IpcListener service;
+    ASSERT_TRUE(service.Start(peer::kProvisioning, [](const IpcMessage&) {}));
+    RestartTimeline();
+    Receive(MSG_W2P_AUTOP);
+    Swipe('A', "123456");
+    Advance(125s);
+    EXPECT_GE(board::Snapshot().reboots, 1) << "the watchdog ends a wait that the service does not";
+    Restart([&] {
+        EXPECT_FALSE(Logged("MSG_CTRL_DOORPHONE_OPEN_DOOR"));
+        EXPECT_EQ(MovedRelays(), "");
+    });
 }
 
 TEST_F(Controller, BackgroundProvisioningLeavesTheLoopRunning) {
@@ -171,8 +216,9 @@ TEST_P(AnyMessage, WithNoDataOneByteOrTooMuchLeavesTheDeviceRunning) {
                                                            MSG_CTRL_FACTORY_RESET, MSG_CTRL_PHONE_RESET,
                                                            MSG_CTRL_RUN_AUTOP,     MSG_W2P_AUTOP};
     const bool isRoutedByScreen = ClassOf(GetParam()) == MessageClass::Control && !IsDoorMessage(GetParam());
-    const std::vector<uint32_t> lParams = isRoutedByScreen ? std::vector<uint32_t>{0, 1, 2, 37, 65, 74, 83, 84, 85, 118}
-                                                           : std::vector<uint32_t>{0, 0x80000000};
+    const std::vector<uint32_t> lParams =
+        isRoutedByScreen ? std::vector<uint32_t>{0, 1, 2, 7, 8, 9, 10, 11, 37, 65, 74, 83, 84, 85, 118, 136}
+                         : std::vector<uint32_t>{0, 0x80000000};
     for (uint32_t id = GetParam(); id < GetParam() + 0x100; ++id) {
         if (std::ranges::count(endTheProcess, id) > 0)
             continue;
@@ -193,9 +239,9 @@ TEST_P(AnyMessage, WithNoDataOneByteOrTooMuchLeavesTheDeviceRunning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, AnyMessage,
-                         testing::Values(0x10000, 0x20000, 0x30000, 0x40000, 0x50000, 0x51000, 0x52000, 0x52500,
-                                         0x53000, 0x54000, 0x5f000, 0x60000, 0x70000, 0x80000, 0xa0000, 0xc0000,
-                                         0x170000, 0x240000, 0xf00000),
+                         testing::Values(0x10000, 0x20000, 0x30000, 0x40000, 0x41000, 0x50000, 0x51000, 0x52000,
+                                         0x52500, 0x53000, 0x54000, 0x5f000, 0x60000, 0x61000, 0x70000, 0x80000,
+                                         0xa0000, 0xc0000, 0x170000, 0x240000, 0xf00000),
                          [](const auto& row) { return Format("%x", row.param); });
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "access/AuthenticationControl.h"
 #include "common/DialogIds.h"
 #include "common/items/Access.h"
 #include "common/items/ActionUrls.h"
@@ -42,6 +43,36 @@ TEST_F(StartUp, PlaysTheBootPromptAndIsReadyAfterOneSecond) {
     EXPECT_TRUE(FileExists("/tmp/ftp/") && FileExists("/tmp/smtp/"));
     EXPECT_EQ(board::Snapshot().watchdogSeconds, 60);
     EXPECT_EQ(MovedRelays(), "");
+}
+
+TEST_F(StartUp, MigratesFirstThenStartsCallsDoorsAndReportsAndAnnouncesItLast) {
+    RemoveFile(kConfigMigratedMarker);
+    item::kActionUrlEnable.Set(1);
+    Boot();
+
+    const std::vector<std::string> milestones = {
+        "start boot warning",        // The model.
+        "Old config compat",         // Before any component reads its settings.
+        "Init system running",       // Call logic.
+        "start load m_vectorFloor",  // The lift.
+        "readermode",                // The OSDP readers.
+        "EventReportManager initialized",
+        "init EventTriggerRule manager",
+        "ACTION_URL_SETUPCOMPLETED",
+    };
+    std::vector<std::string> seen;
+    for (const std::string& line : LogLines()) {
+        for (const std::string& milestone : milestones) {
+            if (line.find(milestone) != std::string::npos && std::ranges::count(seen, milestone) == 0)
+                seen.push_back(milestone);
+        }
+    }
+    EXPECT_EQ(seen, milestones);
+}
+
+TEST_F(StartUp, ACardThatIsReadBeforeAuthenticationHasStartedIsDropped) {
+    EXPECT_EQ(GetAuthenticationControl()->OnMessage(kAuthenticateCard, 0, kNoChannel, "00123456"), -1);
+    EXPECT_FALSE(Logged("OPENDOOR_LOG"));
 }
 
 TEST_F(StartUp, AButtonHeldThroughoutAnnouncesTheAddressUntilAnAlarmTakesOver) {
