@@ -100,7 +100,8 @@ int CBLFLogic::OnRecvBLFTerminated(int account, std::optional<std::string_view> 
     if (!CanSubscribe(account))
         return RefuseAccount(account);
     for (const Key& key : m_keys) {
-        if (key.IsBlfKeyOf(account) && key.IsMonitored() && key.subscribed && CutForBlf(key.setting.value) == *uri)
+        const bool isConcerned = key.IsBlfKeyOf(account) && !uri->empty() && CutForBlf(key.setting.value) == *uri;
+        if (isConcerned && key.IsMonitored() && key.subscribed)
             SendBlfRequest(account, kSubscribeParty, *uri);
     }
 

@@ -86,6 +86,10 @@ DIAL_DATA DialRequestFor(const ACCOUNT_INFO_T& account) {
     return dial;
 }
 
+bool HasWaitingCall(const TALKING_DLG_DATA_T& screen) {
+    return screen.nDisplayMode == kModeCallWaiting || screen.nDisplayMode == kModeConsultingCallWaiting;
+}
+
 void ShowMessage(const char* text, int ticks) {
     GetUIManage()->ProcessMsg(MSG_INFO_SHOW_MSGBOX, ticks, 0, text);
 }

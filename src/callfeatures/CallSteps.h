@@ -6,6 +6,7 @@
 
 #include "common/ActionUrlEvents.h"
 #include "common/records/Call.h"
+#include "common/records/CallScreens.h"
 #include "common/records/Dial.h"
 #include "common/records/Lines.h"
 
@@ -36,6 +37,7 @@ DIAL_DATA DialRequestFor(const ACCOUNT_INFO_T& account);
 
 // Screens.
 
+bool HasWaitingCall(const TALKING_DLG_DATA_T& screen);
 void ShowMessage(const char* text, int ticks);
 void RefreshStatus();
 /// The up key shows the call after this one, and the down key the one before.

@@ -12,10 +12,6 @@ using namespace steps;
 
 namespace {
 
-bool HasWaitingCall(const TALKING_DLG_DATA_T& screen) {
-    return screen.nDisplayMode == kModeCallWaiting || screen.nDisplayMode == kModeConsultingCallWaiting;
-}
-
 int CancelAsFailed(int callId) {
     CTalking::OnCancel(callId);
     return CCallCompControl::GetInstance()->OnFailedCall(callId);

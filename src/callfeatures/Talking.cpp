@@ -12,10 +12,6 @@ using namespace steps;
 
 namespace {
 
-bool HasWaitingCall(const TALKING_DLG_DATA_T& screen) {
-    return screen.nDisplayMode == kModeCallWaiting || screen.nDisplayMode == kModeConsultingCallWaiting;
-}
-
 /// The screen shows the call with nothing in front of it.
 bool IsUndisturbed(const TALKING_DLG_DATA_T& screen) {
     constexpr CallScreenMode kModes[] = {kModeNormal, kModeSeveralCalls, kModeConsulting, kModeCanConfer, kModeNetcast};

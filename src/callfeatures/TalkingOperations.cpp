@@ -69,7 +69,7 @@ int JoinServerConference(int conferenceCallId, int joiningCallId, std::string_vi
 }
 
 int ConferOnServer(const CALL_DATA& call, const CALL_DATA& other, std::string_view uri) {
-    Logic().StartTalking(false, kAllCalls);
+    Logic().StartTalking(false, kIdleCallId);
     if (other.flags & kCallFlagNetworkConference)
         return JoinServerConference(other.cid, call.cid, uri);
     if (call.flags & kCallFlagNetworkConference)

@@ -17,7 +17,6 @@
 namespace {
 
 /// The id with which the audio engine is told that the phone is idle.
-constexpr int kIdleCallId = -2;
 
 void TakeUnlessEmpty(char (&field)[64], const char (&reported)[64]) {
     if (!TextOf(reported).empty())

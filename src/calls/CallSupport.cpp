@@ -49,9 +49,9 @@ int CaptureVisitor(const std::string& initiator) {
         {.type = kType, .result = ActivityResult::OutgoingCall, .capture = capture, .initiator = initiator});
 }
 
-std::string NameFromPhoneBook(CALL_DATA& call, std::string_view number) {
+std::string NameFromPhoneBook(CALL_DATA& call) {
     char ring[256] = "";
-    GetContactInstance()->GetContactInfo(call.account, number, call.remote_displayname, ring);
+    GetContactInstance()->GetContactInfo(call.account, TextOf(call.remote_username), call.remote_displayname, ring);
     return ring;
 }
 

@@ -29,10 +29,7 @@ void RequestSnapshot(const std::string& path);
 int CaptureVisitor(const std::string& initiator = {});
 
 /// Returns the contact's ring. For an unknown number that is empty, and the call keeps its name.
-std::string NameFromPhoneBook(CALL_DATA& call, std::string_view number);
-inline std::string NameFromPhoneBook(CALL_DATA& call) {
-    return NameFromPhoneBook(call, std::string(TextOf(call.remote_username)));
-}
+std::string NameFromPhoneBook(CALL_DATA& call);
 
 /// For an outgoing call with these `CallFlag`s.
 void ChooseVoiceMode(uint32_t flags);

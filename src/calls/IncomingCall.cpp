@@ -44,7 +44,7 @@ int IncomingCall::Receive(int featureAccount) {
         return -1;  // The netcast process repeats its offer for as long as the paging runs.
     if (!NameUnknownCaller()) {
         CZolpCallControl::GetInstance()->ReplaceCallDataForDialIn(&m_offer);
-        m_ring = NameFromPhoneBook(m_offer, std::string(TextOf(m_offer.remote_displayname)));
+        m_ring = NameFromPhoneBook(m_offer);
     }
     ChooseRing();
     if (!List() || !CheckReachable())

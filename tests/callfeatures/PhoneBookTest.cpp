@@ -264,8 +264,10 @@ TEST_F(PhoneBookScreens, TheBlacklistIsEditedMovedAndEmptied) {
 
 class Callers : public CallStation {
 protected:
-    std::string NameOfCaller(std::string_view number) {
-        const int id = sip.CallFrom(number);
+    std::string NameOfCaller(std::string_view number, std::string_view ownName = "") {
+        CALL_DATA offer = sip.NewCall(number);
+        CopyText(offer.remote_displayname, ownName);
+        const int id = sip.Offer(offer);
         const CALL_DATA* call = GetCallLogicInstance()->GetCallDataByID(id);
         const std::string name = call ? call->remote_displayname : "refused";
         sip.Finish(id);
@@ -315,6 +317,12 @@ TEST_F(Callers, AContactIsNamedAndABlacklistedCallerRefused) {
     EXPECT_TRUE(Logged(Format("Reject Black Call %d, from 666", pest)));
     EXPECT_TRUE(IsIdle());
     EXPECT_EQ(NameOfCaller("101"), "Ann");
+}
+
+TEST_F(Callers, TheNumberFindsTheContactWhateverNameTheCallerGives) {
+    Add({.name = "Ann", .office = "101"});
+    EXPECT_EQ(NameOfCaller("101", "Kitchen phone"), "Ann");
+    EXPECT_EQ(NameOfCaller("555", "101"), "101");
 }
 
 TEST_F(Callers, RemoteBooksNameCallersInTheirOrderWhileTheSearchIsOn) {

@@ -45,6 +45,8 @@ inline constexpr int kDialTone = 18;
 
 /// In place of a call id: every call.
 inline constexpr int kAllCalls = -1;
+/// In place of a call id, for the audio engine: it is left without any call.
+inline constexpr int kIdleCallId = -2;
 
 /// The media description of a call. The SIP process fills it in, and the audio engine takes it whole.
 struct VOICE_PARAMS_T {
