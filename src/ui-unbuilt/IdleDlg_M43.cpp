@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kLargeFont = 18;
+constexpr size_t kNetworkStatusSize = 12;
 constexpr uint32_t kLockQueryTimer = 3;
 constexpr uint32_t kDoorStatusTimer = 26;
 constexpr uint32_t kDoorStatusTicks = 3 * kTicksPerSecond;
@@ -58,7 +59,7 @@ void CIdleDlg_M43::UpdateDisplay() {
 }
 
 const char* CIdleDlg_M43::NetworkText() const {
-    char status[12] = {};
+    char status[kNetworkStatusSize] = {};
     GetData(GetDlgID(), DATA_ID_NETWORK_STATUS, status);
     switch (ToInt(TextOf(status))) {
     case kNetworkDown:
@@ -94,6 +95,11 @@ void CIdleDlg_M43::OnKeyDown(KeyCode key) {
 void CIdleDlg_M43::OnButtonPound() {
     if (!m_showsDoorStatus && !std::exchange(m_bIpWarning, false))
         CSettingControl::GetInstance()->OnPoundKeyDown(ToneOfKey(KEY_CODE_POUND));
+}
+
+void CIdleDlg_M43::OnButtonPoundUp() {
+    if (!m_showsDoorStatus)  // The base dials '#' on its release.
+        CIdleDlg::OnButtonPoundUp();
 }
 
 void CIdleDlg_M43::OnButtonHomeUp() {

@@ -14,6 +14,7 @@ public:
     /// The dial pad and the release of Home are ignored while a door status shows.
     void OnKeyDown(KeyCode key) override;
     void OnButtonPound() override;
+    void OnButtonPoundUp() override;
     void OnButtonOK() override { CIdleDlg::OnButtonFunc1(); }
     void OnButtonHomeUp() override;
     void OnButtonRF1Down() override { ShowDoorStatus("Door Opened"); }

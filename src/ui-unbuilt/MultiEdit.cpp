@@ -213,6 +213,7 @@ void CMultiEdit::PreviousField() {
 void CMultiEdit::LoadFields(bool cursorsToEnd) {
     for (int i = 0; i < FieldCount(); ++i) {
         const char* text = m_fieldTexts[i].c_str();
-        m_fields[i].SetEditText(text, cursorsToEnd ? UTF8StrLen(text) : kNoCursor);
+        const int end = UTF8StrLen(text);
+        m_fields[i].SetEditText(text, cursorsToEnd || m_fields[i].GetCursorPos() > end ? end : kNoCursor);
     }
 }

@@ -31,7 +31,7 @@ public:
     void OnLeft();
     void OnRight();
 
-    /// `kNoCursor` leaves the fields' cursors; any other value puts them at the ends.
+    /// `kNoCursor` leaves the cursors that still lie within their fields; any other value puts them at the ends.
     void SetMultiEditText(const char* text, int cursor);
     /// The joined fields, valid until the next call. An IP address without any digit is the empty text.
     const char* GetMultiEditText();

@@ -1,8 +1,10 @@
+#include "common/items/Account.h"
 #include "common/items/CallFeatures.h"
 #include "common/items/Screens.h"
 #include "common/items/Status.h"
 #include "platform/config/CallLog.h"
 #include "platform/config/DialRules.h"
+#include "settings/AccountSetting.h"
 #include "support/ScreenStation.h"
 #include "ui-unbuilt/CallScreens_M43.h"
 #include "ui-unbuilt/DialDlg.h"
@@ -73,6 +75,10 @@ TEST_F(DialScreen, OffersTheTransferWhileItsCallLasts) {
     EXPECT_EQ(SoftKeys(), "Trans|123|Delete|Exit");
     EXPECT_EQ(Tell(MSG_SOFTKEY_TRANSFER), "32");
     EXPECT_EQ(Context<DIAL_DATA>().nDialMode, kModeDialTransfer);
+    item::kForwardAsTransfer.Set(0);
+    EXPECT_EQ(Press({KEY_CODE_FORWARD}), "");
+    item::kForwardAsTransfer.Set(1);
+    EXPECT_EQ(Press({KEY_CODE_FORWARD}), "32");
 
     Unlist(1);
     Advance(3 * kTick);
@@ -85,9 +91,42 @@ TEST_F(DialScreen, NoticeBlocksTypingAndThenClosesTheScreen) {
     OpenDial("5");
     Tell(MSG_INFO_SHOW_MSGBOX, 0, 0, "No account");
     EXPECT_EQ(Press({1, 17, 18, 20, 24, 28, 29, 30, 32, 34, 35}), "18 24 29 30 35");
+    Receive(MSG_KEY_UP, KEY_CODE_HOOK);
+    EXPECT_EQ(Posted(), "0x50008");
     EXPECT_EQ(After(9 * kTick), "");
     EXPECT_THAT(Shown(), HasSubstr("No account"));
     EXPECT_EQ(After(kTick), "0x5005c");
+}
+
+TEST_F(DialScreen, VolumeKeysFindTheBarUntilItExpiresOrADigitHidesIt) {
+    const auto modeOfVolumeKey = [this] {
+        EXPECT_EQ(Press({KEY_CODE_VOL_UP}), "20");
+        return Context<DIAL_DATA>().nDialMode;
+    };
+    OpenDial();
+    Tell(MSG_INFO_SHOW_PROGRESS, 7, 20);
+    Advance(19 * kTick);
+    EXPECT_EQ(modeOfVolumeKey(), kModeVolumeBar);
+    Advance(kTick);
+    EXPECT_EQ(modeOfVolumeKey(), kModeNormal);
+    Tell(MSG_INFO_SHOW_PROGRESS, 7, 20);
+    Press({1});
+    EXPECT_EQ(modeOfVolumeKey(), kModeNormal);
+}
+
+TEST_F(DialScreen, ALineKeyPicksTheAccountAndAGuestIsNamed) {
+    ProgramLineKey(KEY_CODE_LINE_1, kKeyTypeAccount, "", "3");
+    ProgramLineKey(KEY_CODE_LINE_2, kKeyTypeDtmf, "1");
+    OpenDial("5");
+    EXPECT_EQ(Press({KEY_CODE_LINE_1, KEY_CODE_LINE_2, KEY_CODE_MUTE, KEY_CODE_MSG, KEY_CODE_BOOK}), "40");
+    EXPECT_EQ(Context<DIAL_DATA>().nPressedLine, 2);
+
+    HOTELING_STATUS_T guest{};
+    CopyText(guest.szGuestUser, "Ann");
+    item::kHotelingEnable[0].Set(1);
+    CAccountControl::GetInstance()->SetHotelingStatus(0, &guest);
+    Advance(3 * kTick);
+    EXPECT_THAT(Shown(), HasSubstr("Ann/5/"));
 }
 
 TEST_F(DialScreen, DialsByItselfOnceTheNumberMatchesARule) {
@@ -124,6 +163,25 @@ TEST_F(DialScreen, OnlyAConfirmationAboveItStartsProvisioning) {
     EXPECT_EQ(Posted(), "0x50066");
 }
 
+/// Stands in for the controller, and keeps what is queued.
+struct Mailbox : CControl {
+    Mailbox() { SetStandAlone(this); }
+    ~Mailbox() override { SetStandAlone(nullptr); }
+    using CControl::TakeMsg;
+};
+using DialSearch = Platform;
+
+TEST_F(DialSearch, QueuesTheWholePointerToItsResult) {
+    Mailbox mailbox;
+    void* const result = &mailbox;
+    EXPECT_EQ(CDialDlg::DialTrieSearchCallBack(1, result), 0);
+    const auto message = mailbox.TakeMsg();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->nMsg, MSG_CTRL_SEARCH_RESULT);
+    ASSERT_THAT(message->data, SizeIs(sizeof result));
+    EXPECT_EQ(std::memcmp(message->data.data(), &result, sizeof result), 0);
+}
+
 using SecondModel = ScreenStation;
 
 TEST_F(SecondModel, IdleLineTellsTheDoorThenTheLockThenTheNetwork) {
@@ -155,10 +213,11 @@ TEST_F(SecondModel, DialPadRestsWhileADoorStatusShows) {
     const auto tonesOfDialPad = [this] {
         RestartTimeline();
         Press({1, KEY_CODE_STAR, KEY_CODE_POUND});
+        Receive(MSG_KEY_UP, KEY_CODE_POUND);
         return std::ranges::count_if(AudioCalls(), [](const std::string& call) { return Contains(call, "dtmf"); });
     };
     Open<CIdleDlg_M43>();
-    EXPECT_EQ(tonesOfDialPad(), 3);
+    EXPECT_EQ(tonesOfDialPad(), 4);  // No dial screen opens here to take the release of '#'.
     Press({KEY_CODE_RF_1});
     EXPECT_EQ(tonesOfDialPad(), 0);
 }

@@ -178,6 +178,26 @@ TEST_F(SettingsList, NothingOfOneItemReachesAnother) {
     EXPECT_STREQ(m_list.GetItemVal(3), "aa");
 }
 
+TEST_F(SettingsList, AValueThatTheOwnerShortensCanStillBeEdited) {
+    const struct {
+        SettingType type;
+        const char *before, *shortened, *after;
+    } cases[] = {
+        {kSettingText, "Front door", "A", "A7"},
+        {kSettingIpAddress, "192.168.1.20", "1.0.0.1", "17.0.0.1"},
+        {kSettingDate, "2024-05-17", "20--", "207--"},
+        {kSettingTime, "12:30:00", ":30:00", "7:30:00"},
+    };
+    for (const auto& [type, before, shortened, after] : cases) {
+        m_list.DeleteAllItems();
+        m_list.AddItem(0, "Setting", before, type);
+        Show(m_list);
+        m_list.SetItemVal(0, shortened);
+        Use("7");
+        EXPECT_STREQ(m_list.GetItemVal(0), after);
+    }
+}
+
 TEST_F(SettingsList, TheSelectedOptionIsTheItemsOwnAndIsStoredWhole) {
     const std::string longOption(80, 'z');
     AddOptions(0, "a", {"a", "b", longOption});
