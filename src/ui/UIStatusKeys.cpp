@@ -1,3 +1,4 @@
+#include "callfeatures/BLFLogic.h"
 #include "calls/CallControl.h"
 #include "common/items/StatusLeds.h"
 #include "common/records/Acd.h"
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int kLineKeysWithLeds = 3;
 constexpr int kFirstSingleColourPattern = 4;
-constexpr int kBlfBusy = 2;
 constexpr int kRecording = 1;
 /// Patterns above the fast blink repeat the lights in the second colour.
 constexpr int kSecondColourPatterns = CUIStatus::kFastBlink;
@@ -85,11 +85,11 @@ int CUIStatus::UpdateACDLedConfig(int kind, int led, int account) {
 
 int CUIStatus::UpdateBLFLedConfig(int kind, int led) {
     const auto stateOf = [led](int which) { return CCallControl::GetBLFState(LedIDToKeyID(led), which); };
-    const int state = stateOf(0);
-    if (state < 0 || state > kBlfBusy)
+    const int state = stateOf(CBLFLogic::kWhichState);
+    if (state < kBlfIdle || state > kBlfInCall)
         return Show(kind, led, kOff);
-    const int setting = HasTwoColours(kind) ? state + (state == kBlfBusy && stateOf(1) == 1 ? 1 : 0)
-                                            : kFirstSingleColourPattern + state;
+    const bool inSecondState = state == kBlfInCall && stateOf(CBLFLogic::kWhichSecondState) == 1;
+    const int setting = HasTwoColours(kind) ? state + (inSecondState ? 1 : 0) : kFirstSingleColourPattern + state;
     const int lastPattern = kFastBlink + (HasTwoColours(kind) ? kSecondColourPatterns : 0);
     int pattern = m_blfPatterns[setting];
     if (pattern < kOff || pattern > lastPattern)

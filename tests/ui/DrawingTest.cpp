@@ -83,6 +83,21 @@ TEST_F(Drawing, LongTextIsCutOrWrappedAndFollowsTheCursor) {
     EXPECT_EQ(m_canvas.GetNextLineIndex(12, "abc"), -1);
 }
 
+TEST_F(Drawing, NarrowGlyphsMakeLinesOfMoreThanSixtyCharacters) {
+    const std::vector<uint8_t> dot{1, 1, 1};
+    CFontManage::GetInstance()->AddFontList({.fontSize = 4, .recordSize = dot.size(), .glyphs = dot});
+    const std::string text(300, 'i');
+    m_canvas.SetView({.width = 132, .height = 8});
+    m_canvas.DrawText(0, 0, 4, text.c_str(), kColourSet);
+    m_canvas.SetView({.y = 8, .width = 132, .height = 4});
+    m_canvas.DrawText(0, 0, 4, text.c_str(), kColourSet);
+
+    const auto dotsIn = [this](int row) { return std::ranges::count(m_canvas.Row(row, 0, 131), '#'); };
+    EXPECT_EQ(dotsIn(0), 129);
+    EXPECT_EQ(dotsIn(4), 63);
+    EXPECT_EQ(dotsIn(8), 63 + 3);
+}
+
 TEST_F(Drawing, TheCursorStandsBehindItsCharacterWhichMayBeInverted) {
     m_canvas.SetView({.width = 40, .height = 12, .cursorVisible = true, .cursor = 1});
     m_canvas.DrawText(0, 0, 12, "ab", kColourSet);
@@ -225,6 +240,17 @@ TEST_F(Drawing, BadFontFilesAreNamedAndTheRestStillLoad) {
     EXPECT_TRUE(Logged("a is not font data file!") && Logged("Font/short_9.bin") && Logged("with MAGIC E1 E0."));
     EXPECT_EQ(CDotDC::GetTextWidth("abc", 9), -1);
     EXPECT_EQ(CDotDC::GetTextWidth("abc", 11), 18);
+}
+
+TEST_F(Drawing, AShortIconFileDrawsWhatItHoldsAndAMissingOneNothing) {
+    WriteFile("/app/resources/Pictures/Hold.bin", "\xff\xff\x01");
+    WriteFile("/app/resources/Pictures/Status.bin", std::string(200, '\xff'));
+    CIconManage::GetInstance()->Init();
+    EXPECT_EQ(m_canvas.DrawIcon(0, 0, ICON_SMS, kColourSet), -1);
+    m_canvas.DrawIcon(0, 0, ICON_HOLD, kColourSet);
+    EXPECT_THAT(m_canvas.Picture({0, 0, 16, 1}), ElementsAre("################.", "#................"));
+    m_canvas.DrawIcon(50, 0, ICON_STATUS, kColourSet);
+    EXPECT_EQ(m_canvas.SetPixelCount(), 17 + 40 * 18);
 }
 
 TEST_F(Drawing, DamagedFontsAndTextsDrawNothingOutsideTheWindow) {

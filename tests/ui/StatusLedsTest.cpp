@@ -1,8 +1,12 @@
+#include "callfeatures/ACDLogic.h"
 #include "calls/CallLogic.h"
 #include "common/items/Account.h"
 #include "common/items/Calls.h"
+#include "common/items/Status.h"
 #include "common/items/StatusLeds.h"
 #include "common/messages/Sip.h"
+#include "common/records/Acd.h"
+#include "common/records/Blf.h"
 #include "common/records/ProgrammableKeys.h"
 #include "support/SipPeer.h"
 
@@ -33,6 +37,11 @@ protected:
     static bool IsLit(int led) { return (board::Snapshot().keyLeds[led / 4] >> led % 4 * 2 & 3) != 0; }
 
     void ReportVoiceMails(int count) { sip.Send(MSG_S2P_VOICE_MSG, 0, 0, SIP_MWI_T{.counters = {{count}}}); }
+
+    /// Has the keys' LEDs worked out anew.
+    void ChangeMessages() { ReportVoiceMails(m_voiceMails ^= 1); }
+
+    int m_voiceMails = 0;
 };
 
 TEST_F(StatusLeds, ThePhoneLedBlinksFastWhileACallRingsAndSlowlyOnceItIsMissed) {
@@ -75,6 +84,42 @@ TEST_F(StatusLeds, ALineKeyShowsItsRegistrationAsOfTheLastChangeOfMessages) {
     sip.Register(1);
     ReportVoiceMails(0);
     EXPECT_EQ(Watch(kFirstLineLed), "off");
+}
+
+TEST_F(StatusLeds, ABusyLampKeyShowsItsPartyAsOfTheLastChangeOfMessages) {
+    Restart([] { item::kBlfLedPatterns[4].Set(5); });  // No pattern for a key of one colour: the default holds.
+    sip.Register();
+    item::kLineConfigType[0].Set(kKeyTypeBlf);
+    item::kLineConfigAccount[0].Set(1);
+    Set(TextItem{section::kProgrammableKeys, 1}, "201");
+
+    std::string before = "off";
+    for (const auto& [state, shown] : {std::pair{kBlfRinging, "400 ms"}, {kBlfInCall, "1000 ms"}, {kBlfIdle, "on"}}) {
+        BLF_LIST_STR_T report{.nCount = 1, .items = {{.szListenLocalUserName = "201", .nState = state}}};
+        sip.Send(MSG_S2P_BLF_NOTIFY, 0, kBlfResultList, report);
+        EXPECT_EQ(Watch(kFirstLineLed), std::exchange(before, shown));
+        ChangeMessages();
+        EXPECT_EQ(Watch(kFirstLineLed), shown);
+    }
+}
+
+TEST_F(StatusLeds, ACallDistributionKeyShowsTheAgentsState) {
+    item::kLineConfigType[0].Set(kKeyTypeAcd);
+    item::kLineConfigAccount[0].Set(2);
+    for (const auto& [state, shown] :
+         {std::pair{kAcdLogIn, "on"}, {kAcdUnavailable, "400 ms"}, {kAcdAvailable, "on"}, {kAcdLoggedOut, "off"}}) {
+        CACDLogic::GetInstance()->SetACDState(1, state);
+        ChangeMessages();
+        EXPECT_EQ(Watch(kFirstLineLed), shown) << state;
+    }
+}
+
+TEST_F(StatusLeds, OnOneBoardTheFirstTwoLineLedsAreSwapped) {
+    item::kHardwareVersion.Set("1.0.1.0.16.0.0.0");
+    item::kLineConfigType[0].Set(kKeyTypeVoiceMail);
+    ChangeMessages();
+    EXPECT_EQ(Watch(kFirstLineLed), "off");
+    EXPECT_EQ(Watch(kFirstLineLed + 1), "on");
 }
 
 TEST_F(StatusLeds, TheFactoryTestHasTheLedsToItself) {
