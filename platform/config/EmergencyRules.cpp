@@ -1,8 +1,19 @@
 #include "platform/config/EmergencyRules.h"
 
+#include <map>
+#include <mutex>
+
 #include "platform/config/Store.h"
+#include "platform/util/Singleton.h"
 
 namespace {
+
+constexpr int kHighestBindInputIndex = 12;
+
+struct ScenarioStates : Singleton<ScenarioStates> {
+    std::mutex mutex;
+    std::map<int, EmergencyScenarioState> byInput;
+};
 
 /// What `load` makes of one view of the database; an empty value when the read failed.
 template <class Load>
@@ -35,7 +46,10 @@ std::vector<EMERGENCY_RULE_TARGET_INFO_T> LoadTargets(Database& db, int input) {
 }  // namespace
 
 int cfg_init_emrule_db() {
-    return ConfigStore().Write([](Database& db) { db.Run("DELETE FROM emergency_states"); });
+    ScenarioStates& states = *ScenarioStates::GetInstance();
+    const std::lock_guard lock(states.mutex);
+    states.byInput.clear();
+    return 0;
 }
 
 int cfg_get_emrule_count() {
@@ -84,18 +98,17 @@ std::vector<EMERGENCY_ELEVATOR_CONTROL_INFO_T> cfg_get_emrule_elevators() {
 }
 
 std::optional<EmergencyScenarioState> cfg_get_emrule_state(int bindInputIndex) {
-    return ReadValue([&](Database& db) -> std::optional<EmergencyScenarioState> {
-        Rows rows = db.Query("SELECT active, source FROM emergency_states WHERE input = ?", bindInputIndex);
-        if (!rows.Next())
-            return std::nullopt;
-        EmergencyScenarioState state;
-        rows.Into(state.active, state.source);
-        return state;
-    });
+    ScenarioStates& states = *ScenarioStates::GetInstance();
+    const std::lock_guard lock(states.mutex);
+    const auto found = states.byInput.find(bindInputIndex);
+    return found == states.byInput.end() ? std::nullopt : std::optional(found->second);
 }
 
 int cfg_set_emrule_state(int bindInputIndex, bool active, std::string_view source) {
-    return ConfigStore().Write([&](Database& db) {
-        db.Run("INSERT OR REPLACE INTO emergency_states VALUES (?, ?, ?)", bindInputIndex, active, source);
-    });
+    if (bindInputIndex < 1 || bindInputIndex > kHighestBindInputIndex)
+        return -1;
+    ScenarioStates& states = *ScenarioStates::GetInstance();
+    const std::lock_guard lock(states.mutex);
+    states.byInput[bindInputIndex] = {active, std::string(source)};
+    return 0;
 }

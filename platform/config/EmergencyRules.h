@@ -54,5 +54,7 @@ std::optional<EMERGENCY_RULE_INFO_T> cfg_get_emrule_by_input(int bindInputIndex)
 std::vector<EMERGENCY_RULE_TARGET_INFO_T> cfg_get_emrule_targets_by_input(int bindInputIndex);
 std::vector<EMERGENCY_ELEVATOR_CONTROL_INFO_T> cfg_get_emrule_elevators();
 
+// The states are kept in memory, so that a busy or full disk never keeps an escape door shut. They outlast a change
+// of the rules, so that a scenario under way can still be ended.
 std::optional<EmergencyScenarioState> cfg_get_emrule_state(int bindInputIndex);
 int cfg_set_emrule_state(int bindInputIndex, bool active, std::string_view source);

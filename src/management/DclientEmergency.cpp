@@ -51,7 +51,7 @@ void ReportActivity(ACTIVITY_EVENT_TYPE_E type, std::string_view initiator, std:
     GetActivityControlInstance()->OnActivityEvent({.type = type, .initiator = initiator, .relays = doors});
 }
 
-/// Sets the stored lockdown flag and the lights of the listed doors, and returns their digits.
+/// Sets the lockdown item and the lights of the listed doors, and returns their digits.
 std::string SetLockdown(std::string_view relays, bool on) {
     std::string applied;
     for (const char digit : AllDoorRelays()) {
@@ -63,7 +63,6 @@ std::string SetLockdown(std::string_view relays, bool on) {
                                             on ? DoorLightEvent::LockdownOn : DoorLightEvent::LockdownOff);
         applied += digit;
     }
-    SaveSection(section::kDoor);
     return applied;
 }
 
@@ -202,6 +201,7 @@ int CDclientControl::HandleLockdownDoor(std::string_view mode, std::string_view 
     }
     PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
     GetRelayControl()->ReportRelayStatus();
+    SaveSection(section::kDoor);  // The acknowledgement waits for the disk; the doors do not.
 
     auto ack = NewRequest<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>(
         {GetRelayAck(applied), "", eventId, isLocalDevTrigger, initiator, initiatorUuid, msgUuid});

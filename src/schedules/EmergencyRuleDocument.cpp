@@ -64,8 +64,10 @@ std::vector<Target> ParseTargets(const cJSON& array) {
     return targets;
 }
 
-/// The five numbers that every rule has, each written as a string.
-std::optional<std::array<int, 5>> ParseBasicFields(const cJSON& rule) {
+/// The numbers that every rule has, each written as a string.
+using BasicFields = std::array<int, 5>;
+
+std::optional<BasicFields> ParseBasicFields(const cJSON& rule) {
     const std::array fields = {TextMember(rule, "EmergencyType"), TextMember(rule, "EmergencyAction"),
                                TextMember(rule, "AutoLinkDoor"), TextMember(rule, "EnableAllFloor"),
                                TextMember(rule, "AutoRecover")};
@@ -77,12 +79,12 @@ std::optional<std::array<int, 5>> ParseBasicFields(const cJSON& rule) {
         kt_log_err("[%s-%s-%d] rule basic fields empty", KT_HERE);
         return std::nullopt;
     }
-    std::array<int, 5> numbers{};
+    BasicFields numbers{};
     std::ranges::transform(fields, numbers.begin(), [](const auto& field) { return ToInt(kt_strtrim(*field)); });
     return numbers;
 }
 
-std::optional<Rule> MakeRule(const std::array<int, 5>& fields) {
+std::optional<Rule> MakeRule(const BasicFields& fields) {
     const auto [typeNumber, action, autoLinkDoor, enableAllFloor, autoRecover] = fields;
     const auto type = static_cast<EmergencyType>(typeNumber);
     const auto [input, names] = ConvertEmergencyActionToInputInfo(action);
@@ -102,7 +104,7 @@ std::optional<Rule> MakeRule(const std::array<int, 5>& fields) {
 }
 
 std::optional<Rule> ParseSingleRule(const cJSON& item) {
-    const std::optional<std::array<int, 5>> fields = ParseBasicFields(item);
+    const std::optional<BasicFields> fields = ParseBasicFields(item);
     std::optional<Rule> rule = fields ? MakeRule(*fields) : std::nullopt;
     const cJSON* targets = cJSON_GetObjectItem(&item, "Targets");
     if (!rule || !targets)

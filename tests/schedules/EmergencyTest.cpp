@@ -5,6 +5,7 @@
 #include "common/records/EmergencyRequests.h"
 #include "common/records/LiftCommand.h"
 #include "doors/RelayControl.h"
+#include "platform/config/Store.h"
 #include "platform/offline/LogStorage.h"
 #include "platform/util/Files.h"
 #include "schedules/EmergencyRuleConfigControl.h"
@@ -232,6 +233,17 @@ TEST_F(Emergency, ARuleThatIsNotLinkedToItsInputObeysOnlyTheCloud) {
         requests.push_back(
             Format("%s %s %s %d", request.Mode, request.EventID, request.Initiator, request.IsLocalDevTrigger));
     EXPECT_THAT(requests, ElementsAre("ON E2 Guard 0", "OFF E2 Guard 0"));
+}
+
+TEST_F(Emergency, DoorsObeyWhileTheStoreIsBusyWithALongChange) {
+    ConfigStore().Write([&](Database&) {
+        Switch(kEgressInput, true);
+        EXPECT_EQ(OpenDoors(), "13");
+        Switch(kEgressInput, false);
+        EXPECT_EQ(OpenDoors(), "");
+        FromCloud(1, "8192", "E2");
+        EXPECT_TRUE(GetRelayControl()->IsRelayLockDown(3));
+    });
 }
 
 TEST_F(Emergency, AfterARestartAScenarioCanBeStartedOrEnded) {

@@ -21,10 +21,3 @@ CREATE TABLE IF NOT EXISTS emergency_lifts (
     ip     TEXT NOT NULL,
     floors TEXT NOT NULL
 );
-
--- A state outlasts a change of the rules, so that a scenario under way can still be ended.
-CREATE TABLE IF NOT EXISTS emergency_states (
-    input  INTEGER PRIMARY KEY,
-    active INTEGER NOT NULL,
-    source TEXT NOT NULL
-);
