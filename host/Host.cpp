@@ -115,8 +115,11 @@ private:
         Report("ready");
         Console console(station, Report);
         for (LineReader& input : m_inputs) {
-            for (std::optional<std::string> line; !console.HasQuit() && (line = input.Next());)
+            for (std::optional<std::string> line; !console.HasQuit() && (line = input.Next());) {
                 Attempt([&] { console.Execute(*line); });
+                if (!console.HasQuit())
+                    station.FinishInput();
+            }
         }
         station.CatchUp();
     }

@@ -1,6 +1,7 @@
 #include "events/DoorHistoryControl.h"
 #include "events/EventLogControl.h"
 #include "host/Commands.h"
+#include "host/Report.h"
 #include "host/Station.h"
 #include "platform/config/DoorHistory.h"
 #include "platform/util/Text.h"
@@ -11,9 +12,7 @@ namespace {
 std::string Field(std::string_view name, std::string_view value) {
     if (value.empty())
         return "";
-    std::string shown;
-    for (const char character : value)
-        shown += static_cast<unsigned char>(character) < ' ' ? '?' : character;
+    const std::string shown = Printable(value);
     return " " + std::string(name) + "=" + (Contains(shown, ' ') ? '"' + shown + '"' : shown);
 }
 

@@ -40,11 +40,17 @@ void ReportSend(int peer, const IpcMessage& message, bool withPayload) {
 
 }  // namespace
 
+std::string Printable(std::string_view text) {
+    std::string shown;
+    for (const char character : text)
+        shown += static_cast<unsigned char>(character) < ' ' ? '?' : character;
+    return shown;
+}
+
 void Report(std::string_view line) {
     static constinit std::mutex mutex;
     const std::lock_guard lock(mutex);
-    std::printf("%.3f %.*s\n", std::chrono::duration<double>(Clock::Uptime()).count(), static_cast<int>(line.size()),
-                line.data());
+    std::printf("%.3f %s\n", std::chrono::duration<double>(Clock::Uptime()).count(), Printable(line).c_str());
     std::fflush(stdout);
 }
 

@@ -5,8 +5,10 @@
 
 #include "common/Message.h"
 #include "core/Control.h"
+#include "core/DeviceEventControl.h"
 #include "host/HostError.h"
 #include "platform/device/SimulatedBoard.h"
+#include "platform/device/SimulatedCardInputs.h"
 #include "platform/util/Singleton.h"
 
 namespace {
@@ -14,6 +16,9 @@ namespace {
 constexpr Duration kTickPeriod = Duration(1s) / kTicksPerSecond;
 /// Bounded, because the loop handles nothing more once it waits for a reboot.
 constexpr Duration kCatchUpLimit = 400ms;
+/// Longer than the second for which the card reader may sleep on after a call.
+constexpr Duration kStageLimit = 2s;
+constexpr Duration kStalledStageLimit = 20ms;
 
 void PostIncoming(const IpcMessage& message) {
     CControl::GetInstance()->AddExternalMsg(message.id, message.wParam, message.lParam, message.data.data(),
@@ -43,6 +48,20 @@ bool Station::Start() {
 void Station::CatchUp() {
     m_listener.WaitUntilIdle(kCatchUpLimit);
     CControl::GetInstance()->WaitUntilIdle(kCatchUpLimit);
+}
+
+void Station::FinishInput() {
+    const auto loopIsIdle = [](Duration limit) { return CControl::GetInstance()->WaitUntilIdle(limit); };
+    m_eventStage.Await([](Duration limit) { return GetDeviceEventControl()->WaitUntilIdle(limit); });
+    m_cardStage.Await([](Duration limit) { return board::CardInputs::Get().WaitUntilIdle(limit); });
+    m_loopStage.Await(loopIsIdle);
+    // What the handlers have announced comes back through the socket.
+    m_listener.WaitUntilIdle(kCatchUpLimit);
+    m_loopStage.Await(loopIsIdle);
+}
+
+void Station::Stage::Await(const std::function<bool(Duration)>& waitUntilIdle) {
+    hasStalled = !waitUntilIdle(hasStalled ? kStalledStageLimit : kStageLimit);
 }
 
 void Station::RunLoop() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "common/Lock.h"
 #include "platform/ipc/Listener.h"
@@ -21,12 +22,27 @@ public:
     /// Waits a moment for the loop to handle all that has been sent to this process so far.
     void CatchUp();
 
+    /// Waits until the keys, inputs, cards and messages so far have been acted on. They reach the library on different
+    /// threads, so without this a later one could overtake them. One thread at a time.
+    void FinishInput();
+
 private:
+    /// A thread that input passes through. One that has stalled, as the card reader does in a call and the loop before
+    /// a reboot, is waited for only briefly until it has caught up again.
+    struct Stage {
+        void Await(const std::function<bool(Duration)>& waitUntilIdle);
+
+        bool hasStalled = false;
+    };
+
     void RunLoop();
     static void PostTicks();
 
     std::array<uint8_t, kFrameBytes> m_display{};
     CWaitEvent m_initialised;
+    Stage m_eventStage;
+    Stage m_cardStage;
+    Stage m_loopStage;
     IpcListener m_listener;
     Worker m_loop;
     Worker m_ticker;

@@ -6,13 +6,13 @@
 #include "host/Commands.h"
 #include "host/Station.h"
 #include "platform/config/Items.h"
+#include "platform/config/Schedules.h"
 #include "platform/config/Users.h"
 #include "platform/util/Text.h"
 
 namespace {
 
 constexpr int kMaxItemNumber = 65535;
-constexpr int kAlwaysSchedule = 1001;
 constexpr int kLocalPersonnel = -1;
 
 struct Setting {
@@ -67,7 +67,7 @@ void AddCredential(NEW_DOOR_KEY_T*& list, const std::string& name, std::string_v
 void SetRelays(USER_DATA_T& user, const std::string& digits) {
     if (digits.empty() || digits.size() > kRelayCount || digits.find_first_not_of("12345678") != std::string::npos)
         throw UsageError("relays must be digits from 1 to 8");
-    CopyText(user.ScheduleRelay, Format("%d-%s;", kAlwaysSchedule, digits.c_str()));
+    CopyText(user.ScheduleRelay, Format("%d-%s;", kScheduleAlways, digits.c_str()));
 }
 
 void SetUserField(USER_DATA_T& user, const std::string& word) {

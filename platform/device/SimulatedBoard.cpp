@@ -4,18 +4,18 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
+#include "platform/device/SimulatedCardInputs.h"
 #include "platform/util/Descriptor.h"
 #include "platform/util/Log.h"
 #include "platform/util/Time.h"
-#include "platform/util/WorkQueue.h"
 
 using board::Part;
 using board::State;
 
 namespace {
 
-constexpr size_t kMaxUnreadCardRecords = 4096;
 constexpr const char* kLocallyAdministeredMac = "02:00:00:00:00:01";
 
 struct Board {
@@ -35,7 +35,6 @@ struct Board {
     Duration watchdogDeadline = kForever;
     Descriptor eventsIn;
     Descriptor eventsOut;
-    WorkQueue<rfid_data_t> cards{kMaxUnreadCardRecords};
 };
 
 Board& TheBoard() {
@@ -98,7 +97,7 @@ void board::SetObserver(Observer observer) {
 }
 
 void board::PowerOn() {
-    TheBoard().cards.TakeAll();
+    CardInputs::Get().Clear();
     WithBoard([](Board& board) {
         board.state = {};
         board.watchdogDeadline = kForever;
@@ -135,7 +134,7 @@ bool board::SetTamper(int level) {
 }
 
 bool board::SendCardRecord(const rfid_data_t& record) {
-    return TheBoard().cards.Push(record);
+    return CardInputs::Get().Send(record);
 }
 
 bool board::SendCardFrame(int input, std::span<const uint8_t> bytes, int bits) {
@@ -196,11 +195,7 @@ int devctrl_get_hook() {
 }
 
 int devctrl_get_rf_data(rfid_data_t* record) {
-    const auto read = TheBoard().cards.Pop();
-    if (!read)
-        return 0;
-    *record = *read;
-    return sizeof *record;
+    return board::CardInputs::Get().Read(*record) ? sizeof *record : 0;
 }
 
 void devctrl_set_wiegand_type(int type, uint8_t setting) {

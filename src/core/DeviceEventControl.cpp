@@ -10,7 +10,6 @@
 #include "doors/AlarmControl.h"
 #include "doors/InputControl.h"
 #include "platform/device/Device.h"
-#include "platform/util/Descriptor.h"
 #include "platform/util/Log.h"
 #include "settings/DoorSetting.h"
 
@@ -28,7 +27,8 @@ void CDeviceEventControl::Init() {
         return;
     // Here and not on the worker, where it could undo the first `ReloadCfg`.
     devctrl_set_mma8452_enable(0);
-    m_thread.Start("DeviceEvents", OnThreadRun);
+    m_device = Descriptor(devctrl_open_keypad());
+    m_thread.Start("DeviceEvents", [this] { OnThreadRun(); });
 }
 
 void CDeviceEventControl::ReloadCfg() {
@@ -45,24 +45,44 @@ void CDeviceEventControl::ReloadCfg() {
     devctrl_set_ldr_trig_min(general.nLightSensorMin);
 }
 
+bool CDeviceEventControl::WaitUntilIdle(Duration timeout) {
+    const AutoLock lock(m_lock);
+    const auto isIdle = [this] { return !m_isBusy && !Worker::WaitReadable(m_device.Get(), 0s); };
+    return m_busyChanged.Wait(m_lock, isIdle, timeout);
+}
+
 void CDeviceEventControl::OnThreadRun() {
-    const Descriptor device(devctrl_open_keypad());
-    if (!device) {
+    if (!m_device) {
         kt_log_err("[%s %s] open /dev/event1 fail\n", "DeviceEventControl", __func__);
         return;
     }
-    while (!Worker::StopRequested()) {
-        DeviceEvent event{};
-        if (!Worker::WaitReadable(device.Get()) || read(device.Get(), &event, sizeof event) != sizeof event) {
+    while (Worker::WaitReadable(m_device.Get())) {
+        SetBusy(true);
+        const bool wasRead = ReadEvent();
+        SetBusy(false);
+        if (!wasRead)
             Worker::Sleep(100ms);
-        } else if (event.type == DeviceEvent::kKey) {
-            kt_log_debug("[%s %s] EV_KEY:%s %d\n", "DeviceEventControl", __func__, KeyForLog(event.code).c_str(),
-                         event.value);
-            OnKey(event.value, event.code);
-        } else if (event.type == DeviceEvent::kSignal) {
-            OnDeviceEvent(event.code, event.value);
-        }
     }
+}
+
+bool CDeviceEventControl::ReadEvent() {
+    DeviceEvent event{};
+    if (read(m_device.Get(), &event, sizeof event) != sizeof event)
+        return false;
+    if (event.type == DeviceEvent::kKey) {
+        kt_log_debug("[%s %s] EV_KEY:%s %d\n", "DeviceEventControl", "OnThreadRun", KeyForLog(event.code).c_str(),
+                     event.value);
+        OnKey(event.value, event.code);
+    } else if (event.type == DeviceEvent::kSignal) {
+        OnDeviceEvent(event.code, event.value);
+    }
+    return true;
+}
+
+void CDeviceEventControl::SetBusy(bool isBusy) {
+    const AutoLock lock(m_lock);
+    m_isBusy = isBusy;
+    m_busyChanged.NotifyAll();
 }
 
 int CDeviceEventControl::OnKey(int32_t value, uint32_t code) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/Lock.h"
+#include "platform/util/Descriptor.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
 
@@ -15,14 +17,23 @@ public:
     /// decides what its events mean.
     void ReloadCfg();
 
+    /// Waits until every event that has arrived has been handed on. False on time-out. Any thread, after `Init`.
+    bool WaitUntilIdle(Duration timeout);
+
     static int OnKey(int32_t value, uint32_t code);
     static int OnDeviceEvent(uint32_t code, int32_t value);
 
 private:
-    static void OnThreadRun();
+    void OnThreadRun();
+    bool ReadEvent();
+    void SetBusy(bool isBusy);
 
     bool m_bRunning = false;
     bool m_bTamperEnabled = false;
+    Descriptor m_device;
+    CLock m_lock;
+    bool m_isBusy = false;
+    Condition m_busyChanged;
     Worker m_thread;
 };
 

@@ -46,6 +46,31 @@ TEST_F(Host, ABadCommandIsReportedAndTheRestStillRuns) {
     EXPECT_THAT(host.Output(), HasSubstr(" item 29 21 192.0.2.10\n"));
 }
 
+TEST_F(Host, CommandsTakeEffectInTheOrderTyped) {
+    constexpr int kRounds = 20;
+    std::string script = "set 51 993 1\n";
+    for (int round = 0; round < kRounds; ++round)
+        script += "user add id=P1 card=00123456\ncard A 123456\nuser delete P1\nkey 300\nmsg 0x7770001 0 0\n";
+    HostProcess host(Root(), {"--verbose", m_folder.Write("script", script)});
+    ASSERT_EQ(host.Finish(), 0) << host.Errors();
+
+    const std::string log = m_folder.Read("root/var/log/doorphone.log");
+    size_t at = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(host.Expect("P1 added") && host.Expect("Status:Successful") && host.Expect("P1 deleted"))
+            << host.Output();
+        for (const char* text : {"EV_KEY:300 1", "EV_KEY:300 0", "unspport msg:0x7770001"})
+            ASSERT_NE(at = log.find(text, at), std::string::npos) << text << " in round " << round;
+    }
+}
+
+TEST_F(Host, AStoredTextCannotForgeALine) {
+    HostProcess host(Root());
+    host.Type("set 49 1 \"x\r1.000 relay 1 1\"");
+    host.Type("get 49 1");
+    EXPECT_TRUE(host.Expect(" item 49 1 x?1.000 relay 1 1\n"));
+}
+
 TEST_F(Host, SignalsStopItCleanlyWhateverItIsDoing) {
     for (const auto& [signal, command] : {std::pair{SIGINT, "wait"}, {SIGTERM, ""}}) {
         HostProcess host(Root());
