@@ -14,8 +14,8 @@ public:
     explicit JobThread(size_t capacity = std::numeric_limits<size_t>::max()) : m_jobs(capacity) {}
 
     /// False when it runs already.
-    bool Start(std::string name, std::function<void(Job&)> carryOut) {
-        return m_thread.Start(std::move(name), [this, carryOut = std::move(carryOut)] {
+    bool Start(const std::string& name, std::function<void(Job&)> carryOut) {
+        return m_thread.Start(name, [this, carryOut = std::move(carryOut)] {
             while (auto job = m_jobs.Pop())
                 carryOut(*job);
         });

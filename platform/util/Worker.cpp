@@ -67,7 +67,7 @@ private:
 /// Keeps every thread until it has been joined.
 class Registry {
 public:
-    std::shared_ptr<Thread> Start(std::string name, std::function<void()> body) {
+    std::shared_ptr<Thread> Start(const std::string& name, std::function<void()> body) {
         const std::lock_guard lock(m_mutex);
         if (m_stopping)
             return nullptr;
@@ -132,11 +132,11 @@ Worker::~Worker() {
     Stop();
 }
 
-bool Worker::Start(std::string name, std::function<void()> body) {
+bool Worker::Start(const std::string& name, std::function<void()> body) {
     const std::lock_guard lock(m_state->mutex);
     if (m_state->thread && !m_state->thread->HasEnded())
         return false;
-    m_state->thread = AllThreads().Start(std::move(name), std::move(body));
+    m_state->thread = AllThreads().Start(name, std::move(body));
     return m_state->thread != nullptr;
 }
 
@@ -162,8 +162,8 @@ void Worker::Stop() {
     }
 }
 
-bool Worker::Spawn(std::string name, std::function<void()> body) {
-    return AllThreads().Start(std::move(name), std::move(body)) != nullptr;
+bool Worker::Spawn(const std::string& name, std::function<void()> body) {
+    return AllThreads().Start(name, std::move(body)) != nullptr;
 }
 
 void Worker::StopAll() {

@@ -18,7 +18,7 @@ public:
     ~Worker();  ///< Stops the thread.
 
     /// False when the previous body still runs, or while all workers are being stopped.
-    bool Start(std::string name, std::function<void()> body);
+    bool Start(const std::string& name, std::function<void()> body);
     bool IsRunning() const;
     void RequestStop();
     /// Waits for the body to end. On the worker's own thread it returns at once.
@@ -26,7 +26,7 @@ public:
     void Stop();  ///< `RequestStop`, then `Join`.
 
     /// Runs a one-off job on a worker that nobody owns. `StopAll` covers it too.
-    static bool Spawn(std::string name, std::function<void()> body);
+    static bool Spawn(const std::string& name, std::function<void()> body);
 
     /// Stops and joins every worker. The host calls it before anything is destroyed.
     static void StopAll();

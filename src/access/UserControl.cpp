@@ -76,6 +76,7 @@ UserTime UserControl::CheckUserTimeAvailable(const USER_DATA_T* user, std::strin
 bool UserControl::CheckDoorKeySchedule(const std::map<int, std::string>& relaysById, std::string& relays,
                                        int sourceType, bool& holidayExempt) {
     std::vector<int> ids;
+    ids.reserve(relaysById.size());
     for (const auto& entry : relaysById)
         ids.push_back(entry.first);
     const ScheduleList schedules{cfg_get_schedule_list_by_id(ids, sourceType)};

@@ -26,9 +26,3 @@ bool CheckReportedAccount(int account, const char* operation) {
         kt_log_err("%s failed, nAccountID error nAccountID=%d", operation, account);
     return IsSipAccount(account);
 }
-
-bool CheckNotification(int account, const BLF_LIST_STR_T* list, const char* operation) {
-    if (!list)
-        kt_log_err("%s failed, NULL == pBLFListData", operation);
-    return list && CheckReportedAccount(account, operation);
-}

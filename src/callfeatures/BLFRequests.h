@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/util/Log.h"
+
 struct BLF_LIST_STR_T;
 
 // What the busy-lamp field and call completion have in common in their dealings with the SIP processes.
@@ -33,4 +35,8 @@ bool CanSubscribe(int account);
 
 // Both log what is wrong with a report from a SIP process.
 bool CheckReportedAccount(int account, const char* operation = __builtin_FUNCTION());
-bool CheckNotification(int account, const BLF_LIST_STR_T* list, const char* operation = __builtin_FUNCTION());
+inline bool CheckNotification(int account, const BLF_LIST_STR_T* list, const char* operation = __builtin_FUNCTION()) {
+    if (!list)
+        kt_log_err("%s failed, NULL == pBLFListData", operation);
+    return list && CheckReportedAccount(account, operation);
+}

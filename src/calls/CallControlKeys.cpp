@@ -67,7 +67,7 @@ void StartPaging(CCallControl& control, std::string_view address, uint32_t flags
 std::string FirstIndoorNumber() {
     const DEVICE_NODE_T* unit = CZolpCallControl::GetInstance()->FindDevice(
         [](const DEVICE_NODE_T& device) { return device.type == device_type::kIndoorMonitor; });
-    const std::string number = unit ? DirectNumberOf(*unit) : "";
+    std::string number = unit ? DirectNumberOf(*unit) : "";
     kt_log_debug("%s: first indoor number is %s.", "CallLocalNumber", number.c_str());
     return number;
 }

@@ -30,7 +30,7 @@ std::string FileOfRemoteRing(std::string_view url) {
 }
 
 std::string UrlIn(std::string_view ringtone, const char* operation = __builtin_FUNCTION()) {
-    const std::string url(ringtone.substr(std::min(ringtone.size(), kRemoteRingPrefix.size())));
+    std::string url(ringtone.substr(std::min(ringtone.size(), kRemoteRingPrefix.size())));
     kt_log_debug("%s %d szDestURL=%s pCallData->ringtone=%s", operation, __LINE__, UrlWithoutLogin(url).c_str(),
                  UrlWithoutLogin(ringtone).c_str());
     return url;

@@ -82,8 +82,9 @@ void CallNumbers(std::string numbers) {
 int OnMakeMultiCall(uint32_t kind, const void* data, int len) {
     if (!HasData(data, "MSG_CTRL_MAKE_MULTICALL"))
         return -1;
-    std::optional<DIAL_DATA> request;
-    if (kind == kMultiCallWithDialData && !(request = ReadRequest(data, len)))
+    const bool hasDialData = kind == kMultiCallWithDialData;
+    const std::optional<DIAL_DATA> request = hasDialData ? ReadRequest(data, len) : std::nullopt;
+    if (hasDialData && !request)
         return -1;
     // The data may belong to a screen that closes when the calls end.
     std::string numbers(TextOf(data, len));

@@ -128,12 +128,14 @@ CLiftControl::CLiftControl() : m_settings(std::make_shared<Settings>()) {}
 
 int CLiftControl::Init() {
     ReloadCfg();
-    m_sender.Start("LiftSender", [this] {
-        kt_log_info("[%s-%s-%d], thread id is :%d\n", KT_HERE, kt_thread_gettid());
-        while (const std::optional<Request> request = m_requests.Pop())
-            OnSendLiftData(*request);
-    });
+    m_sender.Start("LiftSender", [this] { SendRequests(); });
     return 0;
+}
+
+void CLiftControl::SendRequests() {
+    kt_log_info("[%s-%s-%d], thread id is :%d\n", KT_HERE, kt_thread_gettid());
+    while (const std::optional<Request> request = m_requests.Pop())
+        OnSendLiftData(*request);
 }
 
 CLiftControl::Settings CLiftControl::LoadSettings() {

@@ -66,6 +66,7 @@ private:
     static Settings LoadSettings();
     std::shared_ptr<const Settings> CurrentSettings() const;
 
+    void SendRequests();
     void OnSendLiftData(const Request& request);
     void SendToAddressLists(const Settings& settings, std::span<const int> floors);
     void SendToLX70(const Settings& settings, const Request& request, std::span<const int> floors);

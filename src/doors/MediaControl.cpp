@@ -44,7 +44,7 @@ TextItem AddressInUse() {
 }
 
 std::string AddressToAnnounce() {
-    const std::string address = AddressInUse().GetOr(kNoAddress);
+    std::string address = AddressInUse().GetOr(kNoAddress);
     kt_log_debug("[%s-%s-%d] IPAddrs:%s", KT_HERE, address.c_str());
     if (MediaControl::IsPlayableIPAddress(address))
         return address;

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-struct _snd_pcm;
+struct _snd_pcm;  // NOLINT(bugprone-reserved-identifier): ALSA's name.
 
 /// The loudspeaker through ALSA: 16-bit mono samples at 16 kHz. One thread at a time.
 class Speaker {

@@ -23,13 +23,15 @@ struct Choice {
     Moment validEnd;
 };
 
+bool EndsBeforeItBegins(const Segment& segment) {
+    if (segment.begin <= segment.end)
+        return false;
+    kt_log_err("%s-%s-%d: invalid time continue, schedule id:%d\n", KT_HERE, segment.scheduleId);
+    return true;
+}
+
 std::vector<Segment> WithoutInvalid(std::vector<Segment> segments) {
-    std::erase_if(segments, [](const Segment& segment) {
-        if (segment.begin <= segment.end)
-            return false;
-        kt_log_err("%s-%s-%d: invalid time continue, schedule id:%d\n", KT_HERE, segment.scheduleId);
-        return true;
-    });
+    std::erase_if(segments, EndsBeforeItBegins);
     return segments;
 }
 

@@ -98,7 +98,7 @@ void CIdleDlg::OnKeyUp(KeyCode key) {
 
 void CIdleDlg::DialCharacter(KeyCode key) {
     HideProgress();
-    m_IdleData.nKeyChar = CharacterOfKey(key);
+    m_IdleData.nKeyChar = static_cast<unsigned char>(CharacterOfKey(key));
     Settings().OnNumKeyDown(ToneOfKey(key), &m_IdleData);
 }
 

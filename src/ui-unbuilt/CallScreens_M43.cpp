@@ -49,6 +49,7 @@ void CSendingDlg_M43::OnTimer(uint32_t timerId) {
 }
 
 void CTalkingDlg_M43::Init(int x, int y, int width, int height, CDotDC* dc, MessageHandler post) {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): this model has a layout of its own.
     CDlg::Init(x, y, width, height, dc, post);
     Place(m_btnNumber, 0, 0, kLargeWidth, kLargeFont);
     m_btnNumber.SetFontSize(kLargeFont);

@@ -50,7 +50,7 @@ void CIdleDlg_M43::OnTimer(uint32_t timerId) {
     } else if (timerId == kLockQueryTimer) {
         GetUIManage()->ProcessMsg(MSG_UI_KEYPAD_PASSWORD, kKeypadPasswordQuery);
     }
-    CDlg::OnTimer(timerId);
+    CDlg::OnTimer(timerId);  // NOLINT(bugprone-parent-virtual-call): the above replaces the idle screen's timers.
 }
 
 void CIdleDlg_M43::UpdateDisplay() {

@@ -46,8 +46,8 @@ void CListCtrlExBase::ResetCurSel() {
 
 void CListCtrlExBase::SetFocusRoll(bool on) {
     Change(m_focusRolls, on);
-    for (Columns& row : m_rows)
-        row.value.SetOverMode(on && &row.value == SelectedValue() ? kOverflowRoll : kOverflowEllipsis);
+    for (int row = 0; row < kRows; ++row)
+        m_rows[row].value.SetOverMode(on && row == m_page.Row() ? kOverflowRoll : kOverflowEllipsis);
 }
 
 void CListCtrlExBase::FocusRoll() {

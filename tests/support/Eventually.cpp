@@ -3,8 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "support/ManualClock.h"
+
 bool Eventually(const std::function<bool()>& isTrue) {
-    using namespace std::chrono_literals;
+    const ManualClock::TestWaits waits;
     const auto giveUp = std::chrono::steady_clock::now() + 20s;
     while (!isTrue()) {
         if (std::chrono::steady_clock::now() > giveUp)

@@ -11,6 +11,9 @@ namespace {
 
 /// Real time after which a worker that never comes to rest is taken to hang.
 constexpr auto kPatience = 120s;
+/// Real time after which the loop goes on anyway, since the test seems to be waiting for it.
+constexpr auto kLongestHoldBack = 2s;
+constexpr std::string_view kLoopThread = "Control";
 
 }  // namespace
 
@@ -26,6 +29,8 @@ ManualClock::~ManualClock() {
 void ManualClock::Settle() {
     const auto giveUp = std::chrono::steady_clock::now() + kPatience;
     std::unique_lock lock(m_mutex);
+    const TestWaits waits;
+    m_settling.notify_all();
     while (const Waiter* restless = FirstRestless()) {
         if (std::chrono::steady_clock::now() > giveUp) {
             std::fprintf(stderr, "worker %s does not come to rest\n", restless->Name().c_str());
@@ -51,6 +56,8 @@ void ManualClock::Park(Waiter& self, Duration deadline, int fd) {
     } else if (self.IsWorker()) {
         SetRest(self, {.kind = Rest::Parked, .deadline = deadline, .fd = fd});
         self.Block(kForever, fd);
+        if (self.Name() == kLoopThread)
+            HoldBack(self);
         SetRest(self, {});
     } else {
         self.Block(1ms, fd);
@@ -92,6 +99,13 @@ void ManualClock::SetRest(Waiter& worker, Rest rest) {
     lock.unlock();
     if (allAtRest)
         m_cameToRest.notify_all();
+}
+
+void ManualClock::HoldBack(const Waiter& loop) {
+    const auto giveUp = std::chrono::steady_clock::now() + kLongestHoldBack;
+    std::unique_lock lock(m_mutex);
+    while (s_testWaits == 0 && !loop.StopRequested() && std::chrono::steady_clock::now() < giveUp)
+        m_settling.wait_for(lock, 2ms);
 }
 
 const Waiter* ManualClock::FirstRestless() const {

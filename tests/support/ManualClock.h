@@ -9,8 +9,16 @@
 /// A clock that moves only when the thread that made it says so. While it lives it is the device's clock.
 ///
 /// When that thread itself sleeps or waits on the clock, time moves on until its wait is over.
+///
+/// The message loop wakes only while that thread waits, so a test may call what belongs to the loop directly.
 class ManualClock : public Clock {
 public:
+    /// Lets the message loop run while the test waits by other means than the clock.
+    struct TestWaits {
+        TestWaits() { ++s_testWaits; }
+        ~TestWaits() { --s_testWaits; }
+    };
+
     ManualClock();
     ~ManualClock() override;
 
@@ -42,15 +50,19 @@ private:
 
     Duration Calendar() const override { return m_now; }
     void SetRest(Waiter& worker, Rest rest);
+    void HoldBack(const Waiter& loop);
     const Waiter* FirstRestless() const;
     bool WakeNext(Duration limit);
     void AdvanceUntil(const std::function<bool()>& isOver, Duration deadline);
     bool AnyOutside();
 
+    static inline std::atomic<int> s_testWaits = 0;
+
     Waiter& m_driver;
     std::atomic<Duration> m_now{};
     std::mutex m_mutex;
     std::condition_variable m_cameToRest;
+    std::condition_variable m_settling;
     std::map<Waiter*, Rest> m_workers;
     int m_busy = 0;
 };

@@ -145,6 +145,7 @@ void KeyRing::AbandonChange() {
     m_change.reset();
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the caller's text may belong to the change that ends here.
 void KeyRing::Commit(int address, Key key, std::string keyText) {
     m_change.reset();
     m_portKey = key;
