@@ -57,10 +57,10 @@ void Report(benchmark::State& state, std::vector<double> milliseconds) {
 }
 
 /// The platform renews all its users, again and again.
-void KeepSynchronising() {
+void KeepSynchronising(std::atomic<int>& completed) {
     ManagementPeer platform;
-    for (int version = 1; platform.Synchronise(kPlatformUsers, version); ++version) {
-    }
+    while (platform.Synchronise(kPlatformUsers, completed + 1))
+        ++completed;
 }
 
 enum class Trouble { None, StalledPeers, Synchronisation };
@@ -76,9 +76,10 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
         PointWebRelayAndLiftAt(server);
     station.Start();
     AddUsers(station);
+    std::atomic<int> synchronisations = 0;
     Worker platform;
     if (trouble == Trouble::Synchronisation)
-        platform.Start("Platform", KeepSynchronising);
+        platform.Start("Platform", [&] { KeepSynchronising(synchronisations); });
     board::SetObserver([&](board::Part part, int, int level) {
         if (part == board::Part::Relay && level == 1) {
             openedAt = Clock::Uptime();
@@ -106,6 +107,7 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
     board::SetObserver(nullptr);
     if (!milliseconds.empty())
         Report(state, milliseconds);
+    state.counters["synchronisations"] = synchronisations.load();
     state.counters["stalled_requests"] = static_cast<double>(server.Requests().size());
 }
 
