@@ -26,12 +26,20 @@ TEST_F(EditField, MultiTap) {
         InputType type;
         const char *keys, *text;
     } cases[] = {
-        {kInputUpperCase, "222", "C"},     {kInputUpperCase, "2222", "A"},      {kInputUpperCase, "2,2", "B"},
-        {kInputUpperCase, "2,,2", "AA"},   {kInputUpperCase, "2>2", "AA"},      {kInputLowerCase, "23<4400", "ah0d"},
-        {kInputLowerCase, "11##", "11##"}, {kInputLowerCase, "32x2", "da"},  // The key that was deleted does not cycle
-                                                                             // onto its neighbour.
-        {kInputMixed, "77777", "s"},       {kInputCapitalised, "22,,22", "Bb"}, {kInputDigits, "22**..!!", "22.*~"},
-        {kInputDigits, "1a2", "12"},       {kInputDigits, "12<<x>>>x", "1"},
+        {kInputUpperCase, "222", "C"},
+        {kInputUpperCase, "2222", "A"},
+        {kInputUpperCase, "2,2", "B"},
+        {kInputUpperCase, "2,,2", "AA"},
+        {kInputUpperCase, "2>2", "AA"},
+        {kInputLowerCase, "23<4400", "ah0d"},
+        {kInputLowerCase, "11##", "11##"},
+        {kInputLowerCase, "32x2", "da"},  // The key that was deleted does not cycle
+                                          // onto its neighbour.
+        {kInputMixed, "77777", "s"},
+        {kInputCapitalised, "22,,22", "Bb"},
+        {kInputDigits, "22**..!!", "22.*~"},
+        {kInputDigits, "1a2", "12"},
+        {kInputDigits, "12<<x>>>x", "1"},
     };
     for (const auto& [type, keys, text] : cases) {
         CEdit edit;
