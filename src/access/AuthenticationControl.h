@@ -158,7 +158,7 @@ private:
     UserList TakeFirstFactor(int channel);
 
     bool KeepsActive(OPEN_DOOR_TYPE_E type, int channel, READER_TYPE_T reader) const;
-    ACTIVITY_EVENT_TYPE_E ActivityOfPass(const Attempt& attempt) const;
+    ACTIVITY_EVENT_TYPE_E ActivityOfPass(const Attempt& attempt, const USER_DATA_T& user) const;
     ACTIVITY_EVENT_TYPE_E ActivityOfRefusal(const Attempt& attempt, const USER_DATA_T& user) const;
     void ReportPass(const Attempt& attempt, const USER_DATA_T& user);
     void ReportRefusal(const Attempt& attempt, USER_DATA_T& user, FailureReport report, AccessFailure failure,

@@ -147,7 +147,7 @@ void AuthenticationControl::ReportPass(const Attempt& attempt, const USER_DATA_T
         LogInvalidType(attempt.type);
     const std::string_view opened = TextOf(user.ScheduleRelay);
     if (!KeepsActive(attempt.type, attempt.channel, attempt.reader)) {
-        GetActivityControlInstance()->OnActivityEvent({.type = ActivityOfPass(attempt),
+        GetActivityControlInstance()->OnActivityEvent({.type = ActivityOfPass(attempt, user),
                                                        .initiator = attempt.code,
                                                        .perId = TextOf(user.PerID),
                                                        .relays = opened,
@@ -157,8 +157,9 @@ void AuthenticationControl::ReportPass(const Attempt& attempt, const USER_DATA_T
                                opened, attempt.reader, AccessFailure::None, 0);
 }
 
-ACTIVITY_EVENT_TYPE_E AuthenticationControl::ActivityOfPass(const Attempt& attempt) const {
-    if (GetAuthenticateMode() != kSingleFactor) {
+ACTIVITY_EVENT_TYPE_E AuthenticationControl::ActivityOfPass(const Attempt& attempt, const USER_DATA_T& user) const {
+    // A user who needs no second factor passed with one, as the history says too.
+    if (GetAuthenticateMode() != kSingleFactor && user.TwoFactorByPass != 1) {
         if (attempt.type == Type::PrivatePin || (attempt.type == Type::Wallet && GetIsCardFirst(attempt.channel)))
             return ActivityType::CardAndPin;
         if (attempt.type == Type::Card || attempt.type == Type::Wallet)

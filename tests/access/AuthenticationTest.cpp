@@ -309,6 +309,7 @@ TEST_F(TwoFactors, ExemptUserNeedsOneAndAnUnknownModeOpensNothing) {
     StoreUser("Guard", "000003", "3", [](USER_DATA_T& user) { user.TwoFactorByPass = 1; });
     EXPECT_EQ(RelaysOfCard("000003"), "1");
     EXPECT_EQ(LastEntry(), "Guard 00000003 1 opened 1");
+    EXPECT_THAT(Activities(), ElementsAre("3 0 00000003 1 0")) << "a card, not the end of a two-factor entry";
 
     Set(item::kTwoFactorMode, 2);
     EXPECT_EQ(RelaysOfEntry("123456 1234"), "");
