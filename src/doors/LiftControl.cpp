@@ -104,8 +104,12 @@ std::string ConvertEmergencyFloorListToDclientIndex(const FloorLabels& labels, s
 int SendEmergencyElevatorControlToDclient(const FloorLabels& labels, const std::string& mac, const std::string& ip,
                                           const std::string& floors, LiftAction action, const std::string& eventId) {
     if (mac.empty() || ip.empty() || floors.empty()) {
-        kt_log_err("[%s-%s-%d] invalid emergency elevator %sconfig, mac=%s, ip=%s, floors=%s", KT_HERE,
-                   action == LiftAction::EmergencyClose ? "recover " : "", mac.c_str(), ip.c_str(), floors.c_str());
+        if (action == LiftAction::EmergencyClose)
+            kt_log_err("[%s-%s-%d] invalid emergency elevator recover config, mac=%s, ip=%s, floors=%s", KT_HERE,
+                       mac.c_str(), ip.c_str(), floors.c_str());
+        else
+            kt_log_err("[%s-%s-%d] invalid emergency elevator config, mac=%s, ip=%s, floors=%s", KT_HERE, mac.c_str(),
+                       ip.c_str(), floors.c_str());
         return -1;
     }
     const std::string indexes = ConvertEmergencyFloorListToDclientIndex(labels, floors);

@@ -88,6 +88,14 @@ TEST_F(Output, ReaderShowsAVerdictForFiveSecondsAndThenItsDoor) {
     EXPECT_EQ(Colours(1), "g");
 }
 
+TEST_F(Output, ReaderOfADoorWithoutASensorShowsItClosed) {
+    Configure({{item::kReaderLedDoor[2], 2}, {item::kReaderLedSource[2], 1}});
+    Open(kB);
+    Advance(1s);
+    ASSERT_TRUE(IsUnlocked(kB));
+    EXPECT_EQ(Colours(2), "");
+}
+
 TEST_F(Output, ReaderFollowsItsSensorExceptInLockdown) {
     EnableInput(kDps1, {{item::kRelayDoorSensor[kA], 1}, {item::kReaderLedDoor[3], 1}, {item::kReaderLedSource[3], 1}});
     Open(kA);

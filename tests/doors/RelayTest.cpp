@@ -569,6 +569,16 @@ TEST_F(Relay, DoorsTakeOnlyTheirKindsOfCredential) {
     EXPECT_EQ(check(AppleWallet), "1 3/12");
 }
 
+TEST_F(Relay, ChimeIsAPulseWithTheDoorsOwnContactAndNoLinkedOutput) {
+    Configure({{item::kRelayContactType[kC], 1},
+               {item::kRelayLinkedOutput[kC], 6},
+               {item::kOutputUsage[1], kRelayPlainOutput}});
+    Relays().ChimeBell(3);
+    Advance(10s);
+    EXPECT_THAT(RelayTimeline(3), ElementsAre(LevelChange{100ms, 0}, LevelChange{5100ms, 1}));
+    EXPECT_THAT(RelayTimeline(6), IsEmpty());
+}
+
 TEST_F(Relay, OpeningsInQuickSuccessionAndChimesAreNotAnnounced) {
     item::kOpenDoorWarning.Set(1);
     Announce();

@@ -115,6 +115,15 @@ TEST_F(WebRelays, LogInWithTheUrlsOwnLoginOrTheConfiguredOneAndNeverLogIt) {
     EXPECT_FALSE(Logged("secret"));
 }
 
+TEST_F(WebRelays, DescriptionHidesTheCodeAndThePassword) {
+    WebRelayAction action;
+    action.SetURL("http://gate:pa55word@192.0.2.7/open");
+    action.SetDTMF("4711#");
+    action.Debug(3);
+    EXPECT_TRUE(Logged("WebRelayControl [3] url:"));
+    EXPECT_FALSE(Logged("4711") || Logged("pa55word"));
+}
+
 TEST_F(WebRelays, AStalledWebRelayDelaysNoDoor) {
     Set(item::kWebRelayType, kLocalAndWebRelays);
     SetAction(1, "gate");
