@@ -523,6 +523,13 @@ TEST_F(Calls, NewMessagesBeepOnceAndLeaveACallAlone) {
     }
     EXPECT_EQ(beeps(), 1);
     EXPECT_TRUE(GetCallControl()->HasNewMWICount());
+    // Lines that have no mailbox here are ignored, whatever the SIP process says.
+    for (const uint32_t line : {3U, static_cast<uint32_t>(kDirectIpAccount), 0xffffffffU}) {
+        sip.Send(MSG_S2P_VOICE_MSG, line, 0, SIP_MWI_T{.counters = {{5}}, .notify = 1});
+        sip.Send(MSG_S2P_RESET_MWI, line);
+    }
+    EXPECT_EQ(beeps(), 1);
+    EXPECT_TRUE(GetCallControl()->HasNewMWICount());
     sip.Send(MSG_S2P_RESET_MWI, 0);
     EXPECT_FALSE(GetCallControl()->HasNewMWICount());
 
