@@ -1,5 +1,10 @@
 #include "platform/download/Transfer.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "platform/util/Files.h"
 #include "platform/util/Worker.h"
 
@@ -42,6 +47,10 @@ Transfer::Transfer(const std::string& url, Duration timeout) {
     Set(CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
     Set(CURLOPT_WRITEFUNCTION, &Transfer::Receive);
     Set(CURLOPT_WRITEDATA, this);
+    Set(CURLOPT_OPENSOCKETFUNCTION, &Transfer::OpenSocket);
+    Set(CURLOPT_OPENSOCKETDATA, this);
+    Set(CURLOPT_CLOSESOCKETFUNCTION, &Transfer::CloseSocket);
+    Set(CURLOPT_CLOSESOCKETDATA, this);
     AllowProtocols(kWebProtocols);
     LimitAnswer(kDefaultAnswerLimit);
     if (FileExists(kTrustedCertificates)) {
@@ -84,8 +93,15 @@ CURLcode Transfer::Perform() {
     if (curl_multi_add_handle(multi.get(), Handle()) != CURLM_OK)
         return CURLE_FAILED_INIT;
     const CURLcode result = RunUntilDoneOrStopped(multi.get());
+    if (result == CURLE_ABORTED_BY_CALLBACK)
+        CutConnections();
     curl_multi_remove_handle(multi.get(), Handle());
     return result;
+}
+
+void Transfer::CutConnections() const {
+    for (const curl_socket_t socket : m_sockets)
+        shutdown(socket, SHUT_RDWR);
 }
 
 long Transfer::Status() const {
@@ -101,6 +117,18 @@ size_t Transfer::Receive(char* data, size_t size, size_t count, void* self) {
         return 0;
     transfer.m_answer.append(data, length);
     return length;
+}
+
+curl_socket_t Transfer::OpenSocket(void* self, curlsocktype /*purpose*/, curl_sockaddr* address) {
+    const curl_socket_t opened = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (opened != CURL_SOCKET_BAD)
+        static_cast<Transfer*>(self)->m_sockets.push_back(opened);
+    return opened;
+}
+
+int Transfer::CloseSocket(void* self, curl_socket_t socket) {
+    std::erase(static_cast<Transfer*>(self)->m_sockets, socket);
+    return close(socket);
 }
 
 std::optional<std::string> UrlPart(const std::string& url, CURLUPart part) {

@@ -6,11 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/util/Clock.h"
 
 /// One libcurl transfer with safe defaults: HTTP and HTTPS only (after a redirect too), certificates checked, no
-/// signals, no proxy, a time-out, and an end as soon as the calling worker is asked to stop.
+/// signals, no proxy, a time-out, and an end as soon as the calling worker is asked to stop. A stopped transfer
+/// cuts its connections first, for libcurl would otherwise take leave of the server and wait for its answer: an SMTP
+/// transfer would even end the mail that it was sending.
 ///
 /// Servers are trusted by the system's certificates or, when it exists, by `kTrustedCertificates` alone.
 /// `Perform` blocks, so it belongs on a worker and never on the loop thread.
@@ -46,7 +49,11 @@ public:
 
 private:
     static size_t Receive(char* data, size_t size, size_t count, void* self);
+    static curl_socket_t OpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
+    static int CloseSocket(void* self, curl_socket_t socket);
+    void CutConnections() const;
 
+    std::vector<curl_socket_t> m_sockets;  ///< Open, and still to be closed by libcurl.
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_headers{nullptr, curl_slist_free_all};
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_handle{nullptr, curl_easy_cleanup};
     std::string m_answer;

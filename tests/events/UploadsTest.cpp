@@ -187,6 +187,29 @@ TEST_F(Uploads, MailThatDemandsStartTlsIsNeverSentInTheClear) {
     EXPECT_THAT(m_server->Output(), IsEmpty());
 }
 
+/// Takes a mail up to its DATA command, then falls silent. It prints what it receives.
+constexpr const char* kMailServerThatStalls = R"(
+import socket, sys
+server = socket.create_server(("127.0.0.1", int(sys.argv[1])))
+client = server.accept()[0]
+client.sendall(b"220 ready\r\n")
+while data := client.recv(4096):
+    print(repr(data), flush=True)
+    if not data.startswith(b"DATA"):
+        client.sendall(b"250 ok\r\n")
+print("closed", flush=True)
+)";
+
+TEST_F(Uploads, AStopEndsNoMailThatTheServerHasNotYetTaken) {
+    StartServer("tcp", {kPython, "-c", kMailServerThatStalls, std::to_string(m_port)});
+    SetMailAccount(0, "smtp://" + Address(), "first@example.org");
+    GetSMTPControl()->Add("", SMTPControl::kEveryEvent, SMTPControl::kByMask);
+    ASSERT_TRUE(m_server->Expect("DATA"));
+    Restart();
+    EXPECT_TRUE(m_server->Expect("closed"));
+    EXPECT_THAT(m_server->Output(), testing::EndsWith("b'DATA\\r\\n'\nclosed\n"));
+}
+
 TEST_F(Uploads, FtpDeliversWithTheConfiguredLoginAndDeletesTheFileEitherWay) {
     StartServer("tcp", {kPython, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(m_port), "-w", "-d",
                         m_served.Path(), "-u", "door", "-P", "s3cret"});
