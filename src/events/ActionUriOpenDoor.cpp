@@ -77,8 +77,10 @@ Opening GetTagValue_OpenRelay(const ActionUriQuery& query) {
 bool IsAuthorized(const ActionUriQuery& query) {
     if (query.Number("SecurityMode") == kCheckedByWebServer)
         return query.Number("AuthResult") != 0;
-    return query.Text("UserName") == item::kHttpOpenUser.Get() &&
-           query.Text("Password") == item::kHttpOpenPassword.Get();
+    const std::string user = item::kHttpOpenUser.Get();
+    const std::string password = item::kHttpOpenPassword.Get();
+    // Without a login of its own the device would open to anybody, where it is meant to open to somebody.
+    return (!user.empty() || !password.empty()) && query.Text("UserName") == user && query.Text("Password") == password;
 }
 
 /// The history names the relay only of a request that got as far as the interlock.

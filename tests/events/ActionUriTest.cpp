@@ -97,6 +97,16 @@ TEST_F(ActionUri, RefusalsOpenNothingAndAreRecorded) {
     EXPECT_FALSE(Logged("hunter"));
 }
 
+TEST_F(ActionUri, WithoutALoginOfItsOwnTheDeviceOpensToNobody) {
+    item::kHttpOpenUser.Set("");
+    item::kHttpOpenPassword.Set("");
+    EXPECT_EQ(Ask("action=OpenDoor&DoorNum=1"), Refused);
+    EXPECT_EQ(Ask("action=OpenDoor&DoorNum=1&UserName=&Password="), Refused);
+    EXPECT_EQ(MovedRelays(), "");
+    item::kHttpOpenPassword.Set("pin");
+    EXPECT_EQ(Ask("action=OpenDoor&DoorNum=1&Password=pin"), Done);
+}
+
 TEST_F(ActionUri, TrustsTheWebServersOwnCheck) {
     EXPECT_EQ(Ask("action=OpenDoor&DoorNum=1&SecurityMode=1&AuthResult=1"), Done);
     EXPECT_EQ(MovedRelays(), "1");
