@@ -412,6 +412,16 @@ TEST_F(OsdpSlots, AHandshakeReplyOutOfTurnStartsNoSession) {
     EXPECT_EQ(Turns(7), kSecureStart);
 }
 
+TEST_F(OsdpSlots, AnInitialMacThatTheKeysDoNotGiveStartsNoSession) {
+    Connect(true);
+    Turns(1);
+    const uint8_t control = ParseFrame(Panel().Visit().value())->control;
+    Panel().OnFrame(BuildFrame({0x81, control, Security::InitialMac, 1, Code::InitialMac}, Block{}));
+    Far().TakeCommands();
+    EXPECT_EQ(Turns(7), kSecureStart);
+    EXPECT_TRUE(Logged("mac check err"));
+}
+
 TEST_F(OsdpSlots, ASignedReplyWithBadPaddingIsDroppedAndTheSessionGoesOn) {
     ConnectAndPoll(true);
     Far().garble = [](Buffer& data) { data.Resize(kBlockSize); };

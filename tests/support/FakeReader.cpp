@@ -116,7 +116,7 @@ Buffer FakeReader::AnswerCryptogram(const Frame& command) {
     const Block expected = Cryptogram(m_keys, m_random, m_challenge);
     if (!SecretsEqual(command.data, expected))
         return Refusal(command);
-    m_replyMac = osdp_encrypt(m_keys.mac2, osdp_encrypt(m_keys.mac1, expected));
+    m_replyMac = InitialMac(m_keys, expected);
     return BuildFrame(ReplyTo(command, Security::InitialMac, Code::InitialMac), *m_replyMac);
 }
 

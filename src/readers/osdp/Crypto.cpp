@@ -103,6 +103,10 @@ Block Cryptogram(const SessionKeys& keys, const Nonce& theirs, const Nonce& own)
     return osdp_encrypt(keys.encryption, both);
 }
 
+Block InitialMac(const SessionKeys& keys, const Block& serverCryptogram) {
+    return osdp_encrypt(keys.mac2, osdp_encrypt(keys.mac1, serverCryptogram));
+}
+
 Block ComputeMac(const SessionKeys& keys, const Block& chain, Bytes message) {
     Buffer blocks = message.size() % kBlockSize == 0 ? Buffer(message) : Padded(message);
     const std::span<uint8_t> leading = std::span(blocks).first(blocks.size() - kBlockSize);

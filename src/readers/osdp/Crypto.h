@@ -38,6 +38,8 @@ SessionKeys osdp_compute_session_keys(const Key& baseKey, const Nonce& challenge
 
 /// Each end proves its key with the other end's random number first and its own second.
 Block Cryptogram(const SessionKeys& keys, const Nonce& theirs, const Nonce& own);
+/// The reader's answer to the control panel's cryptogram, which starts the chain of MACs.
+Block InitialMac(const SessionKeys& keys, const Block& serverCryptogram);
 
 // `chain` is the MAC of the last message that came the other way.
 Block ComputeMac(const SessionKeys& keys, const Block& chain, Bytes message);

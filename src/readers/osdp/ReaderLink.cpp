@@ -81,8 +81,9 @@ void Reader::OnSecureReply(const Frame& reply) {
 void Reader::OnHandshakeReply(const Frame& reply) {
     SecureChannel& channel = *m_record.channel;
     if (reply.code == Code::InitialMac) {
-        channel.OnProcRMAC_I(reply);
-        m_record.control = NextControl(true, reply.control);
+        if (!channel.OnProcRMAC_I(reply))
+            return OnBadMac(reply.code);
+        Accept(reply);
         SetStatus(m_record.pollsOnly ? State::SecurePolling : State::Identification);
     } else if (channel.OnProcCCRYPT(reply)) {
         Accept(reply);

@@ -49,16 +49,21 @@ bool SecureChannel::osdp_verify_pd_cryptogram(Bytes cryptogram) const {
     return SecretsEqual(cryptogram, Cryptogram(m_keys, m_challenge, m_readerRandom));
 }
 
-Buffer SecureChannel::OnProcSCRYPT(uint8_t control) const {
-    return BuildFrame(HandshakeHeader(control, Security::ServerCryptogram, Code::ServerCryptogram),
-                      Cryptogram(m_keys, m_readerRandom, m_challenge));
+Block SecureChannel::ServerCryptogram() const {
+    return Cryptogram(m_keys, m_readerRandom, m_challenge);
 }
 
-void SecureChannel::OnProcRMAC_I(const Frame& reply) {
-    if (m_phase != Phase::ReaderProven || !Awaits(reply))
-        return;
-    std::ranges::copy(reply.data, m_replyMac.begin());
+Buffer SecureChannel::OnProcSCRYPT(uint8_t control) const {
+    return BuildFrame(HandshakeHeader(control, Security::ServerCryptogram, Code::ServerCryptogram), ServerCryptogram());
+}
+
+bool SecureChannel::OnProcRMAC_I(const Frame& reply) {
+    const Block expected = InitialMac(m_keys, ServerCryptogram());
+    if (m_phase != Phase::ReaderProven || !Awaits(reply) || !SecretsEqual(reply.data, expected))
+        return false;
+    m_replyMac = expected;
     m_phase = Phase::Established;
+    return true;
 }
 
 Buffer SecureChannel::Seal(uint8_t control, Code command, Bytes data) {

@@ -23,7 +23,8 @@ public:
     /// False when the reader does not hold the base key.
     bool OnProcCCRYPT(const Frame& reply);
     Buffer OnProcSCRYPT(uint8_t control) const;
-    void OnProcRMAC_I(const Frame& reply);
+    /// False unless the reader has proven that it took the control panel's cryptogram.
+    bool OnProcRMAC_I(const Frame& reply);
 
     /// A command with its data encrypted, and signed. Until a reply is verified, the same command gives the same
     /// bytes again, as a repeat must.
@@ -38,6 +39,7 @@ private:
 
     Header HandshakeHeader(uint8_t control, Security security, Code command) const;
     bool osdp_verify_pd_cryptogram(Bytes cryptogram) const;
+    Block ServerCryptogram() const;
 
     uint8_t m_address;
     Key m_baseKey;
