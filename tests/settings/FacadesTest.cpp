@@ -1,5 +1,6 @@
 #include "common/DataIds.h"
 #include "common/Item.h"
+#include "common/items/Status.h"
 #include "common/messages/Control.h"
 #include "common/records/Call.h"
 #include "platform/config/DoorKeys.h"
@@ -132,6 +133,54 @@ TEST_F(Facades, TextsNeverRunIntoTheNextField) {
     std::memset(&vlan, 'x', sizeof vlan);
     CNetworkSetting::GetInstance()->SetVlanData(&vlan);
     EXPECT_EQ(Text(17, 133), "xxxxxxxxxxx");
+}
+
+TEST_F(Facades, AnAddressIsUsableOnlyOnceThePhoneIsInService) {
+    struct Case {
+        PhoneState phone;
+        const char* address;
+        bool usable;
+    };
+    const Case cases[] = {{kPhoneNotInService, "10.1.2.3", false},
+                          {kPhoneIdle, "10.1.2.3", true},
+                          {kPhoneInCall, "10.1.2.3", true},
+                          {kPhoneIdle, "", false},
+                          {kPhoneIdle, "0.0.0.0", false},
+                          {kPhoneIdle, "0.0.0.1", false},
+                          {kPhoneIdle, kObtainingAddressText, false}};
+    for (const auto& [phone, address, usable] : cases) {
+        cfg_set_int(29, 5, phone);
+        cfg_set_string(29, 21, address);
+        EXPECT_EQ(CNetworkControl::GetInstance()->CheckIsIpValid(), usable) << phone << " " << address;
+        EXPECT_EQ(Switchboard().CheckIsIpValid(), usable);
+    }
+}
+
+TEST_F(Facades, TheNetworkServicesReportIsAnnouncedAsAStatusChange) {
+    const LAN_DATA report{.nState = kNetworkConnected, .szIpAddress = "10.1.2.3", .szGateway = "10.1.2.1"};
+    ASSERT_EQ(CNetworkSetting::GetInstance()->SetLanStatus(&report), 0);
+    LAN_STR inUse{};
+    CNetworkSetting::GetInstance()->GetLanStatus(&inUse);
+    EXPECT_EQ(Format("%s %s %s", Text(29, 19).c_str(), inUse.szIpAddress, inUse.szGateway), "1 10.1.2.3 10.1.2.1");
+    EXPECT_THAT(Broadcasts(Broadcast::StatusChanged), ElementsAre(0));
+    EXPECT_THAT(Broadcasts(Broadcast::ConfigChanged), IsEmpty());
+
+    STATUS_GENERAL_STR status{.szModel = "M41", .szProductName = "Gate"};
+    std::memset(status.szHardwareVersion, '7', sizeof status.szHardwareVersion);
+    EXPECT_EQ(CNetworkSetting::GetInstance()->SetPhoneStatus(nullptr, &status), -1);
+    ASSERT_EQ(CNetworkSetting::GetInstance()->SetPhoneStatus("Front door", &status), 0);
+    EXPECT_EQ(Text(49, 2) + " " + Text(49, 1) + " " + Text(49, 3), "M41 Gate Front door");
+    char version[kVersionTextSize];
+    ASSERT_EQ(CStatusControl::GetInstance()->GetHardwareVer(version), 0);
+    EXPECT_EQ(version, std::string(kVersionTextSize - 1, '7'));
+    EXPECT_EQ(CStatusControl::GetInstance()->GetHardwareVer(nullptr), -1);
+}
+
+TEST_F(Facades, TheFirstAccountThatIsProtectedAgainstSipScansSpeaksForAll) {
+    EXPECT_EQ(Switchboard().GetSipHackingEnable(), 0);
+    cfg_set_int(1, 313, 2);
+    cfg_set_int(2, 313, 1);
+    EXPECT_EQ(Switchboard().GetSipHackingEnable(), 2);
 }
 
 TEST_F(Facades, ActionUrlEventsFindTheirItems) {
