@@ -350,6 +350,17 @@ TEST_F(Facades, KeyVolumeBecomesAGain) {
     }
 }
 
+TEST_F(Facades, AHotDeskingOptionIsOnOnlyWhenItHoldsOne) {
+    cfg_set_int(26, 512, 1);
+    cfg_set_int(26, 513, 2);
+    cfg_set_int(26, 514, 1);
+    HOT_DESKING_CONFIGS configs;
+    std::memset(&configs, 0xff, sizeof configs);
+    ASSERT_EQ(General().GetHotDeskingConfigs(&configs), 0);
+    EXPECT_THAT(configs.bOption, ElementsAre(1, 0, 0, 0, 1, 0, 0, 0, 0));
+    EXPECT_EQ(General().GetHotDeskingConfigs(nullptr), -1);
+}
+
 TEST_F(Facades, DistinctiveRingingSkipsAPairWithoutAFile) {
     cfg_set_string(26, 353, "gate");
     cfg_set_string(26, 1296, "gate");
