@@ -59,6 +59,33 @@ TEST_F(Facades, FactoryAccessCodesAreSettingsThatAResetRestores) {
     EXPECT_EQ(Text(51, 221), "unset");
 }
 
+TEST_F(Facades, SingleSettingsHoldTheirDefaultsOnANewDevice) {
+    const std::pair<int (*)(), int> settings[] = {
+        {[] { return Feature().GetKeySend(); }, 1},
+        {[] { return Feature().GetMaxCallTime(); }, 5},
+        {[] { return Feature().GetCanHangUp(); }, 1},
+        {[] { return Feature().GetCallCompEnable(); }, 0},
+        {[] { return Phone().GetQuickResetMode(); }, 1},
+        {[] { return Phone().GetOKToReset(); }, 0},
+        {[] { return Phone().GetLogLevel(); }, 6},
+        {[] { return General().GetDirectIPMode(); }, 1},
+        {[] { return General().GetUseStarForIP(); }, 1},
+        {[] { return General().GetCallPriorityBarge(); }, 3},
+        {[] { return General().GetPagingPriorityIsActive(); }, 1},
+        {[] { return General().GetLocalDndFwd(); }, 1},
+        {[] { return General().GetListFrameType(); }, 1},
+        {[] { return General().GetViewRemoteHistory(); }, 0},
+        {[] { return General().GetKeyVolume(); }, 8},
+        {[] { return CAccountSetting::GetInstance()->GetAocEnable(1); }, 0},
+        {[] { return CDoorSetting::GetInstance()->GetDoorCardStatus(); }, 0},
+    };
+    for (size_t i = 0; i < std::size(settings); ++i)
+        EXPECT_EQ(settings[i].first(), settings[i].second) << "setting " << i;
+    LDAP_STR ldap{};
+    Phone().GetLDAPSetting(&ldap);
+    EXPECT_STREQ(ldap.szMaxHits, "500");
+}
+
 TEST_F(Facades, LockKeysConvertBetweenTextsAndCodes) {
     cfg_set_string(51, 231, "*");
     cfg_set_string(51, 232, "#");
