@@ -1,5 +1,7 @@
 #include "settings/ContactControl.h"
 
+#include <algorithm>
+
 #include "callfeatures/Contact.h"
 #include "calls/CallLogic.h"
 #include "common/DataIds.h"
@@ -18,81 +20,81 @@ CContact& PhoneBook() {
     return *GetContactInstance();
 }
 
-/// The buffer of a query, which is of the type that the phone book's operation for its id takes.
-struct QueryBuffer {
-    void* address;
+template <class Record>
+int CallWith(int (CContact::*operation)(Record*), void* buffer) {
+    return (PhoneBook().*operation)(static_cast<Record*>(buffer));
+}
 
-    template <class Record>
-    operator Record*() const {
-        return static_cast<Record*>(address);
-    }
-};
+/// Hands the buffer to the phone book's operation, as the record that the operation takes.
+template <auto Operation>
+int Ask(void* buffer) {
+    return CallWith(Operation, buffer);
+}
 
-int GetDirectoryContact(CONTACT_DATA_T* contact) {
+int StoreBlacklist(void* buffer) {
+    *static_cast<ContactList*>(buffer) = PhoneBook().GetBlacklist();
+    return 0;
+}
+
+int StoreCurrentAccount(void* buffer) {
+    *static_cast<int32_t*>(buffer) = GetCallLogicInstance()->GetCurAccountID();
+    return 0;
+}
+
+int GetDirectoryUrl(void* buffer) {
+    return PhoneBook().GetBroadSoftUrlById(static_cast<REMOTE_BOOK_GROUP_DATA_T*>(buffer), nullptr);
+}
+
+int GetDirectoryContact(void* buffer) {
+    auto* contact = static_cast<CONTACT_DATA_T*>(buffer);
     if (PhoneBook().GetBroadSoftContact(contact) != 0)
         return -1;
     contact->nAccount = GetCallLogicInstance()->GetCurAccountID();
     return 0;
 }
 
+struct Query {
+    DataId id;
+    int (*answer)(void* buffer);
+};
+
+constexpr Query kQueries[] = {
+    {DATA_ID_BLACKLIST, StoreBlacklist},
+    {DATA_ID_GROUP_LIST, Ask<&CContact::GetGrouplist>},
+    {DATA_ID_CONTACT_LIST, Ask<&CContact::GetContactList>},
+    {DATA_ID_CONTACT_SEARCH, Ask<&CContact::GetContactList>},
+    {DATA_ID_RINGTONE_LIST, Ask<&CContact::GetRingtoneList>},
+    {DATA_ID_CONTACT, Ask<&CContact::GetContact>},
+    {DATA_ID_BLACKLIST_ENTRY, Ask<&CContact::GetBlackData>},
+    {DATA_ID_GROUP, Ask<&CContact::GetGroupInfo>},
+    {DATA_ID_BLACKLIST_SEARCH, Ask<&CContact::SearchBlacklist>},
+    {DATA_ID_REMOTE_GROUP_LIST, Ask<&CContact::GetRemoteGroupList>},
+    {DATA_ID_REMOTE_BOOK_LOAD, Ask<&CContact::GetRemoteContactList>},
+    {DATA_ID_REMOTE_BOOK_SEARCH, Ask<&CContact::GetRemoteContactList>},
+    {DATA_ID_REMOTE_BOOK_DOWNLOAD, Ask<&CContact::GetRemoteContactList>},
+    {DATA_ID_REMOTE_BOOK_DESTROY, Ask<&CContact::GetRemoteContactList>},
+    {DATA_ID_REMOTE_CONTACT, Ask<&CContact::GetRemoteContact>},
+    {DATA_ID_LDAP_SEARCH, Ask<&CContact::GetLdapSearchData>},
+    {DATA_ID_LDAP_STATE, Ask<&CContact::GetLdapThrdState>},
+    {DATA_ID_REMOTE_BOOK_URL, Ask<&CContact::GetRemoteUrlById>},
+    {DATA_ID_CONTACT_ACCOUNT, StoreCurrentAccount},
+    {DATA_ID_BROADSOFT_GROUP_LIST, Ask<&CContact::GetBroadSoftGroupList>},
+    {DATA_ID_BROADSOFT_URL, GetDirectoryUrl},
+    {DATA_ID_BROADSOFT_LOAD, Ask<&CContact::GetBroadSoftContactList>},
+    {DATA_ID_BROADSOFT_DOWNLOAD, Ask<&CContact::GetBroadSoftContactList>},
+    {DATA_ID_BROADSOFT_SEARCH, Ask<&CContact::GetBroadSoftContactList>},
+    {DATA_ID_BROADSOFT_POSITION, Ask<&CContact::GetBroadSoftContactList>},
+    {DATA_ID_BROADSOFT_DESTROY, Ask<&CContact::GetBroadSoftContactList>},
+    {DATA_ID_BROADSOFT_CONTACT, GetDirectoryContact},
+};
+
 }  // namespace
 
 int CContactControl::GetData(int /*dialog*/, int id, void* buffer) {
     if (!buffer)
         return RefuseNull();
-    const QueryBuffer record{buffer};
-    switch (id) {
-    case DATA_ID_BLACKLIST:
-        *static_cast<ContactList*>(buffer) = PhoneBook().GetBlacklist();
-        return 0;
-    case DATA_ID_GROUP_LIST:
-        return PhoneBook().GetGrouplist(record);
-    case DATA_ID_CONTACT_LIST:
-    case DATA_ID_CONTACT_SEARCH:
-        return PhoneBook().GetContactList(record);
-    case DATA_ID_RINGTONE_LIST:
-        return PhoneBook().GetRingtoneList(record);
-    case DATA_ID_CONTACT:
-        return PhoneBook().GetContact(record);
-    case DATA_ID_BLACKLIST_ENTRY:
-        return PhoneBook().GetBlackData(record);
-    case DATA_ID_GROUP:
-        return PhoneBook().GetGroupInfo(record);
-    case DATA_ID_BLACKLIST_SEARCH:
-        return PhoneBook().SearchBlacklist(record);
-    case DATA_ID_REMOTE_GROUP_LIST:
-        return PhoneBook().GetRemoteGroupList(record);
-    case DATA_ID_REMOTE_BOOK_LOAD:
-    case DATA_ID_REMOTE_BOOK_SEARCH:
-    case DATA_ID_REMOTE_BOOK_DOWNLOAD:
-    case DATA_ID_REMOTE_BOOK_DESTROY:
-        return PhoneBook().GetRemoteContactList(record);
-    case DATA_ID_REMOTE_CONTACT:
-        return PhoneBook().GetRemoteContact(record);
-    case DATA_ID_LDAP_SEARCH:
-        return PhoneBook().GetLdapSearchData(record);
-    case DATA_ID_LDAP_STATE:
-        return PhoneBook().GetLdapThrdState(record);
-    case DATA_ID_REMOTE_BOOK_URL:
-        return PhoneBook().GetRemoteUrlById(record);
-    case DATA_ID_CONTACT_ACCOUNT:
-        *static_cast<int*>(buffer) = GetCallLogicInstance()->GetCurAccountID();
-        return 0;
-    case DATA_ID_BROADSOFT_GROUP_LIST:
-        return PhoneBook().GetBroadSoftGroupList(record);
-    case DATA_ID_BROADSOFT_URL:
-        return PhoneBook().GetBroadSoftUrlById(record, nullptr);
-    case DATA_ID_BROADSOFT_LOAD:
-    case DATA_ID_BROADSOFT_DOWNLOAD:
-    case DATA_ID_BROADSOFT_SEARCH:
-    case DATA_ID_BROADSOFT_POSITION:
-    case DATA_ID_BROADSOFT_DESTROY:
-        return PhoneBook().GetBroadSoftContactList(record);
-    case DATA_ID_BROADSOFT_CONTACT:
-        return GetDirectoryContact(record);
-    default:
-        return -1;
-    }
+    const auto query = std::ranges::find(kQueries, id, &Query::id);
+    return query == std::end(kQueries) ? -1 : query->answer(buffer);
 }
 
 int CContactControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len) {

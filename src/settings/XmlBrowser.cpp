@@ -35,18 +35,24 @@ int TakeObject(Object* object, std::optional<Object> (*take)(), const char* name
 int CXmlBrowser::DownloadXmlFile(const char* url) {
     if (!url)
         return -1;
+    const AutoLock lock(m_fetchLock);
     RemoveFile(kRemoteXmlFile);
-    if (CheckUrlExist(url) || CreatXmlBrowserThread(url) == 0)
+    if (IsBeingFetched(url) || CreatXmlBrowserThread(url) == 0)
         return 0;
     kt_log_err("%s: Create thread failed!", __func__);
     return -1;
 }
 
 bool CXmlBrowser::CheckUrlExist(std::string_view url) {
+    const AutoLock lock(m_fetchLock);
+    return IsBeingFetched(url);
+}
+
+bool CXmlBrowser::IsBeingFetched(std::string_view url) {
     m_fetches.remove_if([](const Fetch& fetch) { return !fetch.thread.IsRunning(); });
     if (std::ranges::count(m_fetches, url, &Fetch::url) == 0)
         return false;
-    kt_log_debug("%s, find <%s>.", __func__, UrlWithoutLogin(url).c_str());
+    kt_log_debug("%s, find <%s>.", "CheckUrlExist", UrlWithoutLogin(url).c_str());
     return true;
 }
 

@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/Lock.h"
 #include "platform/config/XmlPages.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
 
-/// Fetches XML browser pages in the background and hands their objects to the screens. For the loop thread.
+/// Fetches XML browser pages in the background and hands their objects to the screens. Any thread may call it.
 /// Operations return 0 or -1.
 class CXmlBrowser : public Singleton<CXmlBrowser> {
 public:
@@ -39,7 +40,10 @@ private:
         Worker thread;
     };
 
+    // These need the lock.
+    bool IsBeingFetched(std::string_view url);
     int CreatXmlBrowserThread(const std::string& url);
 
+    CLock m_fetchLock;
     std::list<Fetch> m_fetches;
 };

@@ -23,6 +23,8 @@ HttpAnswer Serve(const HttpRequest& request) {
         return {.body = ReadProjectFile("examples/xml-pages/" + target.substr(7))};
     if (target == "/moved")
         return {.status = 302, .headers = {"Location: /bytes/3"}};
+    if (target == "/moved-page")
+        return {.status = 301, .headers = {"Location: /pages/text-screen.xml"}};
     if (target == "/loop")
         return {.status = 302, .headers = {"Location: /loop"}};
     if (target == "/local")
@@ -218,6 +220,11 @@ TEST_F(XmlPages, EveryKindIsFetchedAndParsed) {
     EXPECT_THAT(Page("execute.xml", Execute, &B::GetExecuteObject).uris, ElementsAre("http://192.0.2.1/text-menu.xml"));
 }
 
+TEST_F(XmlPages, AMovedPageIsFollowed) {
+    EXPECT_EQ(Open("/moved-page"), XmlObjectType::TextScreen);
+    EXPECT_THAT(m_server.Requests(), SizeIs(2));
+}
+
 TEST_F(XmlPages, ABadPageIsRefusedAndThePreviousOneStays) {
     ASSERT_EQ(Open("/pages/directory.xml"), XmlObjectType::Directory);
     const std::string oversized = "<TextScreen>" + std::string(102400, ' ') + "</TextScreen>";
@@ -235,6 +242,10 @@ TEST_F(XmlPages, ABadPageIsRefusedAndThePreviousOneStays) {
     CFG_XML_BROWSER_DIRECTORY_STR directory;
     Browser().GetDirectoryObject(&directory);
     EXPECT_THAT(directory.entries, SizeIs(2));
+
+    m_server.AnswerWith({.body = "<TextScreen/>"});
+    EXPECT_EQ(Open("/page"), XmlObjectType::TextScreen);
+    EXPECT_THAT(m_server.Requests(), SizeIs(std::size(answers) + 2));
 }
 
 TEST_F(XmlPages, APageThatIsOnItsWayIsNotRequestedTwice) {

@@ -1,5 +1,6 @@
 #include "common/DataIds.h"
 #include "common/Item.h"
+#include "common/items/Status.h"
 #include "common/messages/Control.h"
 #include "common/records/Call.h"
 #include "platform/config/DoorKeys.h"
@@ -56,6 +57,33 @@ TEST_F(Facades, FactoryAccessCodesAreSettingsThatAResetRestores) {
                 ElementsAre("9462", "9406", "9462", "9352"));
     EXPECT_EQ(codes.nPublicCodeEnable, 1);
     EXPECT_EQ(Text(51, 221), "unset");
+}
+
+TEST_F(Facades, SingleSettingsHoldTheirDefaultsOnANewDevice) {
+    const std::pair<int (*)(), int> settings[] = {
+        {[] { return Feature().GetKeySend(); }, 1},
+        {[] { return Feature().GetMaxCallTime(); }, 5},
+        {[] { return Feature().GetCanHangUp(); }, 1},
+        {[] { return Feature().GetCallCompEnable(); }, 0},
+        {[] { return Phone().GetQuickResetMode(); }, 1},
+        {[] { return Phone().GetOKToReset(); }, 0},
+        {[] { return Phone().GetLogLevel(); }, 6},
+        {[] { return General().GetDirectIPMode(); }, 1},
+        {[] { return General().GetUseStarForIP(); }, 1},
+        {[] { return General().GetCallPriorityBarge(); }, 3},
+        {[] { return General().GetPagingPriorityIsActive(); }, 1},
+        {[] { return General().GetLocalDndFwd(); }, 1},
+        {[] { return General().GetListFrameType(); }, 1},
+        {[] { return General().GetViewRemoteHistory(); }, 0},
+        {[] { return General().GetKeyVolume(); }, 8},
+        {[] { return CAccountSetting::GetInstance()->GetAocEnable(1); }, 0},
+        {[] { return CDoorSetting::GetInstance()->GetDoorCardStatus(); }, 0},
+    };
+    for (size_t i = 0; i < std::size(settings); ++i)
+        EXPECT_EQ(settings[i].first(), settings[i].second) << "setting " << i;
+    LDAP_STR ldap{};
+    Phone().GetLDAPSetting(&ldap);
+    EXPECT_STREQ(ldap.szMaxHits, "500");
 }
 
 TEST_F(Facades, LockKeysConvertBetweenTextsAndCodes) {
@@ -132,6 +160,54 @@ TEST_F(Facades, TextsNeverRunIntoTheNextField) {
     std::memset(&vlan, 'x', sizeof vlan);
     CNetworkSetting::GetInstance()->SetVlanData(&vlan);
     EXPECT_EQ(Text(17, 133), "xxxxxxxxxxx");
+}
+
+TEST_F(Facades, AnAddressIsUsableOnlyOnceThePhoneIsInService) {
+    struct Case {
+        PhoneState phone;
+        const char* address;
+        bool usable;
+    };
+    const Case cases[] = {{kPhoneNotInService, "10.1.2.3", false},
+                          {kPhoneIdle, "10.1.2.3", true},
+                          {kPhoneInCall, "10.1.2.3", true},
+                          {kPhoneIdle, "", false},
+                          {kPhoneIdle, "0.0.0.0", false},
+                          {kPhoneIdle, "0.0.0.1", false},
+                          {kPhoneIdle, kObtainingAddressText, false}};
+    for (const auto& [phone, address, usable] : cases) {
+        cfg_set_int(29, 5, phone);
+        cfg_set_string(29, 21, address);
+        EXPECT_EQ(CNetworkControl::GetInstance()->CheckIsIpValid(), usable) << phone << " " << address;
+        EXPECT_EQ(Switchboard().CheckIsIpValid(), usable);
+    }
+}
+
+TEST_F(Facades, TheNetworkServicesReportIsAnnouncedAsAStatusChange) {
+    const LAN_DATA report{.nState = kNetworkConnected, .szIpAddress = "10.1.2.3", .szGateway = "10.1.2.1"};
+    ASSERT_EQ(CNetworkSetting::GetInstance()->SetLanStatus(&report), 0);
+    LAN_STR inUse{};
+    CNetworkSetting::GetInstance()->GetLanStatus(&inUse);
+    EXPECT_EQ(Format("%s %s %s", Text(29, 19).c_str(), inUse.szIpAddress, inUse.szGateway), "1 10.1.2.3 10.1.2.1");
+    EXPECT_THAT(Broadcasts(Broadcast::StatusChanged), ElementsAre(0));
+    EXPECT_THAT(Broadcasts(Broadcast::ConfigChanged), IsEmpty());
+
+    STATUS_GENERAL_STR status{.szModel = "M41", .szProductName = "Gate"};
+    std::memset(status.szHardwareVersion, '7', sizeof status.szHardwareVersion);
+    EXPECT_EQ(CNetworkSetting::GetInstance()->SetPhoneStatus(nullptr, &status), -1);
+    ASSERT_EQ(CNetworkSetting::GetInstance()->SetPhoneStatus("Front door", &status), 0);
+    EXPECT_EQ(Text(49, 2) + " " + Text(49, 1) + " " + Text(49, 3), "M41 Gate Front door");
+    char version[kVersionTextSize];
+    ASSERT_EQ(CStatusControl::GetInstance()->GetHardwareVer(version), 0);
+    EXPECT_EQ(version, std::string(kVersionTextSize - 1, '7'));
+    EXPECT_EQ(CStatusControl::GetInstance()->GetHardwareVer(nullptr), -1);
+}
+
+TEST_F(Facades, TheFirstAccountThatIsProtectedAgainstSipScansSpeaksForAll) {
+    EXPECT_EQ(Switchboard().GetSipHackingEnable(), 0);
+    cfg_set_int(1, 313, 2);
+    cfg_set_int(2, 313, 1);
+    EXPECT_EQ(Switchboard().GetSipHackingEnable(), 2);
 }
 
 TEST_F(Facades, ActionUrlEventsFindTheirItems) {
@@ -299,6 +375,17 @@ TEST_F(Facades, KeyVolumeBecomesAGain) {
         EXPECT_EQ(General().SetKeyVolume(requested), gain);
         EXPECT_EQ(General().GetKeyVolume(), stored);
     }
+}
+
+TEST_F(Facades, AHotDeskingOptionIsOnOnlyWhenItHoldsOne) {
+    cfg_set_int(26, 512, 1);
+    cfg_set_int(26, 513, 2);
+    cfg_set_int(26, 514, 1);
+    HOT_DESKING_CONFIGS configs;
+    std::memset(&configs, 0xff, sizeof configs);
+    ASSERT_EQ(General().GetHotDeskingConfigs(&configs), 0);
+    EXPECT_THAT(configs.bOption, ElementsAre(1, 0, 0, 0, 1, 0, 0, 0, 0));
+    EXPECT_EQ(General().GetHotDeskingConfigs(nullptr), -1);
 }
 
 TEST_F(Facades, DistinctiveRingingSkipsAPairWithoutAFile) {

@@ -188,6 +188,20 @@ std::vector<RecordCase> AllRecords() {
         KeyCase("ExpansionKey", "@41 12:1056r 64:1057r 256:1058r 64:1059r 64:1060r", 0x141, &P::GetDsskey,
                 &P::SetDsskey),
 
+        Case<BLF_LIST_DATA>(
+            "BlfList", "@2 i:- 12:320 64:322 12:- 64:323 64:324",
+            [](BLF_LIST_DATA* r) {
+                if (r)
+                    r->nAccount = 2;
+                return CSetting::GetInstance()->GetBLFListData(r);
+            },
+            [](const BLF_LIST_DATA* r) {
+                if (!r)
+                    return CSetting::GetInstance()->SetBLFListData(r);
+                BLF_LIST_DATA ofAccount = *r;
+                ofAccount.nAccount = 2;
+                return CSetting::GetInstance()->SetBLFListData(&ofAccount);
+            }),
         Case("AreaCode", "@23 128:0 i:2 i:1 i:3", &CSetting::GetAreaCodeData, &CSetting::SetAreaCodeData),
         Case("RebootSchedule", "@16 i:22 i:25 i:23 i:24", &CSetting::GetAutopRebootSched),
         Case("InputIdle", "@26 i:2576 64:2577 64:2578", &CSetting::GetInputIdleData),

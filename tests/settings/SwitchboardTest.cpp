@@ -1,6 +1,7 @@
 #include "common/DataIds.h"
 #include "common/DialogIds.h"
 #include "common/KeyCodes.h"
+#include "common/items/Access.h"
 #include "common/items/Account.h"
 #include "common/items/CallFeatures.h"
 #include "common/items/Network.h"
@@ -10,6 +11,7 @@
 #include "common/records/EventLog.h"
 #include "platform/config/Items.h"
 #include "platform/util/Files.h"
+#include "settings/DoorSetting.h"
 #include "settings/DownloadTask.h"
 #include "settings/SettingControl.h"
 #include "support/DoorStation.h"
@@ -78,6 +80,22 @@ TEST_F(Switchboard, NothingIsHandledAfterAFactoryReset) {
     EXPECT_EQ(Reboots(), 1);
     Restart();
     EXPECT_EQ(item::kLoginUser.Get(), "");
+}
+
+TEST_F(Switchboard, TheAccessCodesThatANewDeviceShowsOpenNoDoor) {
+    DOORSETTING_PASSWORD shown{};
+    CDoorSetting::GetInstance()->GetDoorPassword(&shown);
+    ASSERT_EQ(shown.nPublicCodeEnable, 1);
+    for (const char* code : {shown.szAccessCode[0], shown.szAccessCode[1], shown.szAccessCode[2], shown.szPublicCode})
+        EnterPin('A', code);
+    Advance(7s);
+    EXPECT_EQ(MovedRelays(), "");
+
+    Set(item::kPublicPinEnabled, 1);
+    Set(item::kPublicPin, shown.szPublicCode);
+    EnterPin('A', shown.szPublicCode);
+    Advance(7s);
+    EXPECT_EQ(MovedRelays(), "1");
 }
 
 TEST_F(Switchboard, ProvisioningRunsOnceWithTheCustomEntry) {
@@ -309,6 +327,25 @@ TEST_F(RemoteBooks, AMalformedOneIsFetchedAgainUntilItLoads) {
     FinishDownload();
     Advance(30s);
     EXPECT_THAT(contacts, SizeIs(3));
+    EXPECT_THAT(m_server.Requests(), SizeIs(2));
+}
+
+TEST_F(RemoteBooks, AMovedOneIsFollowedAndOneThatIsGoneLeavesNoContacts) {
+    const ContactList& contacts = Control().GetRemoteBookActionData(kBook)->result;
+    m_server.AnswerWith({.body = ReadProjectFile("examples/phone-book.xml")});
+    HttpServer old;
+    old.AnswerWith({.status = 302, .headers = {"Location: " + m_server.Url("/book.xml")}});
+    Set(item::kRemoteBookUrls[kBook], old.Url("/book.xml"));
+    FinishDownload();
+    Advance(15s);
+    EXPECT_THAT(contacts, SizeIs(3));
+
+    m_server.AnswerWith({.status = 404});
+    Configure("/gone.xml");
+    FinishDownload();
+    Advance(15s);
+    EXPECT_THAT(contacts, IsEmpty());
+    EXPECT_FALSE(FileExists(File()));
     EXPECT_THAT(m_server.Requests(), SizeIs(2));
 }
 
