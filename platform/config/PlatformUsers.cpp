@@ -7,11 +7,15 @@
 
 namespace {
 
+/// A user whom a platform keeps: one of its source, or one that carries its version text. The parameter is
+/// `source::kLocal`.
+#define PLATFORM_USER "(source <> ? OR meta <> '')"
+
 void ReplaceUser(Database& db, USER_DATA_T user) {
     user.ID = -1;
-    if (Rows stored = db.Query("SELECT id, area FROM users WHERE per_id = ? AND per_id <> '' "
-                               "AND (source <> ? OR meta <> '') ORDER BY id",
-                               user.PerID, source::kLocal);
+    if (Rows stored =
+            db.Query("SELECT id, area FROM users WHERE per_id = ? AND per_id <> '' AND " PLATFORM_USER " ORDER BY id",
+                     user.PerID, source::kLocal);
         stored.Next())
         stored.Into(user.ID, user.Area);
     db.Run("DELETE FROM users WHERE id = ?", user.ID);
@@ -23,8 +27,7 @@ void ReplaceUser(Database& db, USER_DATA_T user) {
 std::optional<std::vector<DOOR_USER_META_T>> cfg_get_user_metas() {
     std::vector<DOOR_USER_META_T> metas;
     const int result = ConfigStore().Read([&](Database& db) {
-        Rows rows =
-            db.Query("SELECT per_id, meta, id FROM users WHERE source <> ? OR meta <> '' ORDER BY id", source::kLocal);
+        Rows rows = db.Query("SELECT per_id, meta, id FROM users WHERE " PLATFORM_USER " ORDER BY id", source::kLocal);
         while (rows.Next()) {
             DOOR_USER_META_T& meta = metas.emplace_back();
             rows.Into(meta.PerID, meta.Meta, meta.ID);
@@ -38,6 +41,16 @@ int cfg_update_doorusers(const USER_DATA_T* users) {
         for (const USER_DATA_T& user : Linked(users))
             ReplaceUser(db, user);
     });
+}
+
+bool cfg_has_platform_user(std::string_view perId) {
+    bool held = false;
+    ConfigStore().Read([&](Database& db) {
+        held = db.Number("SELECT id FROM users WHERE per_id = ? AND per_id <> '' AND " PLATFORM_USER, perId,
+                         source::kLocal)
+                   .has_value();
+    });
+    return held;
 }
 
 int cfg_del_doorusers(std::span<const int> ids) {

@@ -26,6 +26,9 @@ std::optional<std::vector<DOOR_USER_META_T>> cfg_get_user_metas();
 /// else as a new one. The records' own ids are not looked at.
 int cfg_update_doorusers(const USER_DATA_T* users);
 
+/// Whether the store holds a platform user with this personnel id. False when it cannot be read.
+bool cfg_has_platform_user(std::string_view perId);
+
 /// Ids that the store does not hold are passed over.
 int cfg_del_doorusers(std::span<const int> ids);
 

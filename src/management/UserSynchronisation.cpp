@@ -112,10 +112,9 @@ int UserSynchronisation::OnHandleUserMeta(std::string_view path, std::string_vie
     m_incomplete = !differences.goneIds.empty() && cfg_del_doorusers(differences.goneIds) != 0;
 
     // What the previous file still waited for is either among the differences again, or has been withdrawn.
-    while (!m_pending.empty()) {
-        m_withdrawn.insert(m_pending.front().meta.PerID);
-        Remove(m_pending.begin());
-    }
+    m_pending.clear();
+    m_pendingByPerId.clear();
+    m_resume.reset();
     AddMetaToList(differences.changed);
     AddMetaToList(differences.added);
     SendMsgToRequestUserInfo();
@@ -149,29 +148,31 @@ UserList UserSynchronisation::ReadUsers(const std::vector<JsonData>& elements, i
     ChainBuilder chain(users);
     for (const JsonData& element : elements) {
         const std::string perId = PerIdOf(element);
-        if (m_withdrawn.contains(perId))
+        const std::optional<DOOR_USER_META_T> meta = GetMetaAndRemoveFromList(perId);
+        // An answer that comes late may hold a user whom the platform has withdrawn since. One that the store holds
+        // can only have changed.
+        if (!meta && !cfg_has_platform_user(perId)) {
+            kt_log_err("user PerID:%s was not asked for", perId.c_str());
             continue;
-        const DOOR_USER_META_T meta = GetMetaAndRemoveFromList(perId);
+        }
         USER_DATA_T& user = chain.Add();
-        user.ID = meta.ID;
+        user.ID = meta ? meta->ID : -1;
         user.SourceType = sourceType;
-        CopyText(user.Meta, meta.Meta);
+        CopyText(user.Meta, meta ? meta->Meta : "");
         GetUserInfoFromJsonData(element, user);
     }
     return UserList(users);
 }
 
 void UserSynchronisation::AddMetaToList(const std::vector<DOOR_USER_META_T>& metas) {
-    for (const DOOR_USER_META_T& meta : metas) {
-        m_withdrawn.erase(meta.PerID);
+    for (const DOOR_USER_META_T& meta : metas)
         m_pendingByPerId.emplace(meta.PerID, m_pending.insert(m_pending.end(), {meta}));
-    }
 }
 
-DOOR_USER_META_T UserSynchronisation::GetMetaAndRemoveFromList(const std::string& perId) {
+std::optional<DOOR_USER_META_T> UserSynchronisation::GetMetaAndRemoveFromList(const std::string& perId) {
     const auto found = m_pendingByPerId.find(perId);
     if (found == m_pendingByPerId.end())
-        return {};
+        return std::nullopt;
     DOOR_USER_META_T meta = found->second->meta;
     Remove(found->second);
     return meta;
@@ -238,7 +239,6 @@ void UserSynchronisation::CountRequest(Position next) {
 
 void UserSynchronisation::Finish() {
     kt_log_err("user no msg to send");
-    m_withdrawn.clear();
     if (m_incomplete) {
         kt_log_err("user handler meta incomplete, md5:%s is not acknowledged", m_metaFileMd5.c_str());
     } else if (m_metaFileMd5.empty()) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/config/PlatformUsers.h"
@@ -36,7 +35,8 @@ private:
     using Position = std::list<PendingUser>::iterator;
 
     void AddMetaToList(const std::vector<DOOR_USER_META_T>& metas);
-    DOOR_USER_META_T GetMetaAndRemoveFromList(const std::string& perId);
+    /// Nothing when the user is not pending.
+    std::optional<DOOR_USER_META_T> GetMetaAndRemoveFromList(const std::string& perId);
     Position Remove(Position user);
     UserList ReadUsers(const std::vector<JsonData>& elements, int sourceType);
 
@@ -47,8 +47,6 @@ private:
 
     std::list<PendingUser> m_pending;
     std::unordered_map<std::string, Position> m_pendingByPerId;
-    /// Users that only an earlier meta file waited for. An answer that is still on its way must not bring them in.
-    std::unordered_set<std::string> m_withdrawn;
     /// Where the next request starts, when that is not the first pending user.
     std::optional<Position> m_resume;
     int m_nUserDataRetryCount = 0;

@@ -209,6 +209,12 @@ TEST_F(UserSync, ANewListDropsTheUsersThatTheOldOneStillWaitedFor) {
     Supply({"A", "B"});  // The answer to the first request.
     EXPECT_THAT(Stored(), ElementsAre("B"));
     EXPECT_THAT(Acknowledged(), ElementsAre("2"));
+
+    List({"B", "C"}, "3");
+    ASSERT_THAT(LastRequest(), ElementsAre("C"));
+    Supply({"A", "C"});  // Another copy of that answer, later still.
+    EXPECT_THAT(Stored(), ElementsAre("B", "C"));
+    EXPECT_THAT(Acknowledged(), ElementsAre("2", "3"));
 }
 
 TEST_F(UserSync, ABatchThatTheStoreRefusesIsRolledBackAndNotAcknowledged) {
