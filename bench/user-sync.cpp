@@ -56,6 +56,15 @@ void SynchroniseUsers(benchmark::State& state) {
     resident.Report(state);
 }
 
-BENCHMARK(SynchroniseUsers)->Arg(1000)->Arg(10000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Each repetition is a first synchronisation on a device of its own; the median is the figure, since a single one is
+// at the mercy of the disk.
+BENCHMARK(SynchroniseUsers)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
