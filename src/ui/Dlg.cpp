@@ -1,5 +1,8 @@
 #include "ui/Dlg.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "calls/CallAccounts.h"
 #include "common/DataIds.h"
 #include "common/Limits.h"
@@ -20,6 +23,19 @@ constexpr int kSoftKeyTop = 51;
 constexpr int kSoftKeyWidth = 32;
 constexpr int kSoftKeyHeight = 13;
 constexpr size_t kNetworkStatusSize = 12;
+
+std::optional<ACCOUNT_INFO_LIST> ReadAccounts() {
+    ACCOUNT_INFO_LIST accounts{};
+    if (CWindow::GetData(DLG_ID_NONE, DATA_ID_ACCOUNT_LIST, &accounts) < 0) {
+        kt_log_err("DATA_ID_ACCOUNT_LIST failed.");
+        return std::nullopt;
+    }
+    return accounts;
+}
+
+bool IsRegistered(const ACCOUNT_INFO_T& account) {
+    return account.nState == kAccountRegistered;
+}
 
 }  // namespace
 
@@ -98,18 +114,13 @@ void CDlg::OnExtKeydown(uint32_t keyCode) {
 bool CDlg::IsAccountAvailable(int account) {
     if (!IsSipAccount(account))
         return false;
-    ACCOUNT_INFO_LIST accounts{};
-    if (GetData(DLG_ID_NONE, DATA_ID_ACCOUNT_LIST, &accounts) < 0)
-        kt_log_err("DATA_ID_ACCOUNT_LIST failed.");
-    return accounts[account].nState == kAccountRegistered;
+    const auto accounts = ReadAccounts();
+    return accounts && IsRegistered((*accounts)[account]);
 }
 
 bool CDlg::IsExistAvailableAccount() {
-    for (int account = 0; account < kAccountCount; ++account) {
-        if (IsAccountAvailable(account))
-            return true;
-    }
-    return false;
+    const auto accounts = ReadAccounts();
+    return accounts && std::ranges::any_of(*accounts, IsRegistered);
 }
 
 bool CDlg::IsNetWorkConnected() {

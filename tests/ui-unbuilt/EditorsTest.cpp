@@ -60,6 +60,13 @@ TEST_F(Editors, FieldsFillUpHandOverAndRefuseWhatIsOutOfRange) {
         Press(edit, keys);
         EXPECT_STREQ(edit.GetMultiEditText(), after) << before << " " << keys;
     }
+
+    CMultiEdit unformatted;
+    unformatted.ResetCursorPos();  // At 0, Delete and Left step back to the field before, which it does not have.
+    Press(unformatted, "x<1x");
+    unformatted.SetFormat(kFormatIpAddress, 27, 5);
+    Press(unformatted, "7");
+    EXPECT_STREQ(unformatted.GetMultiEditText(), "7...");
 }
 
 TEST_F(Editors, FieldsArePaintedBetweenTheirSeparators) {

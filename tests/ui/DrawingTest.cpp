@@ -57,6 +57,10 @@ TEST_F(Drawing, RoundedRectangles) {
                                                              "#......#.########",  //
                                                              ".#....#...######.",  //
                                                              "..####.....####.."));
+
+    Canvas canvas;
+    canvas.RoundRect(0, 0, 30, 10, 5, kColourSet);  // Exactly as high as twice its radius.
+    EXPECT_EQ(canvas.Row(0, 0, 30), ".....#####################.....");
 }
 
 TEST_F(Drawing, TextIsAlignedInItsWindow) {
