@@ -66,6 +66,7 @@ void Station::Stage::Await(const std::function<bool(Duration)>& waitUntilIdle) {
 
 void Station::RunLoop() {
     CControl* control = CControl::GetInstance();
+    CControl::ShowVersion();
     control->Init(m_display.data(), kDisplayWidth, kDisplayHeight);
     m_ticker.Start("BaseTick", PostTicks);
     m_initialised.Set();

@@ -127,6 +127,7 @@ TEST_F(Host, TalksToOtherProcesses) {
     EXPECT_TRUE(Eventually([&] { return announcedSection == 49; }));
     EXPECT_EQ(ipc_send(peer::kPhone, 0x7770001, 0, 0), 0);
     EXPECT_TRUE(Eventually([&] { return ReadFile("/var/log/doorphone.log")->find("0x7770001") != std::string::npos; }));
+    EXPECT_THAT(ReadFile("/var/log/doorphone.log").value_or(""), HasSubstr("Init Control, Version 1.0.2.64"));
 }
 
 TEST_F(DoorStation, BadCommandsChangeNothing) {
