@@ -76,7 +76,8 @@ void Station::RunLoop() {
 void Station::PostTicks() {
     for (Duration due = Clock::Uptime() + kTickPeriod; Worker::SleepUntil(due);
          due = std::max(due + kTickPeriod, Clock::Uptime())) {
-        PostToLoop(MSG_TIMER, kBaseTick);
+        // Before the tick: the loop must not get the chance to feed a watchdog that has already run out.
         board::CheckWatchdog();
+        PostToLoop(MSG_TIMER, kBaseTick);
     }
 }
