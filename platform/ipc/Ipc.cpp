@@ -14,6 +14,7 @@
 #include "platform/util/JobThread.h"
 #include "platform/util/Log.h"
 #include "platform/util/Singleton.h"
+#include "platform/util/Sync.h"
 #include "platform/util/Text.h"
 
 namespace {
@@ -92,7 +93,8 @@ private:
         --m_waiting[letter.peer];
     }
 
-    std::mutex m_mutex;
+    /// Held while a letter is handed to the worker, which may wait, so the clock must know it.
+    Mutex m_mutex;
     std::map<int, int> m_waiting;  ///< By peer.
     JobThread<Letter> m_thread{kLongestBacklog};
 };
