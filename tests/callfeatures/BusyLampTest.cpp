@@ -276,6 +276,22 @@ TEST_F(BusyLamps, ALampRefreshWithinTwoSecondsOfTheLastIsHeldBack) {
     EXPECT_FALSE(isHeldBack());
 }
 
+/// No account has registered yet, so nothing has lit a lamp since the device started.
+class LampsAtStart : public DoorStation {
+protected:
+    ScreenProbe::Told m_told;
+};
+
+TEST_F(LampsAtStart, TheFirstLampChangeIsShownAtOnce) {
+    ScreenProbe::Open(DLG_ID_CONTACT_LIST, m_told);
+    ASSERT_LT(Clock::Uptime(), 2s);
+    TextItem{section::kProgrammableKeys, 0}.Set(std::to_string(kKeyTypeBlf));
+    TextItem{section::kProgrammableKeys, 1}.Set("201");
+    TextItem{section::kProgrammableKeys, 2}.Set("1");
+    Announce(section::kProgrammableKeys);
+    EXPECT_EQ(m_told.messages.back(), MSG_C2P_KILL_TIMER) << "the refresh is not held back";
+}
+
 class CombinedLamps : public BusyLamps {
     void BeforeBoot() override {
         item::kBlfCombinesCalls[0].Set(1);
