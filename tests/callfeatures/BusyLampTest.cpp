@@ -234,6 +234,9 @@ TEST_F(BusyLamps, BadReportsChangeNothing) {
         sip.Send(MSG_S2P_BLF_SUBSCRIBE_ANSWERED, account, 481, "201");
     }
     sip.Send(MSG_S2P_BLF_NOTIFY, 0, kBlfResultList);
+    sip.Send(MSG_S2P_BLF_NOTIFY, 0, kBlfTerminated);
+    sip.Send(MSG_S2P_BLF_SUBSCRIBE_ANSWERED, 0, 481);
+    Advance(3min);
     EXPECT_EQ(State(0), kBlfUnknown);
     EXPECT_THAT(Requests(), IsEmpty());
 }
