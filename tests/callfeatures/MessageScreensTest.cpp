@@ -100,6 +100,11 @@ TEST_F(MessageScreens, EachListAndTheContentScreenDeleteFromTheirOwnBox) {
     OpenScreen(DLG_ID_TXT_CONTENT);
     Press(KEY_CODE_FUNC_3, DLG_ID_TXT_CONTENT, SMS_DETAIL_T{.id = 1});
     EXPECT_EQ(Screen(), DLG_ID_TXT_CONTENT) << "a message that is in no box cannot be deleted";
+
+    Press(KEY_CODE_FUNC_3, DLG_ID_TXT_CONTENT, File(MessageBox::Inbox, "last"));
+    EXPECT_EQ(Screen(), DLG_ID_IDLE);
+    Advance(5s);
+    EXPECT_THAT(Broadcasts(Broadcast::Reboot), IsEmpty()) << "leaving it to the idle screen resets nothing";
 }
 
 TEST_F(MessageScreens, AfterSendingADraftItsContentScreenClosesToo) {
