@@ -379,14 +379,17 @@ TEST_F(BusyLamps, AKeyTransfersTheCallOnTheScreen) {
 TEST_F(BusyLamps, APickUpRequestDialsTheCodeOrAsksTheSipProcess) {
     SetKey(0, kKeyTypeBlf, "201", "**");
     SetKey(1, kKeyTypeBlf, "202");
+    SetKey(2, kKeyTypeBlf, "203");
     KeysChanged();
     EXPECT_THAT(PickUpList(), IsEmpty());
-    Notify({{"201", kBlfRinging, 1, "a", "555"}, {"202", kBlfRinging, 1, "b", "556"}});
+    Notify({{"201", kBlfRinging, 1, "a", "555"}, {"202", kBlfRinging, 1, "b", "556"}, {"203", kBlfRinging, 1, "c"}});
     const auto calls = PickUpList();
-    ASSERT_THAT(calls, SizeIs(2));
+    ASSERT_THAT(calls, SizeIs(3));
 
     Receive(MSG_CTRL_BLF_PICKUP_DIAL, 0, 0, calls[0]);
-    EXPECT_THAT(sip.Dialled(), ElementsAre("**201"));
+    EndCall();
+    Receive(MSG_CTRL_BLF_PICKUP_DIAL, 0, 0, calls[2]);
+    EXPECT_THAT(sip.Dialled(), ElementsAre("**201", "203")) << "without the other party, the key dials";
     EndCall();
     Receive(MSG_CTRL_BLF_PICKUP_DIAL, 0, 0, calls[1]);
     const auto requests = sip.Requests(MSG_P2S_BLF_PICKUP);
