@@ -391,6 +391,29 @@ TEST_F(CallScreens, MaximumCallTimeSparesACallThatHasGone) {
     }
 }
 
+/// Soft key 1 is the push button. The outgoing screen's soft keys 2 and 3 post 34 and 33 although they are blank.
+TEST_F(CallScreens, EachDoorPhoneScreenGivesItsSoftKeysTheirOwnMeaning) {
+    const std::pair<CallStatus, const char*> cases[] = {
+        {kCallRinging, "32 18"},
+        {kCallDialing, "35 34 33 35"},
+        {kCallTalking, "35 35"},
+        {kCallHeld, "35"},
+    };
+    for (const auto& [status, keys] : cases) {
+        Clear();
+        List(1, status);
+        if (status == kCallRinging)
+            Open<CReceivingDlg_M41>(1);
+        else if (status == kCallDialing)
+            Open<CSendingDlg_M41>(1);
+        else if (status == kCallTalking)
+            Open<CTalkingDlg_M41>(1);
+        else
+            Open<CHoldDlg_M41>(1);
+        EXPECT_EQ(Press({KEY_CODE_FUNC_1, KEY_CODE_FUNC_2, KEY_CODE_FUNC_3, KEY_CODE_FUNC_4}), keys) << status;
+    }
+}
+
 /// The door phone's own screens, with the real handlers behind them.
 using DoorPhoneScreens = CallStation;
 
