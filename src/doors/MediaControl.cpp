@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "calls/CallControl.h"
 #include "common/Message.h"
 #include "common/items/Prompts.h"
 #include "common/items/Status.h"
@@ -46,7 +47,7 @@ TextItem AddressInUse() {
 std::string AddressToAnnounce() {
     std::string address = AddressInUse().GetOr(kNoAddress);
     kt_log_debug("[%s-%s-%d] IPAddrs:%s", KT_HERE, address.c_str());
-    if (MediaControl::IsPlayableIPAddress(address))
+    if (CCallControl::IsValidIpAddr(address))
         return address;
     kt_log_err("IP address is invalid! Set ip address=0.0.0.0!");
     return kNoAddress;
@@ -195,15 +196,4 @@ void MediaControl::PlayLockDownAlarm(bool on) {
 bool MediaControl::IsAlarmSoundOn() const {
     const AutoLock guard(m_lock);
     return m_alarmOn;
-}
-
-bool MediaControl::IsValidIPv4Address(std::string_view text) {
-    const std::vector<std::string_view> groups = SplitKeepingEmpty(text, '.');
-    return groups.size() == 4 && std::ranges::all_of(groups, [](std::string_view group) {
-               return IsDigits(group) && group.size() <= 4 && ToInt(group) <= UINT8_MAX;
-           });
-}
-
-bool MediaControl::IsPlayableIPAddress(std::string_view text) {
-    return IsValidIPv4Address(text) && text != kNoAddress && text != "0.0.0.1";
 }

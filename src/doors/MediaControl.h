@@ -31,9 +31,6 @@ public:
     void PlayLockDownAlarm(bool on);
     bool IsAlarmSoundOn() const;
 
-    static bool IsValidIPv4Address(std::string_view text);
-    static bool IsPlayableIPAddress(std::string_view text);
-
 private:
     struct Prompt {
         std::string path;

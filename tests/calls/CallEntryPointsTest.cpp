@@ -212,10 +212,12 @@ TEST_F(CallEntryPoints, ATextMessageIsAddressedFromTheDoorsLocation) {
     EXPECT_STREQ(message.from_username, "9234010203");
 }
 
+// The device's own address for calls and the one that it announces.
 TEST(OwnAddress, IsFourNumbersAndNotAPlaceholder) {
-    for (const char* address : {"10.0.0.1", "010.000.000.0001"})
+    for (const char* address : {"10.0.0.1", "010.000.000.0001", "0001.2.3.255"})
         EXPECT_TRUE(CCallControl::IsValidIpAddr(address)) << address;
-    for (const char* text : {"", "10.0.0", "10.0.0.1.", "10..0.1", "10.0.0.256", "10.0.0.00001", "10.0.0.a", "0.0.0.1"})
+    for (const char* text : {"", "10.0.0", "10.0.0.1.", "10..0.1", "10.0.0.256", "10.0.0.00001", "10.0.0.a", "-1.2.3.4",
+                             "0.0.0.0", "0.0.0.1"})
         EXPECT_FALSE(CCallControl::IsValidIpAddr(text)) << text;
 }
 

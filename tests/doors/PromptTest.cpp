@@ -56,10 +56,6 @@ TEST_F(Prompts, SpeakTheAddressOfTheLinkInUseOrZeros) {
     item::kPreferredLinkUp.Set(1);
     announce();
     EXPECT_EQ(Heard(), "IP 3.5.3.5IP 0.0.0.0");
-
-    for (const char* text : {"0.0.0.1", "256.1.1.1", "1.2.3", "1.2.3.4.", "1..3.4", "00001.2.3.4", "-1.2.3.4", ""})
-        EXPECT_FALSE(MediaControl::IsPlayableIPAddress(text)) << text;
-    EXPECT_TRUE(MediaControl::IsPlayableIPAddress("0001.2.3.255"));
 }
 
 TEST_F(Prompts, ASecondRequestStopsTheAnnouncementAndAnAlarmOverridesIt) {
