@@ -7,11 +7,9 @@
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "platform/util/Time.h"
+#include "schedules/DoorScheduleTimeTool.h"
 
 namespace {
-
-constexpr int kMinutesPerHour = 60;
-constexpr int kDaysPerWeek = 7;
 
 template <class Value>
 bool IsBetween(const std::optional<Value>& begin, Value value, const std::optional<Value>& end) {

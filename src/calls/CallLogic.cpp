@@ -179,7 +179,7 @@ int CCallLogic::RecvSMS(const SIP_SMS_T& received) {
 }
 
 int CCallLogic::NotifyConfigChanged(int changed) {
-    for (const int line : {0, 1, 2, kDirectIpAccount}) {
+    for (const int line : kSipLines) {
         const int ownSection = line == kDirectIpAccount ? section::kDirectIp : line;
         if (changed == ownSection || changed == section::kNetwork)
             PostMsgToSip(line, MSG_P2S_CONFIG_CHANGED, line);

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "common/Limits.h"
 #include "platform/ipc/Ipc.h"
 
 int PostMsgToSip(int line, uint32_t id, uint32_t wParam, uint32_t lParam, const void* data, size_t length) {
     int result = -1;
-    for (const int existing : {0, 1, 2, kDirectIpAccount}) {
+    for (const int existing : kSipLines) {
         if (line == existing || line == kAllLines) {
             ipc_send(peer::kFirstSipLine + existing, id, wParam, lParam, data, length);
             result = 0;

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "common/Limits.h"
 #include "common/Message.h"
 
 // The senders to the telephony processes. They never wait for an answer: that comes later, as an event.
+
+/// Each line has a telephony process of its own: the SIP accounts' and the direct-IP line's.
+inline constexpr std::array<int, kAccountCount + 1> kSipLines{0, 1, 2, kDirectIpAccount};
+static_assert(kAccountCount == 3, "kSipLines names every account");
 
 /// In place of a line: the three accounts' processes and then the direct-IP line's.
 inline constexpr int kAllLines = 65535;

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kTmBaseYear = 1900;
-constexpr int kMinutesPerHour = 60;
 constexpr size_t kDateTimeLength = std::string_view("YYYY-MM-DD HH:MM:SS").size();
 
 /// Whatever follows the last field of the format is ignored.
@@ -140,7 +139,7 @@ std::string GetWeekDateTime(int weekDay, std::string_view time, std::string_view
 
 DateRange GetWeekDateRange(std::string_view today) {
     const std::string sunday = AddDays(today, -GetDateWeek(today));
-    return {sunday, AddDays(sunday, 2 * kDaysPerWeek - 1)};
+    return {sunday, AddDays(sunday, kScheduleDays - 1)};
 }
 
 std::optional<DateRange> GetIntersectionDateRange(const DateRange& a, const DateRange& b) {

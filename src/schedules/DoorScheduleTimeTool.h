@@ -10,7 +10,10 @@
 // Dates ("YYYY-MM-DD"), times ("HH:MM:SS") and date-times as text, which sort by time because every field has a fixed
 // width. Week days run from 0 for Sunday. A text that cannot be read comes back as it was. No state; any thread.
 
+inline constexpr int kMinutesPerHour = 60;
 inline constexpr int kDaysPerWeek = 7;
+/// Door schedules are laid out over this week and the next.
+inline constexpr int kScheduleDays = 2 * kDaysPerWeek;
 inline constexpr std::string_view kStartOfDay = "00:00:00";
 /// As the end of a period it stands for the next midnight.
 inline constexpr std::string_view kEndOfDay = "23:59:59";
@@ -47,7 +50,7 @@ bool IsDateInRange(std::string_view begin, std::string_view end, std::string_vie
 
 /// The next day with this week day, today included, at that time. Empty for a negative week day.
 std::string GetWeekDateTime(int weekDay, std::string_view time, std::string_view today = GetCurDate());
-/// From this week's Sunday to next week's Saturday.
+/// The `kScheduleDays` from this week's Sunday to next week's Saturday.
 DateRange GetWeekDateRange(std::string_view today = GetCurDate());
 /// Nothing when the ranges share no day.
 std::optional<DateRange> GetIntersectionDateRange(const DateRange& a, const DateRange& b);

@@ -41,7 +41,7 @@ Occurrences BuildScheduleDateTime(int doorId, std::string_view today) {
     const OneTimeRunsScheduleList runs(cfg_get_one_time_runs_schedule_by_door_id(doorId, ScheduleKind::OneTimeRuns));
     Occurrences occurrences;
     std::string date = GetWeekDateRange(today).start;
-    for (int day = 0; day < 2 * kDaysPerWeek; ++day, date = IncrementDate(date)) {
+    for (int day = 0; day < kScheduleDays; ++day, date = IncrementDate(date)) {
         AddSegments(occurrences, weekly.SegmentsOn(date));
         if (weekly.IsHoliday(date))
             AddWholeDay(occurrences, date, kHolidayPriority);
