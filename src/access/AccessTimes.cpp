@@ -60,8 +60,7 @@ bool CheckScheduleTime(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
 
 bool CheckScheduleWeek(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
     const std::string_view days = TextOf(schedule.Weekly);
-    const char today = static_cast<char>('0' + kt_time_decode(now).wday);
-    return days.empty() || (Contains(days, today) && CheckScheduleTime(schedule, now));
+    return days.empty() || (ListsWeekDay(days, kt_time_decode(now).wday) && CheckScheduleTime(schedule, now));
 }
 
 bool CheckScheduleDate(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {

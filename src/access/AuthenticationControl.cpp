@@ -20,7 +20,6 @@ using Type = OPEN_DOOR_TYPE_E;
 
 constexpr int kFactorTimeoutStepSeconds = 5;
 constexpr int kMaxFactorTimeoutSteps = 100'000;
-constexpr size_t kMaxCodeLength = sizeof(NEW_DOOR_KEY_T::Code) - 1;
 
 bool HasDoorKeyOfType(std::string_view code, CredentialKind kind) {
     return GetUserControl()->GetDoorKeyByCode(code, kind) != nullptr;

@@ -12,6 +12,9 @@
 
 // The steps that authentication and the key checks have in common. Any thread may call them.
 
+/// The longest code that a key record holds; a longer one that is presented is cut to it.
+inline constexpr size_t kMaxCodeLength = sizeof(NEW_DOOR_KEY_T::Code) - 1;
+
 /// What differs between the kinds of credential when one is reported.
 struct CredentialTraits {
     OPEN_DOOR_TYPE_E type;

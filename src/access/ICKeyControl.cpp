@@ -25,7 +25,6 @@ struct KeyControlOf : ICKeyControl, Singleton<KeyControlOf<kKind>> {
     KeyControlOf() : ICKeyControl(kKind) {}
 };
 
-constexpr size_t kMaxCodeLength = sizeof(NEW_DOOR_KEY_T::Code) - 1;
 constexpr size_t kMaxPublicPinLength = 15;
 constexpr char kApartmentSeparator = '+';
 /// The temporary-key check tells a Wiegand index from an OSDP channel by its sign.

@@ -48,6 +48,11 @@ bool IsWithinMinutes(std::string_view begin, std::string_view end, const kt_pars
 std::string DateOf(const kt_parsed_time& time);
 bool IsDateInRange(std::string_view begin, std::string_view end, std::string_view date);
 
+/// Whether a list of week days as digits ("135") holds this one.
+constexpr bool ListsWeekDay(std::string_view days, int weekDay) {
+    return days.find(static_cast<char>('0' + weekDay)) != std::string_view::npos;
+}
+
 /// The next day with this week day, today included, at that time. Empty for a negative week day.
 std::string GetWeekDateTime(int weekDay, std::string_view time, std::string_view today = GetCurDate());
 /// The `kScheduleDays` from this week's Sunday to next week's Saturday.

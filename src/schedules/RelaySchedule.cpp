@@ -154,7 +154,7 @@ int CRelaySchedule::CheckRelayScheduleTime(const RELAY_SCHEDULE_T& schedule, con
 int CRelaySchedule::CheckRelayScheduleWeek(const RELAY_SCHEDULE_T& schedule, const kt_parsed_time& now) {
     if (schedule.weekDays.empty())
         return 0;
-    return Contains(schedule.weekDays, static_cast<char>('0' + now.wday)) ? CheckRelayScheduleTime(schedule, now) : -1;
+    return ListsWeekDay(schedule.weekDays, now.wday) ? CheckRelayScheduleTime(schedule, now) : -1;
 }
 
 int CRelaySchedule::CheckRelayScheduleDate(const RELAY_SCHEDULE_T& schedule, const kt_parsed_time& now) {
