@@ -6,6 +6,7 @@
 #include "access/AuthenticationControl.h"
 #include "access/ICKeyControl.h"
 #include "access/UserControl.h"
+#include "common/Limits.h"
 #include "common/items/Management.h"
 #include "common/items/Relays.h"
 #include "common/messages/Management.h"

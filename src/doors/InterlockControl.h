@@ -8,7 +8,6 @@
 #include <string_view>
 #include <variant>
 
-#include "common/Limits.h"
 #include "common/Lock.h"
 #include "common/records/Access.h"
 #include "common/records/Interlock.h"
