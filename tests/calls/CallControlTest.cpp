@@ -552,7 +552,9 @@ TEST_F(Calls, TheSipProcessesTimersRepeatAndCannotTouchOthers) {
     Advance(2s);
     EXPECT_EQ(expiries(), 2U);
 
-    sip.Send(MSG_S2P_KILL_TIMER, 0x70001 - 0x80000);
+    // A number that reaches past the SIP processes' timers to one of the call notices'.
+    const uint32_t callNoticeTimer = static_cast<uint32_t>(MessageClass::CallNotice) + 1;
+    sip.Send(MSG_S2P_KILL_TIMER, callNoticeTimer - static_cast<uint32_t>(MessageClass::Sip));
     item::kDialOutTimeout.Set(5);
     Dial("101");
     Advance(6s);

@@ -91,7 +91,7 @@ TEST_F(CallLogic, AConferenceCountsAsOneCallAndIsSteppedOver) {
 TEST_F(CallLogic, ACallMakesThePhoneBusyUntilTheLastOneEnds) {
     logic.MakeCall({.callId = 5, .account = kDirectIpAccount, .number = "192.0.2.7", .displayName = "Flat 7"});
     logic.MakeCall({.callId = 6, .account = 1, .number = "*72", .flags = 0});
-    const auto request = Sent(96, MSG_P2S_MAKE_CALL).at(0);
+    const auto request = Sent(peer::kFirstSipLine + kDirectIpAccount, MSG_P2S_MAKE_CALL).at(0);
     EXPECT_EQ(std::tuple(request.data.size(), request.TextAt(8), request.TextAt(72)),
               std::tuple(136u, "192.0.2.7", "Flat 7"));
     EXPECT_THAT(ToLine(1), ElementsAre("90001 6 0"));
