@@ -123,10 +123,8 @@ int CallAccounts::GetDialAccoutKey() {
 }
 
 int CallAccounts::RegSubscribe(int account) {
-    if (!IsSipAccount(account)) {
-        kt_log_err("%s failed, invalid account %d.", __func__, account);
+    if (!CheckSipAccount(account))
         return -1;
-    }
     kt_log_debug("CCallLogic::RegSubscribe aid=%d", account);
     return PostMsgToSip(account, MSG_P2S_REG_SUBSCRIBE);
 }

@@ -4,6 +4,7 @@
 #include "callfeatures/FeatureKeySyncLogic.h"
 #include "calls/CallControl.h"
 #include "calls/CallSupport.h"
+#include "calls/SipLink.h"
 #include "common/items/Account.h"
 #include "common/items/Calls.h"
 #include "common/messages/Peers.h"
@@ -21,9 +22,7 @@ constexpr int kAccountSwitchedOff = -1;
 constexpr size_t kLongestResultNotice = 127;
 
 bool Subscribes(const AccountIntItem& setting, int account, const char* operation = __builtin_FUNCTION()) {
-    if (!IsSipAccount(account))
-        kt_log_err("%s failed, invalid account %d.", operation, account);
-    return IsSipAccount(account) && setting[account].IsOn();
+    return CheckSipAccount(account, operation) && setting[account].IsOn();
 }
 
 void OnRegistered(CCallControl& control, int account) {

@@ -106,10 +106,8 @@ bool CallMessages::UpdateVoiceMsg() {
 }
 
 int CallMessages::MWISubscribe(int line) {
-    if (!IsSipAccount(line)) {
-        kt_log_err("%s failed, invalid account %d.", __func__, line);
+    if (!CheckSipAccount(line))
         return -1;
-    }
     kt_log_debug("CCallLogic::MWISubscribe aid=%d", line);
     return PostMsgToSip(line, MSG_P2S_MWI_SUBSCRIBE);
 }

@@ -3,6 +3,13 @@
 #include <string>
 
 #include "platform/ipc/Ipc.h"
+#include "platform/util/Log.h"
+
+bool CheckSipAccount(int account, const char* operation) {
+    if (!IsSipAccount(account))
+        kt_log_err("%s failed, invalid account %d.", operation, account);
+    return IsSipAccount(account);
+}
 
 int PostMsgToSip(int line, uint32_t id, uint32_t wParam, uint32_t lParam, const void* data, size_t length) {
     int result = -1;

@@ -17,6 +17,9 @@ static_assert(kAccountCount == 3, "kSipLines names every account");
 /// In place of a line: the three accounts' processes and then the direct-IP line's.
 inline constexpr int kAllLines = 65535;
 
+/// Whether the account is a SIP account. When it is not, logs that the operation failed.
+bool CheckSipAccount(int account, const char* operation = __builtin_FUNCTION());
+
 /// `line` is a SIP account, `kDirectIpAccount` or `kAllLines`. Returns 0 whether or not the process listens, and -1 for
 /// any other line.
 int PostMsgToSip(int line, uint32_t id, uint32_t wParam = 0, uint32_t lParam = 0, const void* data = nullptr,

@@ -63,6 +63,16 @@ protected:
     CCallLogic& logic = *GetCallLogicInstance();
 };
 
+TEST_F(CallLogic, SubscriptionsGoOnlyToTheLinesOfSipAccounts) {
+    EXPECT_EQ(logic.RegSubscribe(1), 0);
+    EXPECT_EQ(logic.MWISubscribe(2), 0);
+    for (const int line : {-1, kAccountCount, kDirectIpAccount})
+        EXPECT_EQ(std::pair(logic.RegSubscribe(line), logic.MWISubscribe(line)), std::pair(-1, -1)) << line;
+    EXPECT_EQ(Sent(peer::kFirstSipLine + 1, MSG_P2S_REG_SUBSCRIBE).size(), 1U);
+    EXPECT_EQ(Sent(peer::kFirstSipLine + 2, MSG_P2S_MWI_SUBSCRIBE).size(), 1U);
+    EXPECT_TRUE(Sent(peer::kFirstSipLine + kDirectIpAccount).empty());
+}
+
 TEST_F(CallLogic, LocalIdsWrapBeforeAMillion) {
     EXPECT_EQ(logic.GetRandomCallID(), 200002);
     while (logic.GetRandomCallID() != 999999) {
