@@ -1,8 +1,8 @@
 // What an input sets off besides its relays: action URL, e-mail, emergency, and the alarms of a door.
 
 #include "calls/CallControl.h"
+#include "calls/CallLogic.h"
 #include "common/Message.h"
-#include "common/items/Account.h"
 #include "common/items/Alarms.h"
 #include "common/items/Inputs.h"
 #include "common/items/Status.h"
@@ -51,13 +51,10 @@ bool CheckInput(bool valid) {
 }
 
 int FirstRegisteredAccount() {
-    for (int account = 0; account < kAccountCount; ++account) {
-        if (item::kRegistrationState[account].Get() == kAccountRegistered) {
-            kt_log_info("Account %d registered", account);
-            return account;
-        }
-    }
-    return 0;
+    const std::optional<int> account = CCallLogic::FirstRegisteredAccount();
+    if (account)
+        kt_log_info("Account %d registered", *account);
+    return account.value_or(0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Doors.h"
 #include "common/ActionUrlEvents.h"
 #include "common/items/Access.h"
+#include "common/items/Account.h"
 #include "common/items/ActionUrls.h"
 #include "common/items/Readers.h"
 #include "common/items/Status.h"
@@ -14,6 +15,7 @@
 #include "platform/config/Store.h"
 #include "support/HttpServer.h"
 #include "support/Process.h"
+#include "support/SipPeer.h"
 
 namespace {
 
@@ -461,6 +463,18 @@ TEST(DoorsThroughTheHost, ExitAlarmsAndRefusals) {
     for (const char* button : {"REX2", "REX3"})
         EXPECT_THAT(host.Output(), HasSubstr(std::string("refused type=5 name=") + button));
     EXPECT_THAT(host.Output(), Not(testing::ContainsRegex("relay [234] 1")));
+}
+
+class InputCall : public CallStation {};
+
+TEST_F(InputCall, GoesOutOnTheFirstAccountThatIsRegistered) {
+    item::kInputCallNumber.Set("101");
+    item::kRegistrationState[0].Set(kAccountRegistrationFailed);
+    sip.Register(2);
+    EXPECT_EQ(GetInputControl()->InputSipCall(), 0);
+    Settle();
+    ASSERT_EQ(sip.Placed().size(), 1U);
+    EXPECT_EQ(std::pair(sip.Placed()[0].line, sip.Placed()[0].number), std::pair(2, std::string("101")));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ inline constexpr AccountTextItem kHotelingPassword{.key = 1090};
 inline constexpr AccountIntItem kHotelingOption{.key = 1091};
 
 /// `kAccountRegistered` once the server has accepted the account.
-inline constexpr IntItems<3> kRegistrationState{.section = section::kStatus, .keys = KeysFrom<3>(32), .fallback = -1};
+inline constexpr IntItems<kAccountCount> kRegistrationState{
+    .section = section::kStatus, .keys = KeysFrom<kAccountCount>(32), .fallback = -1};
 
 }  // namespace item
 
