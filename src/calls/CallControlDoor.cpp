@@ -1,6 +1,7 @@
 #include "calls/CallControl.h"
 #include "calls/CallSupport.h"
 #include "common/KeyCodes.h"
+#include "common/items/Account.h"
 #include "common/items/DoorSettings.h"
 #include "common/records/DoorSettings.h"
 #include "platform/config/XmlPages.h"
@@ -11,7 +12,6 @@ using namespace calls;
 
 namespace {
 
-constexpr int kSipPort = 5060;
 constexpr size_t kLongestUser = 9;
 constexpr size_t kLongestSender = 63;
 constexpr size_t kBuildingDigits = 3;
@@ -82,7 +82,7 @@ int CCallControl::GenerateSIPMessage(SMS_DETAIL_T& message, const CFG_XML_BROWSE
     CopyText(message.from_username, SenderAt(location));
     CopyText(message.to_username, user);
     CopyText(message.serv_addr, host);
-    message.serv_port = kSipPort;
+    message.serv_port = kDefaultSipPort;
     return 0;
 }
 

@@ -4,6 +4,9 @@
 
 // The items of a SIP account.
 
+/// A SIP server's or peer's port unless another is given.
+inline constexpr int kDefaultSipPort = 5060;
+
 namespace item {
 
 inline constexpr AccountIntItem kAccountEnable{.key = 1};
@@ -13,14 +16,14 @@ inline constexpr AccountTextItem kAccountUserName{.key = 4};
 inline constexpr AccountTextItem kAccountAuthName{.key = 5};
 inline constexpr AccountTextItem kAccountPassword{.key = 6};
 inline constexpr AccountTextItem kAccountServer{.key = 16};
-inline constexpr AccountIntItem kAccountServerPort{.key = 18, .fallback = 5060};
+inline constexpr AccountIntItem kAccountServerPort{.key = 18, .fallback = kDefaultSipPort};
 inline constexpr AccountTextItem kAccountSecondServer{.key = 17};
-inline constexpr AccountIntItem kAccountSecondServerPort{.key = 19, .fallback = 5060};
+inline constexpr AccountIntItem kAccountSecondServerPort{.key = 19, .fallback = kDefaultSipPort};
 inline constexpr AccountIntItem kAccountProxyEnable{.key = 32};
 inline constexpr AccountTextItem kAccountProxy{.key = 33};
-inline constexpr AccountIntItem kAccountProxyPort{.key = 34, .fallback = 5060};
+inline constexpr AccountIntItem kAccountProxyPort{.key = 34, .fallback = kDefaultSipPort};
 inline constexpr AccountTextItem kAccountSecondProxy{.key = 35};
-inline constexpr AccountIntItem kAccountSecondProxyPort{.key = 36, .fallback = 5060};
+inline constexpr AccountIntItem kAccountSecondProxyPort{.key = 36, .fallback = kDefaultSipPort};
 inline constexpr AccountIntItem kAccountAutoAnswer{.key = 64};
 
 /// 1: conferences are held by the server at `kConferenceUri`.
