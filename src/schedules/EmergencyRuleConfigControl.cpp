@@ -8,6 +8,7 @@
 #include "events/EventReportControl.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
+#include "schedules/EmergencyInputs.h"
 #include "schedules/EmergencyRuleDocument.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "management/DclientControl.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
+#include "schedules/EmergencyInputs.h"
 #include "schedules/EmergencyRuleConfigControl.h"
 
 namespace {

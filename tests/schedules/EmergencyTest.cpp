@@ -8,6 +8,7 @@
 #include "platform/config/Store.h"
 #include "platform/offline/LogStorage.h"
 #include "platform/util/Files.h"
+#include "schedules/EmergencyInputs.h"
 #include "schedules/EmergencyRuleConfigControl.h"
 #include "support/DoorStation.h"
 
