@@ -119,11 +119,18 @@ void CRFCardControl::OnThreadRun() {
     while (!Worker::StopRequested()) {
         if (IsPhoneInTalking()) {
             Worker::Sleep(1s);
-        } else if (rfid_data_t record{}; devctrl_get_rf_data(&record) > 0) {
+        } else if (rfid_data_t record{}; devctrl_get_rf_data(&record) > 0 && WaitForTheCallToEnd()) {
             ShowReaderActivity();
             OnNewCard(record, kNoChannel);
         }
     }
+}
+
+// A read that was already waiting when a call connected keeps its card until the call has ended.
+bool CRFCardControl::WaitForTheCallToEnd() {
+    while (IsPhoneInTalking() && !Worker::StopRequested())
+        Worker::Sleep(1s);
+    return !Worker::StopRequested();
 }
 
 void CRFCardControl::OnNewCard(const rfid_data_t& record, int readerIndex) {

@@ -79,6 +79,7 @@ private:
     };
 
     void OnThreadRun();
+    bool WaitForTheCallToEnd();
     /// False when the rest of the record is to be dropped.
     bool OnWiegandFrame(const rfid_data_t& record, int input);
     bool OnCardNumber(const std::string& number, int wiegand, int osdpReader);

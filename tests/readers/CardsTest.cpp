@@ -209,8 +209,7 @@ TEST_F(Cards, AReadersTamperNoticeIsLoggedOnceInHalfAnHour) {
 
 TEST_F(Cards, ReadingPausesDuringACall) {
     item::kPhoneState.Set(kPhoneInCall);
-    Swipe('A', "000001");  // The read that was already waiting.
-    Swipe('A', "123456");
+    Swipe('A', "123456");  // The read that was already waiting keeps its card too.
     EXPECT_FALSE(Opened());
     item::kPhoneState.Set(kPhoneIdle);
     EXPECT_TRUE(Opened());
