@@ -171,6 +171,23 @@ TEST_F(Drawing, ALabelClimbsThroughItsBox) {
     EXPECT_THAT(rows, ElementsAre(2, 0, -2, -4, 4, 2));
 }
 
+TEST_F(Drawing, ALabelHasASquareOrARoundFrameButNeverBoth) {
+    CBtn label;
+    Place(label, 12, 7).EnableRoundFrame(true);
+    label.SetRadius(1);
+    label.EnableCenterLine(true);
+    label.ShowWindow();
+    EXPECT_THAT(m_canvas.Picture({0, 0, 11, 6}),
+                ElementsAre("..########..", ".#........#.", "#..........#", "############", "#..........#",
+                            ".#........#.", "..########.."));
+
+    label.EnableFrame(true);  // Both at once: a square fill and no frame, which here would clear the edge.
+    label.SetColor(kColourSet, kColourSet, kColourClear, kColourSet);
+    label.SetReDraw(true);
+    label.ShowWindow();
+    EXPECT_EQ(m_canvas.SetPixelCount(), 12 * 7);
+}
+
 TEST_F(Drawing, ReverseVideoInvertsAllButTheFrame) {
     CBtn button;
     Place(button, 10, 14).EnableFrame(true);
@@ -223,6 +240,22 @@ TEST_F(Drawing, BarsShowTheirPosition) {
     bar.DecPos();
     bar.ShowWindow();
     EXPECT_EQ(m_canvas.Row(2, 0, 19), "####.#..#.#..#.#..#.");
+
+    CProgress volume;
+    Place(volume, 100, 12).SetRange(0, 15);
+    volume.EnableSepLine(true);
+    volume.SetPos(15);
+    volume.IncPos();
+    EXPECT_EQ(volume.GetPos(), 15);
+    volume.SetPos(0);
+    volume.DecPos();
+    EXPECT_EQ(volume.GetPos(), 0);
+    volume.SetPos(20);
+    volume.ShowWindow();
+    std::string segments;
+    for (int segment = 0; segment < 15; ++segment)
+        segments += "#####.";
+    EXPECT_EQ(m_canvas.Row(5, 0, 99), segments + std::string(10, '.'));
 
     CVernier scroll;
     Place(scroll, 4, 8).EnableVertical(true);
