@@ -274,4 +274,15 @@ TEST_F(StatusList, ShowsTheDeviceAndGoesBack) {
     EXPECT_EQ(Screen(), DLG_ID_IDLE);
 }
 
+TEST_F(StatusList, ASoftKeyWithoutALabelDoesNothingButCancelStillGoesBack) {
+    reachesController = true;
+    CLanguage::GetInstance()->AddLangText("Back", "");
+    CLanguage::GetInstance()->AddLangText("More", "");
+    Open<StatusProbe>();
+    EXPECT_EQ(Press({KEY_CODE_FUNC_1, KEY_CODE_FUNC_4}), "");
+    EXPECT_EQ(Screen(), DLG_ID_STATUS_MENU);
+    EXPECT_EQ(Press({KEY_CODE_CANCEL}), "0x40005");
+    EXPECT_EQ(Screen(), DLG_ID_IDLE);
+}
+
 }  // namespace

@@ -27,6 +27,15 @@ TEST_F(Editors, TheSelectorStepsRoundItsOptions) {
     EXPECT_EQ(box.GetCurSel(), 2);
     box.SetWindowText("Other");
     EXPECT_EQ(box.GetCurSel(), 0);
+
+    CComboBox longOptions;  // Shown cut to what a window holds, but told apart in full.
+    Place(longOptions, 80, 14);
+    const std::string stem(CWindow::kTextSize - 1, 'a');
+    for (const char* tail : {"1", "2"})
+        longOptions.AddString((stem + tail).c_str());
+    longOptions.SetWindowText((stem + "2").c_str());
+    EXPECT_EQ(longOptions.GetCurSel(), 1);
+    EXPECT_EQ(longOptions.GetWindowText(), stem);
     box.EnableReverse(true);
     Show(box);
     EXPECT_THAT(Highlighted(), ElementsAre("Other|<>"));
