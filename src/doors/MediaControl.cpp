@@ -154,8 +154,10 @@ void MediaControl::PlayIPAddressFile() {
     const auto sayCharacter = [&](char character) { return Say(WordFor(character), announcement); };
     for (int round = 0; round < m_ipRepeatCount; ++round) {
         const std::string address = AddressToAnnounce();
-        if (!Say("IP", announcement) || !std::ranges::all_of(address, sayCharacter))
-            return kt_log_info("Get stop play ip address event.");
+        if (!Say("IP", announcement) || !std::ranges::all_of(address, sayCharacter)) {
+            kt_log_info("Get stop play ip address event.");
+            return kt_log_info("Get stop play ip address event in the loop");
+        }
     }
     m_announcing = false;
 }

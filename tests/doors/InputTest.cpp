@@ -214,6 +214,27 @@ TEST_F(Input, BreakInHoldsItsSirenUntilTheAlarmEnds) {
     EXPECT_TRUE(AllQuiet()) << "a sensor that works a relay raises no break-in";
 }
 
+TEST_F(Input, BreakInOutputStaysOpenWhileABreakInThatOpenedItLasts) {
+    Guard(kA, {{item::kOutputUsage[0], kRelayPlainOutput},
+               {item::kOutputUsage[1], kRelayPlainOutput},
+               {item::kRelayMode[kE], kRelayBistable},
+               {item::kBreakInOutputs[kA], 0b01}});
+    Guard(kB, {{item::kBreakInOutputs[kB], 0b11}});
+    Guard(kC, {{item::kBreakInOutputs[kC], 0b01}});
+    for (const int input : {kDps1, kDps2, kDps3})
+        Activate(input);
+    Advance(1s);
+    ASSERT_TRUE(IsUnlocked(kE) && IsUnlocked(kF));
+
+    GetAlarmControl()->StopBreakInAlarm(kDps1, false);
+    Advance(1s);
+    EXPECT_TRUE(IsUnlocked(kE)) << "B opened F, and so counts E as its own";
+    GetAlarmControl()->StopBreakInAlarm(kDps2, false);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(kE)) << "C found E open and opened nothing";
+    EXPECT_FALSE(AllQuiet());
+}
+
 TEST_F(Input, InputsDoorsAndAlarmsFireTheirOwnActionUrls) {
     HttpServer server;
     const auto url = [&](int event) { return server.Url("/" + std::to_string(event)); };
@@ -278,6 +299,26 @@ TEST_F(Input, AlarmEndsAfterTheTimeThatWasSetWhenItBegan) {
     EXPECT_FALSE(AllQuiet());
     Advance(2s);
     EXPECT_TRUE(AllQuiet());
+}
+
+TEST_F(Input, AutoDisarmEndsEveryKindOfAlarm) {
+    Guard(kA, {{item::kTamperAlarm, 1}, {item::kAdminDisarm, 1}, {item::kAutoDisarmTime, 1}});
+    EnableInput(kDps3, {{item::kSensorOpenTimeout[2], 1}, {item::kInputDelay[kDps3], 7}});
+    GetAlarmControl()->OnAlarmEvent(0, 1);
+    Activate(kDps1);
+    Activate(kDps3);
+    Advance(8s);
+    Skip(585s);
+    Advance(5s);
+    EXPECT_TRUE(GetMediaControl()->IsAlarmSoundOn());
+    EXPECT_THAT(Events(EventLogType::AlarmDoorOpened), SizeIs(1));
+    Advance(15s);
+    EXPECT_TRUE(AllQuiet());
+    EXPECT_FALSE(GetMediaControl()->IsAlarmSoundOn());
+    EXPECT_THAT(Events(EventLogType::TamperChange), ElementsAre("1:", "2:"));
+    EXPECT_THAT(Events(EventLogType::BreakInAlarm), ElementsAre("1:1", "3:1"));
+    EXPECT_THAT(Events(EventLogType::AlarmDoorOpened), ElementsAre("1:5", "3:5"))
+        << "the open door raises no new alert";
 }
 
 TEST_F(Input, AdministratorDisarmsOwnDoorsByPresentingTwice) {
