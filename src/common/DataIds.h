@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 /// What a screen asks for with `GetData(category, id, buffer)`. The category picks the provider, and each provider
 /// answers its own ids. "In:" is what the caller puts into the buffer first.
 enum DataId : int {
@@ -136,3 +138,7 @@ enum DataId : int {
     DATA_ID_BROADSOFT_DESTROY = 132,
     DATA_ID_BROADSOFT_CONTACT = 240,
 };
+
+/// Room for a setting that is a number kept as text, as the status queries (`DATA_ID_NETWORK_STATUS` and the like)
+/// answer.
+inline constexpr size_t kNumberTextSize = 12;

@@ -11,20 +11,19 @@ namespace {
 /// After so long the screen stops waiting for the time server.
 constexpr int kSntpPatienceSeconds = 20;
 constexpr int kConnectedByVpn = 1;
-constexpr size_t kStatusTextSize = 12;
 
 /// By `CIdleDlg::StatusRow`.
 constexpr IconId kStatusIcons[] = {ICON_NETOFF,  ICON_VPN,     ICON_DND,         ICON_LOCK,
                                    ICON_FORWARD, ICON_HEADSET, ICON_AUTO_ANSWER, ICON_SILENCE};
 
 int ReadStatus(DataId id) {
-    char text[kStatusTextSize] = {};
+    char text[kNumberTextSize] = {};
     CWindow::GetData(DLG_ID_IDLE, id, text);
     return ToInt(TextOf(text));
 }
 
 bool IsConnectedByVpn() {
-    char text[kStatusTextSize] = {};
+    char text[kNumberTextSize] = {};
     CSettingControl::GetInstance()->GetNetConnectType(text);
     return ToInt(TextOf(text)) == kConnectedByVpn;
 }

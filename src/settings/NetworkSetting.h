@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/DataIds.h"
 #include "platform/util/Singleton.h"
 
 inline constexpr size_t kIpTextSize = 48;
 inline constexpr size_t kMacTextSize = 24;
 inline constexpr size_t kVersionTextSize = 64;
-/// Room for a setting that is a number kept as text.
-inline constexpr size_t kNumberTextSize = 12;
 
 /// In place of the address while there is no lease yet.
 inline constexpr const char* kObtainingAddressText = "Obtaining IP address...";

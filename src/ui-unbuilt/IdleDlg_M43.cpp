@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kLargeFont = 18;
-constexpr size_t kNetworkStatusSize = 12;
 constexpr uint32_t kLockQueryTimer = 3;
 constexpr uint32_t kDoorStatusTimer = 26;
 constexpr uint32_t kDoorStatusTicks = 3 * kTicksPerSecond;
@@ -59,7 +58,7 @@ void CIdleDlg_M43::UpdateDisplay() {
 }
 
 const char* CIdleDlg_M43::NetworkText() const {
-    char status[kNetworkStatusSize] = {};
+    char status[kNumberTextSize] = {};
     GetData(GetDlgID(), DATA_ID_NETWORK_STATUS, status);
     switch (ToInt(TextOf(status))) {
     case kNetworkDown:

@@ -22,7 +22,6 @@ constexpr int kSoftKeyPitch = 33;
 constexpr int kSoftKeyTop = 51;
 constexpr int kSoftKeyWidth = 32;
 constexpr int kSoftKeyHeight = 13;
-constexpr size_t kNetworkStatusSize = 12;
 
 std::optional<ACCOUNT_INFO_LIST> ReadAccounts() {
     ACCOUNT_INFO_LIST accounts{};
@@ -124,7 +123,7 @@ bool CDlg::IsExistAvailableAccount() {
 }
 
 bool CDlg::IsNetWorkConnected() {
-    char status[kNetworkStatusSize] = {};
+    char status[kNumberTextSize] = {};
     if (GetData(DLG_ID_IDLE, DATA_ID_NETWORK_STATUS, status) != 0) {
         kt_log_err("Get DATA_ID_NETWORK_STATUS failed");
         return false;

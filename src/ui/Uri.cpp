@@ -1,10 +1,9 @@
 #include "ui/Uri.h"
 
+#include "common/items/Account.h"
 #include "platform/util/Text.h"
 
 namespace {
-
-constexpr int kDefaultSipPort = 5060;
 
 std::string_view After(std::string_view text, char mark) {
     const size_t position = text.find(mark);
