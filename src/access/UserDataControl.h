@@ -23,10 +23,12 @@ public:
     /// The platform delivers users itself, so its keys are left alone until it sends keys again.
     void SetDistributedFlag();
 
+    /// The source of the records that the configured platform delivers; `source::kLocal` when there is none.
+    static int GetSourceType();
+
 private:
     enum class Run { StoredKeys, CloudKeys };
 
-    static int GetSourceType();
     void OnTransDataRun();
     void OnTransCloudRun();
 

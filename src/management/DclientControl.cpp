@@ -34,17 +34,6 @@ int CDclientControl::GetDiscoveryMode() const {
     return item::kDiscoveryMode.Get();
 }
 
-int CDclientControl::GetSourceType() const {
-    switch (item::kConnectMode.GetOr(kConnectCloud)) {
-    case kConnectFerd:
-        return source::kFerd;
-    case kConnectCloud:
-        return source::kCloud;
-    default:
-        return source::kLocal;
-    }
-}
-
 bool CDclientControl::IsPhoneActionable() const {
     return CWebControl::GetInstance()->IsPhoneActionable();
 }

@@ -43,8 +43,6 @@ public:
     int GetServerConnectMode() const;  ///< A `ServerConnectMode`.
     int GetConnectServeMode() const;   ///< A `ConnectMode`.
     int GetDiscoveryMode() const;
-    /// The source of the records that the configured platform delivers; `source::kLocal` when there is none.
-    int GetSourceType() const;
     bool IsPhoneActionable() const;
     void SetRemoteCtrlEnabled(int enabled) { m_remoteCtrlEnabled = enabled; }
     void UpdateTimeZoneMD5();

@@ -178,7 +178,7 @@ void CDclientControl::UpdateTimeZoneMD5() {
 void OnUserInfoFile(const DCLIENT_FILE_NOTIFY_T& file) {
     kt_log_err("MSG_D2P_ACCESS_CONTROL_INFO:%s", file.Path);
     CDclientControl* client = CDclientControl::GetInstance();
-    client->Users().OnHandleUserInfo(file.Path, client->GetSourceType());
+    client->Users().OnHandleUserInfo(file.Path, UserDataControl::GetSourceType());
 }
 
 void OnUserMetaFile(const DCLIENT_FILE_NOTIFY_T& file) {
