@@ -13,14 +13,8 @@ namespace {
 /// In place of a state: the server is only asked to report.
 constexpr int kSubscription = -1;
 
-bool CheckAccount(int account, const char* operation = __builtin_FUNCTION()) {
-    if (!IsSipAccount(account))
-        kt_log_err("%s failed, invalid account %d.", operation, account);
-    return IsSipAccount(account);
-}
-
 bool CheckRequest(int account, const ACD_DATA* data, const char* operation = __builtin_FUNCTION()) {
-    if (!CheckAccount(account, operation))
+    if (!CheckSipAccount(account, operation))
         return false;
     if (!data)
         kt_log_err("CACDLogic::%s failed, pAcdData is NULL.", operation);
@@ -34,11 +28,11 @@ void CACDLogic::ShowVersion() {
 }
 
 int CACDLogic::GetACDState(int account) const {
-    return CheckAccount(account) ? m_states[account] : -1;
+    return CheckSipAccount(account) ? m_states[account] : -1;
 }
 
 int CACDLogic::SetACDState(int account, int state) {
-    if (!CheckAccount(account))
+    if (!CheckSipAccount(account))
         return -1;
     m_states[account] = state;
     return 0;
@@ -59,7 +53,7 @@ int CACDLogic::SetACDData(int account, const ACD_DATA* data) {
 }
 
 int CACDLogic::ACDChangeState(int account, int state, bool setLocal, bool subscribe) {
-    if (!CheckAccount(account))
+    if (!CheckSipAccount(account))
         return -1;
     kt_log_debug("CACDLogic::ACDChangeState aid=%d, state = %d", account, state);
     ACD_DATA& request = m_logins[account];
@@ -73,7 +67,7 @@ int CACDLogic::ACDChangeState(int account, int state, bool setLocal, bool subscr
 }
 
 int CACDLogic::ACDSubscribe(int account) {
-    return CheckAccount(account) ? PostMsgToSip(account, MSG_P2S_ACD, kSubscription) : -1;
+    return CheckSipAccount(account) ? PostMsgToSip(account, MSG_P2S_ACD, kSubscription) : -1;
 }
 
 bool CACDLogic::UpdateACDKeyConfig() {

@@ -4,6 +4,7 @@
 
 #include "callfeatures/BLFRequests.h"
 #include "calls/CallLogic.h"
+#include "calls/SipLink.h"
 #include "common/DialogIds.h"
 #include "common/messages/Screen.h"
 #include "common/messages/Sip.h"
@@ -20,12 +21,6 @@ constexpr int kWatchedAccount = -1;
 
 void LogEntry(const char* operation = __builtin_FUNCTION()) {
     kt_log_debug("Enter->%s()", operation);
-}
-
-bool CheckAccount(int account, const char* operation = __builtin_FUNCTION()) {
-    if (!IsSipAccount(account))
-        kt_log_err("%s failed, invalid account %d.", operation, account);
-    return IsSipAccount(account);
 }
 
 }  // namespace
@@ -57,7 +52,7 @@ bool CCallCompControl::HasBLFSub(int account, std::string_view number) {
 
 int CCallCompControl::CallCompSub(int account, std::string_view number) {
     LogEntry();
-    if (!CheckAccount(account))
+    if (!CheckSipAccount(account))
         return -1;
     const std::string& watched = m_parties[account].number = CutForBlf(number);
     kt_log_info("Sub CallComplete->aid=%d, num=%s", account, watched.c_str());
@@ -67,7 +62,7 @@ int CCallCompControl::CallCompSub(int account, std::string_view number) {
 
 int CCallCompControl::CallCompUnSub(int account, std::string_view number) {
     LogEntry();
-    if (!CheckAccount(account))
+    if (!CheckSipAccount(account))
         return -1;
     if (!m_subscribed) {
         kt_log_info("Not need to unsub");
@@ -91,7 +86,7 @@ bool CCallCompControl::IsWatching(int account, std::string_view number) const {
 
 int CCallCompControl::SipCallCompSub(int account, std::string_view number, BlfRequest request) {
     LogEntry();
-    return CheckAccount(account) ? SendBlfRequest(account, request, number) : -1;
+    return CheckSipAccount(account) ? SendBlfRequest(account, request, number) : -1;
 }
 
 int CCallCompControl::OnSipNotifyMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {

@@ -1,5 +1,6 @@
 #include "settings/AccountSetting.h"
 
+#include "calls/SipLink.h"
 #include "common/items/Account.h"
 #include "platform/util/Log.h"
 #include "settings/Fields.h"
@@ -37,11 +38,11 @@ Fields ConferenceFields(CONFERENCE_DATA_T& conference, int account) {
 }
 
 bool CheckRequest(int account, const void* record, const char* operation = __builtin_FUNCTION()) {
-    if (!record)
+    if (!record) {
         RefuseNull(operation);
-    else if (!IsSipAccount(account))
-        kt_log_err("%s failed, invalid account %d.", operation, account);
-    return record && IsSipAccount(account);
+        return false;
+    }
+    return CheckSipAccount(account, operation);
 }
 
 }  // namespace
