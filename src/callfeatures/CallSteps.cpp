@@ -3,6 +3,7 @@
 #include "callfeatures/Talking.h"
 #include "calls/CallControl.h"
 #include "calls/CallLogic.h"
+#include "calls/CallSupport.h"
 #include "common/KeyCodes.h"
 #include "common/items/CallStates.h"
 #include "common/messages/Screen.h"
@@ -136,11 +137,6 @@ void RefreshVoice(Volume volume) {
         Logic().SetToneVolume(CallAudio::kStoredVolume);
 }
 
-void StopRingAndTone() {
-    Logic().PlayRing(false);
-    Logic().PlayTone(false);
-}
-
 bool PutHandsetDown(Volume volume) {
     const int voiceMode = Logic().GetVoiceMode();
     if (voiceMode == kVoiceModeHandsFreeOffHook) {
@@ -236,7 +232,7 @@ void RefuseWaitingCall(int callId) {
 
 void EndRecall(int callId) {
     RaiseEvent(ACTION_URL_TERMINATED, callId);
-    StopRingAndTone();
+    calls::StopRingAndTone();
     Logic().HangUp(callId);
     ShowCallAfter(callId);
 }

@@ -54,7 +54,6 @@ enum class Volume { Talk, Tone };
 void ShowVoiceMode();
 /// Shows the voice mode and applies its stored volume.
 void RefreshVoice(Volume volume);
-void StopRingAndTone();
 
 /// The handset has been put down. Tells whether the voice was on it, so that the call is over.
 bool PutHandsetDown(Volume volume);

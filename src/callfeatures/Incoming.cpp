@@ -3,6 +3,7 @@
 #include "callfeatures/CallSteps.h"
 #include "calls/CallControl.h"
 #include "calls/CallLogic.h"
+#include "calls/CallSupport.h"
 #include "common/KeyCodes.h"
 #include "platform/util/Log.h"
 
@@ -91,7 +92,7 @@ void OnKey(uint32_t key, const INCOMING_DLG_DATA_T& screen, const CALL_DATA& cal
         OnHookDown();
         break;
     case KEY_CODE_FUNC_3:
-        StopRingAndTone();
+        calls::StopRingAndTone();
         break;
     case KEY_CODE_LINE_1:
     case KEY_CODE_LINE_2:
@@ -108,7 +109,7 @@ void OnKey(uint32_t key, const INCOMING_DLG_DATA_T& screen, const CALL_DATA& cal
 
 int CIncoming::OnRequest(uint32_t msg, uint32_t wParam, const INCOMING_DLG_DATA_T* screen) {
     if (msg == MSG_CTRL_SILENCE) {
-        StopRingAndTone();
+        calls::StopRingAndTone();
         Logic().SetVoiceMode(kVoiceModeReset);
     } else if (msg == MSG_CTRL_USE_REMOTE_RINGTONE) {
         Control().OnUseRemoteRingtone(wParam != 0, screen);
@@ -138,7 +139,7 @@ int CIncoming::OnKeyUp(uint32_t key, const INCOMING_DLG_DATA_T* screen) {
 }
 
 int CIncoming::OnCancel(int callId) {
-    StopRingAndTone();
+    calls::StopRingAndTone();
     Control().RejectCall(callId);
     return ShowNextCall(callId);
 }

@@ -5,6 +5,7 @@
 #include "callfeatures/Talking.h"
 #include "calls/CallControl.h"
 #include "calls/CallLogic.h"
+#include "calls/CallSupport.h"
 #include "common/KeyCodes.h"
 #include "platform/util/Log.h"
 
@@ -123,7 +124,7 @@ int CSending::OnKeyUp(uint32_t key, const TALKING_DLG_DATA_T* /*screen*/) {
 }
 
 int CSending::HangupCall(int callId) {
-    StopRingAndTone();
+    calls::StopRingAndTone();
     return CancelAsFailed(callId);
 }
 

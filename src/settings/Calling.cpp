@@ -14,8 +14,3 @@ void DialFeatureCode(int account, std::string_view code) {
     if (!code.empty())
         GetCallControl()->DialOut(account, code, 0, 0);
 }
-
-void StopRingAndTone() {
-    GetCallLogicInstance()->PlayRing(false);
-    GetCallLogicInstance()->PlayTone(false);
-}

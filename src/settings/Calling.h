@@ -11,5 +11,3 @@ int FeatureKeyAccount();
 
 /// Dials, without the call screen, a code that switches a feature at the server. An empty code is not dialled.
 void DialFeatureCode(int account, std::string_view code);
-
-void StopRingAndTone();

@@ -4,6 +4,7 @@
 #include "callfeatures/BLFControl.h"
 #include "calls/CallControl.h"
 #include "calls/CallRecord.h"
+#include "calls/CallSupport.h"
 #include "common/items/Account.h"
 #include "common/messages/Screen.h"
 #include "platform/util/Log.h"
@@ -80,7 +81,7 @@ void OpenDialScreen(std::optional<int> account, int keyId, const std::string& nu
 }
 
 void PlayDialTone(int voiceMode) {
-    StopRingAndTone();
+    calls::StopRingAndTone();
     GetCallLogicInstance()->SetVoiceMode(voiceMode);
     GetCallLogicInstance()->SetToneVolume(kStoredVolume);
     GetCallLogicInstance()->PlayTone(true, kDialTone);
@@ -239,7 +240,7 @@ int CSettingControl::GetCallProtocol(int callId) {
 }
 
 int CSettingControl::PlayVoiceDTMF(int digit) {
-    StopRingAndTone();
+    calls::StopRingAndTone();
     GetCallLogicInstance()->ForceSetVoiceModeToHandFree();
     GetCallLogicInstance()->SetToneVolume(kStoredVolume);
     GetCallLogicInstance()->PlayDtmf(digit);
@@ -248,7 +249,7 @@ int CSettingControl::PlayVoiceDTMF(int digit) {
 }
 
 int CSettingControl::StopPlayBeep() {
-    StopRingAndTone();
+    calls::StopRingAndTone();
     GetCallLogicInstance()->SetVoiceMode(kVoiceModeHandset);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "calls/CallControl.h"
+#include "calls/CallSupport.h"
 #include "common/DialogIds.h"
 #include "common/KeyCodes.h"
 #include "platform/device/Device.h"
@@ -117,7 +118,7 @@ int OnDndKey(const void* data, int len) {
 
 int OnRingToneKey(uint32_t key, const void* data, int len) {
     if (key == KEY_CODE_OK) {
-        StopRingAndTone();
+        calls::StopRingAndTone();
         StoreBlock(&CPhoneSetting::SetRingToneType, data, len);
         CloseScreen();
     } else if (key == KEY_CODE_CANCEL) {

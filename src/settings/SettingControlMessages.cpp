@@ -1,4 +1,5 @@
 #include "calls/CallLogic.h"
+#include "calls/CallSupport.h"
 #include "common/messages/Control.h"
 #include "common/messages/Screen.h"
 #include "core/Control.h"
@@ -89,7 +90,7 @@ int CSettingControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lPara
         OnKeyUp(wParam, lParam, data);
         break;
     case MSG_CTRL_SILENCE:
-        StopRingAndTone();
+        calls::StopRingAndTone();
         GetCallLogicInstance()->SetVoiceMode(kVoiceModeReset);
         break;
     case MSG_CTRL_FACTORY_RESET:
