@@ -8,12 +8,11 @@
 #include "platform/config/XmlFields.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
+#include "platform/util/Time.h"
 
 namespace {
 
 using enum KeyListId;
-
-constexpr int kDaysPerWeek = 7;
 
 /// Hands `use` the fields that are stored as they are, in the order of their columns.
 template <class Key, class Use>

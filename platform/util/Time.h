@@ -24,8 +24,10 @@ struct kt_parsed_time {
 };
 
 inline constexpr int kSecondsPerMinute = 60;
-inline constexpr int kSecondsPerHour = 60 * kSecondsPerMinute;
+inline constexpr int kMinutesPerHour = 60;
+inline constexpr int kSecondsPerHour = kMinutesPerHour * kSecondsPerMinute;
 inline constexpr int kSecondsPerDay = 24 * kSecondsPerHour;
+inline constexpr int kDaysPerWeek = 7;
 
 int kt_get_uptime_seconds();
 kt_time_val kt_gettimeofday();

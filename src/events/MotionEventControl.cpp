@@ -33,7 +33,7 @@ CaptureFile RequestSnapshot(const char* purpose, int index) {
 }
 
 int MinuteOfDay(int hour, int minute) {
-    return hour * 60 + minute;
+    return hour * kMinutesPerHour + minute;
 }
 
 int ParseMinuteOfDay(const char* purpose, const std::string& text) {

@@ -10,8 +10,6 @@
 // Dates ("YYYY-MM-DD"), times ("HH:MM:SS") and date-times as text, which sort by time because every field has a fixed
 // width. Week days run from 0 for Sunday. A text that cannot be read comes back as it was. No state; any thread.
 
-inline constexpr int kMinutesPerHour = 60;
-inline constexpr int kDaysPerWeek = 7;
 /// Door schedules are laid out over this week and the next.
 inline constexpr int kScheduleDays = 2 * kDaysPerWeek;
 inline constexpr std::string_view kStartOfDay = "00:00:00";
