@@ -18,6 +18,7 @@
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "platform/util/Time.h"
+#include "schedules/DoorScheduleTimeTool.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void MotionEventControl::OnPushButton() {
 bool MotionEventControl::IsIRTimeMatch() {
     const kt_parsed_time now = kt_get_parsedtime();
     kt_log_err("%s-%d:parsedtime week %d hour %d min %d", __func__, __LINE__, now.wday, now.hour, now.min);
-    if (!Contains(item::kMotionWeekDays.Get(), static_cast<char>('0' + now.wday))) {
+    if (!ListsWeekDay(item::kMotionWeekDays.Get(), now.wday)) {
         kt_log_err("[%s-%d] Week Invaild!\n", __FILE_NAME__, __LINE__);
         return false;
     }
