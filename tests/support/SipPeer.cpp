@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "calls/CallLogic.h"
+#include "calls/SipLink.h"
 #include "common/items/Account.h"
 #include "common/items/Status.h"
 #include "common/messages/Sip.h"
@@ -25,7 +26,7 @@ void SipPeer::Register(int account) {
 
 std::vector<SentMessage> SipPeer::Requests(uint32_t id) const {
     std::vector<SentMessage> requests;
-    for (const int line : {0, 1, 2, kDirectIpAccount})
+    for (const int line : kSipLines)
         std::ranges::copy(m_timeline.Sent(peer::kFirstSipLine + line, id), std::back_inserter(requests));
     std::ranges::stable_sort(requests, {}, &SentMessage::at);
     return requests;
