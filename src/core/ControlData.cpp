@@ -17,11 +17,22 @@
 
 namespace {
 
-// Dialog ids. Most of them are of desk-phone screens that this model does not have.
-constexpr int kSettingsScreens[] = {1,  12, 14, 15, 16,  19,  21,  23,  24,  25,  26,  31,  33,  36,
-                                    41, 42, 44, 45, 46,  47,  49,  51,  52,  53,  54,  56,  58,  59,
-                                    60, 93, 98, 99, 100, 101, 102, 103, 110, 112, 116, 117, 139, 140};
-constexpr int kContactScreens[] = {83, 84, 85, 90, 91, 92, 94, 96, 107, 108, 109, 111, 120, 121, 122};
+// Most of these are desk-phone screens that this model does not have. Those without a name are known only by the id
+// that their data queries carry.
+// clang-format off
+constexpr int kSettingsScreens[] = {
+    DLG_ID_IDLE, DLG_ID_STATUS_MENU, DLG_ID_CALL_WAITING, DLG_ID_HOT_LINE, DLG_ID_AUTO_REDIAL, DLG_ID_DND,
+    DLG_ID_INTERCOM, DLG_ID_FORWARD, DLG_ID_LANGUAGE, DLG_ID_RING_TONE, DLG_ID_LOGIN, DLG_ID_SNTP,
+    DLG_ID_DATETIME_FORMAT, DLG_ID_IEEE8021X, DLG_ID_DHCP, DLG_ID_VPN, DLG_ID_WEB_SERVER, DLG_ID_STATIC_IP,
+    DLG_ID_PPPOE, DLG_ID_PC_PORT, DLG_ID_VLAN, DLG_ID_SOFT_KEY, DLG_ID_BACKLIGHT, DLG_ID_AUTOP,
+    DLG_ID_VOLUME_HANDSET, DLG_ID_VOLUME_HEADSET, DLG_ID_VOLUME_HANDFREE, DLG_ID_VOLUME_RING, DLG_ID_DIAL_MENU,
+    DLG_ID_VOLUME_KEY, DLG_ID_LINE_KEY, DLG_ID_FUNC_KEY, DLG_ID_XML_BROWSER,
+    14, 15, 16, 36, 45, 46, 98, 112, 139};
+constexpr int kContactScreens[] = {
+    DLG_ID_BLACKLIST, DLG_ID_BLACKLIST_SETTING, DLG_ID_CONTACT_LIST, DLG_ID_CONTACT_EDITOR, DLG_ID_GROUP_LIST,
+    DLG_ID_GROUP_EDITOR, DLG_ID_REMOTE_BOOK, DLG_ID_BROADSOFT_BOOK,
+    94, 96, 108, 109, 111, 120, 122};
+// clang-format on
 
 template <class Answer>
 int Store(void* buffer, Answer answer) {
