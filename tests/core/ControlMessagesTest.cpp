@@ -207,6 +207,14 @@ TEST_F(Controller, AnswersDataQueriesByCategory) {
     EXPECT_EQ(control->GetData(DLG_ID_NONE, DATA_ID_ACD_TIMER, nullptr), -1);
 }
 
+/// The controller itself, a screen on each of its routes, and screens whose messages no route takes.
+// clang-format off
+const std::vector<uint32_t> kSenders = {
+    DLG_ID_NONE, DLG_ID_IDLE, DLG_ID_DIAL, DLG_ID_SENDING, DLG_ID_RECEIVING, DLG_ID_TALKING, DLG_ID_HOLD,
+    DLG_ID_CONFERENCE, DLG_ID_SETTING, DLG_ID_KPAD_TEST, DLG_ID_TXT_INBOX, DLG_ID_BLACKLIST, DLG_ID_BLACKLIST_SETTING,
+    DLG_ID_CONTACT_LIST, DLG_ID_ACD_LOGIN, DLG_ID_LCD_VOLTAGE_TEST};
+// clang-format on
+
 /// Rows of 256 ids that another process may send, each by its first id.
 class AnyMessage : public DoorStation, public testing::WithParamInterface<uint32_t> {};
 
@@ -216,9 +224,7 @@ TEST_P(AnyMessage, WithNoDataOneByteOrTooMuchLeavesTheDeviceRunning) {
                                                            MSG_CTRL_FACTORY_RESET, MSG_CTRL_PHONE_RESET,
                                                            MSG_CTRL_RUN_AUTOP,     MSG_W2P_AUTOP};
     const bool isRoutedByScreen = ClassOf(GetParam()) == MessageClass::Control && !IsDoorMessage(GetParam());
-    const std::vector<uint32_t> lParams =
-        isRoutedByScreen ? std::vector<uint32_t>{0, 1, 2, 7, 8, 9, 10, 11, 37, 65, 74, 83, 84, 85, 118, 136}
-                         : std::vector<uint32_t>{0, 0x80000000};
+    const std::vector<uint32_t> lParams = isRoutedByScreen ? kSenders : std::vector<uint32_t>{DLG_ID_NONE, 0x80000000};
     for (uint32_t id = GetParam(); id < GetParam() + 0x100; ++id) {
         if (std::ranges::count(endTheProcess, id) > 0)
             continue;
