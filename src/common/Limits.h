@@ -7,6 +7,8 @@ inline constexpr int kDoorRelayCount = 4;
 inline constexpr int kInputCount = 12;
 /// Each port is a Wiegand interface or an RS-485 bus.
 inline constexpr int kReaderPortCount = 8;
+/// The ports that the extension board carries.
+inline constexpr int kBoardPortCount = 2;
 inline constexpr int kOsdpReadersPerPort = 4;
 inline constexpr int kReaderChannelCount = kReaderPortCount * kOsdpReadersPerPort;
 

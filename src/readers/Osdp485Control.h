@@ -59,8 +59,6 @@ public:
     void Process_Sem_post(int boardPort);
 
 private:
-    static constexpr int kBoardPortCount = 2;
-
     /// Logs an index that is no reader's, and gives null for it.
     osdp::Reader* FindReader(int readerIndex) const;
 

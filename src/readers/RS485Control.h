@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "common/Limits.h"
 #include "common/Lock.h"
 #include "platform/util/Singleton.h"
 
@@ -58,7 +59,6 @@ private:
     static constexpr int kBoardRelayCount = 7;
     static constexpr int kBoardOutputCount = 6;
     static constexpr int kBoardInputCount = 8;
-    static constexpr int kBoardPortCount = 2;
 
     bool Accepts(BoardCommand command) const;
     size_t QueueLength();
