@@ -3,6 +3,7 @@
 #include "common/records/EmergencyRequests.h"
 #include "events/EventReportControl.h"
 #include "management/DclientControl.h"
+#include "schedules/EmergencyInputs.h"
 #include "schedules/EmergencyRuleConfigControl.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "platform/config/EmergencyRules.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/WorkQueue.h"
-#include "schedules/EmergencyInputs.h"
 
 struct DCLIENT_ALARM_MSG_T;
 struct DCLIENT_ALARM_RESTORE_MSG_T;
