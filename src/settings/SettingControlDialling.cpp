@@ -34,10 +34,15 @@ bool HasKey(const SETTING_DATA_T* request, const char* operation = __builtin_FUN
 }
 
 int FirstRegisteredAccount() {
-    const std::optional<int> account = CCallLogic::FirstRegisteredAccount();
-    if (account)
-        kt_log_debug("Account %d registered", *account);
-    return account.value_or(0);
+    for (int account = 0; account < kAccountCount; ++account) {
+        const int status = item::kRegistrationState[account].Get();
+        kt_log_debug("%s:: ACCOUNT_NUM_MAX %d i:%d Status:%d", "FeatureSpeedDial", kAccountCount, account, status);
+        if (status == kAccountRegistered) {
+            kt_log_debug("Account %d registered", account);
+            return account;
+        }
+    }
+    return 0;
 }
 
 /// The account that a key names, or else its default one. `whenUnset` chooses for a key that names none at all.
