@@ -47,7 +47,7 @@ TextItem AddressInUse() {
 std::string AddressToAnnounce() {
     std::string address = AddressInUse().GetOr(kNoAddress);
     kt_log_debug("[%s-%s-%d] IPAddrs:%s", KT_HERE, address.c_str());
-    if (CCallControl::IsValidIpAddr(address))
+    if (MediaControl::IsPlayableIPAddress(address))
         return address;
     kt_log_err("IP address is invalid! Set ip address=0.0.0.0!");
     return kNoAddress;
@@ -198,4 +198,12 @@ void MediaControl::PlayLockDownAlarm(bool on) {
 bool MediaControl::IsAlarmSoundOn() const {
     const AutoLock guard(m_lock);
     return m_alarmOn;
+}
+
+bool MediaControl::IsValidIPv4Address(std::string_view text) {
+    return CCallControl::CheckIpFormat(text);
+}
+
+bool MediaControl::IsPlayableIPAddress(std::string_view text) {
+    return CCallControl::IsValidIpAddr(text);
 }

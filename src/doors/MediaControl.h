@@ -31,6 +31,11 @@ public:
     void PlayLockDownAlarm(bool on);
     bool IsAlarmSoundOn() const;
 
+    /// Dotted quads with leading zeros allowed: the rule of the device's own address for calls.
+    static bool IsValidIPv4Address(std::string_view text);
+    /// Valid, and neither "0.0.0.0" nor "0.0.0.1".
+    static bool IsPlayableIPAddress(std::string_view text);
+
 private:
     struct Prompt {
         std::string path;
