@@ -1,12 +1,11 @@
 #include "settings/ContactControl.h"
 
-#include <algorithm>
-
 #include "callfeatures/Contact.h"
 #include "calls/CallLogic.h"
 #include "common/DataIds.h"
 #include "common/DialogIds.h"
 #include "settings/Blacklist.h"
+#include "settings/DataQueries.h"
 #include "settings/DownloadTask.h"
 #include "settings/Fields.h"
 
@@ -53,12 +52,7 @@ int GetDirectoryContact(void* buffer) {
     return 0;
 }
 
-struct Query {
-    DataId id;
-    int (*answer)(void* buffer);
-};
-
-constexpr Query kQueries[] = {
+constexpr DataQuery<int (*)(void* buffer)> kQueries[] = {
     {DATA_ID_BLACKLIST, StoreBlacklist},
     {DATA_ID_GROUP_LIST, Ask<&CContact::GetGrouplist>},
     {DATA_ID_CONTACT_LIST, Ask<&CContact::GetContactList>},
@@ -93,8 +87,8 @@ constexpr Query kQueries[] = {
 int CContactControl::GetData(int /*dialog*/, int id, void* buffer) {
     if (!buffer)
         return RefuseNull();
-    const auto query = std::ranges::find(kQueries, id, &Query::id);
-    return query == std::end(kQueries) ? -1 : query->answer(buffer);
+    const auto* query = FindDataQuery(kQueries, id);
+    return query ? query->answer(buffer) : -1;
 }
 
 int CContactControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len) {

@@ -1,7 +1,8 @@
-#include <algorithm>
+#include <array>
 
 #include "common/DataIds.h"
 #include "common/items/Phone.h"
+#include "settings/DataQueries.h"
 #include "settings/Fields.h"
 #include "settings/SettingControl.h"
 
@@ -40,12 +41,7 @@ void AskForRingVolume(void* buffer) {
     CopyText(static_cast<char*>(buffer), volume.size() + 1, volume);
 }
 
-struct Query {
-    DataId id;
-    void (*answer)(void* buffer);
-};
-
-constexpr Query kQueries[] = {
+constexpr DataQuery<void (*)(void* buffer)> kQueries[] = {
     {DATA_ID_PPPOE, Ask<&CNetworkSetting::GetPPPoEData>},
     {DATA_ID_LAN, Ask<&CNetworkSetting::GetLanData>},
     {DATA_ID_LAN_STATUS, Ask<&CNetworkSetting::GetLanStatus>},
@@ -110,8 +106,8 @@ constexpr Query kQueries[] = {
 int CSettingControl::GetData(int /*dialog*/, int id, void* buffer) {
     if (!buffer)
         return RefuseNull("SettingControl GetData");
-    const auto query = std::ranges::find(kQueries, id, &Query::id);
-    if (query == std::end(kQueries))
+    const auto* query = FindDataQuery(kQueries, id);
+    if (!query)
         return -1;
     query->answer(buffer);
     return 0;
