@@ -2,6 +2,7 @@
 
 #include "platform/config/Items.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/util/Log.h"
 
 int SaveSection(int section) {
     return cfg_save(section);
@@ -18,6 +19,15 @@ int IntItem::GetOr(int otherFallback) const {
 int IntItem::GetWithin(int min, int max) const {
     const int value = Get();
     return value >= min && value <= max ? value : fallback;
+}
+
+int IntItem::GetAtLeast(int min) const {
+    const int value = Get();
+    if (value >= min)
+        return value;
+    kt_log_warn("%s-%s-%d: item %d %d is %d, below %d: its default %d is used", KT_HERE, section, key, value, min,
+                fallback);
+    return fallback;
 }
 
 void IntItem::Set(int value) const {

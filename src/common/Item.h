@@ -47,6 +47,8 @@ struct IntItem {
     int GetOr(int otherFallback) const;
     /// The default takes the place of a value that is out of range.
     int GetWithin(int min, int max) const;
+    /// The default takes the place of a value below `min`, and a line in the log says so.
+    int GetAtLeast(int min) const;
     bool IsOn() const { return Get() != 0; }
     void Set(int value) const;
 };

@@ -138,6 +138,17 @@ TEST_F(Input, LocalEmergencyUnlocksForItsMinutesOrUntilItIsEnded) {
     EXPECT_FALSE(IsUnlocked(kA));
 }
 
+TEST_F(Input, LocalEmergencyActionBelowZeroIsTheDefaultNone) {
+    item::kLocalEmergencyRelays.Set("13");
+    item::kInputOpenMode[kAux2].Set(1);
+    Set(item::kLocalEmergencyAction, -5);
+    Activate(kAux2);
+    Advance(10s);
+    EXPECT_EQ(MovedRelays(), "");
+    EXPECT_THAT(Alarms(), ElementsAre("9 "));
+    EXPECT_TRUE(Logged("item 51 848 is -5, below 0: its default 0 is used"));
+}
+
 TEST_F(Input, EmergencyAndExitButtonDoNotWaitForABusyStore) {
     item::kLocalEmergencyRelays.Set("1");
     EnableInput(kRex2, {{item::kInputOpenRelay[kRex2], 2},

@@ -82,6 +82,14 @@ TEST_F(Relay, Timelines) {
     }
 }
 
+TEST_F(Relay, AHoldTimeBelowZeroIsNoHoldTimeAndTheDefaultServes) {
+    Set(item::kRelayHoldTime[kB], -5);
+    Open(kB);
+    Advance(15s);
+    EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    EXPECT_TRUE(Logged("item 51 545 is -5, below 0: its default 5 is used"));
+}
+
 /// Two holders ask for door A, two seconds apart, and let go in the same order.
 class CompetingHolders : public Relay, public testing::WithParamInterface<std::tuple<int, int>> {
 protected:
