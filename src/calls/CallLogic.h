@@ -218,6 +218,8 @@ public:
     void SetResetTimer();
     /// The key has come up: after five seconds or more, the configuration is erased.
     int ResetToFactory();
+    /// True when `ResetToFactory` would erase the configuration now.
+    bool IsResetKeyHeldLongEnough() const;
     /// Starts the waits for `MSG_C2P_DIAL_BACK` and `MSG_C2P_BACK_TO_IDLE`.
     void UpdateDlgBack();
 

@@ -215,6 +215,10 @@ void CCallLogic::OnResetKeyHeld() {
     Worker::Sleep(1s);
 }
 
+bool CCallLogic::IsResetKeyHeldLongEnough() const {
+    return m_nDelayCount >= kResetHoldSeconds;
+}
+
 int CCallLogic::ResetToFactory() {
     // The count must stop whatever happens, or it would run on and make the next short press a reset.
     KillTimer(TIMER_ID_RESET_KEY_HELD);

@@ -91,6 +91,7 @@ protected:
 private:
     static bool OnKeyDown(uint32_t key);
     static void OnKeyUp(uint32_t key);
+    static void OnFactoryResetKeyUp();
     static void OnTimer(uint32_t timerId);
     int OnCallCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
     void OnConfigChanged(int section, uint32_t lParam, const void* data, int len);

@@ -153,10 +153,18 @@ bool CControl::OnKeyDown(uint32_t key) {
 
 void CControl::OnKeyUp(uint32_t key) {
     if (key == KEY_CODE_FACTORY_RESET)
-        GetCallLogicInstance()->ResetToFactory();
+        OnFactoryResetKeyUp();
     constexpr std::array kDoorInputs = {KEY_CODE_DOOR_INPUT_A, KEY_CODE_DOOR_INPUT_B, KEY_CODE_DOOR_INPUT_C};
     if (const auto input = std::ranges::find(kDoorInputs, key); input != kDoorInputs.end())
         OnDoorInputHigh(static_cast<int>(input - kDoorInputs.begin()));
+}
+
+void CControl::OnFactoryResetKeyUp() {
+    CCallLogic& logic = *GetCallLogicInstance();
+    const bool erases = logic.IsResetKeyHeldLongEnough();
+    const int result = logic.ResetToFactory();
+    if (erases)
+        CDoorControl::RebootAfterReset(result);
 }
 
 void CControl::OnTimer(uint32_t timerId) {

@@ -32,6 +32,9 @@ public:
     int KillTimer(uint32_t id);
     int KillAllTimer();
 
+    /// A reset erases only the store; the components still hold what was erased, so the device must start anew.
+    static void RebootAfterReset(int resetResult);
+
     /// One key of the current call: 0 to 9, 10 for "*", 11 for "#".
     int OnDtmfReceived(int dtmfCode);
     /// The same, once the call is known.

@@ -53,12 +53,6 @@ void ReloadAccessRules() {
     GetAuthenticationControl()->ReloadCfg();
 }
 
-/// The components still hold the settings that were erased, so the device must start anew.
-void RebootAfterReset(int resetResult) {
-    if (resetResult == 0)
-        devctrl_reboot();
-}
-
 // Each of these takes the messages for one group of components, and ignores the rest.
 
 void RouteToDoors(uint32_t msg, int wParam, int lParam, const void* data, int len) {
@@ -161,6 +155,11 @@ void RouteToEvents(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* d
 }
 
 }  // namespace
+
+void CDoorControl::RebootAfterReset(int resetResult) {
+    if (resetResult == 0)
+        devctrl_reboot();
+}
 
 int CDoorControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len) {
     kt_log_debug("CDoorControl MSG_CTRL msg = %X", msg);

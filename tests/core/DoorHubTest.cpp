@@ -106,6 +106,23 @@ TEST_F(DoorHub, SeventeenSecondsOnTheResetButtonEraseTheDevice) {
     EXPECT_EQ(board::Snapshot().reboots, 1);
 }
 
+TEST_F(DoorHub, FiveSecondsOnTheFactoryResetKeyEraseAndRestartTheDevice) {
+    AddUser({.id = "P1", .card = "00123456"});
+    const auto holdResetKey = [this](Duration time) {
+        Command("key 162 down");
+        Advance(time);
+        Command("key 162 up");
+        Advance(2s);
+    };
+    holdResetKey(4500ms);
+    EXPECT_THAT(Command("user list"), SizeIs(1));
+    EXPECT_EQ(board::Snapshot().reboots, 0);
+
+    holdResetKey(5500ms);
+    EXPECT_THAT(Command("user list"), IsEmpty());
+    EXPECT_EQ(board::Snapshot().reboots, 1);
+}
+
 TEST_F(DoorHub, AReleaseWithoutAPressDoesNothing) {
     HoldResetButton(7s);
     ReleaseResetButton();
