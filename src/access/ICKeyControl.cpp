@@ -108,7 +108,7 @@ int ICKeyControl::OnCheckPrivateKey(std::string_view code, int wiegand, int osdp
         return kHandled;
 
     if (const KeyList keys = GetUserControl()->GetDoorKeyByCode(text, CredentialKind::Pin))
-        return firstPart ? keys->UserID : MatchPin(text, keys);
+        return firstPart ? MatchSecondPart(text, keys) : MatchPin(text, keys);
     if (firstPart || !LooksLikeTempKey(text) || !PlatformChecksTempKeys())
         return kUnknownCode;
     const int slot = wiegand != kNoChannel ? wiegand + kWiegandSlotOffset : osdp;
@@ -124,6 +124,11 @@ int ICKeyControl::MatchPin(std::string_view code, const KeyList& keys) {
     const AutoLock lock(m_lock);
     m_apartmentFirstPart = code;
     return kPending;
+}
+
+/// The look-up also finds longer apartment codes that begin with both parts; only the whole code opens.
+int ICKeyControl::MatchSecondPart(std::string_view code, const KeyList& keys) {
+    return TextOf(keys->Code) == code ? keys->UserID : kUnknownCode;
 }
 
 std::optional<std::string> ICKeyControl::TakeApartmentFirstPart() {

@@ -94,6 +94,7 @@ private:
     int OnCheckICKey(std::string_view code, int channel);
     int OnCheckPrivateKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader);
     int MatchPin(std::string_view code, const KeyList& keys);
+    static int MatchSecondPart(std::string_view code, const KeyList& keys);
     std::optional<std::string> TakeApartmentFirstPart();
 
     void OnAuthenticationSuccWrapper(USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,

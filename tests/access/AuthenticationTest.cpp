@@ -341,6 +341,17 @@ TEST_F(Access, ApartmentPinTakesTwoStepsAndAWrongSecondPartEndsIt) {
     EXPECT_EQ(RelaysOfPin("4321"), "1");
 }
 
+TEST_F(Access, ApartmentPinOpensOnlyWithItsWholeSecondPart) {
+    StoreUser("Ann", "123456", "202+2468+9753");
+    StoreUser("Bob", "654321", "303+13579");
+    for (const auto& [first, second] : {std::pair{"202", "2468"}, {"303", "135"}}) {
+        EnterPin('A', first);
+        EXPECT_EQ(RelaysOfPin(second), "") << first << " " << second;
+    }
+    EnterPin('A', "303");
+    EXPECT_EQ(RelaysOfPin("13579"), "1");
+}
+
 class PublicPin : public Access {
 protected:
     void BeforeBoot() override {
