@@ -44,7 +44,9 @@ public:
         for (int position = 0; m_request.szRelay[position] != '\0'; ++position)
             ServeCharacter(position, m_request.szRelay[position]);
 
-        CDclientControl::GetInstance()->AddOpenDoorHistory("--", m_user ? m_user->Name : "", m_requested,
+        // An opening names the doors that opened; a refusal, those that were asked for.
+        const std::string& recorded = m_opened.empty() ? m_requested : m_opened;
+        CDclientControl::GetInstance()->AddOpenDoorHistory("--", m_user ? m_user->Name : "", recorded,
                                                            OPEN_DOOR_TYPE_E::Server, m_user ? m_request.PerID : "",
                                                            !m_opened.empty());
         ReportActivity();

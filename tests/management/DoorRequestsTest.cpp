@@ -102,6 +102,13 @@ TEST_F(ManagedStation, AppRequestFindsItsUserByAccountAndRecordsTheRelayNumbers)
     EXPECT_THAT(History(), ElementsAre("10 1 Ann -- 13"));
 }
 
+TEST_F(ManagedStation, AppRequestRecordsTheDoorsThatOpenedOrElseThoseAskedFor) {
+    AddUser({.id = "P1", .name = "Ann", .relays = "13"});
+    Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(316).Text(8, "P9").Text(40, "0135"));
+    Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(316).Text(8, "P1").Text(40, "13"));
+    EXPECT_THAT(History(), ElementsAre("10 1  -- 124", "10 0 Ann -- 24"));
+}
+
 TEST_F(ManagedStation, AppRequestRespectsTheLocalInterlock) {
     item::kRelayInterlock[0].Set(1);
     Set(item::kRelayInterlock[1], 1);
