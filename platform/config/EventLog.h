@@ -38,5 +38,6 @@ inline constexpr int kMaxEventLogEntries = 10000;
 /// Returns 0 or -1. Of `ext`, which may be null, the source and the trace id are kept.
 int db_add_event_log_ex(const EVENT_LOG_RECORD_T& record, const EVENT_LOG_EXT_DATA_T* ext);
 
-/// Oldest first.
+/// In the order recorded, which the dates need not follow: the clock may be set back, and the start-up record is
+/// dated back to the start.
 std::vector<EVENT_LOG_RECORD_T> db_get_event_log();
