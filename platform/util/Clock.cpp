@@ -68,3 +68,13 @@ void Clock::SetWallTime(Duration time) {
     Clock& clock = Current();
     clock.m_correction = time - clock.Calendar();
 }
+
+UptimeStamp UptimeStamp::Now() {
+    const Duration now = Clock::Uptime();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(now);
+    return {.sec = static_cast<int32_t>(seconds.count()), .usec = static_cast<int32_t>((now - seconds).count())};
+}
+
+Duration UptimeStamp::Elapsed() const {
+    return Clock::Uptime() - std::chrono::seconds(sec) - Duration(usec);
+}

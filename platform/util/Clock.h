@@ -13,6 +13,16 @@ inline constexpr Duration kForever = Duration::max();
 
 class Waiter;
 
+/// A moment of the uptime in the two 32-bit words of a packed record, for the records that keep their own times.
+struct UptimeStamp {
+    int32_t sec = 0;
+    int32_t usec = 0;
+
+    static UptimeStamp Now();
+    /// The time from this moment to now.
+    Duration Elapsed() const;
+};
+
 /// The one source of time. Every wait goes through it too (see Worker.h and Sync.h), which is what lets a test
 /// replace it with a clock that is turned by hand. Any thread may call it.
 class Clock {

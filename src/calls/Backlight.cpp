@@ -5,22 +5,23 @@
 #include "common/items/Calls.h"
 #include "common/items/Phone.h"
 #include "platform/device/Device.h"
+#include "platform/util/Clock.h"
 #include "platform/util/Text.h"
 
 namespace {
 
 constexpr int kAtFixedLevel = -1;
 constexpr int kAlwaysOn = 0;
-/// No time-out is this long, so the clock must have been set.
-constexpr int kClockStepSeconds = 121;
+/// A light this old is only restamped, so a longer time-out keeps it lit.
+constexpr int kRestampSeconds = 121;
 
 }  // namespace
 
 void Backlight::Update(bool keepLit) {
     const int level = ToInt(item::kBacklightLevel.GetOr("4"));
     const int timeout = ToInt(item::kBacklightTime.GetOr("15"));
-    const kt_time_val now = kt_gettimeofday();
-    const int secondsLit = kt_get_subtimeint(m_litSince, now);
+    const Duration now = Clock::Uptime();
+    const auto secondsLit = (now - m_litSince) / 1s;
     if (timeout == kAtFixedLevel) {
         if (std::exchange(m_isLit, false))
             devctrl_set_bklight(item::kFixedBacklightLevel.Get());
@@ -30,7 +31,7 @@ void Backlight::Update(bool keepLit) {
         Light(level);
         m_litSince = now;
         m_timeout = timeout;
-    } else if (secondsLit >= kClockStepSeconds) {
+    } else if (secondsLit >= kRestampSeconds) {
         m_litSince = now;
     } else if (secondsLit >= timeout) {
         m_isLit = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/util/Time.h"
+#include "platform/util/Clock.h"
 
 /// Lights the display for a configured time after each event.
 class Backlight {
@@ -20,5 +20,5 @@ private:
     bool m_isLit = true;
     int m_level = kUnknown;
     int m_timeout = kUnknown;
-    kt_time_val m_litSince;
+    Duration m_litSince{};  ///< Of the uptime.
 };

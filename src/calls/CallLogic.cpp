@@ -10,6 +10,7 @@
 #include "common/messages/SipRequests.h"
 #include "management/DclientControl.h"
 #include "platform/audio/Audio.h"
+#include "platform/util/Clock.h"
 #include "platform/util/Log.h"
 #include "settings/History.h"
 #include "settings/SettingControl.h"
@@ -42,7 +43,7 @@ int CCallLogic::Init(MessageHandler post) {
     SetTimer(TIMER_ID_CALL_CHECKS, kTicksPerSecond);
     UpdateUnreadSms();
     voicectrl_system_start();
-    m_watchdogFed = kt_gettimeofday();
+    m_watchdogFed = Clock::Uptime();
     return 0;
 }
 
@@ -113,7 +114,7 @@ int CCallLogic::TakeIn(CALL_DATA call) {
     SetPhoneTalking(true);
     UpdateBklight(true);
     UpdateDlgBack();
-    call.start_time = kt_gettimeofday();
+    call.MarkStart();
     call.channel = GetFreeChannel();
     kt_log_debug("--------------------------------- pNewCall->channel = %d", call.channel);
     m_calls.Append(call);
@@ -135,7 +136,7 @@ int CCallLogic::MergeProgress(const CALL_DATA& report, const char* operation, bo
         return -1;
     if (!call->IsConnected()) {
         if (renewsRingback || call->status != kCallRingback)
-            call->start_time = kt_gettimeofday();
+            call->MarkStart();
         call->status = report.status;
     }
     kt_log_debug("%s: find matched call %d", operation, call->cid);
@@ -150,7 +151,7 @@ int CCallLogic::UpdateEstablished(const CALL_DATA& report) {
         return -1;
     }
     if (!call->IsConnected())
-        call->start_time = kt_gettimeofday();
+        call->MarkStart();
     if (call->status != kCallHeld)
         call->status = report.status;
     if (TextOf(call->remote_username) != TextOf(report.remote_username))

@@ -226,13 +226,14 @@ public:
 private:
     static constexpr int kFirstLocalCallId = 200001;
 
-    /// A notice that is due once, a while after it was armed.
+    /// A notice that is due once, a while after it was armed. One checked too late for its window, as after a stall,
+    /// is armed again instead.
     struct Reminder {
-        enum State { kWaiting, kDue, kClockStepped };
+        enum State { kWaiting, kDue, kOverdue };
         State Check(int afterSeconds, int withinSeconds);
 
         bool isArmed = true;
-        kt_time_val since;
+        Duration since{};  ///< Of the uptime.
     };
 
     int TakeIn(CALL_DATA call);
@@ -270,7 +271,7 @@ private:
     Reminder m_dialBack;
     Reminder m_backToIdle;
     kt_time_val m_conferenceStart;
-    kt_time_val m_watchdogFed;
+    Duration m_watchdogFed{};  ///< Of the uptime.
 };
 
 inline CCallLogic* GetCallLogicInstance() {

@@ -19,8 +19,8 @@ CALL_DATA DialledCall(int callId, int account, std::string_view number, std::str
                    .account = account,
                    .status = kCallDialing,
                    .channel = CCallLogic::GetFreeChannel(),
-                   .history_type = kHistoryDialled,
-                   .start_time = kt_gettimeofday()};
+                   .history_type = kHistoryDialled};
+    call.MarkStart();
     CopyText(call.remote_username, number);
     CopyText(call.remote_displayname, displayName);
     return call;
@@ -92,7 +92,7 @@ int CCallLogic::AnswerCall(int callId, int video) {
     }
     call->history_type = kHistoryReceived;
     call->video_mode = video;
-    call->start_time = kt_gettimeofday();
+    call->MarkStart();
     PostMsgToSip(call->account, MSG_P2S_ANSWER, callId, video);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/config/Config.h"
 #include "platform/device/Device.h"
+#include "platform/util/Clock.h"
 #include "platform/util/Log.h"
 #include "platform/util/Worker.h"
 #include "ui/UIManage.h"
@@ -36,13 +37,13 @@ constexpr int kRepeatIdleTicks = 15;
 constexpr int kWatchdogFeedSeconds = 15;
 constexpr int kWatchdogSeconds = 120;
 
-int SecondsSince(kt_time_val time) {
-    return kt_get_subtimeint(time, kt_gettimeofday());
+int SecondsSince(Duration uptime) {
+    return static_cast<int>((Clock::Uptime() - uptime) / 1s);
 }
 
-/// A call's age goes by the seconds of its start time alone.
+/// A call's age goes by the whole seconds of its start alone.
 int AgeOf(const CALL_DATA& call) {
-    return SecondsSince({.sec = call.start_time.sec});
+    return static_cast<int>(UptimeStamp{.sec = call.start_uptime.sec}.Elapsed() / 1s);
 }
 
 bool IsDueForAnswer(const CALL_DATA& call) {
@@ -177,16 +178,16 @@ void CCallLogic::CheckDialOutTimeout() {
 }
 
 void CCallLogic::UpdateDlgBack() {
-    m_dialBack = m_backToIdle = {.since = kt_gettimeofday()};
+    m_dialBack = m_backToIdle = {.since = Clock::Uptime()};
 }
 
 CCallLogic::Reminder::State CCallLogic::Reminder::Check(int afterSeconds, int withinSeconds) {
     const int seconds = SecondsSince(since);
     if (!isArmed || (seconds >= 0 && seconds <= afterSeconds))
         return kWaiting;
-    since = kt_gettimeofday();
+    since = Clock::Uptime();
     isArmed = seconds < 0 || seconds > withinSeconds;
-    return isArmed ? kClockStepped : kDue;
+    return isArmed ? kOverdue : kDue;
 }
 
 void CCallLogic::CheckDialBack() {
@@ -197,7 +198,7 @@ void CCallLogic::CheckDialBack() {
 void CCallLogic::CheckBackToIdle() {
     const int seconds = SecondsSince(m_backToIdle.since);
     const Reminder::State state = m_backToIdle.Check(kBackToIdleSeconds, kBackToIdleLimit);
-    if (state == Reminder::kClockStepped)
+    if (state == Reminder::kOverdue)
         kt_log_info("%s: Network time change %d", __func__, seconds);
     else if (state == Reminder::kDue && GetUIManage()->GetCurDlgID() != DLG_ID_STAYS_OPEN)
         PostMessage(MSG_C2P_BACK_TO_IDLE);
@@ -248,5 +249,5 @@ void CCallLogic::ProcessWatchdog() {
     if (const int seconds = SecondsSince(m_watchdogFed); seconds >= 0 && seconds < kWatchdogFeedSeconds)
         return;
     devctrl_set_watchdog(kWatchdogSeconds);
-    m_watchdogFed = kt_gettimeofday();
+    m_watchdogFed = Clock::Uptime();
 }

@@ -16,7 +16,7 @@ int CTransLogic::AddToTransCallList(const CALL_DATA* call) {
         kt_log_debug("AddToTransCallList->call id %d is exist", call->cid);
     } else {
         CALL_DATA& copy = m_calls.Append(*call);
-        copy.start_time = kt_gettimeofday();
+        copy.MarkStart();
         copy.music_cid = 0;
     }
     return 0;
@@ -36,8 +36,7 @@ int CTransLogic::HangUpOnlyInTrans(int callId) {
 }
 
 int CTransLogic::CheckTransTimout() {
-    const kt_time_val now = kt_gettimeofday();
-    const auto isDue = [&](const CALL_DATA& call) { return kt_get_subtimeint(call.start_time, now) >= kKeepSeconds; };
+    const auto isDue = [](const CALL_DATA& call) { return call.SecondsSinceStart() >= kKeepSeconds; };
     if (const CALL_DATA* call = m_calls.First(isDue)) {
         kt_log_debug("%s:cid %d TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT timout hangup", __func__, call->cid);
         HangUp(call->cid, 0);

@@ -1,6 +1,7 @@
 #include "doors/RelayControl.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/Message.h"
 #include "common/messages/Door.h"
@@ -274,11 +275,12 @@ void CRelayControl::SendOpenDoorWarning() {
 }
 
 int64_t CRelayControl::GetOpenInterval() const {
-    return (Clock::WallTime() - m_lastOpening.load()) / 1s;
+    const Duration last = m_lastOpening.load();
+    return last == kNeverOpened ? std::numeric_limits<int64_t>::max() : (Clock::Uptime() - last) / 1s;
 }
 
 void CRelayControl::UpdateOpenInterval() {
-    m_lastOpening = Clock::WallTime();
+    m_lastOpening = Clock::Uptime();
 }
 
 void CRelayControl::OnRelayTrigEvent(int relay, bool open) const {

@@ -120,7 +120,7 @@ public:
 
     bool GetOpenDoorWarning() const { return m_openDoorWarning; }
     OpenDoorMode GetOpenDoorMode() const { return m_openDoorMode; }
-    /// The seconds since the last opening that could have been announced.
+    /// The seconds since the last opening that could have been announced; the most there are before the first.
     int64_t GetOpenInterval() const;
     void UpdateOpenInterval();
 
@@ -138,6 +138,7 @@ private:
         bool opened;
     };
     enum class ApiVerdict { Allowed, AskedServer, LocalInterlock, ServerInterlock, LockedDown };
+    static constexpr Duration kNeverOpened = Duration::min();
 
     const RelaySettings& Settings(int relay) const { return m_relays.at(relay).settings; }
 
@@ -189,7 +190,7 @@ private:
     std::atomic<bool> m_dtmfSucceeded = false;
     std::atomic<bool> m_openDoorWarning = false;
     std::atomic<OpenDoorMode> m_openDoorMode = OpenDoorMode::Inside;
-    std::atomic<Duration> m_lastOpening{};
+    std::atomic<Duration> m_lastOpening{kNeverOpened};  ///< Of the uptime.
     std::atomic<int> m_monitorType = 0;
     std::atomic<bool> m_scheduleReloadWanted = false;
 

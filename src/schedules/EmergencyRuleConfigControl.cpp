@@ -133,7 +133,7 @@ void CEmergencyRuleConfigControl::OnEmergencyTaskRun() {
 bool CEmergencyRuleConfigControl::ShouldSkipDuplicatedEvent(std::string_view eventId, EmergencyCommand command) {
     if (eventId.empty())
         return false;
-    const int64_t now = Clock::WallSeconds();
+    const int64_t now = Clock::Uptime() / 1s;
     const AutoLock guard(m_recentLock);
     std::erase_if(m_recent, [&](const auto& entry) { return now - entry.seen > kDuplicateWindowSeconds; });
     const auto same = std::ranges::find_if(

@@ -64,7 +64,7 @@ private:
     struct EMERGENCY_EVENT_DEDUP_CACHE_T {
         std::string eventId;
         EmergencyCommand command;
-        int64_t seen;  ///< Seconds of the wall clock.
+        int64_t seen;  ///< Seconds of the uptime.
     };
 
     void OnEmergencyTaskRun();

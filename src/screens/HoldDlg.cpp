@@ -2,6 +2,7 @@
 
 #include "common/DataIds.h"
 #include "common/messages/Screen.h"
+#include "platform/util/Clock.h"
 #include "platform/util/Log.h"
 #include "settings/SettingControl.h"
 #include "ui/Language.h"
@@ -58,7 +59,7 @@ void CHoldDlg::Init(int x, int y, int width, int height, CDotDC* dc, MessageHand
 
     UpdateDisplay();
     SetTimer(kRefreshTimer, kRefreshTicks);
-    m_tvOpen = kt_gettimeofday();
+    m_openedAt = Clock::Uptime();
 }
 
 void CHoldDlg::OnMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data) {
@@ -159,8 +160,7 @@ void CHoldDlg::OnKey(KeyCode key) {
 }
 
 bool CHoldDlg::IsTooSoonToResume() const {
-    const kt_time_val now = kt_gettimeofday();
-    const int64_t milliseconds = (int64_t{now.sec} - m_tvOpen.sec) * 1000 + (now.usec - m_tvOpen.usec) / 1000;
+    const int64_t milliseconds = (Clock::Uptime() - m_openedAt) / 1ms;
     if (milliseconds <= 0 || milliseconds >= kResumeDelay)
         return false;
     kt_log_info("CHoldDlg::OnButtonFunc2() resume time interval is %d", static_cast<int>(milliseconds));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/util/Clock.h"
 #include "screens/PartyScreen.h"
 
 /// The screen of a call that this device or the other party has put on hold.
@@ -32,7 +33,7 @@ private:
     bool IsTooSoonToResume() const;
 
     HOLD_DLG_DATA_T m_DlgData{};
-    kt_time_val m_tvOpen;
+    Duration m_openedAt{};  ///< Of the uptime.
     bool m_bAocEnable = false;
     CBox m_boxMessage;
     CImg m_imgHold;

@@ -163,6 +163,6 @@ void ConnectedScreen::OnCallEnded(const char* notice, uint32_t ticks) {
 
 void ConnectedScreen::EnforceMaxCallTime(const CALL_DATA& call) const {
     const int64_t limit = int64_t{CSettingControl::GetInstance()->GetMaxCallTime()} * kSecondsPerMinute;
-    if (call.status != kCallNone && kt_get_subtimeint(call.start_time, kt_gettimeofday()) > limit)
+    if (call.status != kCallNone && call.SecondsSinceStart() > limit)
         PostKey(KEY_CODE_FUNC_4);
 }

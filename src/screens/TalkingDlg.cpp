@@ -165,11 +165,11 @@ void CTalkingDlg::UpdateSoftKeys() {
 }
 
 void CTalkingDlg::UpdateDuration() {
-    const kt_time_val now = kt_gettimeofday();
-    if (m_CallData.status == kCallNone || m_secondShown == now.sec)
+    const int seconds = m_CallData.SecondsSinceStart();
+    if (m_CallData.status == kCallNone || m_secondShown == seconds)
         return;
-    m_secondShown = now.sec;
-    m_btnDuration.SetWindowText(kt_get_subtimestring(m_CallData.start_time, now));
+    m_secondShown = seconds;
+    m_btnDuration.SetWindowText(CallDurationText(seconds));
     MessageBox().SetReDraw(true);  // It lies over the duration.
 }
 

@@ -46,7 +46,7 @@ private:
 
     TALKING_DLG_DATA_T m_DlgData{};
     std::string m_szDtmf;
-    std::optional<uint32_t> m_secondShown;
+    std::optional<int> m_secondShown;
     CImg m_imgMute;
     CEdit m_editMessage;
 };

@@ -37,7 +37,7 @@ HISTORY_DATA EntryFor(const CALL_DATA& call) {
     CopyText(entry.szRemoteName, TextOf(call.remote_displayname));
     CopyText(entry.szDate, kt_get_timestring2(call.start_time.sec, TimeText::Date));
     CopyText(entry.szTime, kt_get_timestring2(call.start_time.sec, TimeText::Time));
-    CopyText(entry.szDuration, kt_get_subtimestring(call.start_time, kt_gettimeofday()));
+    CopyText(entry.szDuration, CallDurationText(call.SecondsSinceStart()));
     return entry;
 }
 

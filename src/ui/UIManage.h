@@ -136,7 +136,7 @@ private:
     std::vector<Dialog> m_spared;  ///< Those without an id, which live as long as the manager.
 
     int m_wrongPasswords = 0;
-    int64_t m_countedUntil = 0;  ///< In seconds of the wall clock.
+    int64_t m_countedUntil = 0;  ///< In seconds of the uptime.
     bool m_keypadLocked = false;
 };
 

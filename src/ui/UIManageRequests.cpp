@@ -85,7 +85,7 @@ void CUIManage::OnCtrl(uint32_t msg, uint32_t wParam, uint32_t lParam, const voi
 }
 
 int CUIManage::Open_KeyPasswordError(uint32_t command) {
-    const int64_t now = Clock::WallSeconds();
+    const int64_t now = Clock::Uptime() / 1s;
     const bool windowIsOver = m_countedUntil < now;
     if (command == kKeypadPasswordWrong) {
         m_wrongPasswords = windowIsOver ? 1 : m_wrongPasswords + 1;

@@ -40,12 +40,14 @@ protected:
         GetUIManage()->OpenHome();
         for (int id = 1; const char letter : calls) {
             const int status = letter == 'R' ? kCallRinging : static_cast<int>(kLetters.find(letter));
-            Logic().Calls().Append({.cid = id,
-                                    .status = status,
-                                    .key = static_cast<int>(KEY_CODE_LINE_1) + id - 1,
-                                    .history_type = letter == 'R' ? kHistoryRecall : kHistoryReceived,
-                                    .dtmf_type = kDtmfInfo,
-                                    .start_time = kt_gettimeofday()});
+            Logic()
+                .Calls()
+                .Append({.cid = id,
+                         .status = status,
+                         .key = static_cast<int>(KEY_CODE_LINE_1) + id - 1,
+                         .history_type = letter == 'R' ? kHistoryRecall : kHistoryReceived,
+                         .dtmf_type = kDtmfInfo})
+                .MarkStart();
             ++id;
         }
         m_callCount = static_cast<int>(calls.size());

@@ -1,5 +1,7 @@
 #include "calls/CallLogic.h"
 
+#include <functional>
+
 #include "calls/CallRecord.h"
 #include "calls/CallTimerIds.h"
 #include "calls/TransLogic.h"
@@ -54,6 +56,9 @@ protected:
             logic.OnTimer(TIMER_ID_CALL_CHECKS);
         }
     }
+
+    /// As a time sync, a management platform or the web server would.
+    static void StepClock(Duration step) { Clock::SetWallTime(Clock::WallTime() + step); }
 
     static ptrdiff_t NoticeCount(uint32_t msg) {
         return std::ranges::count(Notices(), msg, &std::pair<uint32_t, uint32_t>::first);
@@ -189,15 +194,53 @@ TEST_F(CallLogic, ARingingCallTimesOutButAPagingCallDoesNot) {
     EXPECT_EQ(logic.GetCallCount() + logic.GetMissedCall(), 2);
 }
 
-TEST_F(CallLogic, RemindersComeOnceAndNotForASteppedClock) {
+TEST_F(CallLogic, RemindersComeOnceAndOnTimeThoughTheClockIsSet) {
     PassSeconds(400);
     EXPECT_EQ(NoticeCount(MSG_C2P_DIAL_BACK) + NoticeCount(MSG_C2P_BACK_TO_IDLE), 2);
-    logic.UpdateDlgBack();
-    SetClock("2030-01-01 00:00:00");
-    PassSeconds(31);
-    EXPECT_EQ(NoticeCount(MSG_C2P_DIAL_BACK), 1);
-    PassSeconds(1);
-    EXPECT_EQ(NoticeCount(MSG_C2P_DIAL_BACK), 2);
+    for (const Duration step : {Duration(std::chrono::years(4)), Duration(-1h)}) {
+        const ptrdiff_t before = NoticeCount(MSG_C2P_DIAL_BACK);
+        logic.UpdateDlgBack();
+        PassSeconds(1);
+        StepClock(step);
+        PassSeconds(29);
+        EXPECT_EQ(NoticeCount(MSG_C2P_DIAL_BACK), before);
+        PassSeconds(1);
+        EXPECT_EQ(NoticeCount(MSG_C2P_DIAL_BACK), before + 1);
+    }
+}
+
+TEST_F(CallLogic, CallTimersCountTheUptimeThoughTheClockIsSet) {
+    item::kDialOutTimeout.Set(5);
+    item::kDialInTimeout.Set(30);
+    struct Timer {
+        const char* name;
+        std::function<void()> start;
+        int seconds;
+        const char* end;  ///< On line 2.
+    };
+    const Timer timers[] = {
+        {"dial-out", [&] { logic.MakeCall({.callId = 1, .account = 2, .number = "200"}); }, 5, "90002 1 487"},
+        {"dial-in", [&] { List({.cid = 1, .account = 2, .status = kCallRinging}); }, 30, "90002 1 487"},
+        {"transferred",
+         [] {
+             const CALL_DATA call{.cid = 1, .account = 2};
+             CTransLogic::GetInstance()->AddToTransCallList(&call);
+         },
+         120, "90002 1 0"},
+    };
+    for (const Timer& timer : timers) {
+        for (const Duration step : {Duration(1h), Duration(-1h)}) {
+            timer.start();
+            PassSeconds(1);
+            ToLine(2);
+            StepClock(step);
+            PassSeconds(timer.seconds - 2);
+            EXPECT_THAT(ToLine(2), IsEmpty()) << timer.name << " after a step of " << step / 1min << " min";
+            PassSeconds(1);
+            EXPECT_THAT(ToLine(2), ElementsAre(timer.end)) << timer.name << " after a step of " << step / 1min;
+            logic.ResetAllCall();
+        }
+    }
 }
 
 TEST_F(CallLogic, TheResetKeyMustBeHeldForFiveSecondsAtOneGo) {
@@ -243,6 +286,18 @@ TEST_F(CallLogic, TheBacklightTimesOutUnlessACallIsUp) {
     item::kBacklightTime.Set("-1");
     PassSeconds(1);
     EXPECT_THAT(PinTimeline(board::Part::Backlight), ElementsAre(LevelChange{21s, 0}));
+}
+
+TEST_F(CallLogic, TheBacklightGoesOutOnTimeThoughTheClockIsSet) {
+    for (const Duration step : {Duration(1h), Duration(-1h)}) {
+        logic.UpdateBklight(true);
+        PassSeconds(5);
+        StepClock(step);
+        PassSeconds(9);
+        EXPECT_TRUE(logic.GetBklightFlag()) << "14 s after a step of " << step / 1min << " min";
+        PassSeconds(1);
+        EXPECT_FALSE(logic.GetBklightFlag()) << "15 s after a step of " << step / 1min << " min";
+    }
 }
 
 TEST_F(CallLogic, OnlyRegisteredAccountsAreChosen) {

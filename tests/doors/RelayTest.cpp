@@ -603,6 +603,21 @@ TEST_F(Relay, OpeningsInQuickSuccessionAndChimesAreNotAnnounced) {
                 ElementsAre(testing::Field(&SentMessage::at, 100ms), testing::Field(&SentMessage::at, 7100ms)));
 }
 
+TEST_F(Relay, OpeningsAreTimedApartOnTheUptimeThoughTheClockIsSet) {
+    item::kOpenDoorWarning.Set(1);
+    Announce();
+    Open(kA);
+    Advance(1s);
+    Clock::SetWallTime(Clock::WallTime() + 1h);
+    Open(kB);
+    Advance(3s);
+    Clock::SetWallTime(Clock::WallTime() - 1h);
+    Open(kD);
+    Advance(1s);
+    EXPECT_THAT(Sent(peer::kCamera, MSG_P2CAMERA_OPEN_DOOR_WARNING),
+                ElementsAre(testing::Field(&SentMessage::at, 100ms), testing::Field(&SentMessage::at, 4100ms)));
+}
+
 TEST_F(Relay, DoorUserFileIsPrivateAndGoesWithItsSwitch) {
     item::kHttpOpenUser.Set("porter");
     item::kHttpOpenPassword.Set("s3cret");

@@ -106,6 +106,21 @@ TEST_F(DuplicateFilter, HasASlidingWindowOfThirtySecondsForEachEventAndCommand) 
     EXPECT_TRUE(skips("A"));
 }
 
+TEST_F(DuplicateFilter, CountsTheUptimeThoughTheClockIsSet) {
+    const auto skips = [](const char* event) {
+        return GetEmergencyRuleConfigControl()->ShouldSkipDuplicatedEvent(event, EmergencyCommand::KeepOpen);
+    };
+    for (const Duration step : {Duration(1h), Duration(-1h)}) {
+        EXPECT_FALSE(skips("A"));
+        Advance(10s);
+        Clock::SetWallTime(Clock::WallTime() + step);
+        EXPECT_TRUE(skips("A")) << "ten seconds later, after a step of " << step / 1min << " min";
+        Advance(31s);
+        EXPECT_FALSE(skips("A")) << "31 seconds after that, after a step of " << step / 1min << " min";
+        Advance(31s);
+    }
+}
+
 /// Runs the example: AUX IN 1 starts an egress at doors 1 and 3, and only the cloud starts AUX IN 2's lockdown.
 class Emergency : public DoorStation {
 protected:

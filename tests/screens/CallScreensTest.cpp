@@ -279,6 +279,26 @@ TEST_F(CallScreens, ResumeWaitsHalfASecondAfterTheHold) {
     EXPECT_EQ(Press({KEY_CODE_FUNC_2}), "33");
 }
 
+/// A time sync, a management platform or the web server may set the clock at any moment.
+TEST_F(CallScreens, DurationAndResumeDelayCountTheUptimeThoughTheClockIsSet) {
+    const auto stepClock = [](Duration step) { Clock::SetWallTime(Clock::WallTime() + step); };
+    for (const Duration step : {Duration(1h), Duration(-1h)}) {
+        OpenFor(kCallHeld);
+        Advance(100ms);
+        stepClock(step);
+        Advance(200ms);
+        EXPECT_EQ(Press({KEY_CODE_FUNC_2}), "") << "300 ms after the hold, after a step of " << step / 1min << " min";
+        Advance(200ms);
+        EXPECT_EQ(Press({KEY_CODE_FUNC_2}), "33") << step / 1min;
+
+        OpenFor(kCallTalking);
+        Advance(30s);
+        stepClock(step);
+        Advance(32s);
+        EXPECT_THAT(Shown(), testing::ContainsRegex("1001/00:01:0[12]/")) << step / 1min;
+    }
+}
+
 TEST_F(CallScreens, HoldScreenShowsTheChargeInKnownCurrencies) {
     item::kAdviceOfChargeEnable[0].Set(1);
     OpenFor(kCallHeldByRemote, [](CALL_DATA& call) { call.aoc_info.currency = 1; });
@@ -415,7 +435,20 @@ TEST_F(CallScreens, EachDoorPhoneScreenGivesItsSoftKeysTheirOwnMeaning) {
 }
 
 /// The door phone's own screens, with the real handlers behind them.
-using DoorPhoneScreens = CallStation;
+class DoorPhoneScreens : public CallStation {
+protected:
+    /// By the push button; a held call has the hold screen.
+    int AnswerCallFrom201(bool held) {
+        const int call = sip.CallFrom("201");
+        PressKey(KEY_CODE_FUNC_1);
+        sip.Establish(call);
+        if (held) {
+            GetCallLogicInstance()->Hold(call);
+            GetUIManage()->OpenHold(call);
+        }
+        return call;
+    }
+};
 
 TEST_F(DoorPhoneScreens, OnePressAnswersAndTheNextHangsUp) {
     const int call = sip.CallFrom("201");
@@ -477,18 +510,34 @@ TEST_F(DoorPhoneScreens, MaximumCallTimeEndsATalkingAndAHeldCall) {
     item::kMaxCallMinutes.Set(1);
     for (const bool held : {false, true}) {
         RestartTimeline();
-        const int call = sip.CallFrom("201");
-        PressKey(KEY_CODE_FUNC_1);
-        sip.Establish(call);
-        if (held) {
-            GetCallLogicInstance()->Hold(call);
-            GetUIManage()->OpenHold(call);
-        }
+        const int call = AnswerCallFrom201(held);
         Advance(60s);
         EXPECT_THAT(sip.HungUp(), IsEmpty());
         Advance(4s);
         EXPECT_THAT(sip.HungUp(), ElementsAre(call, kAllCalls));
         EXPECT_EQ(Screen(), DLG_ID_IDLE);
+    }
+}
+
+/// A time sync, a management platform or the web server may set the clock in the middle of a call.
+TEST_F(DoorPhoneScreens, MaximumCallTimeCountsTheUptimeThoughTheClockIsSet) {
+    item::kMaxCallMinutes.Set(1);
+    const std::vector<Duration> stepsOfEachCall[] = {{30min}, {-1h}, {1h, -1h}};
+    for (const bool held : {false, true}) {
+        for (const std::vector<Duration>& steps : stepsOfEachCall) {
+            RestartTimeline();
+            const int call = AnswerCallFrom201(held);
+            for (const Duration step : steps) {
+                Advance(10s);
+                Clock::SetWallTime(Clock::WallTime() + step);
+            }
+            Advance(60s - 10s * std::ssize(steps));
+            EXPECT_THAT(sip.HungUp(), IsEmpty()) << "held " << held << ", first step " << steps[0] / 1min << " min";
+            Advance(4s);
+            EXPECT_THAT(sip.HungUp(), ElementsAre(call, kAllCalls))
+                << "held " << held << ", first step " << steps[0] / 1min;
+            EXPECT_EQ(Screen(), DLG_ID_IDLE);
+        }
     }
 }
 

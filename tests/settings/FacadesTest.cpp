@@ -438,7 +438,9 @@ protected:
         CALL_DATA call{
             .account = account, .history_type = type, .remote_displayname = "Ann", .dialed_number = "dialled"};
         CopyText(call.remote_username, remote);
-        call.start_time = {.sec = kt_gettimeofday().sec - 75};
+        call.MarkStart();
+        call.start_time.sec -= 75;  // It began 75 s ago, by either clock.
+        call.start_uptime.sec -= 75;
         return GetHistoryInstance()->AddHistory(&call);
     }
 
@@ -474,6 +476,17 @@ TEST_F(CallHistory, RecordsEachCallWithItsAccount) {
     const HISTORY_DATA first = Entries().front();
     EXPECT_EQ(Format("%s %s %s %s", first.szRemoteName, first.szDate, first.szTime, first.szDuration),
               "Ann 2024-01-15 11:58:45 00:01:15");
+}
+
+TEST_F(CallHistory, AnEntryIsDatedByTheClockAndTimedByTheUptime) {
+    CALL_DATA call{.account = 1, .history_type = kHistoryReceived, .remote_username = "7"};
+    call.MarkStart();
+    Advance(30s);
+    Clock::SetWallTime(Clock::WallTime() - 1h);
+    Advance(45s);
+    ASSERT_EQ(GetHistoryInstance()->AddHistory(&call), 0);
+    const HISTORY_DATA entry = Entries().front();
+    EXPECT_EQ(Format("%s %s %s", entry.szDate, entry.szTime, entry.szDuration), "2024-01-15 12:00:00 00:01:15");
 }
 
 TEST_F(CallHistory, EntriesAreChangedAndDeleted) {

@@ -44,7 +44,8 @@ protected:
 
     /// Lists a call that has just begun with the number 1000 + id, and tells nobody.
     static CALL_DATA& List(int id, CallStatus status) {
-        CALL_DATA call{.cid = id, .status = status, .start_time = kt_gettimeofday()};
+        CALL_DATA call{.cid = id, .status = status};
+        call.MarkStart();
         CopyText(call.remote_username, std::to_string(1000 + id));
         return GetCallLogicInstance()->Calls().Append(call);
     }

@@ -187,6 +187,23 @@ TEST_F(DialogManager, ThreeWrongPasswordsInARowLockTheKeypad) {
     EXPECT_TRUE(KeypadTakesDigits());
 }
 
+TEST_F(DialogManager, TheKeypadLockCountsTheUptimeThoughTheClockIsSet) {
+    const auto wrongPassword = [this] { Send(MSG_UI_KEYPAD_PASSWORD, kKeypadPasswordWrong); };
+    const auto stepClock = [](Duration step) { Clock::SetWallTime(Clock::WallTime() + step); };
+
+    wrongPassword();
+    wrongPassword();
+    Advance(10s);
+    stepClock(1h);
+    wrongPassword();
+    EXPECT_FALSE(KeypadTakesDigits()) << "three in ten seconds";
+
+    stepClock(-2h);
+    Advance(61s);
+    EXPECT_THAT(Send(MSG_UI_KEYPAD_PASSWORD, kKeypadPasswordQuery), ElementsAre("1:60042 2"));
+    EXPECT_TRUE(KeypadTakesDigits());
+}
+
 TEST_F(DialogManager, ASoftKeyIsPressedByItsMeaningOnlyWhileItHasThatLabel) {
     EXPECT_THAT(Send(MSG_SOFTKEY_ENTER), ElementsAre("1:170001 0"));
     static_cast<Probe*>(m_ui.Top())->SetSoftKeys({"Back", "", "", "Enter"});

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "platform/util/Clock.h"
 #include "platform/util/Text.h"
 #include "platform/util/Time.h"
 
@@ -106,7 +108,10 @@ struct CALL_DATA {
     char ringtone[128];
     char via[192];           ///< The way by which an incoming call came, for its screen.
     char dialed_number[64];  ///< Exactly as dialled.
-    uint8_t reserved4[12];
+    uint8_t reserved4[4];
+    /// The uptime at `start_time`, from which the call's timers count, since anyone may set the wall clock. This
+    /// process keeps it for itself: what a SIP process sends in its place is overwritten.
+    UptimeStamp start_uptime;
     int32_t record;
     int32_t protocol;  ///< A `CallProtocol`.
     int32_t priority;  ///< The lowest value is the most important call.
@@ -120,6 +125,14 @@ struct CALL_DATA {
     bool IsConnected() const { return HasVoice() || status == kCallHeld; }
     bool IsInConference() const { return conf_id > 0; }
 
+    /// The call starts now, or starts again: `start_time` dates it for what is shown and logged.
+    void MarkStart() {
+        start_time = kt_gettimeofday();
+        start_uptime = UptimeStamp::Now();
+    }
+    /// Whole seconds since the start, however the wall clock was set meanwhile.
+    int SecondsSinceStart() const { return static_cast<int>(start_uptime.Elapsed() / 1s); }
+
     void TerminateTexts() {
         Terminate(fallback_number, local_username, local_displayname, remote_username, remote_displayname, ringtone,
                   via, dialed_number, voice_params.remote_address);
@@ -127,4 +140,7 @@ struct CALL_DATA {
 };
 static_assert(sizeof(CALL_DATA) == 1548 && offsetof(CALL_DATA, remote_username) == 272 &&
               offsetof(CALL_DATA, start_time) == 400 && offsetof(CALL_DATA, dialed_number) == 1448 &&
-              offsetof(CALL_DATA, protocol) == 1528);
+              offsetof(CALL_DATA, start_uptime) == 1516 && offsetof(CALL_DATA, protocol) == 1528);
+
+/// "HH:MM:SS", as the screens and the call log show how long a call has lasted; never negative.
+std::string CallDurationText(int seconds);
