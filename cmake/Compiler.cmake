@@ -12,6 +12,10 @@ add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -fno-s
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # GCC 12 reports impossible overlaps and overruns when it inlines the joining of std::strings (GCC bug 105329).
     add_compile_options(-Wno-restrict -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+    # GCC notes at each use of a standard container that GCC 6 passed its iterators otherwise: nothing of ours is.
+    add_compile_options(-Wno-psabi)
 elseif(CMAKE_CXX_COMPILER_ID STREQUAL Clang)
     add_compile_options("SHELL:-Xclang -fno-pch-timestamp")  # Or ccache could not keep the precompiled headers.
 endif()

@@ -20,6 +20,12 @@ function(doorphone_add_subfolders)
     endforeach()
 endfunction()
 
+# Sets `variable` to a test's time limit of `seconds`, stretched by DOORPHONE_TIMEOUT_FACTOR.
+function(doorphone_timeout variable seconds)
+    math(EXPR stretched "${seconds} * ${DOORPHONE_TIMEOUT_FACTOR}")
+    set(${variable} ${stretched} PARENT_SCOPE)
+endfunction()
+
 # Builds the current folder as the program `<folder>-tests`. Each of its tests runs in a process of its own, under
 # the name `<folder>.<Suite>.<Test>`. The arguments are further libraries to link.
 function(doorphone_add_tests)
@@ -29,6 +35,8 @@ function(doorphone_add_tests)
     target_link_libraries(${folder}-tests PRIVATE test-support GTest::gmock_main ${ARGN})
     target_compile_options(${folder}-tests PRIVATE -O0)  # Optimising test macros takes longer than running them.
     target_precompile_headers(${folder}-tests REUSE_FROM test-headers)
-    gtest_discover_tests(${folder}-tests TEST_PREFIX ${folder}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         NO_PRETTY_VALUES PROPERTIES TIMEOUT 180)
+    doorphone_timeout(discovery 60)
+    doorphone_timeout(timeout 180)
+    gtest_discover_tests(${folder}-tests TEST_PREFIX ${folder}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery}
+                         NO_PRETTY_VALUES PROPERTIES TIMEOUT ${timeout})
 endfunction()

@@ -10,6 +10,7 @@
 
 #include "platform/util/Clock.h"
 #include "platform/util/Files.h"
+#include "platform/util/Time.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool AddFile(archive* writer, const std::string& path) {
     archive_entry_set_filetype(entry.get(), AE_IFREG);
     archive_entry_set_perm(entry.get(), kOwnerOnly);
     archive_entry_set_size(entry.get(), std::ssize(*content));
-    archive_entry_set_mtime(entry.get(), Clock::WallSeconds(), 0);
+    archive_entry_set_mtime(entry.get(), ToTimeT(Clock::WallSeconds()), 0);
     return archive_write_header(writer, entry.get()) == ARCHIVE_OK &&
            archive_write_data(writer, content->data(), content->size()) == std::ssize(*content);
 }

@@ -156,6 +156,6 @@ int kt_access(std::string_view path, int mode) {
 }
 
 int64_t kt_file_size(std::string_view path) {
-    struct stat status {};
-    return stat(DevicePath(path).c_str(), &status) == 0 ? status.st_size : -1;
+    struct stat64 status {};  // Its size has 64 bits, even where off_t has 32.
+    return stat64(DevicePath(path).c_str(), &status) == 0 ? status.st_size : -1;
 }

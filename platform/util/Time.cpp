@@ -1,14 +1,28 @@
 #include "platform/util/Time.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <limits>
 
 #include "platform/util/Clock.h"
 #include "platform/util/Text.h"
 
 namespace {
 
+using namespace std::chrono;
+
 constexpr int kTmYearBase = 1900;
+constexpr int kMonthsPerYear = 12;
+
+/// Seconds since 1970 in 64 bits, whatever the width of `time_t`.
+using SecondsAt = time_point<system_clock, duration<int64_t>>;
+constexpr sys_days kFirstDay = year::min() / January / 1;
+constexpr sys_days kLastDay = year::max() / December / 31;
+
+int64_t FloorDivide(int64_t value, int64_t divisor) {
+    return value / divisor - (value % divisor < 0 ? 1 : 0);
+}
 
 Duration AsDuration(kt_time_val time) {
     return std::chrono::seconds(time.sec) + Duration(time.usec);
@@ -30,27 +44,36 @@ kt_parsed_time kt_get_parsedtime() {
 }
 
 kt_parsed_time kt_time_decode(int64_t seconds) {
-    const time_t time = seconds;
-    tm fields{};
-    if (!gmtime_r(&time, &fields))
+    const SecondsAt at{std::chrono::seconds(seconds)};
+    const sys_days day = floor<days>(at);
+    if (day < kFirstDay || day > kLastDay)
         return {};
-    return {.wday = fields.tm_wday,
-            .day = fields.tm_mday,
-            .mon = fields.tm_mon,
-            .year = fields.tm_year + kTmYearBase,
-            .sec = fields.tm_sec,
-            .min = fields.tm_min,
-            .hour = fields.tm_hour};
+    const year_month_day date{day};
+    const hh_mm_ss time{at - day};
+    return {.wday = static_cast<int>(weekday(day).c_encoding()),
+            .day = static_cast<int>(static_cast<unsigned>(date.day())),
+            .mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1,
+            .year = static_cast<int>(date.year()),
+            .sec = static_cast<int>(time.seconds().count()),
+            .min = static_cast<int>(time.minutes().count()),
+            .hour = static_cast<int>(time.hours().count())};
 }
 
 int64_t kt_time_encode(const kt_parsed_time& time) {
-    tm fields{.tm_sec = time.sec,
-              .tm_min = time.min,
-              .tm_hour = time.hour,
-              .tm_mday = time.day,
-              .tm_mon = time.mon,
-              .tm_year = std::max(time.year, 0) - kTmYearBase};
-    return timegm(&fields);
+    // The month carries into the year; the day and the time of day then count from the first of that month.
+    const int64_t years = FloorDivide(time.mon, kMonthsPerYear);
+    const int64_t number = int64_t{std::max(time.year, 0)} + years;
+    if (number < static_cast<int>(year::min()) || number > static_cast<int>(year::max()))
+        return -1;
+    const auto month = static_cast<int>(time.mon - years * kMonthsPerYear + 1);
+    const SecondsAt at = sys_days(year(static_cast<int>(number)) / month / 1) + days(int64_t{time.day} - 1) +
+                         hours(time.hour) + minutes(time.min) + std::chrono::seconds(time.sec);
+    return at.time_since_epoch().count();
+}
+
+time_t ToTimeT(int64_t seconds) {
+    return static_cast<time_t>(
+        std::clamp<int64_t>(seconds, std::numeric_limits<time_t>::min(), std::numeric_limits<time_t>::max()));
 }
 
 int kt_get_subtimeint(kt_time_val start, kt_time_val end) {
@@ -80,7 +103,12 @@ std::optional<int64_t> ParseDateTime(std::string_view text) {
     tm fields{};
     if (!strptime(std::string(text).c_str(), "%Y-%m-%d %H:%M:%S", &fields))
         return std::nullopt;
-    const int64_t seconds = timegm(&fields);
+    const int64_t seconds = kt_time_encode({.day = fields.tm_mday,
+                                            .mon = fields.tm_mon,
+                                            .year = fields.tm_year + kTmYearBase,
+                                            .sec = fields.tm_sec,
+                                            .min = fields.tm_min,
+                                            .hour = fields.tm_hour});
     // Writing it out again catches loose forms, trailing text and days such as the 30th of February.
     if (kt_get_timestring2(seconds, TimeText::DateAndTime) != text)
         return std::nullopt;

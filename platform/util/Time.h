@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 
 // Calendar helpers on top of `Clock`. All times are the device's local time; the process's time zone plays no part.
+// Seconds are 64-bit and the calendar is worked out here, so that no date depends on the width of `time_t`.
 
 /// A wall time as it travels in records between processes.
 struct kt_time_val {
@@ -35,6 +37,8 @@ kt_parsed_time kt_get_parsedtime();
 kt_parsed_time kt_time_decode(int64_t seconds);
 /// The reverse of `kt_time_decode`. Fields out of range carry over, and `wday` is ignored.
 int64_t kt_time_encode(const kt_parsed_time& time);
+/// The nearest that a `time_t` holds, for a library call that takes one: a 32-bit one ends in January 2038.
+time_t ToTimeT(int64_t seconds);
 
 /// The whole seconds from `start` to `end`; negative when the clock was set back.
 int kt_get_subtimeint(kt_time_val start, kt_time_val end);

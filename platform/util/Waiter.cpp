@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/util/Time.h"
+
 namespace {
 
 constinit thread_local Waiter* t_attached = nullptr;
@@ -39,7 +41,7 @@ void Waiter::Block(Duration timeout, int fd) const {
     if (m_woken || timeout <= 0s)
         return;
     pollfd watched[] = {{.fd = m_event.Get(), .events = POLLIN}, {.fd = fd, .events = POLLIN}};
-    const timespec limit{.tv_sec = static_cast<time_t>(timeout / 1s), .tv_nsec = static_cast<long>(timeout % 1s / 1ns)};
+    const timespec limit{.tv_sec = ToTimeT(timeout / 1s), .tv_nsec = static_cast<long>(timeout % 1s / 1ns)};
     ppoll(watched, std::size(watched), timeout == kForever ? nullptr : &limit, nullptr);
 }
 

@@ -4,6 +4,8 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -137,8 +139,11 @@ TEST_F(Platform, DiscoveryAnswersOnlyAWellFormedRequestForItsOwnCode) {
     EXPECT_EQ(answerTo(Request(id)), "") << "its own multicast";
 }
 
-/// Moves this process into an empty network, in which not even a multicast group can be joined.
+/// Moves this process into an empty network, in which not even a multicast group can be joined. Root makes it
+/// directly; others need a user namespace, which a process with threads, as under an emulator, cannot make.
 bool EnterOwnNetwork() {
+    if (unshare(CLONE_NEWNET) == 0)
+        return true;
     const std::string user = std::to_string(getuid());
     const std::string group = std::to_string(getgid());
     if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
@@ -164,7 +169,7 @@ void RouteEverythingToLoopback() {
 
 TEST(ManagedHost, IsFoundThroughTheMulticastGroup) {
     if (!EnterOwnNetwork())
-        GTEST_SKIP() << "no network namespace can be made here";
+        GTEST_SKIP() << "no network namespace can be made here: " << strerror(errno);
     const TemporaryFolder root;
     HostProcess offline(root.Path(), {"--discovery-port", "8500"});
     EXPECT_EQ(offline.Finish(), 1);

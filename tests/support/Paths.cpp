@@ -30,6 +30,14 @@ std::string HostProgram() {
     return BUILD_FOLDER "/doorphone-host";
 }
 
+std::vector<std::string> Emulator() {
+#ifdef EMULATOR
+    return {EMULATOR};
+#else
+    return {};
+#endif
+}
+
 TemporaryFolder::TemporaryFolder() : m_path(fs::temp_directory_path() / "doorphone-XXXXXX") {
     if (!mkdtemp(m_path.data()))
         throw std::runtime_error("cannot make " + m_path);

@@ -2,11 +2,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// A file of the project, such as "examples/demo.settings", as a path of this machine.
 std::string ProjectPath(std::string_view relative);
 std::string ReadProjectFile(std::string_view relative);
 std::string HostProgram();
+/// The words that start a program of this build: none, or the emulator's when the build is for another machine.
+std::vector<std::string> Emulator();
 
 /// An empty folder that is removed with all that it holds.
 class TemporaryFolder {

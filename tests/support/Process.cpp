@@ -17,6 +17,8 @@ constexpr int kCannotRunStatus = 127;
 
 std::vector<std::string> HostCommand(const std::string& root, std::vector<std::string> options) {
     options.insert(options.begin(), {HostProgram(), "--root", root});
+    const std::vector<std::string> emulator = Emulator();
+    options.insert(options.begin(), emulator.begin(), emulator.end());
     return options;
 }
 

@@ -69,9 +69,33 @@ TEST_F(Calendar, CanBeSetWithoutMovingTheUptime) {
     EXPECT_EQ(kt_get_uptime_seconds(), 3);
 }
 
+TEST_F(Calendar, CountsEverySecondTo9999AsOn64BitMachines) {
+    const struct {
+        const char* text;
+        int64_t seconds;
+        int weekDay;
+    } instants[] = {
+        {"1970-01-01 00:00:00", 0, 4},
+        {"2000-02-29 12:00:00", 951'825'600, 2},
+        {"2038-01-19 03:14:08", 2'147'483'648, 2},
+        {"2040-02-29 00:00:00", 2'214'086'400, 3},
+        {"2099-12-31 23:59:59", 4'102'444'799, 4},
+        {"2100-03-01 00:00:00", 4'107'542'400, 1},
+        {"2400-02-29 00:00:00", 13'574'563'200, 2},
+        {"9999-12-31 23:59:59", 253'402'300'799, 5},
+    };
+    for (const auto& [text, seconds, weekDay] : instants) {
+        EXPECT_EQ(ParseDateTime(text), seconds) << text;
+        EXPECT_EQ(kt_get_timestring2(seconds, TimeText::DateAndTime), text);
+        EXPECT_EQ(kt_time_decode(seconds).wday, weekDay) << text;
+    }
+    EXPECT_EQ(kt_time_encode({.day = 0, .mon = 12, .year = 2099, .sec = 86'399}), 4'102'444'799);
+    EXPECT_EQ(kt_time_encode({.day = 1, .mon = -10, .year = 2101}), 4'107'542'400);
+}
+
 TEST_F(Calendar, RefusesTimesThatDoNotExist) {
-    for (const char* text :
-         {"2023-02-29 00:00:00", "2024-01-01 24:00:00", "2024-1-1 0:0:0", "2024-01-01 00:00:00x", ""})
+    for (const char* text : {"2023-02-29 00:00:00", "2100-02-29 00:00:00", "2024-01-01 24:00:00", "2024-1-1 0:0:0",
+                             "2024-01-01 00:00:00x", ""})
         EXPECT_EQ(ParseDateTime(text), std::nullopt) << text;
 }
 
