@@ -101,7 +101,8 @@ void Prepare() {
     item::kFixedSnapshotUrl.Set(Format("http://admin:secret@127.0.0.1:%d/snapshot.jpg", TheServer().Port()));
 }
 
-/// The input is the answer to a web relay, to downloads, to a snapshot's download and to an upload.
+/// The input is the answer to a web relay, to downloads, to a snapshot's download and to an upload. Each input's
+/// requests end before the next input, so that it alone decides what they do.
 void Feed(FuzzedDevice& device, FuzzInput input) {
     TheServer().AnswerWith(input.Rest());
     GetWebRelayControl()->AddTrigID(1);
@@ -111,5 +112,10 @@ void Feed(FuzzedDevice& device, FuzzInput input) {
     rfo_download_to_memory(TheServer().Url("/file"), {.timeout = 5s, .tries = 1, .maxBytes = 4096});
     rfo_get_redirect_url(TheServer().Url("/redirect"));
     CThirdCamPicControl::GetInstance()->AddTask("fuzzed.jpg", "/tmp/snapshot.jpg");
-    device.Advance(2s);
+    // An upload that breaks is tried twice more, after pauses.
+    for (int round = 0; round < 3; ++round) {
+        device.AwaitTransfers();
+        device.Advance(1s);
+    }
+    device.AwaitTransfers();
 }
