@@ -65,6 +65,10 @@ void FuzzedDevice::Advance(Duration duration) {
     m_running->clock.Advance(duration);
 }
 
+void FuzzedDevice::AwaitTransfers() {
+    m_running->clock.AwaitOutsideCalls();
+}
+
 void FuzzedDevice::Receive(uint32_t id, uint32_t wParam, uint32_t lParam, std::string_view data) {
     CControl::GetInstance()->AddExternalMsg(id, wParam, lParam, data.data(), static_cast<int>(data.size()));
     Advance(0s);

@@ -18,6 +18,8 @@ public:
     void Begin();
 
     void Advance(Duration duration);
+    /// Lets the transfers that are under way end, in real time.
+    void AwaitTransfers();
     void Receive(uint32_t id, uint32_t wParam, uint32_t lParam, std::string_view data);
     /// Delivers the file at `kFuzzedFile` as the management client would.
     void Deliver(uint32_t id);

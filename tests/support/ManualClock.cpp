@@ -50,6 +50,11 @@ void ManualClock::Skip(Duration duration) {
     Advance(0s);
 }
 
+void ManualClock::AwaitOutsideCalls() {
+    for (Settle(); AnyOutside(); Settle())
+        std::this_thread::sleep_for(5ms);
+}
+
 void ManualClock::Park(Waiter& self, Duration deadline, int fd) {
     if (&self == &m_driver) {
         AdvanceUntil([&] { return self.IsWoken() || IsReadable(fd); }, deadline);

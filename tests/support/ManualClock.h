@@ -33,6 +33,9 @@ public:
     /// cost, but whatever counts ticks sees only one.
     void Skip(Duration duration);
 
+    /// Returns once no worker is in a call on the outside world, such as a transfer, and everything has settled.
+    void AwaitOutsideCalls();
+
     Duration Now() const override { return m_now; }
     void Park(Waiter& self, Duration deadline, int fd) override;
     void OnWorkerStarted(Waiter& worker) override;

@@ -1,0 +1,19 @@
+#include <fstream>
+
+#include "fuzz/FuzzTarget.h"
+#include "host/Console.h"
+#include "host/HostError.h"
+#include "support/Paths.h"
+
+/// The lines of the host's `--settings` file, stored as the host stores them before the start.
+void Prepare() {}
+
+void Feed(FuzzedDevice& /*device*/, FuzzInput input) {
+    static const TemporaryFolder folder;
+    const std::string file = folder.Path() + "/fuzzed.settings";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << input.Rest();
+    try {
+        LoadSettings(file);
+    } catch (const HostError&) {
+    }
+}
