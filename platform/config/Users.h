@@ -88,7 +88,8 @@ struct USER_INFO_T {
 /// The first user, of any source, with exactly this name. Zeroed when there is none, and for the empty name.
 USER_INFO_T cfg_search_user_info_by_name(std::string_view name);
 
-/// The credentials with exactly this code. For a PIN "A" these include the apartment codes "A+B".
+/// The credentials with this code: the exact code first, then, for a PIN "A", the apartment codes "A+B" that begin
+/// with it. Callers rely on that order.
 NEW_DOOR_KEY_T* cfg_get_doorkeys_by_code(CredentialKind kind, std::string_view code);
 
 /// Adds the users with their credentials, each under its own `SourceType`.

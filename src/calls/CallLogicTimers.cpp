@@ -223,7 +223,8 @@ bool CCallLogic::IsResetKeyHeldLongEnough() const {
 int CCallLogic::ResetToFactory() {
     // The count must stop whatever happens, or it would run on and make the next short press a reset.
     KillTimer(TIMER_ID_RESET_KEY_HELD);
-    if (const int seconds = std::exchange(m_nDelayCount, 0); seconds < kResetHoldSeconds) {
+    const bool erases = IsResetKeyHeldLongEnough();
+    if (const int seconds = std::exchange(m_nDelayCount, 0); !erases) {
         kt_log_info("%s::m_nDelayCount: %d ", __func__, seconds);
         return 0;
     }

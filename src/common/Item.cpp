@@ -21,12 +21,13 @@ int IntItem::GetWithin(int min, int max) const {
     return value >= min && value <= max ? value : fallback;
 }
 
-int IntItem::GetAtLeast(int min) const {
+int IntItem::GetChecked(int min, int max) const {
     const int value = Get();
-    if (value >= min)
+    if (value >= min && value <= max)
         return value;
-    kt_log_warn("%s-%s-%d: item %d %d is %d, below %d: its default %d is used", KT_HERE, section, key, value, min,
-                fallback);
+    const bool below = value < min;
+    kt_log_warn("%s-%s-%d: item %d %d is %d, %s %d: its default %d is used", KT_HERE, section, key, value,
+                below ? "below" : "above", below ? min : max, fallback);
     return fallback;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -47,8 +48,8 @@ struct IntItem {
     int GetOr(int otherFallback) const;
     /// The default takes the place of a value that is out of range.
     int GetWithin(int min, int max) const;
-    /// The default takes the place of a value below `min`, and a line in the log says so.
-    int GetAtLeast(int min) const;
+    /// The default takes the place of a value below `min` or above `max`, and a line in the log says so.
+    int GetChecked(int min, int max = std::numeric_limits<int>::max()) const;
     bool IsOn() const { return Get() != 0; }
     void Set(int value) const;
 };

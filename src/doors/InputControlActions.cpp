@@ -1,5 +1,8 @@
 // What an input sets off besides its relays: action URL, e-mail, emergency, and the alarms of a door.
 
+#include <cstdint>
+#include <limits>
+
 #include "calls/CallControl.h"
 #include "calls/CallLogic.h"
 #include "common/Message.h"
@@ -28,6 +31,8 @@ constexpr int kLongestDoorOpenTimeout = 300;
 // The local emergency action; larger values are minutes.
 constexpr int kNoEmergencyAction = 0;
 constexpr int kUnlockUntilEnded = 1;
+static_assert(uint64_t{item::kMaxLocalEmergencyMinutes} * kSecondsPerMinute * kTicksPerSecond <=
+              std::numeric_limits<uint32_t>::max());
 
 int ActionUrlOf(int input) {
     return IsExitButton(input) ? ACTION_URL_INPUT + IndexInKind(input) : ACTION_URL_INPUT6 + SensorIndex(input);

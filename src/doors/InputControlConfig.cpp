@@ -33,7 +33,7 @@ void CInputControl::ReloadCfg() {
     const bool hasTamperInput =
         item::kTamperAlarm.IsOn() && tamperInput >= 0 && tamperInput < kInputCount - kFirstAuxInput;
     m_tamperInput = hasTamperInput ? kFirstAuxInput + tamperInput : kNoInput;
-    m_localEmergencyAction = item::kLocalEmergencyAction.GetAtLeast(0);
+    m_localEmergencyAction = item::kLocalEmergencyAction.GetChecked(0, item::kMaxLocalEmergencyMinutes);
 
     bool changed = false;
     for (int input = 0; input < kInputCount; ++input)

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -77,6 +78,11 @@ std::string CapturePath(std::string_view name) {
 
 std::string ExternalPicturePath(std::string_view name) {
     return std::string(CThirdCamPicControl::kPictureFolder) + "/" + std::string(name);
+}
+
+std::string NewExternalPicturePath(std::string_view name) {
+    static std::atomic<unsigned> pictures = 0;
+    return ExternalPicturePath(std::to_string(++pictures) + "-" + std::string(name));
 }
 
 std::string MacInPictureNames() {

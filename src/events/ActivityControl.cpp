@@ -71,7 +71,7 @@ std::string GetIpcScreenshotName() {
 
 CaptureFile ExternalPicture(Type type) {
     const std::string name = CActivityControl::GetCaptureFileName(type, 0, true);
-    CaptureFile picture{.name = name, .path = ExternalPicturePath(name)};
+    CaptureFile picture{.name = name, .path = NewExternalPicturePath(name)};
     if (item::kServerConnectMode.Get() == kServerCloud && NeedDoorLogTraceId(type)) {
         if (const std::string camera = GetIpcScreenshotName(); !camera.empty())
             picture.name = "IPCScreenshot-" + camera;

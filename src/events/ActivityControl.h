@@ -22,6 +22,9 @@ inline constexpr const char* kCaptureFolder = "/data/jpeg/";
 
 std::string CapturePath(std::string_view name);
 std::string ExternalPicturePath(std::string_view name);
+/// Where the camera's picture for one activity is stored until it is renamed. Activities in the same second share
+/// the picture's name, never this path.
+std::string NewExternalPicturePath(std::string_view name);
 /// The device's MAC address without its colons.
 std::string MacInPictureNames();
 

@@ -344,6 +344,7 @@ TEST_F(Access, ApartmentPinTakesTwoStepsAndAWrongSecondPartEndsIt) {
 TEST_F(Access, ApartmentPinOpensOnlyWithItsWholeSecondPart) {
     StoreUser("Ann", "123456", "202+2468+9753");
     StoreUser("Bob", "654321", "303+13579");
+    // "202+2468" finds Ann's longer code; "303+135" must find nothing, as a look-up by prefix would find Bob's.
     for (const auto& [first, second] : {std::pair{"202", "2468"}, {"303", "135"}}) {
         EnterPin('A', first);
         EXPECT_EQ(RelaysOfPin(second), "") << first << " " << second;

@@ -138,15 +138,21 @@ TEST_F(Input, LocalEmergencyUnlocksForItsMinutesOrUntilItIsEnded) {
     EXPECT_FALSE(IsUnlocked(kA));
 }
 
-TEST_F(Input, LocalEmergencyActionBelowZeroIsTheDefaultNone) {
+/// Above its maximum, the minutes would make a timer that never fires.
+TEST_F(Input, LocalEmergencyActionOutOfRangeIsTheDefaultNone) {
     item::kLocalEmergencyRelays.Set("13");
     item::kInputOpenMode[kAux2].Set(1);
-    Set(item::kLocalEmergencyAction, -5);
-    Activate(kAux2);
-    Advance(10s);
-    EXPECT_EQ(MovedRelays(), "");
-    EXPECT_THAT(Alarms(), ElementsAre("9 "));
-    EXPECT_TRUE(Logged("item 51 848 is -5, below 0: its default 0 is used"));
+    for (const auto& [minutes, line] :
+         {std::pair{-5, "item 51 848 is -5, below 0: its default 0 is used"},
+          {1073741824, "item 51 848 is 1073741824, above 14316557: its default 0 is used"}}) {
+        Set(item::kLocalEmergencyAction, minutes);
+        Activate(kAux2);
+        Advance(10s);
+        Deactivate(kAux2);
+        EXPECT_EQ(MovedRelays(), "") << minutes;
+        EXPECT_TRUE(Logged(line)) << minutes;
+    }
+    EXPECT_THAT(Alarms(), ElementsAre("9 ", "9 "));
 }
 
 TEST_F(Input, EmergencyAndExitButtonDoNotWaitForABusyStore) {

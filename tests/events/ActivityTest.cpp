@@ -296,7 +296,10 @@ TEST_F(Pictures, TheExternalCamerasPictureIsUploadedAndReportedUnderASignedName)
     SetClock("2024-01-15 12:00:00");
 
     Raise({.type = Type::Rfcard});
-    ASSERT_TRUE(Eventually([] { return ReadFile(ExternalPicturePath("1705320000_0_TC.jpg")) == "the picture"; }));
+    ASSERT_TRUE(Eventually([] {
+        const std::vector<std::string> stored = ListFolder(ExternalPicturePath(""));
+        return stored.size() == 1 && ReadFile(ExternalPicturePath(stored[0])) == "the picture";
+    }));
     Advance(1s);
 
     const std::string name = "D1-1705320000_0_TC_" + Md5Text("secret:D1:1705320000:" + Md5Text("the picture")) + ".jpg";
@@ -306,6 +309,38 @@ TEST_F(Pictures, TheExternalCamerasPictureIsUploadedAndReportedUnderASignedName)
     EXPECT_THAT(upload.body, testing::AllOf(HasSubstr(name), HasSubstr("the picture")));
     EXPECT_TRUE(Eventually([] { return ListFolder(ExternalPicturePath("")).empty(); }));
     EXPECT_FALSE(Logged("secret"));
+}
+
+TEST_F(Pictures, TwoActivitiesInOneSecondEachUploadTheirOwnPicture) {
+    UseCloud(m_cloud.Url("/up"));
+    int served = 0;
+    HttpServer camera(
+        [&served](const HttpRequest&) { return HttpAnswer{.body = "picture " + std::to_string(++served)}; });
+    item::kPictureNameVersion.Set(4600);
+    item::kPictureNamePrefix.Set("secret");
+    item::kDeviceId.Set("D1");
+    item::kCameraAddress.Set("127.0.0.1");
+    Set(item::kFixedSnapshotUrl, camera.Url("/snapshot"));
+    SetClock("2024-01-15 12:00:00");
+
+    Raise({.type = Type::Rfcard});
+    Raise({.type = Type::Rfcard});
+    ASSERT_TRUE(Eventually([this] { return LogLines("DownloadSnapshot success").size() == 2; }));
+    Advance(1s);
+
+    const auto nameOf = [](const std::string& picture) {
+        return "D1-1705320000_0_TC_" + Md5Text("secret:D1:1705320000:" + Md5Text(picture)) + ".jpg";
+    };
+    std::vector<std::string> reported;
+    for (const DCLIENT_REPORT_ACTIVITY_T& activity : Activities())
+        reported.emplace_back(activity.szTCPicName);
+    EXPECT_THAT(reported, testing::UnorderedElementsAre(nameOf("picture 1"), nameOf("picture 2")));
+    const std::vector<HttpRequest> uploads = m_cloud.WaitForRequests(2);
+    ASSERT_THAT(uploads, SizeIs(2));
+    for (const std::string picture : {"picture 1", "picture 2"}) {
+        EXPECT_THAT(uploads, testing::Contains(testing::Field(
+                                 &HttpRequest::body, testing::AllOf(HasSubstr(nameOf(picture)), HasSubstr(picture)))));
+    }
 }
 
 TEST_F(Pictures, AReportWaitsFiveChecksForAStalledCamera) {

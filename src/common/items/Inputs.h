@@ -37,6 +37,8 @@ inline constexpr InputIntItems kInputLocalEmergency{
     .keys = {839, 835, 840, 836, 841, 837, 842, 838, 843, 844, 845, 846}, .fallback = 1};
 /// 0 nothing; 1 unlock until the web server ends it; more: unlock for that many minutes.
 inline constexpr IntItem kLocalEmergencyAction{.key = 848};
+/// The most minutes that the door hub's timer can count: 2^32 - 1 ticks of 200 ms.
+inline constexpr int kMaxLocalEmergencyMinutes = 14'316'557;
 
 /// For each sensor: a door that stays open for the input's delay raises the time-out alarm.
 inline constexpr IntItems<kSensorCount> kSensorOpenTimeout{.keys = KeysFrom<8>(732)};
