@@ -1,12 +1,29 @@
 #include "platform/util/Clock.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <ctime>
 
+#include "platform/util/Time.h"
 #include "platform/util/Waiter.h"
 
 namespace {
 
+/// Where time_t has 32 bits, the C library's clock_gettime fails once the wall clock passes 2038, so the kernel's
+/// 64-bit call is asked first. Kernels before 5.1 lack it; they cannot keep such a time anyway.
 Duration Read(clockid_t id) {
+#ifdef SYS_clock_gettime64
+    if constexpr (sizeof(time_t) < sizeof(int64_t)) {
+        struct {
+            int64_t tv_sec;
+            int64_t tv_nsec;
+        } wide{};
+        if (syscall(SYS_clock_gettime64, id, &wide) == 0)
+            return std::chrono::seconds(wide.tv_sec) + Duration(wide.tv_nsec / 1000);
+    }
+#endif
     timespec now{};
     clock_gettime(id, &now);
     return std::chrono::seconds(now.tv_sec) + Duration(now.tv_nsec / 1000);
@@ -16,7 +33,8 @@ Duration Read(clockid_t id) {
 class SystemClock : public Clock {
 public:
     SystemClock() {
-        const time_t now = time(nullptr);
+        // Past 2038 on a 32-bit time_t this is the zone's offset of January 2038; setting the clock corrects it.
+        const time_t now = ToTimeT(Read(CLOCK_REALTIME) / std::chrono::seconds(1));
         tm local{};
         localtime_r(&now, &local);
         m_zoneOffset = std::chrono::seconds(local.tm_gmtoff);

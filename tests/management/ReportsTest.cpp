@@ -2,6 +2,7 @@
 #include <archive_entry.h>
 #include <netinet/in.h>
 
+#include <limits>
 #include <map>
 #include <pugixml.hpp>
 
@@ -18,6 +19,7 @@
 #include "events/TFTPControl.h"
 #include "management/DclientControl.h"
 #include "management/WebControl.h"
+#include "platform/config/Archive.h"
 #include "platform/config/DeviceList.h"
 #include "platform/config/Users.h"
 #include "platform/json/JsonData.h"
@@ -30,13 +32,30 @@ CDclientControl* Client() {
     return CDclientControl::GetInstance();
 }
 
-/// The files of a gzip-compressed tar archive, by name.
-std::map<std::string, std::string> Unpack(const std::string& bytes) {
-    const std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(), archive_read_free);
+using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
+
+/// A reader of a gzip-compressed tar archive.
+Reader Open(const std::string& bytes) {
+    Reader reader(archive_read_new(), archive_read_free);
     archive_read_support_filter_gzip(reader.get());
     archive_read_support_format_tar(reader.get());
     EXPECT_EQ(archive_read_open_memory(reader.get(), bytes.data(), bytes.size()), ARCHIVE_OK);
     EXPECT_EQ(archive_filter_code(reader.get(), 0), ARCHIVE_FILTER_GZIP);
+    return reader;
+}
+
+/// The modification times of an archive's entries, by name.
+std::map<std::string, int64_t> Dates(const std::string& bytes) {
+    const Reader reader = Open(bytes);
+    std::map<std::string, int64_t> dates;
+    for (archive_entry* entry = nullptr; archive_read_next_header(reader.get(), &entry) == ARCHIVE_OK;)
+        dates[archive_entry_pathname(entry)] = archive_entry_mtime(entry);
+    return dates;
+}
+
+/// The files of a gzip-compressed tar archive, by name.
+std::map<std::string, std::string> Unpack(const std::string& bytes) {
+    const Reader reader = Open(bytes);
     std::map<std::string, std::string> files;
     for (archive_entry* entry = nullptr; archive_read_next_header(reader.get(), &entry) == ARCHIVE_OK;) {
         std::string& content = files[archive_entry_pathname(entry)];
@@ -44,6 +63,15 @@ std::map<std::string, std::string> Unpack(const std::string& bytes) {
         archive_read_data(reader.get(), content.data(), content.size());
     }
     return files;
+}
+
+TEST_F(ManagedStation, AnArchivePackedAfter2038IsDatedAsLateAsTheBoardCanSay) {
+    SetClock("2040-01-01 00:00:00");
+    ASSERT_TRUE(WriteFile("/tmp/backup.txt", "users"));
+    ASSERT_EQ(cfg_compress_file("/tmp/backup.txt", "/tmp/backup.tgz"), 0);
+    const int64_t latest = std::numeric_limits<time_t>::max();
+    EXPECT_THAT(Dates(ReadFile("/tmp/backup.tgz").value()),
+                ElementsAre(testing::Pair("backup.txt", std::min(Clock::WallSeconds(), latest))));
 }
 
 TEST_F(ManagedStation, NoLengthOrContentOfAMessageIsReadOutOfBounds) {
