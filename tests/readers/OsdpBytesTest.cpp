@@ -303,9 +303,8 @@ TEST_P(OsdpEitherMode, ASilentReaderIsProbedInItsConfiguredModeOnly) {
 
 TEST_P(OsdpEitherMode, ABusyReaderIsLeftAloneForTenVisitsAndRestarted) {
     ConnectAndPoll(GetParam());
-    Panel().Visit();
-    Panel().OnFrame(PlainReply(1, kHasCrc, Code::Busy));
-    EXPECT_EQ(Turns(10), "");
+    Far().news.push_back({Code::Busy, {}});
+    EXPECT_EQ(Turns(11), "POLL");
     EXPECT_EQ(Turns(2), GetParam() ? "CHLNG SCRYPT" : "POLL ID");
 }
 
@@ -389,6 +388,16 @@ TEST_F(OsdpSlots, NoRefusalTurnsTheSecureChannelOffOrChangesTheKeyMode) {
         EXPECT_EQ(Turns(8), std::string("POLL ") + kSecureStart);
     }
     EXPECT_THAT(cards, IsEmpty());
+}
+
+TEST_F(OsdpSlots, UnsignedRefusalsOfASecureReaderAtWorstRestartTheHandshake) {
+    Connect(true);
+    EXPECT_EQ(Turns(4), "CHLNG SCRYPT ID CAP");
+    Forge(Code::Nak, {3});
+    EXPECT_EQ(Turns(7), kSecureStart);
+    Forge(Code::Busy);
+    EXPECT_EQ(Turns(2), "POLL POLL");
+    EXPECT_EQ(StatusCode(), 0);
 }
 
 TEST_F(OsdpSlots, ForgedRepliesDoNotKeepAMissingSecureReaderAlive) {

@@ -227,6 +227,17 @@ TEST_F(OsdpAttack, WaitingForAProbe) {
     }));
 }
 
+TEST_F(OsdpAttack, SayingThatTheReaderIsBusy) {
+    const auto busy = [](const Frame& command) { return PlainReply(kAddress, command.control, Code::Busy); };
+    bus.interloper = busy;
+    EXPECT_TRUE(CardOpensDoor());
+    EXPECT_EQ(item::kOsdpStatusCode[kFirstSlot].Get(), 0);
+    bus.interloper = nullptr;
+
+    EXPECT_FALSE(OpensDoor(busy));
+    EXPECT_EQ(item::kOsdpStatusCode[kFirstSlot].Get(), 11);
+}
+
 TEST_F(OsdpAttack, SigningWithTheKeysOfNoSession) {
     reader.connected = false;
     Restart([&] { PlugIn(); });

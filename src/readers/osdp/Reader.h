@@ -150,7 +150,9 @@ private:
     void Handle(Code code, Bytes data);
     void OnProcAck();
     void UpdatePdStatus();
-    void OnProcNAK(Bytes data);
+    /// From a secure reader, an unsigned refusal is not authentic: it restarts the handshake, or ends a key change, and
+    /// no more.
+    void OnProcNAK(Bytes data, bool authentic);
     void OnBusy();
     void OnProcPDID(Bytes data);
     void OnProcPDCAP(Bytes data);
