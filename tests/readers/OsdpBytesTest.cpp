@@ -510,6 +510,20 @@ TEST_F(OsdpSlots, APowerCutInTheMiddleOfAKeyChangeLocksNobodyOut) {
     EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
 }
 
+TEST_F(OsdpSlots, AReaderThatFallsSilentDuringAKeyChangeHoldsNobodyBackAndIsLetInAgain) {
+    ConnectAndPoll(true, 2);
+    slots[1]->reader.connected = false;
+    keys->BeginChange(kNewKey, {1, 2});
+    Turns(12);
+    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
+    EXPECT_TRUE(FileExists("/tmp/osdp_set_succ"));
+    EXPECT_TRUE(ReadsCards(0));
+
+    slots[1]->reader.connected = true;
+    EXPECT_TRUE(ReadsCards(1));
+    EXPECT_EQ(slots[1]->reader.key, kDefaultKey);
+}
+
 TEST_F(OsdpSlots, AKeySetByHandReplacesWhatAHalfFinishedChangeLeft) {
     ConnectAndPoll(true, 2);
     slots[1]->reader.refused = Code::KeySet;
