@@ -33,6 +33,7 @@ protected:
             return 0;
         });
     }
+    ~CallLogic() override { Notices().clear(); }
 
     void List(CALL_DATA call) {
         logic.Incoming(call);
