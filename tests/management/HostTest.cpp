@@ -13,6 +13,7 @@
 #include "common/items/Status.h"
 #include "management/UdpDiscover.h"
 #include "platform/ipc/Listener.h"
+#include "platform/util/Files.h"
 #include "support/Process.h"
 
 namespace {
@@ -20,8 +21,7 @@ namespace {
 /// Plays the management client for a host that runs in another process.
 class StandInClient {
 public:
-    explicit StandInClient(const std::string& root) {
-        SetDeviceRoot(root);
+    explicit StandInClient(const std::string& root) : m_root(root) {
         EXPECT_TRUE(m_listener.Start(peer::kManagement, [this](const IpcMessage& message) {
             const std::lock_guard lock(m_mutex);
             m_latest[message.id].assign(message.data.begin(), message.data.end());
@@ -39,6 +39,11 @@ public:
     }
 
 private:
+    /// The host's root is this process's too, until the listener has gone.
+    struct SharedRoot {
+        explicit SharedRoot(const std::string& folder) { SetDeviceRoot(folder); }
+        ~SharedRoot() { SetDeviceRoot(""); }
+    } m_root;
     std::mutex m_mutex;
     std::map<uint32_t, std::string> m_latest;
     IpcListener m_listener;

@@ -35,6 +35,8 @@ std::string PlatformFile(int version) {
 /// nobody takes go to the offline store.
 class Crash : public testing::TestWithParam<int> {
 protected:
+    ~Crash() override { SetDeviceRoot(""); }
+
     void Work(HostProcess& host, int life) {
         m_root.Write(Format("tmp/users-%d", life), PlatformFile(life));
         const unsigned synchroniseAt = m_random() % kChangesInALife;

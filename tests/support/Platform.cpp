@@ -7,6 +7,7 @@
 #include "host/Root.h"
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/device/SimulatedBoard.h"
+#include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/Time.h"
@@ -42,7 +43,8 @@ Platform::Platform() : m_parts(std::make_unique<Parts>()) {
 
 Platform::~Platform() {
     m_parts->PowerOff();
-    // What a test has connected would still be there for the next one in the process.
+    // Both would still be there for the next test in the process.
+    SetDeviceRoot("");
     for (int port = 0; port < kReaderPortCount; ++port)
         board::AttachRs485(port, "");
 }
