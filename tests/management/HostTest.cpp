@@ -3,6 +3,8 @@
 #include <net/route.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -167,9 +169,8 @@ void RouteEverythingToLoopback() {
     ASSERT_EQ(ioctl(control.Get(), SIOCADDRT, &route), 0);
 }
 
-TEST(ManagedHost, IsFoundThroughTheMulticastGroup) {
-    if (!EnterOwnNetwork())
-        GTEST_SKIP() << "no network namespace can be made here";
+/// The device is found by a seeker on its own machine, once the machine has a route for the group.
+void IsFoundThroughTheMulticastGroup() {
     const TemporaryFolder root;
     HostProcess offline(root.Path(), {"--discovery-port", "8500"});
     EXPECT_EQ(offline.Finish(), 1);
@@ -184,6 +185,28 @@ TEST(ManagedHost, IsFoundThroughTheMulticastGroup) {
     EXPECT_TRUE(Eventually([&] { return !(answer = seeker.Heard()).empty(); }));
     EXPECT_EQ(answer, Answer("sip:000000000@192.0.2.10"));
     EXPECT_EQ(host.Finish(), 0);
+}
+
+/// Runs the check in a child process with a network of its own: a process cannot leave the namespaces again, and
+/// this one goes on with other tests.
+void InOwnNetwork(const std::function<void()>& check) {
+    constexpr int kSkipped = 77;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int status = !EnterOwnNetwork() ? kSkipped : (check(), testing::Test::HasFailure() ? 1 : 0);
+        fflush(nullptr);
+        _exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kSkipped)
+        GTEST_SKIP() << "no network namespace can be made here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's failures are above";
+}
+
+TEST(ManagedHost, IsFoundThroughTheMulticastGroup) {
+    InOwnNetwork(IsFoundThroughTheMulticastGroup);
 }
 
 }  // namespace
