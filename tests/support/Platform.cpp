@@ -43,7 +43,8 @@ Platform::Platform() : m_parts(std::make_unique<Parts>()) {
 
 Platform::~Platform() {
     m_parts->PowerOff();
-    // Both would still be there for the next test in the process.
+    // These would still be there for the next test in the process.
+    kt_log_set_level(LogLevel::Info);
     SetDeviceRoot("");
     for (int port = 0; port < kReaderPortCount; ++port)
         board::AttachRs485(port, "");
