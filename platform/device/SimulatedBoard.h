@@ -58,7 +58,8 @@ void SetObserver(Observer observer);
 void PowerOn();
 State Snapshot();
 
-/// Connects an RS-485 port to a serial device or pseudo-terminal of this machine.
+/// Connects an RS-485 port to a serial device or pseudo-terminal of this machine; an empty name disconnects it. The
+/// connections are the machine's: they outlast the board's power-on state.
 void AttachRs485(int port, const std::string& device);
 
 // These return false when the library has left too many events unread.

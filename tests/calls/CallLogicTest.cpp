@@ -35,6 +35,7 @@ protected:
             return 0;
         });
     }
+    ~CallLogic() override { Notices().clear(); }
 
     void List(CALL_DATA call) {
         logic.Incoming(call);

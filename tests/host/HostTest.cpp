@@ -9,6 +9,8 @@ namespace {
 
 class Host : public testing::Test {
 protected:
+    ~Host() override { SetDeviceRoot(""); }
+
     std::string Root() const { return m_folder.Path() + "/root"; }
 
     void ExpectRefusal(const std::string& root, std::vector<std::string> options, const char* reason) {

@@ -3,8 +3,11 @@
 #include <net/route.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -15,6 +18,7 @@
 #include "common/items/Status.h"
 #include "management/UdpDiscover.h"
 #include "platform/ipc/Listener.h"
+#include "platform/util/Files.h"
 #include "support/Process.h"
 
 namespace {
@@ -22,8 +26,7 @@ namespace {
 /// Plays the management client for a host that runs in another process.
 class StandInClient {
 public:
-    explicit StandInClient(const std::string& root) {
-        SetDeviceRoot(root);
+    explicit StandInClient(const std::string& root) : m_root(root) {
         EXPECT_TRUE(m_listener.Start(peer::kManagement, [this](const IpcMessage& message) {
             const std::lock_guard lock(m_mutex);
             m_latest[message.id].assign(message.data.begin(), message.data.end());
@@ -41,6 +44,11 @@ public:
     }
 
 private:
+    /// The host's root is this process's too, until the listener has gone.
+    struct SharedRoot {
+        explicit SharedRoot(const std::string& folder) { SetDeviceRoot(folder); }
+        ~SharedRoot() { SetDeviceRoot(""); }
+    } m_root;
     std::mutex m_mutex;
     std::map<uint32_t, std::string> m_latest;
     IpcListener m_listener;
@@ -167,9 +175,8 @@ void RouteEverythingToLoopback() {
     ASSERT_EQ(ioctl(control.Get(), SIOCADDRT, &route), 0);
 }
 
-TEST(ManagedHost, IsFoundThroughTheMulticastGroup) {
-    if (!EnterOwnNetwork())
-        GTEST_SKIP() << "no network namespace can be made here: " << strerror(errno);
+/// The device is found by a seeker on its own machine, once the machine has a route for the group.
+void IsFoundThroughTheMulticastGroup() {
     const TemporaryFolder root;
     HostProcess offline(root.Path(), {"--discovery-port", "8500"});
     EXPECT_EQ(offline.Finish(), 1);
@@ -184,6 +191,33 @@ TEST(ManagedHost, IsFoundThroughTheMulticastGroup) {
     EXPECT_TRUE(Eventually([&] { return !(answer = seeker.Heard()).empty(); }));
     EXPECT_EQ(answer, Answer("sip:000000000@192.0.2.10"));
     EXPECT_EQ(host.Finish(), 0);
+}
+
+/// Runs the check in a child process with a network of its own: a process cannot leave the namespaces again, and
+/// this one goes on with other tests.
+void InOwnNetwork(const std::function<void()>& check) {
+    constexpr int kSkipped = 77;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!EnterOwnNetwork()) {
+            std::fprintf(stderr, "no network namespace: %s\n", std::strerror(errno));
+            _exit(kSkipped);
+        }
+        check();
+        const int status = testing::Test::HasFailure() ? 1 : 0;
+        fflush(nullptr);
+        _exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kSkipped)
+        GTEST_SKIP() << "no network namespace can be made here (the reason is above)";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's failures are above";
+}
+
+TEST(ManagedHost, IsFoundThroughTheMulticastGroup) {
+    InOwnNetwork(IsFoundThroughTheMulticastGroup);
 }
 
 }  // namespace

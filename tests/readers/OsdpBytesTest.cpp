@@ -303,9 +303,8 @@ TEST_P(OsdpEitherMode, ASilentReaderIsProbedInItsConfiguredModeOnly) {
 
 TEST_P(OsdpEitherMode, ABusyReaderIsLeftAloneForTenVisitsAndRestarted) {
     ConnectAndPoll(GetParam());
-    Panel().Visit();
-    Panel().OnFrame(PlainReply(1, kHasCrc, Code::Busy));
-    EXPECT_EQ(Turns(10), "");
+    Far().news.push_back({Code::Busy, {}});
+    EXPECT_EQ(Turns(11), "POLL");
     EXPECT_EQ(Turns(2), GetParam() ? "CHLNG SCRYPT" : "POLL ID");
 }
 
@@ -389,6 +388,16 @@ TEST_F(OsdpSlots, NoRefusalTurnsTheSecureChannelOffOrChangesTheKeyMode) {
         EXPECT_EQ(Turns(8), std::string("POLL ") + kSecureStart);
     }
     EXPECT_THAT(cards, IsEmpty());
+}
+
+TEST_F(OsdpSlots, UnsignedRefusalsOfASecureReaderAtWorstRestartTheHandshake) {
+    Connect(true);
+    EXPECT_EQ(Turns(4), "CHLNG SCRYPT ID CAP");
+    Forge(Code::Nak, {3});
+    EXPECT_EQ(Turns(7), kSecureStart);
+    Forge(Code::Busy);
+    EXPECT_EQ(Turns(2), "POLL POLL");
+    EXPECT_EQ(StatusCode(), 0);
 }
 
 TEST_F(OsdpSlots, ForgedRepliesDoNotKeepAMissingSecureReaderAlive) {
@@ -499,6 +508,20 @@ TEST_F(OsdpSlots, APowerCutInTheMiddleOfAKeyChangeLocksNobodyOut) {
     keys->BeginChange(kNewKey, {1, 2, 3});
     EXPECT_TRUE(ReadsCards(0) && ReadsCards(1) && ReadsCards(2));
     EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
+}
+
+TEST_F(OsdpSlots, AReaderThatFallsSilentDuringAKeyChangeHoldsNobodyBackAndIsLetInAgain) {
+    ConnectAndPoll(true, 2);
+    slots[1]->reader.connected = false;
+    keys->BeginChange(kNewKey, {1, 2});
+    Turns(12);
+    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
+    EXPECT_TRUE(FileExists("/tmp/osdp_set_succ"));
+    EXPECT_TRUE(ReadsCards(0));
+
+    slots[1]->reader.connected = true;
+    EXPECT_TRUE(ReadsCards(1));
+    EXPECT_EQ(slots[1]->reader.key, kDefaultKey);
 }
 
 TEST_F(OsdpSlots, AKeySetByHandReplacesWhatAHalfFinishedChangeLeft) {

@@ -197,6 +197,24 @@ TEST_F(OsdpStation, BothReadersTakeANewKeyAndKeepWorkingAfterARestart) {
     EXPECT_THAT(second.TakeCommands(), testing::EndsWith("POLL POLL"));
 }
 
+TEST_F(OsdpStation, AReaderThatHasFallenSilentDoesNotHoldTheOthersKeyChangeBack) {
+    second.connected = true;
+    Set(item::kOsdpAddress[kFirstSlot + 2], second.address);
+    Advance(10s);
+    second.connected = false;
+    Advance(14s);
+    ASSERT_EQ(item::kOsdpStatusCode[kFirstSlot + 2].Get(), 11);
+
+    // The first reader has to prove by a handshake that it took the key.
+    reader.unanswered = Code::KeySet;
+    Receive(MSG_CTRL_DOORPHONE_OSDP_SET_SCBK, kPort, 0, kNewKey.data(), kNewKey.size());
+    Advance(25s);
+    EXPECT_EQ(reader.key, ParseKey(kNewKey));
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_TRUE(FileExists("/tmp/osdp_set_succ"));
+    EXPECT_TRUE(CardOpensDoor());
+}
+
 // Attacks by somebody who has taken the reader's place on the wire and knows Ann's card, but not the key.
 class OsdpAttack : public OsdpStation {
 protected:
@@ -225,6 +243,17 @@ TEST_F(OsdpAttack, WaitingForAProbe) {
         EXPECT_NE(command.security, Security::None);
         return command.security == Security::None ? PlainCard(command) : Buffer();
     }));
+}
+
+TEST_F(OsdpAttack, SayingThatTheReaderIsBusy) {
+    const auto busy = [](const Frame& command) { return PlainReply(kAddress, command.control, Code::Busy); };
+    bus.interloper = busy;
+    EXPECT_TRUE(CardOpensDoor());
+    EXPECT_EQ(item::kOsdpStatusCode[kFirstSlot].Get(), 0);
+    bus.interloper = nullptr;
+
+    EXPECT_FALSE(OpensDoor(busy));
+    EXPECT_EQ(item::kOsdpStatusCode[kFirstSlot].Get(), 11);
 }
 
 TEST_F(OsdpAttack, SigningWithTheKeysOfNoSession) {

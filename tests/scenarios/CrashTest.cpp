@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/config/Config.h"
 #include "platform/config/Users.h"
+#include "platform/util/Descriptor.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "support/Platform.h"
@@ -35,6 +37,8 @@ std::string PlatformFile(int version) {
 /// nobody takes go to the offline store.
 class Crash : public testing::TestWithParam<int> {
 protected:
+    ~Crash() override { SetDeviceRoot(""); }
+
     void Work(HostProcess& host, int life) {
         m_root.Write(Format("tmp/users-%d", life), PlatformFile(life));
         const unsigned synchroniseAt = m_random() % kChangesInALife;
@@ -114,19 +118,27 @@ TEST_P(Crash, LosesNothingThatWasAcknowledged) {
 
 INSTANTIATE_TEST_SUITE_P(Seed, Crash, testing::Range(0, kRuns));
 
-/// A root on a small file system of its own.
+/// A root on a small file system of its own, which only the test's thread and the hosts that it starts see.
 class FullDisk : public testing::Test {
 protected:
     void SetUp() override {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        m_unshared = unshare(CLONE_NEWNS) == 0;
+        if (!m_unshared || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("none", m_root.Path().c_str(), "tmpfs", 0, "size=8m") != 0)
             GTEST_SKIP() << "needs the right to mount a file system";
     }
-    void TearDown() override { umount2(m_root.Path().c_str(), MNT_DETACH); }
+    void TearDown() override {
+        umount2(m_root.Path().c_str(), MNT_DETACH);
+        if (m_unshared) {
+            EXPECT_EQ(setns(m_processMounts.Get(), CLONE_NEWNS), 0) << "the next test would have other mounts";
+        }
+    }
 
     void Fill() const { m_root.Write("filler", std::string(8 << 20, 'x')); }
 
     const TemporaryFolder m_root;
+    const Descriptor m_processMounts{open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC)};
+    bool m_unshared = false;
 };
 
 TEST_F(FullDisk, RefusesChangesAndStillOpensDoors) {

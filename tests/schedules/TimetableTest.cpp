@@ -14,9 +14,31 @@ using enum AccessScheduleType;
 
 using TimeTools = Platform;
 
+/// The process's time zone while it lives; then the one that it had.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone) {
+        if (const char* before = getenv("TZ"))
+            m_before = before;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (m_before)
+            setenv("TZ", m_before->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    std::optional<std::string> m_before;
+};
+
 TEST_F(TimeTools, StepOverMonthEndsLeapDaysAndTheYear2038InAnyZone) {
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    tzset();
+    const TimeZone centralEurope("CET-1CEST,M3.5.0,M10.5.0/3");
     EXPECT_EQ(IncrementDate("2024-02-28"), "2024-02-29");
     EXPECT_EQ(IncrementDate("2100-02-28"), "2100-03-01");
     EXPECT_EQ(IncrementSecond("2024-03-31 01:59:59"), "2024-03-31 02:00:00");

@@ -79,6 +79,8 @@ std::optional<Buffer> FakeReader::Answer(Bytes bytes) {
     m_lastCommand = Copy(bytes);
     if (!isRepeat)
         m_lastReply = AnswerAnew(*command);
+    if (command->code == unanswered)
+        return std::nullopt;
     return m_lastReply;
 }
 
@@ -189,15 +191,18 @@ void FakeBus::Start() {
 
 void FakeBus::OnCommand(const Buffer& command) {
     const std::lock_guard lock(mutex);
+    const std::optional<Frame> frame = ParseFrame(command);
     if (echoes)
         Inject(command);
+    if (frame && interloper)
+        Inject(interloper(*frame));
     for (FakeReader* reader : m_readers) {
         if (const std::optional<Buffer> reply = reader->Answer(command)) {
             Inject(Buffer{0xFF});
             Inject(*reply);
         }
     }
-    if (const std::optional<Frame> frame = ParseFrame(command); frame && eavesdropper)
+    if (frame && eavesdropper)
         eavesdropper(*frame);
 }
 

@@ -53,9 +53,10 @@ public:
     ByteVector capabilities = FromHex("030101 090100");
     /// What the next polls are answered with.
     std::deque<Message> news;
-    /// A command that it does not hear, and one that it refuses.
+    /// A command that it does not hear, one that it refuses, and one that it carries out but whose answers are lost.
     std::optional<osdp::Code> ignored;
     std::optional<osdp::Code> refused;
+    std::optional<osdp::Code> unanswered;
     /// Changes the encrypted data of a reply before it is signed.
     std::function<void(osdp::Buffer&)> garble;
 
@@ -94,6 +95,8 @@ public:
     std::mutex mutex;
     /// Sees each command after the readers have answered it.
     std::function<void(const osdp::Frame& command)> eavesdropper;
+    /// Answers each command before the readers do, as somebody nearer the door station would.
+    std::function<osdp::Buffer(const osdp::Frame& command)> interloper;
     /// The adapter hears what it sends.
     bool echoes = false;
 

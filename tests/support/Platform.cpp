@@ -2,9 +2,12 @@
 
 #include <csignal>
 
+#include "common/Limits.h"
 #include "core/Control.h"
 #include "host/Root.h"
 #include "platform/audio/SimulatedAudio.h"
+#include "platform/device/SimulatedBoard.h"
+#include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/Time.h"
@@ -40,6 +43,11 @@ Platform::Platform() : m_parts(std::make_unique<Parts>()) {
 
 Platform::~Platform() {
     m_parts->PowerOff();
+    // These would still be there for the next test in the process.
+    kt_log_set_level(LogLevel::Info);
+    SetDeviceRoot("");
+    for (int port = 0; port < kReaderPortCount; ++port)
+        board::AttachRs485(port, "");
 }
 
 void Platform::Settle() {

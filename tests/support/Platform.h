@@ -17,6 +17,7 @@ using testing::SizeIs;
 
 /// A factory-fresh device on which the library has not been started: a temporary root, an open store, the simulated
 /// board, the manual clock and a timeline of what happens. The calendar starts on Monday 2024-01-15 at 12:00:00.
+/// At the end there is no root, no RS-485 port is connected, and the log has its usual level again.
 class Platform : public testing::Test, public Timeline {
 protected:
     Platform();

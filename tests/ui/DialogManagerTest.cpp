@@ -86,6 +86,10 @@ protected:
 
     bool KeypadTakesDigits() { return !Send(MSG_KEY_DOWN, KEY_CODE_NUM_5).empty(); }
 
+    /// Before the manager, so that what its dialogs tell as they go is forgotten after them.
+    struct ForgetTheStory {
+        ~ForgetTheStory() { TheStory().clear(); }
+    } m_forget;
     std::array<uint8_t, kFrameBytes> m_display{};
     ProbeManager m_ui;
 };

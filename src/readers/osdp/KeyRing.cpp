@@ -137,6 +137,14 @@ void KeyRing::OnInstalled(int address, const Key& key) {
         Commit(address, key, m_change->keyText);
 }
 
+void KeyRing::OnSilent(int address) {
+    if (!m_change || m_change->needed.erase(address) == 0 || m_change->installed.empty())
+        return;
+    // One that was sent the key keeps both of its keys, and is let back in with either.
+    if (std::ranges::includes(m_change->installed, m_change->needed))
+        Commit(*m_change->installed.begin(), m_change->key, m_change->keyText);
+}
+
 void KeyRing::AbandonChange() {
     if (!m_change)
         return;

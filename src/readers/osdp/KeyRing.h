@@ -33,6 +33,8 @@ public:
     /// The key to send to the reader now, if there is one.
     std::optional<Key> Offer(int address, const Key& keyInUse);
     void OnInstalled(int address, const Key& key);
+    /// The reader misses the change, unless it is back in touch before the others have the key.
+    void OnSilent(int address);
     /// The readers keep the keys that they have by now.
     void AbandonChange();
 

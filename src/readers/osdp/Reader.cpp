@@ -128,7 +128,12 @@ void Reader::SetStatus(State state) {
 }
 
 bool Reader::IsReachable() const {
-    return m_address != kNoAddress && (HasSession() || StoredHealth() == Health::Good);
+    // A session outlives the reader's silence by a few visits.
+    return m_address != kNoAddress && !IsSilent() && (HasSession() || StoredHealth() == Health::Good);
+}
+
+bool Reader::IsSilent() const {
+    return m_record.unansweredVisits > kPatience;
 }
 
 Health Reader::StoredHealth() const {
@@ -173,9 +178,10 @@ bool Reader::SkipsWhileBusy() {
 }
 
 bool Reader::SkipsWhileSilent() {
-    int& visits = m_record.unansweredVisits;
-    if (visits <= kPatience)
+    if (!IsSilent())
         return false;
+    m_keys.OnSilent(m_address);
+    int& visits = m_record.unansweredVisits;
     if (visits % kTryPollsOnlyEvery == 0 && m_record.state == State::Identification) {
         kt_log_info("%s-%s-%d:485(%d)(%d)retry use tqdevice", KT_HERE, m_port, Address());
         m_record.pollsOnly = true;

@@ -72,7 +72,7 @@ public:
 
     /// `State::Start` ends the secure session.
     void SetStatus(State state);
-    /// Whether a key change has to wait for this reader.
+    /// Whether a key change has to wait for this reader. One that has fallen silent misses it.
     bool IsReachable() const;
 
     /// The command that is due at this turn, if any.
@@ -123,6 +123,7 @@ private:
     int StateNumber() const { return static_cast<int>(m_record.state); }
     State PollingState() const { return m_record.secure ? State::SecurePolling : State::PlainPolling; }
     bool HasSession() const { return m_record.channel && m_record.channel->IsEstablished(); }
+    bool IsSilent() const;
     Health StoredHealth() const;
     void Report(Health health) const;
     /// True from the tenth error in a row on, when `health` is reported.
@@ -150,7 +151,9 @@ private:
     void Handle(Code code, Bytes data);
     void OnProcAck();
     void UpdatePdStatus();
-    void OnProcNAK(Bytes data);
+    /// From a secure reader, an unsigned refusal is not authentic: it restarts the handshake, or ends a key change, and
+    /// no more.
+    void OnProcNAK(Bytes data, bool authentic);
     void OnBusy();
     void OnProcPDID(Bytes data);
     void OnProcPDCAP(Bytes data);

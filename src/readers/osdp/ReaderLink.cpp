@@ -49,6 +49,10 @@ bool Reader::AnswersLastCommand(const Frame& reply) const {
         return false;
     if (!m_record.secure && reply.security != Security::None)
         return false;
+    // Only signed does a secure reader's BUSY count: else anybody on the wire could keep the reader waiting, while it
+    // seemed well. The command goes out again.
+    if (m_record.secure && IsPlainRefusal(reply) && reply.code == Code::Busy)
+        return false;
     return IsPlainRefusal(reply) || (reply.control & kSequenceMask) == (m_record.control & kSequenceMask);
 }
 
@@ -64,7 +68,7 @@ void Reader::OnPlainReply(const Frame& reply) {
 
 void Reader::OnSecureReply(const Frame& reply) {
     if (IsPlainRefusal(reply)) {
-        Handle(reply.code, reply.data);
+        OnProcNAK(reply.data, /*authentic=*/false);
     } else if (m_record.channel && m_record.channel->Awaits(reply)) {
         OnHandshakeReply(reply);
     } else if (!m_record.channel || !m_record.channel->Verify(reply)) {

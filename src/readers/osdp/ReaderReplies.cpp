@@ -40,7 +40,7 @@ void Reader::Handle(Code code, Bytes data) {
     case Code::Ack:
         return OnProcAck();
     case Code::Nak:
-        return OnProcNAK(data);
+        return OnProcNAK(data, /*authentic=*/true);
     case Code::Busy:
         return OnBusy();
     case Code::IdReport:
@@ -89,10 +89,10 @@ void Reader::UpdatePdStatus() {
     }
 }
 
-void Reader::OnProcNAK(Bytes data) {
+void Reader::OnProcNAK(Bytes data, bool authentic) {
     const uint8_t error = data.empty() ? 0 : data[0];
     m_keys.AbandonChange();
-    if (m_record.state == State::IdleLed)
+    if (authentic && m_record.state == State::IdleLed)
         m_record.ledRefused = true;
     if (CountError(HealthOfRefusal(error, m_record.secure)) && m_record.errors % kLogErrorsEvery == 0) {
         kt_log_err("%s-%s-%d:OSDP(RS485=%d pd=%d status=%d errcode =0x%0x)NOT ACK CORRECT,need Retry\n", KT_HERE,
