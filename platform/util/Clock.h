@@ -13,7 +13,7 @@ inline constexpr Duration kForever = Duration::max();
 
 class Waiter;
 
-/// A moment of the uptime in the two 32-bit words of a packed record, for the records that keep their own times.
+/// A moment of the uptime in two 32-bit words, for the fixed-layout records that keep their own times.
 struct UptimeStamp {
     int32_t sec = 0;
     int32_t usec = 0;

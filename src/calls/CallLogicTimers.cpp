@@ -183,10 +183,10 @@ void CCallLogic::UpdateDlgBack() {
 
 CCallLogic::Reminder::State CCallLogic::Reminder::Check(int afterSeconds, int withinSeconds) {
     const int seconds = SecondsSince(since);
-    if (!isArmed || (seconds >= 0 && seconds <= afterSeconds))
+    if (!isArmed || seconds <= afterSeconds)
         return kWaiting;
     since = Clock::Uptime();
-    isArmed = seconds < 0 || seconds > withinSeconds;
+    isArmed = seconds > withinSeconds;
     return isArmed ? kOverdue : kDue;
 }
 
@@ -247,7 +247,7 @@ void CCallLogic::OnNetworkChanged(bool connected) {
 }
 
 void CCallLogic::ProcessWatchdog() {
-    if (const int seconds = SecondsSince(m_watchdogFed); seconds >= 0 && seconds < kWatchdogFeedSeconds)
+    if (const int seconds = SecondsSince(m_watchdogFed); seconds < kWatchdogFeedSeconds)
         return;
     devctrl_set_watchdog(kWatchdogSeconds);
     m_watchdogFed = Clock::Uptime();
