@@ -46,7 +46,7 @@ FuzzedDevice::FuzzedDevice(std::function<void()> prepare) : m_prepare(std::move(
 FuzzedDevice::~FuzzedDevice() = default;
 
 void FuzzedDevice::Begin() {
-    if (m_inputs++ % kInputsPerStart != 0 && board::Snapshot().reboots == 0 &&
+    if (m_inputs++ % kInputsPerStart != 0 && m_running && board::Snapshot().reboots == 0 &&
         CControl::GetInstance()->WaitUntilIdle(5s))
         return;
     m_running.reset();
@@ -59,6 +59,10 @@ void FuzzedDevice::Begin() {
         m_prepare();
     m_running->station.Start();
     Advance(1s);
+}
+
+void FuzzedDevice::Restart() {
+    m_running.reset();
 }
 
 void FuzzedDevice::Advance(Duration duration) {

@@ -17,6 +17,9 @@ public:
     /// Call it before each input. It starts afresh now and then, and whenever an input has made the device reboot.
     void Begin();
 
+    /// Stops the device at once, cutting short whatever is under way. The next input starts it afresh.
+    void Restart();
+
     void Advance(Duration duration);
     /// Lets the transfers that are under way end, in real time.
     void AwaitTransfers();

@@ -4,16 +4,19 @@
 #include <mutex>
 #include <thread>
 
+#include "common/items/Provisioning.h"
 #include "common/items/Uploads.h"
 #include "common/items/WebRelays.h"
 #include "doors/WebRelayControl.h"
 #include "events/HttpControl.h"
 #include "events/ThirdCamPicControl.h"
 #include "fuzz/FuzzTarget.h"
-#include "platform/download/Download.h"
 #include "platform/util/Descriptor.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
+#include "platform/util/Worker.h"
+#include "settings/AutopSetting.h"
+#include "settings/DownloadTask.h"
 
 namespace {
 
@@ -101,21 +104,38 @@ void Prepare() {
     item::kFixedSnapshotUrl.Set(Format("http://admin:secret@127.0.0.1:%d/snapshot.jpg", TheServer().Port()));
 }
 
-/// The input is the answer to a web relay, to downloads, to a snapshot's download and to an upload. Each input's
-/// requests end before the next input, so that it alone decides what they do.
+/// The input is a byte of flags, then the answer to a web relay, to a download, to the redirect service, to a
+/// snapshot's download and to an upload. Each input's requests end before the next input, so that it alone decides
+/// what they do, unless its first flag restarts the device while they are under way.
 void Feed(FuzzedDevice& device, FuzzInput input) {
+    const bool restartMidway = input.Number(1) & 1;
     TheServer().AnswerWith(input.Rest());
     GetWebRelayControl()->AddTrigID(1);
     WriteFile(kPicture, "picture");
     GetHttpControl()->AddFileData(kPicture, "fuzzed.jpg", TheServer().Url("/upload"), "admin", "secret", false,
                                   nullptr);
-    rfo_download_to_memory(TheServer().Url("/file"), {.timeout = 5s, .tries = 1, .maxBytes = 4096});
-    rfo_get_redirect_url(TheServer().Url("/redirect"));
+    DOWNLOAD_TASK_T download{
+        .type = DownloadType::Other, .nLifetime = 0, .nMaxSize = 4096, .nTimeoutMs = 5000, .nTries = 1};
+    CopyText(download.szUrl, TheServer().Url("/file"));
+    CopyText(download.szPath, "/tmp/fuzzed-download");
+    CDownloadTaskManager::GetInstance()->AddDownloadTask(&download);
+    // A redirect may name any server, which is then kept.
+    item::kAutopServerUrl.Set(TheServer().Url(""));
+    Worker provisioning;
+    provisioning.Start("Provisioning", [] { CAutopSetting::GetInstance()->SendRedirectRequest(); });
     CThirdCamPicControl::GetInstance()->AddTask("fuzzed.jpg", "/tmp/snapshot.jpg");
-    // An upload that breaks is tried twice more, after pauses.
-    for (int round = 0; round < 3; ++round) {
+    if (restartMidway) {
+        device.Restart();
+        return;
+    }
+    // An upload that breaks is tried twice more, and the redirect service thrice more, after pauses.
+    for (int round = 0; round < 3 || provisioning.IsRunning(); ++round) {
         device.AwaitTransfers();
         device.Advance(1s);
     }
     device.AwaitTransfers();
+    // Threads that have ended may still be releasing what they hold, such as a TLS library's state for the thread,
+    // out of the leak check's sight: they are joined before the check.
+    provisioning.Join();
+    CDownloadTaskManager::GetInstance()->DelAllDownloadPool();
 }

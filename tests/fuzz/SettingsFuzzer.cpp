@@ -5,7 +5,8 @@
 #include "host/HostError.h"
 #include "support/Paths.h"
 
-/// The lines of the host's `--settings` file, stored as the host stores them before the start.
+/// The lines of the host's `--settings` file. The host stores them before the start; here they are stored, and saved
+/// unannounced, while the device runs.
 void Prepare() {}
 
 void Feed(FuzzedDevice& /*device*/, FuzzInput input) {

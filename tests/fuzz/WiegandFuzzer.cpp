@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr int kWiegandTypes[] = {0, 1, 2, 3, 10};
+/// The last is unknown.
+constexpr int kWiegandTypes[] = {0, 1, 2, 3, 10, 4};
 /// Past the last display mode, so that an unknown one is tried too.
 constexpr uint32_t kDisplayModes = 10;
 

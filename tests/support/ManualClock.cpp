@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/util/Waiter.h"
@@ -51,8 +53,14 @@ void ManualClock::Skip(Duration duration) {
 }
 
 void ManualClock::AwaitOutsideCalls() {
-    for (Settle(); AnyOutside(); Settle())
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    for (Settle(); const std::optional<std::string> outside = FirstOutside(); Settle()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            std::fprintf(stderr, "worker %s does not come back from the outside world\n", outside->c_str());
+            std::abort();
+        }
         std::this_thread::sleep_for(5ms);
+    }
 }
 
 void ManualClock::Park(Waiter& self, Duration deadline, int fd) {
@@ -140,7 +148,7 @@ bool ManualClock::WakeNext(Duration limit) {
 void ManualClock::AdvanceUntil(const std::function<bool()>& isOver, Duration deadline) {
     for (Settle(); !isOver(); Settle()) {
         // An open-ended wait may be for a transfer, which takes real time: do not race through the day meanwhile.
-        if (deadline == kForever && AnyOutside())
+        if (deadline == kForever && FirstOutside())
             std::this_thread::sleep_for(5ms);
         if (WakeNext(deadline))
             continue;
@@ -152,7 +160,9 @@ void ManualClock::AdvanceUntil(const std::function<bool()>& isOver, Duration dea
     }
 }
 
-bool ManualClock::AnyOutside() {
+std::optional<std::string> ManualClock::FirstOutside() {
     const std::lock_guard lock(m_mutex);
-    return std::ranges::any_of(m_workers, [](const auto& worker) { return worker.second.kind == Rest::Outside; });
+    const auto outside =
+        std::ranges::find_if(m_workers, [](const auto& worker) { return worker.second.kind == Rest::Outside; });
+    return outside == m_workers.end() ? std::nullopt : std::optional(outside->first->Name());
 }

@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "platform/util/Clock.h"
 
@@ -34,6 +36,7 @@ public:
     void Skip(Duration duration);
 
     /// Returns once no worker is in a call on the outside world, such as a transfer, and everything has settled.
+    /// Aborts, naming the worker, when a call has not returned after a long while in real time.
     void AwaitOutsideCalls();
 
     Duration Now() const override { return m_now; }
@@ -57,7 +60,8 @@ private:
     const Waiter* FirstRestless() const;
     bool WakeNext(Duration limit);
     void AdvanceUntil(const std::function<bool()>& isOver, Duration deadline);
-    bool AnyOutside();
+    /// The name of a worker that is in a call on the outside world.
+    std::optional<std::string> FirstOutside();
 
     static inline std::atomic<int> s_testWaits = 0;
 
