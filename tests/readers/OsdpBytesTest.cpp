@@ -524,6 +524,22 @@ TEST_F(OsdpSlots, AReaderThatFallsSilentDuringAKeyChangeHoldsNobodyBackAndIsLetI
     EXPECT_EQ(slots[1]->reader.key, kDefaultKey);
 }
 
+/// Its last command is unanswered when the change begins, so it is never sent the new key.
+TEST_F(OsdpSlots, AReaderThatFallsSilentJustBeforeAKeyChangeIsLetInAgainWithTheOldKey) {
+    ConnectAndPoll(true, 2);
+    slots[1]->reader.connected = false;
+    Turns(1);
+    keys->BeginChange(kNewKey, {1, 2});
+    Turns(12);
+    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
+    EXPECT_TRUE(FileExists("/tmp/osdp_set_succ"));
+
+    slots[1]->reader.connected = true;
+    EXPECT_TRUE(ReadsCards(1));
+    EXPECT_EQ(item::kOsdpStatusCode[1].Get(), 0);
+    EXPECT_EQ(slots[1]->reader.key, kDefaultKey);
+}
+
 TEST_F(OsdpSlots, AKeySetByHandReplacesWhatAHalfFinishedChangeLeft) {
     ConnectAndPoll(true, 2);
     slots[1]->reader.refused = Code::KeySet;

@@ -197,7 +197,7 @@ TEST_F(OsdpStation, BothReadersTakeANewKeyAndKeepWorkingAfterARestart) {
     EXPECT_THAT(second.TakeCommands(), testing::EndsWith("POLL POLL"));
 }
 
-TEST_F(OsdpStation, AReaderThatHasFallenSilentDoesNotHoldTheOthersKeyChangeBack) {
+TEST_F(OsdpStation, AReaderThatHasFallenSilentDoesNotHoldTheOthersKeyChangeBackAndMissesIt) {
     second.connected = true;
     Set(item::kOsdpAddress[kFirstSlot + 2], second.address);
     Advance(10s);
@@ -213,6 +213,12 @@ TEST_F(OsdpStation, AReaderThatHasFallenSilentDoesNotHoldTheOthersKeyChangeBack)
     EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
     EXPECT_TRUE(FileExists("/tmp/osdp_set_succ"));
     EXPECT_TRUE(CardOpensDoor());
+
+    // It was not on the change's list, though its session had not ended yet, so it is not let in with the old key.
+    second.connected = true;
+    Advance(60s);
+    EXPECT_EQ(second.key, kDefaultKey);
+    EXPECT_EQ(item::kOsdpStatusCode[kFirstSlot + 2].Get(), 12);
 }
 
 // Attacks by somebody who has taken the reader's place on the wire and knows Ann's card, but not the key.

@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -131,6 +133,9 @@ protected:
         umount2(m_root.Path().c_str(), MNT_DETACH);
         if (m_unshared) {
             EXPECT_EQ(setns(m_processMounts.Get(), CLONE_NEWNS), 0) << "the next test would have other mounts";
+            // Entering a mount namespace moves the thread to its root.
+            EXPECT_EQ(fchdir(m_workingFolder.Get()), 0);
+            EXPECT_EQ(std::filesystem::current_path(), m_workingPath) << "the next test would have another folder";
         }
     }
 
@@ -138,6 +143,8 @@ protected:
 
     const TemporaryFolder m_root;
     const Descriptor m_processMounts{open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC)};
+    const Descriptor m_workingFolder{open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    const std::filesystem::path m_workingPath = std::filesystem::current_path();
     bool m_unshared = false;
 };
 
