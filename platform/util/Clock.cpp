@@ -11,9 +11,12 @@
 
 namespace {
 
-/// Where time_t has 32 bits, the C library's clock_gettime fails once the wall clock passes 2038, so the kernel's
-/// 64-bit call is asked first. Kernels before 5.1 lack it; they cannot keep such a time anyway.
+/// Where time_t has 32 bits, the C library's clock_gettime fails once the wall clock passes 2038; the kernel's 64-bit
+/// call then reports it. Kernels before 5.1 lack that call and cannot report such a time at all.
 Duration Read(clockid_t id) {
+    timespec now{};
+    if (clock_gettime(id, &now) == 0)
+        return std::chrono::seconds(now.tv_sec) + Duration(now.tv_nsec / 1000);
 #ifdef SYS_clock_gettime64
     if constexpr (sizeof(time_t) < sizeof(int64_t)) {
         struct {
@@ -24,9 +27,7 @@ Duration Read(clockid_t id) {
             return std::chrono::seconds(wide.tv_sec) + Duration(wide.tv_nsec / 1000);
     }
 #endif
-    timespec now{};
-    clock_gettime(id, &now);
-    return std::chrono::seconds(now.tv_sec) + Duration(now.tv_nsec / 1000);
+    return {};
 }
 
 /// The device starts when this clock is first asked, and its calendar follows the machine's local time.

@@ -524,8 +524,9 @@ TEST_F(OsdpSlots, AReaderThatFallsSilentDuringAKeyChangeHoldsNobodyBackAndIsLetI
     EXPECT_EQ(slots[1]->reader.key, kDefaultKey);
 }
 
-/// Its last command is unanswered when the change begins, so it is never sent the new key.
-TEST_F(OsdpSlots, AReaderThatFallsSilentJustBeforeAKeyChangeIsLetInAgainWithTheOldKey) {
+/// Its last command is unanswered when the change begins, so it is never sent the new key and misses the change: the
+/// old key stays refused, or jamming a reader's replies would keep that key alive at its address.
+TEST_F(OsdpSlots, AReaderThatFallsSilentJustBeforeAKeyChangeHoldsNobodyBackAndMissesIt) {
     ConnectAndPoll(true, 2);
     slots[1]->reader.connected = false;
     Turns(1);
@@ -535,8 +536,8 @@ TEST_F(OsdpSlots, AReaderThatFallsSilentJustBeforeAKeyChangeIsLetInAgainWithTheO
     EXPECT_TRUE(FileExists("/tmp/osdp_set_succ"));
 
     slots[1]->reader.connected = true;
-    EXPECT_TRUE(ReadsCards(1));
-    EXPECT_EQ(item::kOsdpStatusCode[1].Get(), 0);
+    EXPECT_FALSE(ReadsCards(1));
+    EXPECT_NE(item::kOsdpStatusCode[1].Get(), 0);
     EXPECT_EQ(slots[1]->reader.key, kDefaultKey);
 }
 

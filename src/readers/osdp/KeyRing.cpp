@@ -138,11 +138,7 @@ void KeyRing::OnInstalled(int address, const Key& key) {
 }
 
 void KeyRing::OnSilent(int address) {
-    if (!m_change || m_change->needed.erase(address) == 0)
-        return;
-    if (!m_change->offered.contains(address))
-        m_change->missed.insert(address);
-    if (m_change->installed.empty())
+    if (!m_change || m_change->needed.erase(address) == 0 || m_change->installed.empty())
         return;
     // One that was sent the key keeps both of its keys, and is let back in with either.
     if (std::ranges::includes(m_change->installed, m_change->needed))
@@ -159,11 +155,6 @@ void KeyRing::AbandonChange() {
 
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the caller's text may belong to the change that ends here.
 void KeyRing::Commit(int address, Key key, std::string keyText) {
-    // One that fell silent before it was sent the key is let back in with the old one.
-    if (m_change && m_portKey) {
-        for (const int missed : m_change->missed)
-            m_readerKeys.try_emplace(missed, std::vector{*m_portKey});
-    }
     m_change.reset();
     m_portKey = key;
     const int result = WriteScbkValueTocfg(keyText);

@@ -33,8 +33,7 @@ public:
     /// The key to send to the reader now, if there is one.
     std::optional<Key> Offer(int address, const Key& keyInUse);
     void OnInstalled(int address, const Key& key);
-    /// The reader misses the change, unless it is back in touch before the others have the key. One that was not sent
-    /// the key keeps the old one for its address.
+    /// The reader misses the change, unless it is back in touch before the others have the key.
     void OnSilent(int address);
     /// The readers keep the keys that they have by now.
     void AbandonChange();
@@ -46,8 +45,6 @@ private:
         std::set<int> needed;
         std::set<int> offered;
         std::set<int> installed;
-        /// Fell silent before it could be sent the key.
-        std::set<int> missed;
     };
 
     void LoadReaderKeys();
