@@ -12,7 +12,6 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr int kTmYearBase = 1900;
 constexpr int kMonthsPerYear = 12;
 
 /// Seconds since 1970 in 64 bits, whatever the width of `time_t`.
@@ -71,6 +70,15 @@ int64_t kt_time_encode(const kt_parsed_time& time) {
     return at.time_since_epoch().count();
 }
 
+int64_t kt_time_encode(const tm& time) {
+    return kt_time_encode({.day = time.tm_mday,
+                           .mon = time.tm_mon,
+                           .year = time.tm_year + kTmBaseYear,
+                           .sec = time.tm_sec,
+                           .min = time.tm_min,
+                           .hour = time.tm_hour});
+}
+
 time_t ToTimeT(int64_t seconds) {
     return static_cast<time_t>(
         std::clamp<int64_t>(seconds, std::numeric_limits<time_t>::min(), std::numeric_limits<time_t>::max()));
@@ -103,12 +111,7 @@ std::optional<int64_t> ParseDateTime(std::string_view text) {
     tm fields{};
     if (!strptime(std::string(text).c_str(), "%Y-%m-%d %H:%M:%S", &fields))
         return std::nullopt;
-    const int64_t seconds = kt_time_encode({.day = fields.tm_mday,
-                                            .mon = fields.tm_mon,
-                                            .year = fields.tm_year + kTmYearBase,
-                                            .sec = fields.tm_sec,
-                                            .min = fields.tm_min,
-                                            .hour = fields.tm_hour});
+    const int64_t seconds = kt_time_encode(fields);
     // Writing it out again catches loose forms, trailing text and days such as the 30th of February.
     if (kt_get_timestring2(seconds, TimeText::DateAndTime) != text)
         return std::nullopt;

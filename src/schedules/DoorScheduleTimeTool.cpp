@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kTmBaseYear = 1900;
 constexpr size_t kDateTimeLength = std::string_view("YYYY-MM-DD HH:MM:SS").size();
 
 /// Whatever follows the last field of the format is ignored.
@@ -60,12 +59,7 @@ std::string Comparable(std::string_view dateTime) {
 }  // namespace
 
 void SafeMkTime(tm& time) {
-    const int64_t seconds = kt_time_encode({.day = time.tm_mday,
-                                            .mon = time.tm_mon,
-                                            .year = time.tm_year + kTmBaseYear,
-                                            .sec = time.tm_sec,
-                                            .min = time.tm_min,
-                                            .hour = time.tm_hour});
+    const int64_t seconds = kt_time_encode(time);
     const kt_parsed_time parsed = kt_time_decode(seconds);
     Assign(time, parsed);
     time.tm_yday = static_cast<int>((seconds - kt_time_encode({.day = 1, .year = parsed.year})) / kSecondsPerDay);

@@ -281,19 +281,24 @@ protected:
         item::kCloudUploadUrl.Set(url);
     }
 
+    /// Pictures are named and signed for device D1, and the external camera's snapshot comes from this address.
+    void UseSignedNamesAndCamera(const std::string& snapshotUrl) {
+        UseCloud(m_cloud.Url("/up"));
+        item::kPictureNameVersion.Set(4600);
+        item::kPictureNamePrefix.Set("secret");
+        item::kDeviceId.Set("D1");
+        item::kCameraAddress.Set("127.0.0.1");
+        Set(item::kFixedSnapshotUrl, snapshotUrl);
+        SetClock("2024-01-15 12:00:00");
+    }
+
     HttpServer m_cloud;
     HttpServer m_camera;
 };
 
 TEST_F(Pictures, TheExternalCamerasPictureIsUploadedAndReportedUnderASignedName) {
-    UseCloud(m_cloud.Url("/up"));
     m_camera.AnswerWith({.body = "the picture"});
-    item::kPictureNameVersion.Set(4600);
-    item::kPictureNamePrefix.Set("secret");
-    item::kDeviceId.Set("D1");
-    item::kCameraAddress.Set("127.0.0.1");
-    Set(item::kFixedSnapshotUrl, m_camera.Url("/snapshot"));
-    SetClock("2024-01-15 12:00:00");
+    UseSignedNamesAndCamera(m_camera.Url("/snapshot"));
 
     Raise({.type = Type::Rfcard});
     ASSERT_TRUE(Eventually([] {
@@ -312,16 +317,10 @@ TEST_F(Pictures, TheExternalCamerasPictureIsUploadedAndReportedUnderASignedName)
 }
 
 TEST_F(Pictures, TwoActivitiesInOneSecondEachUploadTheirOwnPicture) {
-    UseCloud(m_cloud.Url("/up"));
     int served = 0;
     HttpServer camera(
         [&served](const HttpRequest&) { return HttpAnswer{.body = "picture " + std::to_string(++served)}; });
-    item::kPictureNameVersion.Set(4600);
-    item::kPictureNamePrefix.Set("secret");
-    item::kDeviceId.Set("D1");
-    item::kCameraAddress.Set("127.0.0.1");
-    Set(item::kFixedSnapshotUrl, camera.Url("/snapshot"));
-    SetClock("2024-01-15 12:00:00");
+    UseSignedNamesAndCamera(camera.Url("/snapshot"));
 
     Raise({.type = Type::Rfcard});
     Raise({.type = Type::Rfcard});
