@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/items/Status.h"
+#include "core/FactoryReset.h"
 #include "core/OldConfigCompat.h"
 #include "host/HostError.h"
 #include "platform/config/Config.h"
@@ -17,9 +18,6 @@
 namespace {
 
 constexpr const char* kLockPath = "/run/doorphone.lock";
-constexpr const char* kFolders[] = {
-    "/app/resources/rings", "/backup", "/config/Door/Key", "/config/Door/Log", "/config/Door/Media", "/config/Phone",
-    "/data/UserData",       "/tmp",    "/var/log"};
 
 [[noreturn]] void FailToWrite(const std::string& folder) {
     throw HostError("cannot write to the root " + folder + ": " + std::strerror(errno));
@@ -36,12 +34,8 @@ Descriptor Claim(const std::string& folder) {
 }
 
 bool LayOut() {
-    for (const char* folder : kFolders) {
-        if (!MakeFolders(folder))
-            return false;
-    }
     // A device that is new has no old configuration to migrate.
-    return FileExists(kConfigDatabasePath) || TouchFile(kConfigMigratedMarker);
+    return MakeFactoryFolders() && (FileExists(kConfigDatabasePath) || TouchFile(kConfigMigratedMarker));
 }
 
 void FillRunTimeStatus() {

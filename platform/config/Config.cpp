@@ -13,14 +13,6 @@ constexpr const char* kSchema =
 #include "Schema.inc"
     ;
 
-std::vector<std::string> TableNames(Database& db) {
-    std::vector<std::string> names;
-    for (Rows rows = db.Query("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-         rows.Next();)
-        names.emplace_back(rows.Text(0));
-    return names;
-}
-
 }  // namespace
 
 Store& ConfigStore() {
@@ -41,11 +33,6 @@ void cfg_close() {
 }
 
 int cfg_reset_to_factory() {
-    const int result = ConfigStore().Write([](Database& db) {
-        db.RunScript("PRAGMA defer_foreign_keys = ON");
-        for (const std::string& table : TableNames(db))
-            db.RunScript(("DELETE FROM \"" + table + '"').c_str());
-        db.RunScript(kSchema);  // Puts back the records that a fresh store has.
-    });
+    const int result = ConfigStore().Erase(kSchema);
     return result == 0 && ReloadItems() == 0 && RemoveTree(kDialRuleFolder) ? 0 : -1;
 }

@@ -26,6 +26,14 @@ void Transact(Database& db, std::string_view begin, const Store::Work& work) {
     }
 }
 
+std::vector<std::string> TableNames(Database& db) {
+    std::vector<std::string> names;
+    for (Rows rows = db.Query("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+         rows.Next();)
+        names.emplace_back(rows.Text(0));
+    return names;
+}
+
 }  // namespace
 
 struct Store::Connections {
@@ -98,6 +106,26 @@ int Store::Write(const Work& work) {
         return 0;
     } catch (const DatabaseError& error) {
         kt_log_err("[%s-%s-%d] nothing was stored: %s", KT_HERE, error.what());
+        return -1;
+    }
+}
+
+int Store::Erase(const char* schema) {
+    const int result = Write([schema](Database& db) {
+        db.RunScript("PRAGMA defer_foreign_keys = ON");
+        for (const std::string& table : TableNames(db))
+            db.RunScript(("DELETE FROM \"" + table + '"').c_str());
+        db.RunScript(schema);  // Puts back the records that a new database has.
+    });
+    if (result != 0)
+        return -1;
+    try {
+        // Deleted rows stay in free pages and in the log until the file is rebuilt and the log emptied.
+        const std::lock_guard lock(m_connections->writerMutex);
+        m_connections->writer->RunScript("VACUUM; PRAGMA wal_checkpoint(TRUNCATE)");
+        return 0;
+    } catch (const DatabaseError& error) {
+        kt_log_err("[%s-%s-%d] erased, but traces may remain: %s", KT_HERE, error.what());
         return -1;
     }
 }

@@ -24,6 +24,10 @@ public:
     /// the disk fails, nothing is changed, the reason is logged and the result is -1. Writes do not nest.
     int Write(const Work& work);
 
+    /// Leaves the database as `schema` makes a new one, with nothing of what it held left in its files. Returns 0, or
+    /// -1 after logging the reason.
+    int Erase(const char* schema);
+
     /// Runs `work` on one consistent view. Returns 0, or -1 after logging the reason.
     int Read(const Work& work);
 

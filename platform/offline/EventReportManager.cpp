@@ -34,6 +34,11 @@ void EventReportManager::Acknowledge(std::string_view key) {
     m_callback->OnEventComplete(node.key, true, std::move(node.entry));
 }
 
+void EventReportManager::Forget() {
+    const std::lock_guard lock(m_mutex);
+    m_nodes.clear();
+}
+
 void EventReportManager::Run() {
     while (WaitForDeadline())
         FailNodesDueBy(Clock::Uptime());

@@ -25,6 +25,8 @@ public:
     virtual int AddNode(std::string key, OFFLINE_DATA_TYPE type, ReportFields fields) = 0;
     /// Completes the oldest node that waits under this key: two reports with one key need two acknowledgements.
     virtual void Acknowledge(std::string_view key) = 0;
+    /// Drops every report that waits, stored or acknowledged never: the device is being erased.
+    virtual void Forget() = 0;
 };
 
 /// Keeps the reports that were sent until they are acknowledged or their time runs out. Those that still wait when
@@ -38,6 +40,7 @@ public:
     void RegisterCallback(IEventReportCallback* callback) override;
     int AddNode(std::string key, OFFLINE_DATA_TYPE type, ReportFields fields) override;
     void Acknowledge(std::string_view key) override;
+    void Forget() override;
 
 private:
     struct Node {

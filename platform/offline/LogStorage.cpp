@@ -27,6 +27,10 @@ SqliteLogStorage::SqliteLogStorage(const std::string& path) {
         kt_log_err("[%s-%s-%d] the offline store cannot be used: %s", KT_HERE, problem.c_str());
 }
 
+bool SqliteLogStorage::Erase() {
+    return m_store.Erase(kSchema) == 0;
+}
+
 bool SqliteLogStorage::Save(const LogEntries& entries, int capacity) {
     const auto save = [&](Database& db) {
         for (const auto& entry : entries)

@@ -23,6 +23,8 @@ public:
     /// At most `count` entries, oldest first, that came after the entry `afterId`; from the first for an empty id.
     std::vector<StoredLog> Read(const std::string& afterId, int count);
     bool Delete(const LogIds& ids);
+    /// No entry is left, nor a trace of one in the file. Ids that were given out are not given again.
+    bool Erase();
 
 private:
     Store m_store;

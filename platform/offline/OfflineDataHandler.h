@@ -64,6 +64,7 @@ public:
     }
     bool SaveOfflineData(const LogEntries& entries, int capacity) { return m_storage->Save(entries, capacity); }
     bool DeleteOfflineData(const LogIds& ids) { return m_storage->Delete(ids); }
+    bool EraseOfflineData() { return m_storage->Erase(); }
 
     /// The server has taken a batch, as a file with this digest and name. Returns 0 or -1.
     virtual int NotifyUploadedData(const LogIds& ids, const std::string& fileMd5, const std::string& fileName) = 0;

@@ -52,6 +52,10 @@ bool OfflineDataManager::Initialize() {
     });
 }
 
+bool OfflineDataManager::Erase() {
+    return m_handler->EraseOfflineData();
+}
+
 bool OfflineDataManager::AddLog(std::unique_ptr<ILogEntry> entry) {
     LogEntries entries;
     entries.push_back(std::move(entry));

@@ -28,6 +28,8 @@ public:
     /// Returns at once. Requests that come during an upload lead to one more.
     void TrigUploadOfflineData();
     void TrigDeleteOfflineData(const LogIds& ids);
+    /// Every entry is dropped from the disk. False when the file may keep some.
+    bool Erase();
 
 private:
     void ImportLegacyData();

@@ -128,6 +128,8 @@ public:
     /// Matches at once, and leaves the reporting to the engine's thread.
     virtual TriggerResult HandleEventLog(int type, int status, const EventTriggerEventContext& context) = 0;
     virtual void AcknowledgeReport(const std::string& traceId, bool success) = 0;
+    /// Drops every rule, on the disk too, and the reports not yet handed over. False when the file may keep some.
+    virtual bool Forget() = 0;
 };
 
 /// The handler must outlive the engine.

@@ -33,6 +33,7 @@ public:
     void AcknowledgeReport(const std::string& traceId, bool success) override {
         m_handler.OnEventTriggerAck(traceId, success);
     }
+    bool Forget() override;
 
 private:
     struct Match {
@@ -89,6 +90,15 @@ bool RuleEngine::UpdateRuleConfig(std::string_view path, const EventTriggerRuleC
     const std::lock_guard lock(m_mutex);
     m_rules = std::move(rules);
     return true;
+}
+
+bool RuleEngine::Forget() {
+    const std::lock_guard updateLock(m_updateMutex);
+    const bool erased = m_store.Erase();
+    const std::lock_guard lock(m_mutex);
+    m_rules.clear();
+    m_matches.TakeAll();
+    return erased;
 }
 
 std::optional<TriggerRule> RuleEngine::ParseRule(const JsonData& json, bool fromCloud) const {

@@ -19,6 +19,10 @@ std::string RuleStore::Open(const std::string& path) {
     return m_store.Open(path, kSchema);
 }
 
+bool RuleStore::Erase() {
+    return m_store.Erase(kSchema) == 0;
+}
+
 bool RuleStore::Load(std::vector<TriggerRule>& rules) {
     const auto load = [&](Database& db) {
         Rows rows = db.Query("SELECT * FROM rules ORDER BY rowid");

@@ -25,6 +25,8 @@ public:
     bool Load(std::vector<TriggerRule>& rules);
     /// All of them or none.
     bool Replace(const std::vector<TriggerRule>& rules);
+    /// No rule is left, nor a trace of one in the file.
+    bool Erase();
 
 private:
     Store m_store;

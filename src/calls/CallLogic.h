@@ -216,8 +216,10 @@ public:
     void OnNetworkChanged(bool connected);
     /// The factory-reset key has gone down.
     void SetResetTimer();
-    /// The key has come up: after five seconds or more, the configuration is erased.
-    int ResetToFactory();
+    /// What releasing the factory-reset key came to.
+    enum class ResetOutcome { HeldTooBriefly, Erased, Failed };
+    /// The key has come up: after five seconds or more, the device is erased.
+    ResetOutcome ResetToFactory();
     /// True when `ResetToFactory` would erase the configuration now.
     bool IsResetKeyHeldLongEnough() const;
     /// Starts the waits for `MSG_C2P_DIAL_BACK` and `MSG_C2P_BACK_TO_IDLE`.

@@ -14,8 +14,8 @@
 #include "common/messages/Screen.h"
 #include "common/messages/SipRequests.h"
 #include "common/records/Dial.h"
+#include "core/FactoryReset.h"
 #include "platform/audio/Audio.h"
-#include "platform/config/Config.h"
 #include "platform/device/Device.h"
 #include "platform/util/Clock.h"
 #include "platform/util/Log.h"
@@ -220,19 +220,19 @@ bool CCallLogic::IsResetKeyHeldLongEnough() const {
     return m_nDelayCount >= kResetHoldSeconds;
 }
 
-int CCallLogic::ResetToFactory() {
+CCallLogic::ResetOutcome CCallLogic::ResetToFactory() {
     // The count must stop whatever happens, or it would run on and make the next short press a reset.
     KillTimer(TIMER_ID_RESET_KEY_HELD);
     const bool erases = IsResetKeyHeldLongEnough();
     if (const int seconds = std::exchange(m_nDelayCount, 0); !erases) {
         kt_log_info("%s::m_nDelayCount: %d ", __func__, seconds);
-        return 0;
+        return ResetOutcome::HeldTooBriefly;
     }
     kt_log_err("%s:: Now start to reset default factory setting", __func__);
-    const int result = cfg_reset_to_factory();
-    if (result != 0)
-        kt_log_err("%s reset default factory failed", __func__);
-    return result;
+    if (EraseDevice())
+        return ResetOutcome::Erased;
+    kt_log_err("%s reset default factory failed", __func__);
+    return ResetOutcome::Failed;
 }
 
 void CCallLogic::OnNetworkChanged(bool connected) {

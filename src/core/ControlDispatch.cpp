@@ -160,11 +160,7 @@ void CControl::OnKeyUp(uint32_t key) {
 }
 
 void CControl::OnFactoryResetKeyUp() {
-    CCallLogic& logic = *GetCallLogicInstance();
-    const bool erases = logic.IsResetKeyHeldLongEnough();
-    const int result = logic.ResetToFactory();
-    if (erases)
-        CDoorControl::RebootAfterReset(result);
+    CDoorControl::RebootAfterReset(GetCallLogicInstance()->ResetToFactory() == CCallLogic::ResetOutcome::Erased);
 }
 
 void CControl::OnTimer(uint32_t timerId) {

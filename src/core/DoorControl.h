@@ -32,8 +32,8 @@ public:
     int KillTimer(uint32_t id);
     int KillAllTimer();
 
-    /// A reset erases only the store; the components still hold what was erased, so the device must start anew.
-    static void RebootAfterReset(int resetResult);
+    /// The components keep what they read at start, such as the settings, so an erased device must start anew.
+    static void RebootAfterReset(bool erased);
 
     /// One key of the current call: 0 to 9, 10 for "*", 11 for "#".
     int OnDtmfReceived(int dtmfCode);

@@ -10,6 +10,7 @@
 #include "common/records/FloorRequest.h"
 #include "core/DeviceEventControl.h"
 #include "core/DoorControl.h"
+#include "core/FactoryReset.h"
 #include "doors/AlarmControl.h"
 #include "doors/LiftControl.h"
 #include "doors/MediaControl.h"
@@ -19,7 +20,6 @@
 #include "events/DoorHistoryControl.h"
 #include "events/ThirdCamPicControl.h"
 #include "management/DclientControl.h"
-#include "platform/config/Config.h"
 #include "platform/config/Users.h"
 #include "platform/device/Device.h"
 #include "platform/ipc/Ipc.h"
@@ -156,8 +156,8 @@ void RouteToEvents(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* d
 
 }  // namespace
 
-void CDoorControl::RebootAfterReset(int resetResult) {
-    if (resetResult == 0)
+void CDoorControl::RebootAfterReset(bool erased) {
+    if (erased)
         devctrl_reboot();
 }
 
@@ -168,7 +168,7 @@ int CDoorControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, 
         OnResetButton(wParam == 0);
         break;
     case MSG_CTRL_DOORPHONE_RESET_FACTORY:
-        RebootAfterReset(CSettingControl::GetInstance()->ResetToFactory());
+        RebootAfterReset(CSettingControl::GetInstance()->ResetToFactory() == 0);
         break;
     case MSG_CTRL_DOORPHONE_INPUT_STATUS_CHANGED:
         ScheduleReport(m_bInputStatusPending, TIMER_ID_REPORT_DOOR_STATUS);
@@ -215,5 +215,5 @@ void CDoorControl::OnResetButtonSecond() {
     if (m_nResetButtonSeconds < kFactoryResetSeconds)
         return;
     KillTimer(TIMER_ID_LONG_PRESS_RESET_FACTORY);
-    RebootAfterReset(cfg_reset_to_factory());
+    RebootAfterReset(EraseDevice());
 }

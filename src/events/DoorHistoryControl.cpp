@@ -116,6 +116,13 @@ void DoorHistoryControl::Flush() {
         kt_log_err("[%s-%s-%d] %zu door history records could not be written", KT_HERE, rows.size());
 }
 
+void DoorHistoryControl::Forget() {
+    const AutoLock storeLock(m_storeLock);
+    const AutoLock lock(m_lock);
+    m_queue.clear();
+    m_saveAt = kForever;
+}
+
 void DoorHistoryControl::ImportDoorLog() {
     const AutoLock lock(m_lock);
     m_importRequested = true;

@@ -22,6 +22,8 @@ public:
 
     /// Writes the collected records now, for a reader that must see them all.
     void Flush();
+    /// Drops the collected records unwritten.
+    void Forget();
 
     /// Has the saver replace the history with the file that the web server left, and answer the web server.
     void ImportDoorLog();

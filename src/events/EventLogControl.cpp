@@ -115,6 +115,12 @@ void EventLogControl::Flush() {
         Store(entry);
 }
 
+void EventLogControl::Forget() {
+    const AutoLock storeLock(m_storeLock);
+    const AutoLock lock(m_lock);
+    m_queue.clear();
+}
+
 void EventLogControl::Store(const Entry& entry) {
     const auto& [record, ext, time] = entry;
     if (db_add_event_log_ex(record, ext ? &*ext : nullptr) == 0 && ext) {

@@ -29,6 +29,8 @@ public:
 
     /// Stores the queued entries now, for a reader that must see them all.
     void Flush();
+    /// Drops the queued entries unstored.
+    void Forget();
 
     static const char* GetEventLogType(EventLogType type);
 

@@ -62,6 +62,11 @@ uint32_t CEventReportControl::GetNextReportSequence() {
     return sequence != 0 ? sequence : ++m_lastSequence;
 }
 
+void CEventReportControl::Forget() {
+    if (IEventReportManager* manager = Manager())
+        manager->Forget();
+}
+
 IEventReportManager* CEventReportControl::Manager() const {
     const std::lock_guard lock(m_mutex);
     if (!m_manager)

@@ -18,6 +18,8 @@ public:
     /// `key` is what the acknowledgement will carry. Add the node before sending the report. Returns 0 or -1.
     int AddReportLogNode(std::string key, OFFLINE_DATA_TYPE kind, ReportFields fields);
     void NotifyReportLogAck(std::string_view key);
+    /// The reports that wait are dropped, and none of them goes to the offline store.
+    void Forget();
 
     /// 1, 2, 3 and so on, never 0. Every kind of report whose key is its number draws from here, so that one's
     /// acknowledgement cannot complete another.

@@ -76,6 +76,12 @@ std::shared_ptr<EventTriggerRuleManager> CEventTriggerRuleControl::Engine() cons
     return m_engine;
 }
 
+bool CEventTriggerRuleControl::Forget() {
+    m_pendingTraceIds.Clear();
+    const auto engine = Engine();
+    return !engine || engine->Forget();
+}
+
 bool CEventTriggerRuleControl::UpdateRuleConfigFromCloud(std::string_view path, std::string_view md5) {
     const auto engine = Engine();
     if (!engine || path.empty()) {

@@ -26,6 +26,8 @@ public:
 
     /// Replaces the rules with those of the file at a device path; `md5` becomes their version.
     bool UpdateRuleConfigFromCloud(std::string_view path, std::string_view md5);
+    /// Drops every rule, on the disk too, with the reports and trace ids that wait. False when traces may be left.
+    bool Forget();
     TriggerResult OnEventLogTriggered(EventLogType type, int status, const EventTriggerEventContext& context);
     void NotifyReportEventTriggerAck(std::string_view traceId, bool success);
 

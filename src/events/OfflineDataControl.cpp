@@ -58,6 +58,14 @@ void COfflineDataControl::OnDeleteOfflineData(const std::string& sequence) {
         kt_log_err("%s-%s-%d: delete offline data failed, not found seq\n", KT_HERE);
 }
 
+bool COfflineDataControl::Forget() {
+    {
+        const AutoLock lock(m_lock);
+        m_syncedBatches.clear();
+    }
+    return !m_manager || m_manager->Erase();
+}
+
 ReportFields COfflineDataControl::ConvertActivityReportNodeToMap(const ACTIVITY_REPORT_NODE_T& node) {
     return FieldsOf(node);
 }

@@ -33,6 +33,8 @@ public:
 
     /// The platform has confirmed the upload notice with this number, given in decimal.
     void OnDeleteOfflineData(const std::string& sequence);
+    /// Drops every entry, on the disk too, and forgets the batches sent. False when the file may keep some.
+    bool Forget();
 
     static ReportFields ConvertActivityReportNodeToMap(const ACTIVITY_REPORT_NODE_T& node);
 

@@ -27,6 +27,11 @@ std::optional<std::string> PendingTraceIds::Take(EventLogType type, std::string_
     return traceId;
 }
 
+void PendingTraceIds::Clear() {
+    const AutoLock lock(m_lock);
+    m_entries.clear();
+}
+
 void PendingTraceIds::DropStale() {
     const Duration now = Clock::Uptime();
     std::erase_if(m_entries, [now](const Entry& entry) { return now - entry.savedAt >= kLifetime; });

@@ -16,6 +16,7 @@ public:
     /// An id saved for `kInternalReader` matches any reader.
     void Save(EventLogType type, std::string_view credential, READER_TYPE_T reader, std::string_view traceId);
     std::optional<std::string> Take(EventLogType type, std::string_view credential, READER_TYPE_T reader);
+    void Clear();
 
 private:
     static constexpr size_t kCapacity = 32;

@@ -2,6 +2,7 @@
 
 #include "common/items/Phone.h"
 #include "common/items/Status.h"
+#include "core/FactoryReset.h"
 #include "platform/config/Config.h"
 #include "platform/download/Download.h"
 #include "platform/download/Transfer.h"
@@ -223,7 +224,7 @@ int CPhoneSetting::SetLogLevel(int level) {
 }
 
 int CPhoneSetting::ResetToFactory() {
-    return cfg_reset_to_factory();
+    return EraseDevice() ? 0 : -1;
 }
 
 int CPhoneSetting::RunAutop(AutopRequest request, uint32_t choice) {

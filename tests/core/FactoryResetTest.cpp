@@ -1,0 +1,117 @@
+#include <filesystem>
+
+#include "common/messages/Management.h"
+#include "common/messages/Peers.h"
+#include "core/OldConfigCompat.h"
+#include "host/Root.h"
+#include "platform/config/Schedules.h"
+#include "platform/config/Users.h"
+#include "platform/util/Files.h"
+#include "platform/util/Linked.h"
+#include "support/DoorStation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kCard = "00123456";
+/// Longer than a report waits for its acknowledgement, and than the history and the event log wait for the disk.
+constexpr Duration kReportsLapse = 15s;
+
+/// A way to reset the device that someone at it, or a platform, has.
+struct ResetPath {
+    const char* name;
+    std::vector<std::pair<const char*, Duration>> steps;  ///< Console commands, each followed by a pause.
+};
+
+void PrintTo(const ResetPath& path, std::ostream* out) {
+    *out << path.name;
+}
+
+class FactoryReset : public DoorStation, public testing::WithParamInterface<ResetPath> {
+protected:
+    /// The card reaches every store that an access touches, and some that the platform and the installer fill.
+    void UseTheDevice() {
+        WriteFile("/tmp/rules.json", ReadProjectFile("examples/trigger-rules.json"));
+        Command("msg 0xf00097 0 0 292 0:/tmp/rules.json 256:abc");
+        AddUser({.id = "P1", .card = std::string(kCard), .pin = "1234"});
+        Swipe('A', "123456");
+        Swipe('A', "654321");
+        EnterPin('A', "911911");
+        Advance(1s);
+        for (const char* file : {"/data/UserData/User.xml", "/config/Phone/Contact/DevInfo.xml",
+                                 "/config/Door/Key/ThirdCameraPicture/front.jpg", "/tmp/pic/door.jpg", "/backup/keys"})
+            WriteFile(file, kCard);
+    }
+
+    void ResetTheDevice() {
+        for (const auto& [command, pause] : GetParam().steps) {
+            Command(command);
+            Advance(pause);
+        }
+    }
+
+    bool DuressRuleFires() {
+        RestartTimeline();
+        EnterPin('A', "911911");
+        Advance(1s);
+        return !Sent(peer::kManagement, MSG_P2D_EVENT_TRIGGER_REPORT).empty();
+    }
+
+    /// Device paths of the files, other than the log, that hold the text.
+    static std::vector<std::string> FilesHolding(std::string_view text) {
+        std::vector<std::string> holders;
+        const fs::path root = DevicePath("/");
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+            const std::string path = "/" + entry.path().lexically_relative(root).string();
+            if (entry.is_regular_file() && path != Root::kLogPath && ReadFile(path).value_or("").find(text) != npos)
+                holders.push_back(path);
+        }
+        return holders;
+    }
+
+    size_t Reboots() const { return PinTimeline(board::Part::Reboot).size(); }
+
+    static constexpr size_t npos = std::string::npos;
+};
+
+TEST_P(FactoryReset, LeavesNoTraceOfWhatTheDeviceSawButItsLog) {
+    UseTheDevice();
+    ASSERT_TRUE(DuressRuleFires());
+    ASSERT_THAT(FilesHolding(kCard), Not(IsEmpty()));
+
+    ResetTheDevice();
+    EXPECT_EQ(Reboots(), 1);
+    Advance(kReportsLapse);  // What waited in memory would now reach the disk.
+    Restart();
+
+    EXPECT_FALSE(DuressRuleFires());
+    EXPECT_THAT(FilesHolding(kCard), IsEmpty());
+    EXPECT_NE(ReadFile(Root::kLogPath).value_or("").find(kCard), npos) << "the log is kept";
+    EXPECT_THAT(Command("user list"), IsEmpty());
+}
+
+TEST_P(FactoryReset, LeavesADeviceAsItCameFromTheFactory) {
+    UseTheDevice();
+    ResetTheDevice();
+    Restart();
+
+    EXPECT_TRUE(FileExists(kConfigMigratedMarker));
+    for (const char* folder : {"/config/Door/Key", "/config/Door/Log", "/data/UserData", "/tmp", "/var/log"})
+        EXPECT_TRUE(fs::is_directory(DevicePath(folder))) << folder;
+    const ScheduleList schedules{cfg_get_schedule_list_by_source(source::kLocal)};
+    std::vector<int> ids;
+    for (const NEW_DOOR_SCHEDULE_T& schedule : Linked(schedules))
+        ids.push_back(schedule.ID);
+    EXPECT_THAT(ids, ElementsAre(kScheduleAlways, kScheduleNever));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, FactoryReset,
+                         testing::Values(ResetPath{"PlatformRequest", {{"msg 0x5401a 0 0", 1s}}},
+                                         ResetPath{"SettingsScreen", {{"msg 0x50047 0 37", 5s}}},
+                                         ResetPath{"ResetButtonHeld17Seconds", {{"key 161 down", 17s}}},
+                                         ResetPath{"ResetKeyHeld5Seconds",
+                                                   {{"key 162 down", 5500ms}, {"key 162 up", 2s}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
