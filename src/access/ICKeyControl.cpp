@@ -17,6 +17,8 @@
 #include "platform/util/Singleton.h"
 #include "platform/util/Text.h"
 #include "readers/Osdp485Control.h"
+#include "readers/PinCollector.h"
+#include "readers/WiegandControl.h"
 
 namespace {
 
@@ -32,6 +34,11 @@ constexpr int kWiegandSlotOffset = -10;
 
 constexpr size_t kRoomDigits = 2;
 constexpr int kTopFloor = 128;
+
+/// A first part waits as long as the keypad of its reader keeps digits.
+Duration PinTimeoutOf(int wiegand) {
+    return wiegand != kNoChannel ? GetWiegandControl()->GetPinTimeout(wiegand) : kOsdpPinTimeout;
+}
 
 bool PlatformChecksTempKeys() {
     const int mode = item::kConnectMode.Get();
@@ -100,7 +107,7 @@ int ICKeyControl::OnCheckICKey(std::string_view code, int channel) {
 }
 
 int ICKeyControl::OnCheckPrivateKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader) {
-    const std::optional<std::string> firstPart = TakeApartmentFirstPart();
+    const std::optional<std::string> firstPart = TakeApartmentFirstPart(wiegand, osdp);
     const std::string whole = firstPart ? *firstPart + kApartmentSeparator + std::string(code) : std::string(code);
     const std::string text = whole.substr(0, kMaxCodeLength);
     SetCurCode(ChannelOf(wiegand, osdp), text);
@@ -108,7 +115,7 @@ int ICKeyControl::OnCheckPrivateKey(std::string_view code, int wiegand, int osdp
         return kHandled;
 
     if (const KeyList keys = GetUserControl()->GetDoorKeyByCode(text, CredentialKind::Pin))
-        return firstPart ? MatchSecondPart(text, keys) : MatchPin(text, keys);
+        return firstPart ? MatchSecondPart(text, keys) : MatchPin(text, keys, wiegand, osdp);
     if (firstPart || !LooksLikeTempKey(text) || !PlatformChecksTempKeys())
         return kUnknownCode;
     const int slot = wiegand != kNoChannel ? wiegand + kWiegandSlotOffset : osdp;
@@ -117,12 +124,13 @@ int ICKeyControl::OnCheckPrivateKey(std::string_view code, int wiegand, int osdp
 }
 
 /// The first key decides whether the code is a whole PIN or the first part of an apartment PIN.
-int ICKeyControl::MatchPin(std::string_view code, const KeyList& keys) {
+int ICKeyControl::MatchPin(std::string_view code, const KeyList& keys, int wiegand, int osdp) {
     if (TextOf(keys->Code) == code)
         return keys->UserID;
     kt_log_info("[%s-%d] APT key Auth!", __func__, __LINE__);
+    const Duration lapsesAt = Clock::Uptime() + PinTimeoutOf(wiegand);
     const AutoLock lock(m_lock);
-    m_apartmentFirstPart = code;
+    ApartmentEntryOf(wiegand, osdp) = ApartmentEntry{.firstPart = std::string(code), .lapsesAt = lapsesAt};
     return kPending;
 }
 
@@ -131,13 +139,23 @@ int ICKeyControl::MatchSecondPart(std::string_view code, const KeyList& keys) {
     return TextOf(keys->Code) == code ? keys->UserID : kUnknownCode;
 }
 
-std::optional<std::string> ICKeyControl::TakeApartmentFirstPart() {
+std::optional<std::string> ICKeyControl::TakeApartmentFirstPart(int wiegand, int osdp) {
+    const Duration now = Clock::Uptime();
     const AutoLock lock(m_lock);
-    return std::exchange(m_apartmentFirstPart, std::nullopt);
+    const std::optional<ApartmentEntry> entry = std::exchange(ApartmentEntryOf(wiegand, osdp), std::nullopt);
+    if (!entry || now >= entry->lapsesAt)
+        return std::nullopt;
+    return entry->firstPart;
+}
+
+std::optional<ICKeyControl::ApartmentEntry>& ICKeyControl::ApartmentEntryOf(int wiegand, int osdp) {
+    return wiegand != kNoChannel ? m_wiegandApartmentEntries[wiegand] : m_osdpApartmentEntries[osdp];
 }
 
 void ICKeyControl::ClearAPTDoorKey() {
-    TakeApartmentFirstPart();
+    const AutoLock lock(m_lock);
+    m_wiegandApartmentEntries.fill(std::nullopt);
+    m_osdpApartmentEntries.fill(std::nullopt);
 }
 
 std::string ICKeyControl::GetCurCode(int channel) const {

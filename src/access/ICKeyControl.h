@@ -78,6 +78,12 @@ public:
 
 private:
     struct ImportRequest {};
+
+    /// The first part of an apartment PIN, which waits on its own reader for as long as that keeps digits.
+    struct ApartmentEntry {
+        std::string firstPart;
+        Duration lapsesAt{};  ///< On the uptime.
+    };
     static constexpr size_t kMaxWaitingImports = 4;
 
     struct Settings {
@@ -93,9 +99,12 @@ private:
 
     int OnCheckICKey(std::string_view code, int channel);
     int OnCheckPrivateKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader);
-    int MatchPin(std::string_view code, const KeyList& keys);
+    int MatchPin(std::string_view code, const KeyList& keys, int wiegand, int osdp);
     static int MatchSecondPart(std::string_view code, const KeyList& keys);
-    std::optional<std::string> TakeApartmentFirstPart();
+    /// The reader's first part, unless it has lapsed; either way the reader has none afterwards.
+    std::optional<std::string> TakeApartmentFirstPart(int wiegand, int osdp);
+    /// Needs `m_lock` held, and a valid channel.
+    std::optional<ApartmentEntry>& ApartmentEntryOf(int wiegand, int osdp);
 
     void OnAuthenticationSuccWrapper(USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,
                                      OPEN_DOOR_TYPE_E type);
@@ -110,7 +119,9 @@ private:
     const KeySelector m_kind;
     mutable CLock m_lock;
     Settings m_settings;
-    std::optional<std::string> m_apartmentFirstPart;  ///< The next PIN, from whichever reader, is its second part.
+    /// By channel: a Wiegand index and an OSDP channel may have the same number.
+    std::array<std::optional<ApartmentEntry>, kReaderChannelCount> m_wiegandApartmentEntries;
+    std::array<std::optional<ApartmentEntry>, kReaderChannelCount> m_osdpApartmentEntries;
     std::array<std::string, kReaderChannelCount> m_currentCodes;
     JobThread<ImportRequest> m_imports{kMaxWaitingImports};
 };

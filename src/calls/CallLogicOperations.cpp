@@ -6,6 +6,7 @@
 #include "common/messages/SipRequests.h"
 #include "common/records/Blf.h"
 #include "doors/RelayControl.h"
+#include "doors/WebRelayControl.h"
 #include "platform/audio/Audio.h"
 #include "platform/config/CallLog.h"
 #include "platform/util/Log.h"
@@ -110,6 +111,7 @@ int CCallLogic::Reject(int callId) {
 int CCallLogic::HangUp(int callId, int sipCode, bool noMissed) {
     // Whichever calls end, the digits of a door code must not count on in the next one.
     GetRelayControl()->ResetDtmf();
+    GetWebRelayControl()->ResetDtmf();
     if (callId == kAllCalls)
         HangUpAll(sipCode, noMissed);
     else

@@ -4,6 +4,9 @@
 
 #include "platform/util/Clock.h"
 
+/// An OSDP reader's keypad has no setting for it.
+inline constexpr Duration kOsdpPinTimeout = 5s;
+
 /// Gathers the keys of one reader's keypad into a PIN. It belongs to the thread that reads the keypad.
 class PinCollector {
 public:

@@ -38,6 +38,9 @@ public:
     /// Whether a user who is outside (`area` 0) or inside (1) may pass this reader.
     bool CheckAntiPassbackMode(int id, int area) const;
 
+    /// The pause after which the interface's keypad drops the digits typed so far.
+    Duration GetPinTimeout(int id) const { return std::chrono::seconds(SettingsOf(id).basic.pinTimeoutSeconds); }
+
     /// Takes the key in a 4-bit or 8-bit frame. For the card reader's thread only.
     void OnWiegandPinHandle(const rfid_data_t& record, int id);
 

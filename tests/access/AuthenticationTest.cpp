@@ -328,7 +328,73 @@ TEST_F(TwoFactors, ACardStoppedByTheInterlockIsNotReportedUnderThePin) {
     EXPECT_THAT(Activities(), ElementsAre("3 1 00123456 1 21"));
 }
 
-TEST_F(Access, ApartmentPinTakesTwoStepsAndAWrongSecondPartEndsIt) {
+/// Reader A gives a first part half a minute; reader B, which may open relay 1 too, keeps the default time-out.
+class ApartmentPin : public Access {
+protected:
+    static constexpr Duration kTimeOutOfA = 30s;
+
+    void BeforeBoot() override {
+        item::kWiegandPinTimeout[0].Set(30);
+        item::WiegandRelayEnable(1, 0).Set(1);
+    }
+
+    /// The relays that the second part opens, once the first part has had `pause` on its reader.
+    std::string RelaysOfTwoParts(char firstReader, Duration pause, char secondReader) {
+        return RelaysAfter([&] {
+            EnterPin(firstReader, "101");
+            Advance(pause);
+            EnterPin(secondReader, "2468");
+        });
+    }
+};
+
+TEST_F(ApartmentPin, BothPartsMustComeOnOneReaderWithinItsTimeOut) {
+    StoreUser("Ann", "123456", "101+2468");
+    const struct {
+        char firstReader;
+        Duration pause;
+        char secondReader;
+        std::string relays;
+    } cases[] = {
+        {'A', 0s, 'A', "1"}, {'A', 29s, 'A', "1"}, {'A', 31s, 'A', ""}, {'A', 0s, 'B', ""},
+        {'B', 3s, 'B', "1"}, {'B', 4s, 'B', ""},   {'B', 0s, 'A', ""},
+    };
+    for (const auto& c : cases) {
+        Advance(kTimeOutOfA);  // whatever the case before left behind has lapsed
+        EXPECT_EQ(RelaysOfTwoParts(c.firstReader, c.pause, c.secondReader), c.relays)
+            << c.firstReader << " " << std::chrono::duration_cast<std::chrono::seconds>(c.pause).count() << " s "
+            << c.secondReader;
+    }
+}
+
+TEST_F(ApartmentPin, AnAbandonedFirstPartLeavesTheNextPinWhole) {
+    StoreUser("Ann", "123456", "101+2468");
+    StoreUser("Bob", "654321", "1234");
+    EnterPin('A', "101");
+    EXPECT_EQ(RelaysOfPin("1234", 'B'), "1") << "a first part on A is nothing to B";
+    EXPECT_EQ(LastEntry(), "Bob **** 2 opened 1");
+
+    EnterPin('A', "101");
+    Advance(kTimeOutOfA);
+    EXPECT_EQ(RelaysOfPin("1234"), "1");
+    EXPECT_EQ(LastEntry(), "Bob **** 2 opened 1");
+}
+
+TEST_F(ApartmentPin, AClockStepNeitherEndsNorProlongsAFirstPart) {
+    StoreUser("Ann", "123456", "101+2468");
+    EnterPin('A', "101");
+    Advance(20s);
+    SetClock("2030-01-01 12:00:00");
+    EXPECT_EQ(RelaysOfPin("2468"), "1");
+
+    EnterPin('A', "101");
+    Advance(20s);
+    SetClock("2024-01-15 12:00:00");
+    Advance(11s);
+    EXPECT_EQ(RelaysOfPin("2468"), "");
+}
+
+TEST_F(ApartmentPin, ApartmentPinTakesTwoStepsAndAWrongSecondPartEndsIt) {
     StoreUser("Ann", "123456", "101+2468");
     StoreUser("Bob", "654321", "4321");
     EXPECT_EQ(RelaysOfPin("101"), "");
@@ -341,7 +407,7 @@ TEST_F(Access, ApartmentPinTakesTwoStepsAndAWrongSecondPartEndsIt) {
     EXPECT_EQ(RelaysOfPin("4321"), "1");
 }
 
-TEST_F(Access, ApartmentPinOpensOnlyWithItsWholeSecondPart) {
+TEST_F(ApartmentPin, ApartmentPinOpensOnlyWithItsWholeSecondPart) {
     StoreUser("Ann", "123456", "202+2468+9753");
     StoreUser("Bob", "654321", "303+13579");
     // "202+2468" finds Ann's longer code; "303+135" must find nothing, as a look-up by prefix would find Bob's.

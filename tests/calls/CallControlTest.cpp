@@ -15,6 +15,7 @@
 #include "common/items/PushButton.h"
 #include "common/items/Relays.h"
 #include "common/items/Status.h"
+#include "common/items/WebRelays.h"
 #include "common/messages/Control.h"
 #include "common/messages/Peers.h"
 #include "common/messages/Sip.h"
@@ -24,6 +25,7 @@
 #include "platform/config/CallLog.h"
 #include "platform/config/KeyStore.h"
 #include "platform/util/Files.h"
+#include "support/Eventually.h"
 #include "support/HttpServer.h"
 #include "support/SipPeer.h"
 
@@ -153,6 +155,35 @@ TEST_F(Calls, AStrangerDoesNotInheritTheLastCallersPlaceOnTheWhiteList) {
     letInByResident();
     sip.Ringback(Dial("666"), kRingTypeEarlyMedia);
     EXPECT_EQ(opensRelays(), "") << "being called";
+}
+
+TEST_F(Calls, HalfADoorCodeEndsWithItsCall) {
+    const HttpServer webRelay;
+    item::kDtmfCodeOption.Set(3);
+    item::kDtmfCode[0].Set("1234");
+    item::kWebRelayType.Set(kLocalAndWebRelays);
+    item::kWebRelayDtmfCode[0].Set("5678");
+    item::kWebRelayUrl[0].Set(webRelay.Url("/gate"));
+    item::kWebRelayDtmfCode[1].Set("9");
+    item::kWebRelayUrl[1].Set(webRelay.Url("/last"));
+    Announce();
+    const auto relaysOfCallWith = [&](std::string_view keys) {
+        const int call = sip.CallFrom("101");
+        RestartTimeline();
+        Command("dtmf " + std::string(keys));
+        Advance(10s);
+        sip.Finish(call);
+        ExpectIdle();
+        return MovedRelays();
+    };
+    EXPECT_EQ(relaysOfCallWith("1234"), "1");
+    for (const char* keys : {"12", "34", "56", "78"})
+        EXPECT_EQ(relaysOfCallWith(keys), "") << keys;
+    relaysOfCallWith("9");
+    // The web relays are asked in order: the last request comes after any that the halves made.
+    ASSERT_TRUE(
+        Eventually([&] { return !webRelay.Requests().empty() && webRelay.Requests().back().target == "/last"; }));
+    EXPECT_EQ(webRelay.Requests().size(), 1u) << "the halves of a code, in two calls";
 }
 
 TEST_F(Calls, TheNumberDecidesTheLine) {

@@ -11,7 +11,6 @@ namespace osdp {
 namespace {
 
 constexpr int kBusyVisits = 10;
-constexpr Duration kPinTimeout = 5s;
 constexpr size_t kSecurityCapability = 9;
 constexpr size_t kMaxCardBytes = 15;
 
@@ -175,7 +174,7 @@ void Reader::OnNewKeypadInput(Bytes data) {
         return;
     for (const uint8_t character : data.subspan(kKeysOffset, data[kCountOffset])) {
         const std::optional<int> key = KeyOf(character);
-        if (const std::string pin = key ? m_keypad.Press(*key, kPinTimeout) : ""; !pin.empty())
+        if (const std::string pin = key ? m_keypad.Press(*key, kOsdpPinTimeout) : ""; !pin.empty())
             m_services.onPin(Index(), pin);
     }
 }
