@@ -280,7 +280,8 @@ TEST_F(FullDisk, AUserImportThatDoesNotFitKeepsTheOldUsersAndReportsOnlyWhatWasH
     EXPECT_EQ(host.Finish(), 0) << host.Errors();
 
     std::vector<int> progress;
-    for (const std::string_view line : Split(host.Output(), "\n")) {
+    const std::string output = host.Output();
+    for (const std::string_view line : Split(output, "\n")) {
         if (Contains(line, Format("%s%d ", kImportProgress, kImportedUsers)))
             progress.push_back(ToInt(Split(line, " ").at(5)));
     }
