@@ -1,6 +1,8 @@
 #include "platform/config/Store.h"
 
+#include <algorithm>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/util/Files.h"
@@ -32,6 +34,17 @@ std::vector<std::string> TableNames(Database& db) {
          rows.Next();)
         names.emplace_back(rows.Text(0));
     return names;
+}
+
+/// The files of the stores that are open in this process.
+struct OpenFiles {
+    std::mutex mutex;
+    std::set<std::string> files;
+};
+
+OpenFiles& Opened() {
+    static OpenFiles opened;
+    return opened;
 }
 
 }  // namespace
@@ -84,6 +97,8 @@ std::string Store::Open(std::string_view path, const char* schema) {
         const std::scoped_lock lock(m_connections->writerMutex, m_connections->readersMutex);
         m_connections->writer = std::move(writer);
         m_connections->file = file;
+        const std::lock_guard openLock(Opened().mutex);
+        Opened().files.insert(file);
         return {};
     } catch (const DatabaseError& error) {
         return "cannot use the database " + file + ": " + error.what();
@@ -91,7 +106,8 @@ std::string Store::Open(std::string_view path, const char* schema) {
 }
 
 void Store::Close() {
-    const std::scoped_lock lock(m_connections->writerMutex, m_connections->readersMutex);
+    const std::scoped_lock lock(m_connections->writerMutex, m_connections->readersMutex, Opened().mutex);
+    Opened().files.erase(m_connections->file);
     m_connections->file.clear();
     m_connections->idleReaders.clear();
     m_connections->writer.reset();
@@ -128,6 +144,15 @@ int Store::Erase(const char* schema) {
         kt_log_err("[%s-%s-%d] erased, but traces may remain: %s", KT_HERE, error.what());
         return -1;
     }
+}
+
+bool Store::IsInUse(std::string_view path) {
+    const std::string file = DevicePath(path);
+    const std::lock_guard lock(Opened().mutex);
+    return std::ranges::any_of(Opened().files, [&file](const std::string& open) {
+        // The log and its index are named after the database.
+        return file == open || open.starts_with(file + '/') || file.starts_with(open + '-');
+    });
 }
 
 int Store::Read(const Work& work) {

@@ -28,6 +28,10 @@ public:
     /// -1 after logging the reason.
     int Erase(const char* schema);
 
+    /// True for a device path that is the file of a store open in this process, or its log, or a folder that holds
+    /// one. Removing such a file would leave the store writing to a file that no longer has a name.
+    static bool IsInUse(std::string_view path);
+
     /// Runs `work` on one consistent view. Returns 0, or -1 after logging the reason.
     int Read(const Work& work);
 

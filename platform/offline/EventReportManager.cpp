@@ -30,13 +30,14 @@ void EventReportManager::Acknowledge(std::string_view key) {
         return;
     Node node = std::move(*found);
     m_nodes.erase(found);
-    lock.unlock();
-    m_callback->OnEventComplete(node.key, true, std::move(node.entry));
+    Complete(lock, std::move(node), true);
 }
 
 void EventReportManager::Forget() {
     const std::lock_guard lock(m_mutex);
     m_nodes.clear();
+    // One that has just failed may still be on its way to the offline store, which the caller erases next.
+    m_completed.Wait(m_mutex, [this] { return m_completing == 0; });
 }
 
 void EventReportManager::Run() {
@@ -63,8 +64,15 @@ void EventReportManager::FailNodesDueBy(Duration uptime) {
     while (!m_nodes.empty() && m_nodes.front().deadline <= uptime) {
         Node node = std::move(m_nodes.front());
         m_nodes.pop_front();
-        lock.unlock();
-        m_callback->OnEventComplete(node.key, false, std::move(node.entry));
-        lock.lock();
+        Complete(lock, std::move(node), false);
     }
+}
+
+void EventReportManager::Complete(std::unique_lock<Mutex>& lock, Node node, bool success) {
+    ++m_completing;
+    lock.unlock();
+    m_callback->OnEventComplete(node.key, success, std::move(node.entry));
+    lock.lock();
+    if (--m_completing == 0)
+        m_completed.NotifyAll();
 }

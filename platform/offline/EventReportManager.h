@@ -25,7 +25,8 @@ public:
     virtual int AddNode(std::string key, OFFLINE_DATA_TYPE type, ReportFields fields) = 0;
     /// Completes the oldest node that waits under this key: two reports with one key need two acknowledgements.
     virtual void Acknowledge(std::string_view key) = 0;
-    /// Drops every report that waits, stored or acknowledged never: the device is being erased.
+    /// Drops every report that waits, stored or acknowledged never: the device is being erased. Returns once no
+    /// report is being completed.
     virtual void Forget() = 0;
 };
 
@@ -52,10 +53,14 @@ private:
     void Run();
     bool WaitForDeadline();
     void FailNodesDueBy(Duration uptime);
+    /// Hands the node to the callback with `lock` released meanwhile.
+    void Complete(std::unique_lock<Mutex>& lock, Node node, bool success);
 
     const Duration m_timeout;
     Mutex m_mutex;
     Condition m_added;
+    Condition m_completed;
+    int m_completing = 0;  ///< Nodes in the callback's hands.
     IEventReportCallback* m_callback = nullptr;
     std::deque<Node> m_nodes;  ///< Oldest first, which is also the order of their deadlines.
     bool m_running = false;

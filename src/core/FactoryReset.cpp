@@ -9,6 +9,7 @@
 #include "events/EventTriggerRuleControl.h"
 #include "events/OfflineDataControl.h"
 #include "platform/config/Config.h"
+#include "platform/config/Store.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 
@@ -31,16 +32,24 @@ bool ForgetWhatWaits() {
     return COfflineDataControl::GetInstance()->Forget() && rules;
 }
 
-/// The configuration database stays open: it is emptied in place.
-bool RemoveFiles() {
-    const std::string_view database = kConfigDatabasePath;
+bool EmptyFolder(const std::string& folder);
+
+/// The stores that stay open are erased in place, so their files stay, and a store's writes after the reset last.
+bool RemoveUnlessInUse(const std::string& path) {
+    return Store::IsInUse(path) ? EmptyFolder(path) : RemoveTree(path);
+}
+
+bool EmptyFolder(const std::string& folder) {
     bool removed = true;
-    for (const std::string folder : kErasedFolders) {
-        for (const std::string& name : ListFolder(folder)) {
-            if (const std::string path = folder + '/' + name; !path.starts_with(database))
-                removed = RemoveTree(path) && removed;
-        }
-    }
+    for (const std::string& name : ListFolder(folder))
+        removed = RemoveUnlessInUse(folder + '/' + name) && removed;
+    return removed;
+}
+
+bool RemoveFiles() {
+    bool removed = true;
+    for (const std::string folder : kErasedFolders)
+        removed = EmptyFolder(folder) && removed;
     return removed;
 }
 

@@ -22,6 +22,7 @@ constexpr Duration kReportsLapse = 15s;
 struct ResetPath {
     const char* name;
     std::vector<std::pair<const char*, Duration>> steps;  ///< Console commands, each followed by a pause.
+    bool takesMessagesAfterwards = true;                  ///< Until the reboot has restarted the device.
 };
 
 void PrintTo(const ResetPath& path, std::ostream* out) {
@@ -32,8 +33,7 @@ class FactoryReset : public DoorStation, public testing::WithParamInterface<Rese
 protected:
     /// The card reaches every store that an access touches, and some that the platform and the installer fill.
     void UseTheDevice() {
-        WriteFile("/tmp/rules.json", ReadProjectFile("examples/trigger-rules.json"));
-        Command("msg 0xf00097 0 0 292 0:/tmp/rules.json 256:abc");
+        LoadTriggerRules();
         AddUser({.id = "P1", .card = std::string(kCard), .pin = "1234"});
         Swipe('A', "123456");
         Swipe('A', "654321");
@@ -42,6 +42,12 @@ protected:
         for (const char* file : {"/data/UserData/User.xml", "/config/Phone/Contact/DevInfo.xml",
                                  "/config/Door/Key/ThirdCameraPicture/front.jpg", "/tmp/pic/door.jpg", "/backup/keys"})
             WriteFile(file, kCard);
+    }
+
+    /// Among them a duress rule for the PIN 911911.
+    void LoadTriggerRules() {
+        WriteFile("/tmp/rules.json", ReadProjectFile("examples/trigger-rules.json"));
+        Command("msg 0xf00097 0 0 292 0:/tmp/rules.json 256:abc");
     }
 
     void ResetTheDevice() {
@@ -91,6 +97,20 @@ TEST_P(FactoryReset, LeavesNoTraceOfWhatTheDeviceSawButItsLog) {
     EXPECT_THAT(Command("user list"), IsEmpty());
 }
 
+TEST_P(FactoryReset, KeepsWhatTheDeviceIsGivenAndSeesAfterwards) {
+    constexpr std::string_view kNewCard = "00777777";
+    UseTheDevice();
+    ResetTheDevice();
+    if (GetParam().takesMessagesAfterwards)
+        LoadTriggerRules();
+    Swipe('A', "777777");
+    Advance(kReportsLapse);
+    Restart();
+
+    EXPECT_EQ(DuressRuleFires(), GetParam().takesMessagesAfterwards);
+    EXPECT_THAT(FilesHolding(kNewCard), testing::Contains("/config/Door/Log/OfflineData.db"));
+}
+
 TEST_P(FactoryReset, LeavesADeviceAsItCameFromTheFactory) {
     UseTheDevice();
     ResetTheDevice();
@@ -108,7 +128,7 @@ TEST_P(FactoryReset, LeavesADeviceAsItCameFromTheFactory) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, FactoryReset,
                          testing::Values(ResetPath{"PlatformRequest", {{"msg 0x5401a 0 0", 1s}}},
-                                         ResetPath{"SettingsScreen", {{"msg 0x50047 0 37", 5s}}},
+                                         ResetPath{"SettingsScreen", {{"msg 0x50047 0 37", 5s}}, false},
                                          ResetPath{"ResetButtonHeld17Seconds", {{"key 161 down", 17s}}},
                                          ResetPath{"ResetKeyHeld5Seconds",
                                                    {{"key 162 down", 5500ms}, {"key 162 up", 2s}}}),

@@ -14,8 +14,12 @@ protected:
     }
 
     void OnEventComplete(const std::string&, bool success, std::unique_ptr<ILogEntry> entry) override {
+        Note(entry->GetFields()["Name"] + (success ? " delivered" : " failed"));
+    }
+
+    void Note(std::string outcome) {
         const std::lock_guard lock(m_mutex);
-        m_outcomes.push_back(entry->GetFields()["Name"] + (success ? " delivered" : " failed"));
+        m_outcomes.push_back(std::move(outcome));
     }
 
     std::vector<std::string> Outcomes() {
@@ -50,6 +54,34 @@ TEST_F(ReportManager, NodesFailAtAStopAndAfterIt) {
     Worker::StopAll();
     Add("2", "late");
     EXPECT_THAT(Outcomes(), ElementsAre("waiting failed", "late failed"));
+}
+
+TEST_F(ReportManager, AForgetWaitsForAReportThatIsFailingThisMoment) {
+    // The offline store, slow to write, is still taking the failed report when the device is erased.
+    class SlowStore : public IEventReportCallback {
+    public:
+        explicit SlowStore(IEventReportCallback& store) : m_store(store) {}
+        void OnEventComplete(const std::string& key, bool success, std::unique_ptr<ILogEntry> entry) override {
+            Worker::Sleep(1s);
+            m_store.OnEventComplete(key, success, std::move(entry));
+        }
+
+    private:
+        IEventReportCallback& m_store;
+    } store(*this);
+    EventReportManager manager{3s};
+    manager.RegisterCallback(&store);
+    ASSERT_EQ(manager.AddNode("1", OFFLINE_DATA_TYPE::Activity, {{"Name", "first"}}), 0);
+    Advance(3s);
+
+    Worker eraser;
+    eraser.Start("Eraser", [&] {
+        manager.Forget();
+        Note("forgotten");
+    });
+    Advance(1s);
+    eraser.Join();
+    EXPECT_THAT(Outcomes(), ElementsAre("first failed", "forgotten"));
 }
 
 using LogStorage = Platform;

@@ -221,6 +221,20 @@ TEST_F(OsdpStation, AReaderThatHasFallenSilentDoesNotHoldTheOthersKeyChangeBackA
     EXPECT_EQ(item::kOsdpStatusCode[kFirstSlot + 2].Get(), 12);
 }
 
+// Disabled until the key ring drops what it holds when the settings are erased.
+TEST_F(OsdpStation, DISABLED_AFactoryResetLeavesNoKeyToBeWrittenBack) {
+    reader.unanswered = Code::KeySet;
+    Receive(MSG_CTRL_DOORPHONE_OSDP_SET_SCBK, kPort, 0, kNewKey.data(), kNewKey.size());
+    Advance(1s);
+    ASSERT_THAT(item::kOsdpReaderKeys[kPort].Get(), HasSubstr(ToUpper(kNewKey)));
+
+    Receive(MSG_CTRL_DOORPHONE_RESET_FACTORY);
+    ASSERT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+    Advance(25s);  // The reader shows by a handshake which key it holds.
+    EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), "");
+}
+
 // Attacks by somebody who has taken the reader's place on the wire and knows Ann's card, but not the key.
 class OsdpAttack : public OsdpStation {
 protected:
