@@ -289,6 +289,17 @@ TEST_F(CallLogic, TheBacklightTimesOutUnlessACallIsUp) {
     EXPECT_THAT(PinTimeline(board::Part::Backlight), ElementsAre(LevelChange{21s, 0}));
 }
 
+TEST_F(CallLogic, TheBacklightGoesOutAfterATimeOutOfMoreThanTwoMinutes) {
+    for (const int timeout : {120, 121, 600}) {
+        item::kBacklightTime.Set(std::to_string(timeout));
+        logic.UpdateBklight(true);
+        PassSeconds(timeout - 1);
+        EXPECT_TRUE(logic.GetBklightFlag()) << timeout;
+        PassSeconds(1);
+        EXPECT_FALSE(logic.GetBklightFlag()) << timeout;
+    }
+}
+
 TEST_F(CallLogic, TheBacklightGoesOutOnTimeThoughTheClockIsSet) {
     for (const Duration step : {Duration(1h), Duration(-1h)}) {
         logic.UpdateBklight(true);
