@@ -210,6 +210,17 @@ TEST_F(CallLogic, RemindersComeOnceAndOnTimeThoughTheClockIsSet) {
     }
 }
 
+TEST_F(CallLogic, ABackToIdleNoticeThatAStallMadeLateIsDroppedAndSaidSo) {
+    logic.UpdateDlgBack();
+    PassSeconds(1);
+    Skip(700s);
+    PassSeconds(1);
+    EXPECT_EQ(NoticeCount(MSG_C2P_BACK_TO_IDLE), 0);
+    EXPECT_THAT(LogLines("CheckBackToIdle"), ElementsAre(HasSubstr("the checks stalled; 702 s since the call")));
+    PassSeconds(301);
+    EXPECT_EQ(NoticeCount(MSG_C2P_BACK_TO_IDLE), 1);
+}
+
 TEST_F(CallLogic, CallTimersCountTheUptimeThoughTheClockIsSet) {
     item::kDialOutTimeout.Set(5);
     item::kDialInTimeout.Set(30);
