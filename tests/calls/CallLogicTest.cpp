@@ -58,9 +58,6 @@ protected:
         }
     }
 
-    /// As a time sync, a management platform or the web server would.
-    static void StepClock(Duration step) { Clock::SetWallTime(Clock::WallTime() + step); }
-
     static ptrdiff_t NoticeCount(uint32_t msg) {
         return std::ranges::count(Notices(), msg, &std::pair<uint32_t, uint32_t>::first);
     }
