@@ -3,17 +3,25 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 
+#include "platform/util/Log.h"
 #include "platform/util/Time.h"
 #include "platform/util/Waiter.h"
 
 namespace {
 
-/// Where time_t has 32 bits, the C library's clock_gettime fails once the wall clock passes 2038; the kernel's 64-bit
-/// call then reports it. Kernels before 5.1 lack that call and cannot report such a time at all.
-Duration Read(clockid_t id) {
+/// Logging reads the clock too, so the flag is set before the line is written.
+constinit std::atomic<bool> g_unreadableTold = false;
+
+}  // namespace
+
+// Where time_t has 32 bits, the C library's clock_gettime fails once the wall clock passes 2038; the kernel's 64-bit
+// call then reports it. Kernels before 5.1 lack that call and cannot report such a time at all.
+Duration ReadMachineClock(clockid_t id) {
     timespec now{};
     if (clock_gettime(id, &now) == 0)
         return std::chrono::seconds(now.tv_sec) + Duration(now.tv_nsec / 1000);
@@ -27,21 +35,25 @@ Duration Read(clockid_t id) {
             return std::chrono::seconds(wide.tv_sec) + Duration(wide.tv_nsec / 1000);
     }
 #endif
+    if (const int error = errno; !g_unreadableTold.exchange(true))
+        kt_log_err("%s: clock %d cannot be read (%s); it reads as 0, in 1970", __func__, id, std::strerror(error));
     return {};
 }
+
+namespace {
 
 /// The device starts when this clock is first asked, and its calendar follows the machine's local time.
 class SystemClock : public Clock {
 public:
     SystemClock() {
         // Past 2038 on a 32-bit time_t this is the zone's offset of January 2038; setting the clock corrects it.
-        const time_t now = ToTimeT(Read(CLOCK_REALTIME) / std::chrono::seconds(1));
+        const time_t now = ToTimeT(ReadMachineClock(CLOCK_REALTIME) / std::chrono::seconds(1));
         tm local{};
         localtime_r(&now, &local);
         m_zoneOffset = std::chrono::seconds(local.tm_gmtoff);
     }
 
-    Duration Now() const override { return Read(CLOCK_MONOTONIC) - m_start; }
+    Duration Now() const override { return ReadMachineClock(CLOCK_MONOTONIC) - m_start; }
 
     void Park(Waiter& self, Duration deadline, int fd) override {
         self.Block(deadline == kForever ? kForever : deadline - Now(), fd);
@@ -49,9 +61,9 @@ public:
     }
 
 private:
-    Duration Calendar() const override { return Read(CLOCK_REALTIME) + m_zoneOffset; }
+    Duration Calendar() const override { return ReadMachineClock(CLOCK_REALTIME) + m_zoneOffset; }
 
-    const Duration m_start = Read(CLOCK_MONOTONIC);
+    const Duration m_start = ReadMachineClock(CLOCK_MONOTONIC);
     Duration m_zoneOffset{};
 };
 

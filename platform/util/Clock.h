@@ -3,10 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 using Duration = std::chrono::microseconds;
 using namespace std::chrono_literals;
+
+/// The machine's own clock `id` (CLOCK_REALTIME or CLOCK_MONOTONIC), whatever the width of `time_t`. A clock that
+/// cannot be read at all reads 0, and the first such read is logged.
+Duration ReadMachineClock(clockid_t id);
 
 /// A time-out that never runs out.
 inline constexpr Duration kForever = Duration::max();

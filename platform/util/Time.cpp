@@ -58,19 +58,19 @@ kt_parsed_time kt_time_decode(int64_t seconds) {
             .hour = static_cast<int>(time.hours().count())};
 }
 
-int64_t kt_time_encode(const kt_parsed_time& time) {
+std::optional<int64_t> kt_time_encode(const kt_parsed_time& time) {
     // The month carries into the year; the day and the time of day then count from the first of that month.
     const int64_t years = FloorDivide(time.mon, kMonthsPerYear);
     const int64_t number = int64_t{std::max(time.year, 0)} + years;
     if (number < static_cast<int>(year::min()) || number > static_cast<int>(year::max()))
-        return -1;
+        return std::nullopt;
     const auto month = static_cast<int>(time.mon - years * kMonthsPerYear + 1);
     const SecondsAt at = sys_days(year(static_cast<int>(number)) / month / 1) + days(int64_t{time.day} - 1) +
                          hours(time.hour) + minutes(time.min) + std::chrono::seconds(time.sec);
     return at.time_since_epoch().count();
 }
 
-int64_t kt_time_encode(const tm& time) {
+std::optional<int64_t> kt_time_encode(const tm& time) {
     return kt_time_encode({.day = time.tm_mday,
                            .mon = time.tm_mon,
                            .year = time.tm_year + kTmBaseYear,
@@ -111,9 +111,9 @@ std::optional<int64_t> ParseDateTime(std::string_view text) {
     tm fields{};
     if (!strptime(std::string(text).c_str(), "%Y-%m-%d %H:%M:%S", &fields))
         return std::nullopt;
-    const int64_t seconds = kt_time_encode(fields);
+    const std::optional<int64_t> seconds = kt_time_encode(fields);
     // Writing it out again catches loose forms, trailing text and days such as the 30th of February.
-    if (kt_get_timestring2(seconds, TimeText::DateAndTime) != text)
+    if (!seconds || kt_get_timestring2(*seconds, TimeText::DateAndTime) != text)
         return std::nullopt;
     return seconds;
 }

@@ -35,12 +35,13 @@ int kt_get_uptime_seconds();
 kt_time_val kt_gettimeofday();
 kt_parsed_time kt_get_parsedtime();
 kt_parsed_time kt_time_decode(int64_t seconds);
-/// The reverse of `kt_time_decode`. Fields out of range carry over, and `wday` is ignored.
-int64_t kt_time_encode(const kt_parsed_time& time);
+/// The reverse of `kt_time_decode`. Fields out of range carry over, and `wday` is ignored. Nothing for a year beyond
+/// what the calendar counts (32767).
+std::optional<int64_t> kt_time_encode(const kt_parsed_time& time);
 /// The year from which a `tm` counts its years.
 inline constexpr int kTmBaseYear = 1900;
 /// The same for a broken-down time of the C library; its weekday and day of the year are ignored.
-int64_t kt_time_encode(const tm& time);
+std::optional<int64_t> kt_time_encode(const tm& time);
 /// The nearest that a `time_t` holds, for a library call that takes one: a 32-bit one ends in January 2038.
 time_t ToTimeT(int64_t seconds);
 

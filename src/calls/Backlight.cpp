@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kAtFixedLevel = -1;
 constexpr int kAlwaysOn = 0;
-/// A light this old is only restamped, so a longer time-out keeps it lit.
-constexpr int kRestampSeconds = 121;
 
 }  // namespace
 
@@ -31,8 +29,6 @@ void Backlight::Update(bool keepLit) {
         Light(level);
         m_litSince = now;
         m_timeout = timeout;
-    } else if (secondsLit >= kRestampSeconds) {
-        m_litSince = now;
     } else if (secondsLit >= timeout) {
         m_isLit = false;
     }

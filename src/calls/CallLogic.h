@@ -232,7 +232,11 @@ private:
     /// is armed again instead.
     struct Reminder {
         enum State { kWaiting, kDue, kOverdue };
-        State Check(int afterSeconds, int withinSeconds);
+        struct Outcome {
+            State state;
+            int seconds;  ///< Since the stamp that was checked.
+        };
+        Outcome Check(int afterSeconds, int withinSeconds);
 
         bool isArmed = true;
         Duration since{};  ///< Of the uptime.

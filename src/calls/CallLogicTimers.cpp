@@ -181,25 +181,24 @@ void CCallLogic::UpdateDlgBack() {
     m_dialBack = m_backToIdle = {.since = Clock::Uptime()};
 }
 
-CCallLogic::Reminder::State CCallLogic::Reminder::Check(int afterSeconds, int withinSeconds) {
+CCallLogic::Reminder::Outcome CCallLogic::Reminder::Check(int afterSeconds, int withinSeconds) {
     const int seconds = SecondsSince(since);
     if (!isArmed || seconds <= afterSeconds)
-        return kWaiting;
+        return {kWaiting, seconds};
     since = Clock::Uptime();
     isArmed = seconds > withinSeconds;
-    return isArmed ? kOverdue : kDue;
+    return {isArmed ? kOverdue : kDue, seconds};
 }
 
 void CCallLogic::CheckDialBack() {
-    if (m_dialBack.Check(kDialBackSeconds, kDialBackLimit) == Reminder::kDue)
+    if (m_dialBack.Check(kDialBackSeconds, kDialBackLimit).state == Reminder::kDue)
         PostMessage(MSG_C2P_DIAL_BACK);
 }
 
 void CCallLogic::CheckBackToIdle() {
-    const int seconds = SecondsSince(m_backToIdle.since);
-    const Reminder::State state = m_backToIdle.Check(kBackToIdleSeconds, kBackToIdleLimit);
+    const auto [state, seconds] = m_backToIdle.Check(kBackToIdleSeconds, kBackToIdleLimit);
     if (state == Reminder::kOverdue)
-        kt_log_info("%s: Network time change %d", __func__, seconds);
+        kt_log_info("%s: the checks stalled; %d s since the call, too late to go back to idle", __func__, seconds);
     else if (state == Reminder::kDue && GetUIManage()->GetCurDlgID() != DLG_ID_STAYS_OPEN)
         PostMessage(MSG_C2P_BACK_TO_IDLE);
 }

@@ -47,8 +47,7 @@ std::string AddDays(std::string_view date, int days) {
     if (!time)
         return std::string(date);
     time->tm_mday += days;
-    SafeMkTime(*time);
-    return DateText(*time);
+    return SafeMkTime(*time) ? DateText(*time) : std::string(date);
 }
 
 std::string Comparable(std::string_view dateTime) {
@@ -58,11 +57,15 @@ std::string Comparable(std::string_view dateTime) {
 
 }  // namespace
 
-void SafeMkTime(tm& time) {
-    const int64_t seconds = kt_time_encode(time);
-    const kt_parsed_time parsed = kt_time_decode(seconds);
+bool SafeMkTime(tm& time) {
+    const std::optional<int64_t> seconds = kt_time_encode(time);
+    if (!seconds)
+        return false;
+    const kt_parsed_time parsed = kt_time_decode(*seconds);
     Assign(time, parsed);
-    time.tm_yday = static_cast<int>((seconds - kt_time_encode({.day = 1, .year = parsed.year})) / kSecondsPerDay);
+    const int64_t newYear = kt_time_encode({.day = 1, .year = parsed.year}).value();
+    time.tm_yday = static_cast<int>((*seconds - newYear) / kSecondsPerDay);
+    return true;
 }
 
 void TransCurTimeToTm(tm& time) {
@@ -115,7 +118,8 @@ bool IsWithinMinutes(std::string_view begin, std::string_view end, const kt_pars
 }
 
 std::string DateOf(const kt_parsed_time& time) {
-    return kt_get_timestring2(kt_time_encode(time), TimeText::Date);
+    const std::optional<int64_t> seconds = kt_time_encode(time);
+    return seconds ? kt_get_timestring2(*seconds, TimeText::Date) : std::string();
 }
 
 bool IsDateInRange(std::string_view begin, std::string_view end, std::string_view date) {
@@ -151,8 +155,7 @@ std::string IncrementSecond(std::string_view dateTime) {
     if (!time)
         return std::string(dateTime);
     ++time->tm_sec;
-    SafeMkTime(*time);
-    return DateText(*time) + ' ' + TimeOfDayText(*time);
+    return SafeMkTime(*time) ? DateText(*time) + ' ' + TimeOfDayText(*time) : std::string(dateTime);
 }
 
 std::string IncrementDateTime(std::string_view dateTime) {
@@ -161,10 +164,7 @@ std::string IncrementDateTime(std::string_view dateTime) {
 
 int GetDateWeek(std::string_view date) {
     std::optional<tm> time = ReadDate(date);
-    if (!time)
-        return 0;
-    SafeMkTime(*time);
-    return time->tm_wday;
+    return time && SafeMkTime(*time) ? time->tm_wday : 0;
 }
 
 std::string ReplaceYearWithCurrentYear(std::string_view date, std::string_view today) {

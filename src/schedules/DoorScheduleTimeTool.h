@@ -24,8 +24,9 @@ struct DateRange {
     bool operator==(const DateRange&) const = default;
 };
 
-/// Carries overflowing fields over and recomputes the week day and the day of the year, whatever the time zone.
-void SafeMkTime(tm& time);
+/// Carries overflowing fields over and recomputes the week day and the day of the year, whatever the time zone. False,
+/// and the time as it was, for a year beyond what the calendar counts.
+bool SafeMkTime(tm& time);
 void TransCurTimeToTm(tm& time);
 
 std::string GetCurDateTime();
@@ -43,6 +44,7 @@ std::optional<int> MinuteOfDay(std::string_view time);
 /// Whether the time of day lies between two such texts, to the end of the last minute. It does not wrap midnight.
 bool IsWithinMinutes(std::string_view begin, std::string_view end, const kt_parsed_time& now);
 
+/// "YYYY-MM-DD", or empty for a year beyond what the calendar counts.
 std::string DateOf(const kt_parsed_time& time);
 bool IsDateInRange(std::string_view begin, std::string_view end, std::string_view date);
 

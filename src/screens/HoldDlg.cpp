@@ -161,7 +161,8 @@ void CHoldDlg::OnKey(KeyCode key) {
 
 bool CHoldDlg::IsTooSoonToResume() const {
     const int64_t milliseconds = (Clock::Uptime() - m_openedAt) / 1ms;
-    if (milliseconds <= 0 || milliseconds >= kResumeDelay)
+    // Strictly inside the delay: a key in the very millisecond of the opening goes through.
+    if (milliseconds == 0 || milliseconds >= kResumeDelay)
         return false;
     kt_log_info("CHoldDlg::OnButtonFunc2() resume time interval is %d", static_cast<int>(milliseconds));
     return true;

@@ -58,9 +58,6 @@ protected:
         }
     }
 
-    /// As a time sync, a management platform or the web server would.
-    static void StepClock(Duration step) { Clock::SetWallTime(Clock::WallTime() + step); }
-
     static ptrdiff_t NoticeCount(uint32_t msg) {
         return std::ranges::count(Notices(), msg, &std::pair<uint32_t, uint32_t>::first);
     }
@@ -210,6 +207,17 @@ TEST_F(CallLogic, RemindersComeOnceAndOnTimeThoughTheClockIsSet) {
     }
 }
 
+TEST_F(CallLogic, ABackToIdleNoticeThatAStallMadeLateIsDroppedAndSaidSo) {
+    logic.UpdateDlgBack();
+    PassSeconds(1);
+    Skip(700s);
+    PassSeconds(1);
+    EXPECT_EQ(NoticeCount(MSG_C2P_BACK_TO_IDLE), 0);
+    EXPECT_THAT(LogLines("CheckBackToIdle"), ElementsAre(HasSubstr("the checks stalled; 702 s since the call")));
+    PassSeconds(301);
+    EXPECT_EQ(NoticeCount(MSG_C2P_BACK_TO_IDLE), 1);
+}
+
 TEST_F(CallLogic, CallTimersCountTheUptimeThoughTheClockIsSet) {
     item::kDialOutTimeout.Set(5);
     item::kDialInTimeout.Set(30);
@@ -287,6 +295,17 @@ TEST_F(CallLogic, TheBacklightTimesOutUnlessACallIsUp) {
     item::kBacklightTime.Set("-1");
     PassSeconds(1);
     EXPECT_THAT(PinTimeline(board::Part::Backlight), ElementsAre(LevelChange{21s, 0}));
+}
+
+TEST_F(CallLogic, TheBacklightGoesOutAfterATimeOutOfMoreThanTwoMinutes) {
+    for (const int timeout : {120, 121, 600}) {
+        item::kBacklightTime.Set(std::to_string(timeout));
+        logic.UpdateBklight(true);
+        PassSeconds(timeout - 1);
+        EXPECT_TRUE(logic.GetBklightFlag()) << timeout;
+        PassSeconds(1);
+        EXPECT_FALSE(logic.GetBklightFlag()) << timeout;
+    }
 }
 
 TEST_F(CallLogic, TheBacklightGoesOutOnTimeThoughTheClockIsSet) {

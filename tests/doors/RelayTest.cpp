@@ -608,10 +608,10 @@ TEST_F(Relay, OpeningsAreTimedApartOnTheUptimeThoughTheClockIsSet) {
     Announce();
     Open(kA);
     Advance(1s);
-    Clock::SetWallTime(Clock::WallTime() + 1h);
+    StepClock(1h);
     Open(kB);
     Advance(3s);
-    Clock::SetWallTime(Clock::WallTime() - 1h);
+    StepClock(-1h);
     Open(kD);
     Advance(1s);
     EXPECT_THAT(Sent(peer::kCamera, MSG_P2CAMERA_OPEN_DOOR_WARNING),

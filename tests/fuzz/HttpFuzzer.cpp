@@ -66,16 +66,19 @@ private:
 
     /// The head, and as much of the body as it announces.
     static void ReadRequest(int fd) {
+        constexpr std::string_view kEndOfHead = "\r\n\r\n";
+        constexpr std::string_view kLengthField = "CONTENT-LENGTH:";
         std::string request;
         char bytes[4096];
         size_t end = std::string::npos;
         size_t wanted = 0;
         for (ssize_t count = 0; (count = recv(fd, bytes, sizeof bytes, 0)) > 0;) {
             request.append(bytes, count);
-            if (end == std::string::npos && (end = request.find("\r\n\r\n")) != std::string::npos) {
+            if (end == std::string::npos && (end = request.find(kEndOfHead)) != std::string::npos) {
                 const std::string head = ToUpper(request.substr(0, end));
-                const size_t length = head.find("CONTENT-LENGTH:");
-                wanted = end + 4 + (length == std::string::npos ? 0 : ToInt(head.substr(length + 15, 12)));
+                const size_t length = head.find(kLengthField);
+                wanted = end + kEndOfHead.size() +
+                         (length == std::string::npos ? 0 : ToInt(head.substr(length + kLengthField.size())));
             }
             if (end != std::string::npos && request.size() >= wanted)
                 return;

@@ -2,7 +2,6 @@
 #include <archive_entry.h>
 #include <netinet/in.h>
 
-#include <limits>
 #include <map>
 #include <pugixml.hpp>
 
@@ -25,6 +24,7 @@
 #include "platform/json/JsonData.h"
 #include "platform/offline/LogStorage.h"
 #include "platform/util/Descriptor.h"
+#include "platform/util/Time.h"
 
 namespace {
 
@@ -69,9 +69,9 @@ TEST_F(ManagedStation, AnArchivePackedAfter2038IsDatedAsLateAsTheBoardCanSay) {
     SetClock("2040-01-01 00:00:00");
     ASSERT_TRUE(WriteFile("/tmp/backup.txt", "users"));
     ASSERT_EQ(cfg_compress_file("/tmp/backup.txt", "/tmp/backup.tgz"), 0);
-    const int64_t latest = std::numeric_limits<time_t>::max();
+    const char* const dated = sizeof(time_t) == sizeof(int32_t) ? "2038-01-19 03:14:07" : "2040-01-01 00:00:00";
     EXPECT_THAT(Dates(ReadFile("/tmp/backup.tgz").value()),
-                ElementsAre(testing::Pair("backup.txt", std::min(Clock::WallSeconds(), latest))));
+                ElementsAre(testing::Pair("backup.txt", ParseDateTime(dated).value())));
 }
 
 TEST_F(ManagedStation, NoLengthOrContentOfAMessageIsReadOutOfBounds) {

@@ -15,6 +15,7 @@
 #include "doors/RelayControl.h"
 #include "platform/util/Files.h"
 #include "support/ManagementPeer.h"
+#include "support/Patience.h"
 #include "support/RealTimeStation.h"
 #include "support/SipPeer.h"
 
@@ -54,7 +55,7 @@ public:
     bool CallTheDoor(int callId) {
         m_answered.Reset();
         Report(MSG_S2P_INCOMING, callId, kCallRinging);
-        const bool answered = m_answered.Wait(30s) == 0;
+        const bool answered = m_answered.Wait(Patience(30s)) == 0;
         Worker::Sleep(50ms);
         ipc_send(peer::kPhone, MSG_S2P_CALL_FINISHED, callId, 0);
         return answered;
@@ -119,7 +120,7 @@ TEST_F(Load, CardsInputsReloadsSynchronisationAndCallsAtOnce) {
     }
     EndTheRush();
 
-    EXPECT_TRUE(CControl::GetInstance()->WaitUntilIdle(60s));
+    EXPECT_TRUE(CControl::GetInstance()->WaitUntilIdle(Patience(60s)));
     EXPECT_TRUE(Eventually([&] { return m_timeline.MovedRelays() == "12345678"; })) << m_timeline.MovedRelays();
     for (int relay = 1; relay <= kReaders; ++relay)
         EXPECT_TRUE(Eventually([&] { return m_timeline.RelayTimeline(relay).back().level == 0; })) << relay;

@@ -113,7 +113,7 @@ TEST_F(DuplicateFilter, CountsTheUptimeThoughTheClockIsSet) {
     for (const Duration step : {Duration(1h), Duration(-1h)}) {
         EXPECT_FALSE(skips("A"));
         Advance(10s);
-        Clock::SetWallTime(Clock::WallTime() + step);
+        StepClock(step);
         EXPECT_TRUE(skips("A")) << "ten seconds later, after a step of " << step / 1min << " min";
         Advance(31s);
         EXPECT_FALSE(skips("A")) << "31 seconds after that, after a step of " << step / 1min << " min";

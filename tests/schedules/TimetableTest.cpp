@@ -47,8 +47,11 @@ TEST_F(TimeTools, StepOverMonthEndsLeapDaysAndTheYear2038InAnyZone) {
     EXPECT_EQ(GetDateWeek("2040-12-25"), 2);
 
     tm time{.tm_min = 61, .tm_hour = 23, .tm_mday = 60, .tm_year = 140};
-    SafeMkTime(time);
+    EXPECT_TRUE(SafeMkTime(time));
     EXPECT_EQ(std::tie(time.tm_mon, time.tm_mday, time.tm_min, time.tm_wday, time.tm_yday), std::tuple(2, 1, 1, 4, 60));
+    tm beyond{.tm_mday = 1, .tm_year = 40'000};
+    EXPECT_FALSE(SafeMkTime(beyond));
+    EXPECT_EQ(std::tie(beyond.tm_year, beyond.tm_mon, beyond.tm_mday), std::tuple(40'000, 0, 1));
 }
 
 TEST_F(TimeTools, PadWhatTheyCanReadAndLeaveTheRest) {

@@ -281,11 +281,10 @@ TEST_F(CallScreens, ResumeWaitsHalfASecondAfterTheHold) {
 
 /// A time sync, a management platform or the web server may set the clock at any moment.
 TEST_F(CallScreens, DurationAndResumeDelayCountTheUptimeThoughTheClockIsSet) {
-    const auto stepClock = [](Duration step) { Clock::SetWallTime(Clock::WallTime() + step); };
     for (const Duration step : {Duration(1h), Duration(-1h)}) {
         OpenFor(kCallHeld);
         Advance(100ms);
-        stepClock(step);
+        StepClock(step);
         Advance(200ms);
         EXPECT_EQ(Press({KEY_CODE_FUNC_2}), "") << "300 ms after the hold, after a step of " << step / 1min << " min";
         Advance(200ms);
@@ -293,7 +292,7 @@ TEST_F(CallScreens, DurationAndResumeDelayCountTheUptimeThoughTheClockIsSet) {
 
         OpenFor(kCallTalking);
         Advance(30s);
-        stepClock(step);
+        StepClock(step);
         Advance(32s);
         EXPECT_THAT(Shown(), testing::ContainsRegex("1001/00:01:0[12]/")) << step / 1min;
     }
@@ -529,7 +528,7 @@ TEST_F(DoorPhoneScreens, MaximumCallTimeCountsTheUptimeThoughTheClockIsSet) {
             const int call = AnswerCallFrom201(held);
             for (const Duration step : steps) {
                 Advance(10s);
-                Clock::SetWallTime(Clock::WallTime() + step);
+                StepClock(step);
             }
             Advance(60s - 10s * std::ssize(steps));
             EXPECT_THAT(sip.HungUp(), IsEmpty()) << "held " << held << ", first step " << steps[0] / 1min << " min";

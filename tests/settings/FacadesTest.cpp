@@ -482,7 +482,7 @@ TEST_F(CallHistory, AnEntryIsDatedByTheClockAndTimedByTheUptime) {
     CALL_DATA call{.account = 1, .history_type = kHistoryReceived, .remote_username = "7"};
     call.MarkStart();
     Advance(30s);
-    Clock::SetWallTime(Clock::WallTime() - 1h);
+    StepClock(-1h);
     Advance(45s);
     ASSERT_EQ(GetHistoryInstance()->AddHistory(&call), 0);
     const HISTORY_DATA entry = Entries().front();

@@ -4,10 +4,11 @@
 #include <thread>
 
 #include "support/ManualClock.h"
+#include "support/Patience.h"
 
 bool Eventually(const std::function<bool()>& isTrue) {
     const ManualClock::TestWaits waits;
-    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    const auto giveUp = std::chrono::steady_clock::now() + Patience(20s);
     while (!isTrue()) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;

@@ -4,6 +4,7 @@
 #include "common/messages/Management.h"
 #include "management/ClientRecords.h"
 #include "platform/util/Files.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool ManagementPeer::Synchronise(int users, int version) {
         metas += Format(R"(%s{"PerID":"U%d","Meta":"v%d"})", user == 0 ? "" : ",", user, version);
     m_acknowledged.Reset();
     Deliver(MSG_D2P_ACCESS_CONTROL_META, metas);
-    return m_acknowledged.Wait(120s) == 0;
+    return m_acknowledged.Wait(Patience(120s)) == 0;
 }
 
 void ManagementPeer::OnMessage(const IpcMessage& message) {

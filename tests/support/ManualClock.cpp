@@ -8,11 +8,12 @@
 
 #include "platform/util/Waiter.h"
 #include "platform/util/Worker.h"
+#include "support/Patience.h"
 
 namespace {
 
-/// Real time after which a worker that never comes to rest is taken to hang.
-constexpr auto kPatience = 120s;
+/// Real time after which a worker that never comes to rest is taken to hang (see Patience).
+constexpr auto kHangsAfter = 120s;
 /// Real time after which the loop goes on anyway, since the test seems to be waiting for it.
 constexpr auto kLongestHoldBack = 2s;
 constexpr std::string_view kLoopThread = "Control";
@@ -29,7 +30,7 @@ ManualClock::~ManualClock() {
 }
 
 void ManualClock::Settle() {
-    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    const auto giveUp = std::chrono::steady_clock::now() + Patience(kHangsAfter);
     std::unique_lock lock(m_mutex);
     const TestWaits waits;
     m_settling.notify_all();
@@ -53,7 +54,7 @@ void ManualClock::Skip(Duration duration) {
 }
 
 void ManualClock::AwaitOutsideCalls() {
-    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    const auto giveUp = std::chrono::steady_clock::now() + Patience(kHangsAfter);
     for (Settle(); const std::optional<std::string> outside = FirstOutside(); Settle()) {
         if (std::chrono::steady_clock::now() > giveUp) {
             std::fprintf(stderr, "worker %s does not come back from the outside world\n", outside->c_str());

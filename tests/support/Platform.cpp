@@ -66,6 +66,10 @@ void Platform::SetClock(std::string_view localTime) {
     Clock::SetWallTime(std::chrono::seconds(ParseDateTime(localTime).value()));
 }
 
+void Platform::StepClock(Duration step) {
+    Clock::SetWallTime(Clock::WallTime() + step);
+}
+
 void Platform::PowerCycle() {
     m_parts->PowerOff();
     m_parts->PowerOn();

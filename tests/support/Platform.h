@@ -30,6 +30,8 @@ protected:
 
     /// Sets the calendar to "YYYY-MM-DD HH:MM:SS".
     void SetClock(std::string_view localTime);
+    /// Sets the calendar ahead, or back for a negative step, as a time sync may at any moment. The uptime stays.
+    static void StepClock(Duration step);
 
     /// Stops all workers, destroys all components and opens the root again. Only what was stored is left.
     void PowerCycle();

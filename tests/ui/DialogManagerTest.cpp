@@ -193,16 +193,15 @@ TEST_F(DialogManager, ThreeWrongPasswordsInARowLockTheKeypad) {
 
 TEST_F(DialogManager, TheKeypadLockCountsTheUptimeThoughTheClockIsSet) {
     const auto wrongPassword = [this] { Send(MSG_UI_KEYPAD_PASSWORD, kKeypadPasswordWrong); };
-    const auto stepClock = [](Duration step) { Clock::SetWallTime(Clock::WallTime() + step); };
 
     wrongPassword();
     wrongPassword();
     Advance(10s);
-    stepClock(1h);
+    StepClock(1h);
     wrongPassword();
     EXPECT_FALSE(KeypadTakesDigits()) << "three in ten seconds";
 
-    stepClock(-2h);
+    StepClock(-2h);
     Advance(61s);
     EXPECT_THAT(Send(MSG_UI_KEYPAD_PASSWORD, kKeypadPasswordQuery), ElementsAre("1:60042 2"));
     EXPECT_TRUE(KeypadTakesDigits());

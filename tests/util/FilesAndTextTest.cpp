@@ -69,7 +69,7 @@ TEST_F(Calendar, CanBeSetWithoutMovingTheUptime) {
     EXPECT_EQ(kt_get_uptime_seconds(), 3);
 }
 
-TEST_F(Calendar, CountsEverySecondTo9999AsOn64BitMachines) {
+TEST_F(Calendar, CountsLeapDaysAnd2038To9999AsOn64BitMachines) {
     const struct {
         const char* text;
         int64_t seconds;
@@ -91,6 +91,13 @@ TEST_F(Calendar, CountsEverySecondTo9999AsOn64BitMachines) {
     }
     EXPECT_EQ(kt_time_encode({.day = 0, .mon = 12, .year = 2099, .sec = 86'399}), 4'102'444'799);
     EXPECT_EQ(kt_time_encode({.day = 1, .mon = -10, .year = 2101}), 4'107'542'400);
+}
+
+TEST_F(Calendar, TellsAYearItCannotCountFromTheSecondBefore1970) {
+    EXPECT_EQ(kt_time_encode({.day = 31, .mon = 11, .year = 1969, .sec = 59, .min = 59, .hour = 23}), -1);
+    for (const kt_parsed_time& beyond :
+         {kt_parsed_time{.day = 1, .year = 40'000}, {.day = 1, .mon = 12, .year = 32'767}})
+        EXPECT_EQ(kt_time_encode(beyond), std::nullopt) << beyond.year;
 }
 
 TEST_F(Calendar, RefusesTimesThatDoNotExist) {

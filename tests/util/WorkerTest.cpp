@@ -3,6 +3,7 @@
 #include "platform/util/Descriptor.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/WorkQueue.h"
+#include "support/Patience.h"
 #include "support/Platform.h"
 
 namespace {
@@ -86,6 +87,14 @@ TEST_F(Workers, QueueIsBoundedAndTimesOut) {
     EXPECT_EQ(Clock::Uptime(), 3s);
 }
 
+TEST_F(Workers, AMachineClockThatCannotBeReadReadsZeroAndSaysSoOnce) {
+    constexpr clockid_t kNoSuchClock = 1000;
+    EXPECT_EQ(ReadMachineClock(kNoSuchClock), Duration{});
+    EXPECT_EQ(ReadMachineClock(kNoSuchClock), Duration{});
+    EXPECT_THAT(LogLines("cannot be read"), ElementsAre(HasSubstr("clock 1000 cannot be read")));
+    EXPECT_GT(ReadMachineClock(CLOCK_MONOTONIC), Duration{});
+}
+
 TEST(SystemClock, QueueLosesNothingBetweenManyThreads) {
     constexpr int kProducers = 4;
     constexpr int kEach = 2000;
@@ -98,7 +107,7 @@ TEST(SystemClock, QueueLosesNothingBetweenManyThreads) {
     }
     int total = 0;
     while (total < kProducers * kEach)
-        total += queue.Pop(20s).value();
+        total += queue.Pop(Patience(20s)).value();
     Worker::StopAll();
     EXPECT_EQ(queue.Size(), 0u);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
+
 #include "common/Item.h"
+#include "common/Message.h"
+#include "platform/util/Time.h"
 
 // The twelve inputs, in the order DPS1, REX1, DPS2, REX2, DPS3, REX3, DPS4, REX4, AUX IN1 to AUX IN4.
 // A DPS is a door position sensor and a REX an exit button. The "sensors" are the DPS and the auxiliary inputs.
@@ -38,7 +43,8 @@ inline constexpr InputIntItems kInputLocalEmergency{
 /// 0 nothing; 1 unlock until the web server ends it; more: unlock for that many minutes.
 inline constexpr IntItem kLocalEmergencyAction{.key = 848};
 /// The most minutes that the door hub's timer can count: 2^32 - 1 ticks of 200 ms.
-inline constexpr int kMaxLocalEmergencyMinutes = 14'316'557;
+inline constexpr int kMaxLocalEmergencyMinutes =
+    std::numeric_limits<uint32_t>::max() / (kTicksPerSecond * kSecondsPerMinute);
 
 /// For each sensor: a door that stays open for the input's delay raises the time-out alarm.
 inline constexpr IntItems<kSensorCount> kSensorOpenTimeout{.keys = KeysFrom<8>(732)};

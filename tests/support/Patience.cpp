@@ -1,0 +1,5 @@
+#include "support/Patience.h"
+
+Duration Patience(Duration usual) {
+    return usual * TIMEOUT_FACTOR;
+}
