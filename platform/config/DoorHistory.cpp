@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/config/DoorHistoryTables.h"
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
@@ -28,21 +29,34 @@ DoorHistoryRow RowOf(const pugi::xml_node& door) {
 
 }  // namespace
 
+std::vector<DoorHistoryRow> ReadDoorHistory(pugi::xml_node root) {
+    std::vector<DoorHistoryRow> rows;
+    for (const pugi::xml_node& door : root.children("Door"))
+        rows.push_back(RowOf(door));
+    return rows;
+}
+
+void InsertDoorHistory(Database& db, std::span<const DoorHistoryRow> rows) {
+    for (const DoorHistoryRow& row : rows) {
+        db.Run("INSERT INTO door_history VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", row.type, row.result,
+               row.antiPassback, row.reader, row.name, row.code, row.date, row.time, row.perId, row.relays, row.failure,
+               row.unlockKind, row.duration);
+    }
+    db.Run("DELETE FROM door_history WHERE id <= ?", db.LastInsertedId() - kMaxDoorHistoryRows);
+}
+
+void DeleteDoorHistory(Database& db) {
+    db.Run("DELETE FROM door_history");
+}
+
 int cfg_add_ic_history(std::span<const DoorHistoryRow> rows) {
     if (rows.empty())
         return 0;
-    return ConfigStore().Write([&](Database& db) {
-        for (const DoorHistoryRow& row : rows) {
-            db.Run("INSERT INTO door_history VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", row.type,
-                   row.result, row.antiPassback, row.reader, row.name, row.code, row.date, row.time, row.perId,
-                   row.relays, row.failure, row.unlockKind, row.duration);
-        }
-        db.Run("DELETE FROM door_history WHERE id <= ?", db.LastInsertedId() - kMaxDoorHistoryRows);
-    });
+    return ConfigStore().Write([&](Database& db) { InsertDoorHistory(db, rows); });
 }
 
 int cfg_clear_ic_history() {
-    return ConfigStore().Write([](Database& db) { db.Run("DELETE FROM door_history"); });
+    return ConfigStore().Write(DeleteDoorHistory);
 }
 
 int cfg_import_doorlog_xml(std::string_view path) {
@@ -53,10 +67,7 @@ int cfg_import_doorlog_xml(std::string_view path) {
         kt_log_err("[%s-%s-%d] not a door history: %s", KT_HERE, parsed ? "no Record element" : parsed.description());
         return -1;
     }
-    std::vector<DoorHistoryRow> rows;
-    for (const pugi::xml_node& door : root.children("Door"))
-        rows.push_back(RowOf(door));
-    return cfg_add_ic_history(rows);
+    return cfg_add_ic_history(ReadDoorHistory(root));
 }
 
 std::vector<DoorHistoryRow> cfg_get_ic_history() {

@@ -25,8 +25,14 @@ std::vector<DOOR_KEY_T> LoadUnconvertedKeys(Database& db, KeyListId list);
 /// Reads a <Key> element as docs/formats.md describes it. Nothing, after a log line, for a faulty one.
 std::optional<DOOR_KEY_T> ReadDoorKey(const pugi::xml_node& element);
 
-/// The keys of the file at a device path. Nothing when the file or any of them is faulty.
+/// The keys of a <KeyData> element, or of the file at a device path. Nothing when the file or any of them is faulty.
+std::optional<std::vector<DOOR_KEY_T>> ReadKeys(pugi::xml_node root);
 std::optional<std::vector<DOOR_KEY_T>> ReadKeyFile(std::string_view path);
+
+/// Deletes the device's own cards; a platform's stay.
+void DeleteLocalCards(Database& db);
+/// Adds cards after the ones there. Of two with one code, the earlier holds. Returns 0, or `kKeyListFull`.
+int AddCards(Database& db, const std::vector<DOOR_KEY_T>& cards);
 
 /// The key's days as digits, "0" for Sunday, in ascending order.
 std::string WeekDayDigits(const DOOR_KEY_T& key);

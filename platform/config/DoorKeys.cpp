@@ -139,12 +139,14 @@ int SetKey(KeyListId list, const DOOR_KEY_T* key) {
     return HasCode(key) ? Change(replace) : -1;
 }
 
-void DeleteLocalCards(Database& db) {
-    db.Run("DELETE FROM door_keys WHERE list = ? AND from_platform <> 1", Cards);
-}
-
 void DeletePlatformKeys(Database& db, KeyListId list) {
     db.Run("DELETE FROM door_keys WHERE list = ? AND from_platform = 1", list);
+}
+
+}  // namespace
+
+void DeleteLocalCards(Database& db) {
+    db.Run("DELETE FROM door_keys WHERE list = ? AND from_platform <> 1", Cards);
 }
 
 int AddCards(Database& db, const std::vector<DOOR_KEY_T>& cards) {
@@ -158,8 +160,6 @@ int AddCards(Database& db, const std::vector<DOOR_KEY_T>& cards) {
     }
     return 0;
 }
-
-}  // namespace
 
 std::string WeekDayDigits(const DOOR_KEY_T& key) {
     std::string digits;
@@ -210,11 +210,7 @@ std::optional<DOOR_KEY_T> ReadDoorKey(const pugi::xml_node& element) {
     return fields.AreValid() ? std::optional(key) : std::nullopt;
 }
 
-std::optional<std::vector<DOOR_KEY_T>> ReadKeyFile(std::string_view path) {
-    pugi::xml_document document;
-    const pugi::xml_node root = LoadXmlRoot(path, "KeyData", document);
-    if (!root)
-        return std::nullopt;
+std::optional<std::vector<DOOR_KEY_T>> ReadKeys(pugi::xml_node root) {
     std::vector<DOOR_KEY_T> keys;
     for (const pugi::xml_node element : root.children("Key")) {
         const std::optional<DOOR_KEY_T> key = ReadDoorKey(element);
@@ -223,6 +219,12 @@ std::optional<std::vector<DOOR_KEY_T>> ReadKeyFile(std::string_view path) {
         keys.push_back(*key);
     }
     return keys;
+}
+
+std::optional<std::vector<DOOR_KEY_T>> ReadKeyFile(std::string_view path) {
+    pugi::xml_document document;
+    const pugi::xml_node root = LoadXmlRoot(path, "KeyData", document);
+    return root ? ReadKeys(root) : std::nullopt;
 }
 
 void cfg_destory_doorkey_list(DOOR_KEY_T* keys) {

@@ -1,5 +1,6 @@
 #include "platform/config/UserImport.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/config/Store.h"
@@ -79,30 +80,39 @@ UserList ReadUser(pugi::xml_node element) {
 
 }  // namespace
 
-int cfg_import_user_xml(std::string_view path) {
-    pugi::xml_document document;
-    const pugi::xml_node root = LoadXmlRoot(path, "UserData", document);
-    if (!root)
-        return -1;
+std::optional<std::vector<UserList>> ReadUsers(pugi::xml_node root) {
     std::vector<UserList> users;
     for (const pugi::xml_node element : root.children()) {
         if (!users.emplace_back(ReadUser(element)))
-            return -1;
+            return std::nullopt;
     }
-    return ConfigStore().Write([&](Database& db) {
-        for (const UserList& user : users) {
-            db.Run("DELETE FROM users WHERE per_id = ? AND source = ?", user->PerID, user->SourceType);
-            InsertUser(db, *user);
-        }
-    });
+    return users;
+}
+
+void ReplaceUsers(Database& db, const std::vector<UserList>& users) {
+    for (const UserList& user : users) {
+        db.Run("DELETE FROM users WHERE per_id = ? AND source = ?", user->PerID, user->SourceType);
+        InsertUser(db, *user);
+    }
+}
+
+void DeleteDuplicateLocalCodes(Database& db) {
+    db.Run(
+        "WITH local AS (SELECT c.id, row_number() OVER (PARTITION BY c.kind, c.code ORDER BY c.id) AS place "
+        "FROM credentials c JOIN users u ON u.id = c.user_id WHERE u.source = ?) "
+        "DELETE FROM credentials WHERE id IN (SELECT id FROM local WHERE place > 1)",
+        source::kLocal);
+}
+
+int cfg_import_user_xml(std::string_view path) {
+    pugi::xml_document document;
+    const pugi::xml_node root = LoadXmlRoot(path, "UserData", document);
+    const std::optional<std::vector<UserList>> users = root ? ReadUsers(root) : std::nullopt;
+    if (!users)
+        return -1;
+    return ConfigStore().Write([&](Database& db) { ReplaceUsers(db, *users); });
 }
 
 int cfg_delete_duplicate_door_key() {
-    return ConfigStore().Write([](Database& db) {
-        db.Run(
-            "WITH local AS (SELECT c.id, row_number() OVER (PARTITION BY c.kind, c.code ORDER BY c.id) AS place "
-            "FROM credentials c JOIN users u ON u.id = c.user_id WHERE u.source = ?) "
-            "DELETE FROM credentials WHERE id IN (SELECT id FROM local WHERE place > 1)",
-            source::kLocal);
-    });
+    return ConfigStore().Write(DeleteDuplicateLocalCodes);
 }

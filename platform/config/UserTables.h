@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "platform/config/Database.h"
 #include "platform/config/Users.h"
 
@@ -10,3 +13,16 @@ int InsertUser(Database& db, const USER_DATA_T& user);
 
 /// Null when there is no such user.
 UserList LoadUser(Database& db, int id);
+
+namespace pugi {
+class xml_node;
+}
+
+/// The users of a <UserData> element, as docs/formats.md describes them. Nothing, after a log line, when one is faulty.
+std::optional<std::vector<UserList>> ReadUsers(pugi::xml_node root);
+
+/// Stores the users, each in place of the one with the same personnel id and source.
+void ReplaceUsers(Database& db, const std::vector<UserList>& users);
+
+/// Where local users share a code of one kind, it stays with the user who had it first.
+void DeleteDuplicateLocalCodes(Database& db);

@@ -7,14 +7,27 @@
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 
-pugi::xml_node LoadXmlRoot(std::string_view path, const char* rootName, pugi::xml_document& document) {
-    const pugi::xml_parse_result parsed = document.load_file(DevicePath(path).c_str());
+namespace {
+
+pugi::xml_node RootOf(const pugi::xml_parse_result& parsed, std::string_view name, const char* rootName,
+                      const pugi::xml_document& document) {
     const pugi::xml_node root = parsed ? document.child(rootName) : pugi::xml_node();
     if (!root) {
-        kt_log_err("[%s-%s-%d] %s is no <%s> document: %s at byte %td", KT_HERE, std::string(path).c_str(), rootName,
+        kt_log_err("[%s-%s-%d] %s is no <%s> document: %s at byte %td", KT_HERE, std::string(name).c_str(), rootName,
                    parsed ? "Another root element" : parsed.description(), parsed.offset);
     }
     return root;
+}
+
+}  // namespace
+
+pugi::xml_node LoadXmlRoot(std::string_view path, const char* rootName, pugi::xml_document& document) {
+    return RootOf(document.load_file(DevicePath(path).c_str()), path, rootName, document);
+}
+
+pugi::xml_node ParseXmlRoot(std::string_view text, std::string_view name, const char* rootName,
+                            pugi::xml_document& document) {
+    return RootOf(document.load_buffer(text.data(), text.size()), name, rootName, document);
 }
 
 void XmlFields::Read(const char* name, int32_t& field) {

@@ -8,6 +8,9 @@
 /// The root element of the XML file at a device path. When the file is not well-formed or has another root, the reason
 /// is logged and the result is a null node.
 pugi::xml_node LoadXmlRoot(std::string_view path, const char* rootName, pugi::xml_document& document);
+/// The same for a document in memory, which the log calls `name`.
+pugi::xml_node ParseXmlRoot(std::string_view text, std::string_view name, const char* rootName,
+                            pugi::xml_document& document);
 
 /// Reads an element's attributes into the fields of a record, strictly: nothing is cut or guessed. An attribute that
 /// is absent leaves its field alone. A fault is logged without the value, which may be a PIN.

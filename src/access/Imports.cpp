@@ -1,5 +1,6 @@
 // The web server's card and user files are streamed, and handed to the store in batches, so that a list of tens of
-// thousands is never parsed in one piece. Each element stands on a line of its own.
+// thousands is never parsed in one piece. Each element stands on a line of its own. The store holds the batches apart
+// until the last one is in, and then puts all of them in force at once.
 
 #include <fstream>
 #include <utility>
@@ -8,7 +9,8 @@
 #include "access/UserControl.h"
 #include "common/messages/Peers.h"
 #include "common/messages/Web.h"
-#include "platform/config/UserImport.h"
+#include "platform/config/BulkImport.h"
+#include "platform/config/DoorKeys.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
@@ -24,35 +26,25 @@ constexpr const char* kUserFile = "/data/UserData/User.xml";
 constexpr const char* kUserBatchFile = "/data/BatchICKey.xml";
 constexpr int kUsersPerBatch = 1000;
 
-/// Collects lines and has the store import them as a document of their own.
+/// Collects lines and has the store hold them for the import, as a document of their own.
 class Batch {
 public:
-    using StoreImport = int (*)(std::string_view path);
-
-    Batch(const char* path, const char* root, StoreImport import) : m_path(path), m_root(root), m_import(import) {}
+    Batch(const char* path, const char* root, BulkImport kind) : m_path(path), m_root(root), m_kind(kind) {}
 
     void Add(std::string_view line) { (m_lines += line) += '\n'; }
 
-    void Import() {
+    /// True once the batch is on the disk.
+    bool Hold() {
         const std::string document = Format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%s>\n", m_root) +
                                      std::exchange(m_lines, {}) + Format("</%s>\n", m_root);
-        NoteResult(WriteFile(m_path, document, kOwnerOnly) ? m_import(m_path) : -1);
+        return WriteFile(m_path, document, kOwnerOnly) && cfg_bulk_import_add(m_kind, m_path) == 0;
     }
-
-    void NoteResult(int result) {
-        if (m_firstFailure == 0)
-            m_firstFailure = result;
-    }
-
-    /// 0 while all is well.
-    int FirstFailure() const { return m_firstFailure; }
 
 private:
     const char* const m_path;
     const char* const m_root;
-    const StoreImport m_import;
+    const BulkImport m_kind;
     std::string m_lines;
-    int m_firstFailure = 0;
 };
 
 /// The stream is failed when the file cannot be read.
@@ -65,22 +57,18 @@ std::ifstream OpenLines(const char* path) {
     return input;
 }
 
-int ImportCards(std::istream& input) {
-    Batch batch(kCardBatchFile, "KeyData",
-                [](std::string_view path) { return cfg_import_ic_doorkey_xml(path, kAddToKeys); });
-    batch.NoteResult(cfg_clear_ic_doorkey());
+/// True once every card is held for the import.
+bool HoldCards(std::istream& input) {
+    Batch batch(kCardBatchFile, "KeyData", BulkImport::Cards);
     int cards = 0;
     for (std::string line; std::getline(input, line);) {
         if (!Contains(line, "<Key ID="))
             continue;
         batch.Add(line);
-        if (++cards % kCardsPerBatch == 0)
-            batch.Import();
+        if (++cards % kCardsPerBatch == 0 && !batch.Hold())
+            return false;
     }
-    if (cards % kCardsPerBatch != 0)
-        batch.Import();
-    batch.NoteResult(input.bad() ? -1 : 0);
-    return batch.FirstFailure();
+    return (cards % kCardsPerBatch == 0 || batch.Hold()) && !input.bad();
 }
 
 void ReportCardImport(int result) {
@@ -109,16 +97,21 @@ int CountUsers(std::istream& input) {
     return users;
 }
 
-int ImportUsers(std::istream& input) {
+/// True once every user is held for the import. The progress counts the users held, never one that is not.
+bool HoldUsers(std::istream& input) {
     const int total = CountUsers(input);
-    Batch batch(kUserBatchFile, "UserData", cfg_import_user_xml);
-    int done = 0;
+    Batch batch(kUserBatchFile, "UserData", BulkImport::Users);
+    int read = 0;
+    int held = 0;
     bool holdsUser = false;
-    const auto report = [&] { ipc_send(peer::kDoorMonitor, MSG_P2MONITOR_USER_IMPORT_PROGRESS, total, done); };
-    const auto import = [&] {
-        batch.Import();
+    const auto report = [&] { ipc_send(peer::kDoorMonitor, MSG_P2MONITOR_USER_IMPORT_PROGRESS, total, held); };
+    const auto hold = [&] {
+        if (!batch.Hold())
+            return false;
+        held = read;
         holdsUser = false;
         report();
+        return true;
     };
 
     report();
@@ -128,21 +121,19 @@ int ImportUsers(std::istream& input) {
         else if (Contains(line, "</UserData>"))
             break;
         holdsUser |= BeginsUser(line);
-        if (EndsUser(line) && ++done % kUsersPerBatch == 0)
-            import();
+        if (EndsUser(line) && ++read % kUsersPerBatch == 0 && !hold())
+            return false;
     }
-    if (holdsUser)
-        import();
-    batch.NoteResult(input.bad() ? -1 : 0);
-    return batch.FirstFailure();
+    return (!holdsUser || hold()) && !input.bad();
 }
 
-/// Imports a file and removes it. One that cannot be read gives -1, and nothing is changed.
-int ImportFile(const char* path, int (*import)(std::istream&)) {
+/// Imports a file whole and removes it; a file that cannot be read gives -1. On -1 nothing is changed. A power cut
+/// leaves the file for the next start.
+int ImportFile(const char* path, BulkImport kind, bool (*hold)(std::istream&)) {
     std::ifstream input = OpenLines(path);
     if (!input)
         return -1;
-    const int result = import(input);
+    const int result = cfg_bulk_import(kind, [&] { return hold(input); });
     RemoveFile(path);
     return result;
 }
@@ -159,8 +150,13 @@ void ICKeyControl::ImportCard() {
         ReportCardImport(-1);
 }
 
+void ICKeyControl::TakeUpImport() {
+    if (FileExists(kCardFile))
+        ImportCard();
+}
+
 void ICKeyControl::OnBatchImportCard() {
-    ReportCardImport(ImportFile(kCardFile, ImportCards));
+    ReportCardImport(ImportFile(kCardFile, BulkImport::Cards, HoldCards));
 }
 
 void ICKeyControl::OnImportCard() {
@@ -173,9 +169,12 @@ void UserControl::ImportUserData() {
         ReportUserImport(-1);
 }
 
+void UserControl::TakeUpImport() {
+    if (FileExists(kUserFile))
+        ImportUserData();
+}
+
 void UserControl::OnBatchImportUser() {
-    const int result = ImportFile(kUserFile, ImportUsers);
-    const int cleaned = cfg_delete_duplicate_door_key();
-    ReportUserImport(result != 0 ? result : cleaned);
+    ReportUserImport(ImportFile(kUserFile, BulkImport::Users, HoldUsers));
     kt_log_info("User Data Import Done!");
 }

@@ -37,6 +37,8 @@ public:
 
     /// Starts importing "/data/UserData/User.xml", after any import that is under way.
     void ImportUserData();
+    /// Starts it again when a power cut left the file at the last start.
+    void TakeUpImport();
 
 private:
     struct ImportRequest {};

@@ -5,6 +5,7 @@
 #include "access/AntiPassbackControl.h"
 #include "access/AuthenticationControl.h"
 #include "access/ICKeyControl.h"
+#include "access/UserControl.h"
 #include "access/UserDataControl.h"
 #include "calls/CallLogic.h"
 #include "calls/ZolpCallControl.h"
@@ -82,6 +83,8 @@ int CDoorControl::Init() {
     GetActionURIControlInstance()->Init();
     GetAlarmControl()->Init();
     GetUserDataControl()->Start();
+    GetUserControl()->TakeUpImport();
+    GetICKeyControl()->TakeUpImport();
     GetOutput12VControl()->Init();
     GetLiftControl()->Init();
     OnSetExternelLed();

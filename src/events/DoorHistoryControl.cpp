@@ -5,6 +5,7 @@
 
 #include "common/items/Events.h"
 #include "common/messages/Web.h"
+#include "platform/config/BulkImport.h"
 #include "platform/config/DoorHistory.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
@@ -40,30 +41,34 @@ DoorHistoryRow RowOf(const DOOR_HISTORY_DATA_T& record) {
             .duration = record.Duration};
 }
 
-int ImportBatch(std::span<const std::string_view> lines) {
+/// True once the batch is on the disk.
+bool HoldBatch(std::span<const std::string_view> lines) {
     std::string document = "<Record>\n";
     for (const std::string_view line : lines)
         document.append(line).append("\n");
     document += "</Record>\n";
-    const int result = WriteFile(kBatchFile, document, kOwnerOnly) ? cfg_import_doorlog_xml(kBatchFile) : -1;
+    const bool held =
+        WriteFile(kBatchFile, document, kOwnerOnly) && cfg_bulk_import_add(BulkImport::DoorHistory, kBatchFile) == 0;
     RemoveFile(kBatchFile);
-    return result;
+    return held;
 }
 
-/// Returns the first failure, if there is one. The batches after it are still imported.
+bool HoldHistory(std::string_view file) {
+    std::vector<std::string_view> lines = Split(file, "\n");
+    std::erase_if(lines, [](std::string_view line) { return !Contains(line, "<Door ID="); });
+    for (size_t first = 0; first < lines.size(); first += kImportBatchSize) {
+        if (!HoldBatch(std::span(lines).subspan(first, std::min(kImportBatchSize, lines.size() - first))))
+            return false;
+    }
+    return true;
+}
+
+/// Replaces the history whole, or changes nothing and gives -1. A power cut leaves the file for the next start.
 int ImportHistoryFile() {
     const std::optional<std::string> file = ReadFile(kImportFile);
-    if (!file || cfg_clear_ic_history() != 0)
+    if (!file)
         return -1;
-    std::vector<std::string_view> lines = Split(*file, "\n");
-    std::erase_if(lines, [](std::string_view line) { return !Contains(line, "<Door ID="); });
-
-    int result = 0;
-    for (size_t first = 0; first < lines.size(); first += kImportBatchSize) {
-        const int batch =
-            ImportBatch(std::span(lines).subspan(first, std::min(kImportBatchSize, lines.size() - first)));
-        result = result != 0 ? result : batch;
-    }
+    const int result = cfg_bulk_import(BulkImport::DoorHistory, [&] { return HoldHistory(*file); });
     RemoveFile(kImportFile);
     return result;
 }
@@ -72,6 +77,7 @@ int ImportHistoryFile() {
 
 void DoorHistoryControl::Init() {
     m_recording = item::kDoorLogEnabled.IsOn();
+    m_importRequested = FileExists(kImportFile);
     m_thread.Start("DoorHistory", [this] { Run(); });
 }
 

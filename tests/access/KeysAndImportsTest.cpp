@@ -111,9 +111,23 @@ TEST_F(Imports, AUserReplacesItsNamesakeButTakesNobodysCard) {
     EXPECT_THAT(Users(), ElementsAre(testing::EndsWith(" 00222222"), "P1 Ann 1001-2; 00333333"));
 }
 
-TEST_F(Imports, AFailedUserChunkIsReportedWhileTheOthersAreKept) {
-    EXPECT_EQ(ImportUsers("<Data Name='Nobody'></Data>\n" + UserLines(1200)), -1);
-    EXPECT_THAT(Users(), SizeIs(201));
+TEST_F(Imports, AFaultyUserChunkLeavesTheOldUsersWholeAndEndsTheProgress) {
+    AddUser({.id = "P0", .name = "Ann", .card = "00123456"});
+    EXPECT_EQ(ImportUsers(UserLines(1200) + "<Data Name='Nobody'></Data>\n" + UserLines(1200)), -1);
+    EXPECT_THAT(Progress(), ElementsAre("0/2401", "1000/2401"));
+    EXPECT_THAT(Users(), ElementsAre("P0 Ann 1001-1; 00123456"));
+    EXPECT_EQ(RelaysOfCard("123456"), "1");
+}
+
+TEST_F(Imports, FilesThatAPowerCutLeftAreImportedAtTheNextStart) {
+    AddUser({.id = "P0", .card = "00123456"});
+    Restart([] {
+        ASSERT_TRUE(WriteFile(kUserFile, UserLines(1500)));
+        ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00ABCDEF'/>\n"));
+    });
+    EXPECT_THAT(Users(), SizeIs(1501));
+    EXPECT_EQ(RelaysOfCard("ABCDEF"), "1");
+    EXPECT_FALSE(FileExists(kUserFile) || FileExists(kCardFile));
 }
 
 TEST_F(Imports, FaultyUserFilesAreReportedAndStoreNothing) {
@@ -160,12 +174,14 @@ TEST_F(Imports, SampleCardsOpenOnTheirOwnTerms) {
     EXPECT_EQ(opening(), "---1");
 }
 
-TEST_F(Imports, AFailedCardBatchIsReportedWhileTheOthersAreKept) {
-    std::string lines = "<Key ID='0' Name='No code'/>\n";
+TEST_F(Imports, AFaultyCardBatchLeavesTheOldCardsWhole) {
+    ASSERT_EQ(ImportCards(ReadProjectFile("examples/cards.xml")), 0);
+    const std::vector<std::string> before = Users();
+    std::string lines;
     for (int i = 1; i < 5003; ++i)
         lines += Format("<Key ID='%d' Code='%08X'/>\n", i, i);
-    EXPECT_EQ(ImportCards(lines), -1);
-    EXPECT_THAT(Users(), SizeIs(3));
+    EXPECT_EQ(ImportCards(lines + "<Key ID='0' Name='No code'/>\n"), -1);
+    EXPECT_EQ(Users(), before);
 
     ASSERT_TRUE(RemoveFile("/tmp/BatchICKey.xml") && MakeFolders("/tmp/BatchICKey.xml/in-the-way"));
     EXPECT_EQ(ImportCards("<Key ID='1' Code='1'/>\n"), -1);

@@ -210,9 +210,19 @@ TEST_F(DoorHistory, AFailedImportSaysSo) {
     EXPECT_EQ(Import(), -1);
     EXPECT_THAT(StoredNames(), ElementsAre("Old"));
 
-    WriteFile(kImportFile, "<Door ID=broken\n" + Lines(2, 5001));
+    WriteFile(kImportFile, Lines(1, 5000) + "<Door ID=broken\n");
     EXPECT_EQ(Import(), -1);
-    EXPECT_THAT(StoredNames(), ElementsAre("5001"));
+    EXPECT_THAT(StoredNames(), ElementsAre("Old"));
+}
+
+TEST_F(DoorHistory, AFileThatAPowerCutLeftIsImportedAtTheNextStart) {
+    WriteFile(kImportFile, Lines(1, 2));
+    PowerCycle();
+    RestartTimeline();
+    GetDoorHistoryControl()->Init();
+    Settle();
+    EXPECT_EQ(Sent(peer::kWebServer, MSG_P2W_IMPORT_DOOR_LOG_RESULT).at(0).wParam, 0u);
+    EXPECT_THAT(StoredNames(), ElementsAre("1", "2"));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -120,6 +122,89 @@ TEST_P(Crash, LosesNothingThatWasAcknowledged) {
 
 INSTANTIATE_TEST_SUITE_P(Seed, Crash, testing::Range(0, kRuns));
 
+constexpr int kImportedUsers = 10000;
+constexpr int kImportBatches = kImportedUsers / 1000;
+constexpr int kImportKills = 20;
+constexpr const char* kUserImportFile = "data/UserData/User.xml";
+constexpr const char* kImportProgress = " ipc 16 0x2c0007 ";
+
+/// Users of one version, which shows in their meta texts and their cards.
+std::string UserImportFile(int version, int users = kImportedUsers) {
+    std::string file = "<UserData>\n";
+    for (int n = 0; n < users; ++n)
+        file += Format("<Data PerID=\"U%d\" Meta=\"%d\" ScheduleRelay=\"1001-1;\">\n<Card Code=\"%d-%d\"/>\n</Data>\n",
+                       n, version, version, n);
+    return file + "</UserData>\n";
+}
+
+/// Leaves a user file where the web server does, whole or not at all, as the web server must.
+void DropUserFile(const TemporaryFolder& root, const std::string& content) {
+    std::filesystem::rename(root.Write("data/UserData/User.xml.draft", content), root.Path() + '/' + kUserImportFile);
+}
+
+/// The users' version, 0 for none, after a test failure when a set is not whole. Reads the store of a stopped host.
+int StoredUserVersion(const std::string& root, int users = kImportedUsers) {
+    SetDeviceRoot(root);
+    EXPECT_EQ(cfg_open(), "");
+    const UserList stored(cfg_get_user_list(source::kAny));
+    cfg_close();
+    SetDeviceRoot("");
+    std::map<std::string, int> usersByVersion;
+    for (const USER_DATA_T& user : Linked(stored)) {
+        EXPECT_TRUE(user.pICKey && TextOf(user.pICKey->Code).starts_with(std::string(user.Meta) + "-")) << user.PerID;
+        ++usersByVersion[user.Meta];
+    }
+    if (usersByVersion.empty())
+        return 0;
+    EXPECT_THAT(usersByVersion, ElementsAre(testing::Pair(testing::_, users)));
+    return ToInt(usersByVersion.begin()->first);
+}
+
+unsigned ImportCrashSeed() {
+    const char* given = std::getenv("DOORPHONE_CRASH_SEED");
+    return given ? static_cast<unsigned>(std::stoul(given)) : std::random_device()();
+}
+
+/// A large user import is cut off by a kill again and again on one root: at random among its batches, while the last
+/// one is put in force, and after its end. A start takes up the file that was left, and the next life brings a newer
+/// one when there is none.
+TEST(ImportCrash, EveryStartFindsTheOldUsersOrTheNewOnesWhole) {
+    const unsigned seed = ImportCrashSeed();
+    SCOPED_TRACE(Format("DOORPHONE_CRASH_SEED=%u repeats this run", seed));
+    std::mt19937 random(seed);
+    const TemporaryFolder root;
+    int stored = 0;
+    int written = 0;
+    for (int life = 1; life <= kImportKills; ++life) {
+        HostProcess host(root.Path());
+        // A file that is left is taken up before the host is ready.
+        if (root.Read(kUserImportFile).empty()) {
+            ASSERT_TRUE(host.Expect(" ready\n")) << host.Errors();
+            DropUserFile(root, UserImportFile(written = life));
+            host.Type("msg 0xa00a1 0 0");
+        }
+        for (unsigned progress = random() % (kImportBatches + 2); progress > 0; --progress)
+            ASSERT_TRUE(host.Expect(kImportProgress)) << host.Errors();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        host.Signal(SIGKILL);
+        ASSERT_EQ(host.Finish(), 128 + SIGKILL) << host.Errors();
+
+        const int found = StoredUserVersion(root.Path());
+        EXPECT_TRUE(found == stored || (found > stored && found <= written))
+            << "life " << life << " found version " << found << " after " << stored;
+        stored = found;
+    }
+
+    HostProcess host(root.Path());
+    if (!root.Read(kUserImportFile).empty()) {
+        EXPECT_TRUE(host.Expect(" ipc 16 0x2c0003 0 0 0\n")) << host.Errors();
+    }
+    host.Type("quit");
+    EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    EXPECT_EQ(StoredUserVersion(root.Path()), written);
+    EXPECT_EQ(root.Read(kUserImportFile), "");
+}
+
 /// A root on a small file system of its own, which only the test's thread and the hosts that it starts see.
 class FullDisk : public testing::Test {
 protected:
@@ -140,6 +225,11 @@ protected:
     }
 
     void Fill() const { m_root.Write("filler", std::string(8 << 20, 'x')); }
+    void FillAllBut(size_t bytes) const {
+        struct statvfs disk {};
+        ASSERT_EQ(statvfs(m_root.Path().c_str(), &disk), 0);
+        m_root.Write("filler", std::string(disk.f_bavail * disk.f_frsize - bytes, 'x'));
+    }
 
     const TemporaryFolder m_root;
     const Descriptor m_processMounts{open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC)};
@@ -173,6 +263,34 @@ TEST_F(FullDisk, RefusesChangesAndStillOpensDoors) {
     m_root.Write("filler", "");
     restarted.Type("user add id=P2");
     EXPECT_TRUE(restarted.Expect(" user P2 added\n")) << restarted.Errors();
+}
+
+TEST_F(FullDisk, AUserImportThatDoesNotFitKeepsTheOldUsersAndReportsOnlyWhatWasHeld) {
+    constexpr int kOldUsers = 100;
+    HostProcess host(m_root.Path());
+    DropUserFile(m_root, UserImportFile(1, kOldUsers));
+    host.Type("msg 0xa00a1 0 0");
+    ASSERT_TRUE(host.Expect(" ipc 16 0x2c0003 0 0 0\n")) << host.Errors();
+
+    DropUserFile(m_root, UserImportFile(2));
+    FillAllBut(512 << 10);
+    host.Type("msg 0xa00a1 0 0");
+    EXPECT_TRUE(host.Expect(" ipc 16 0x2c0003 -1 0 0\n")) << host.Errors();
+    host.Type("quit");
+    EXPECT_EQ(host.Finish(), 0) << host.Errors();
+
+    std::vector<int> progress;
+    const std::string output = host.Output();
+    for (const std::string_view line : Split(output, "\n")) {
+        if (Contains(line, Format("%s%d ", kImportProgress, kImportedUsers)))
+            progress.push_back(ToInt(Split(line, " ").at(5)));
+    }
+    ASSERT_THAT(progress, Not(IsEmpty()));
+    EXPECT_LT(progress.back(), kImportedUsers) << "the batch that did not fit was not reported";
+    for (size_t batch = 0; batch < progress.size(); ++batch)
+        EXPECT_EQ(progress[batch], static_cast<int>(batch) * 1000);
+    EXPECT_THAT(m_root.Read("var/log/doorphone.log"), HasSubstr("nothing was stored: database or disk is full"));
+    EXPECT_EQ(StoredUserVersion(m_root.Path(), kOldUsers), 1);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+/// The imports that arrive in batches and take effect whole.
+enum class BulkImport { Users = 1, Cards = 2, DoorHistory = 3 };
+
+// An import in batches changes the records whole or not at all. Each batch is checked and held on the disk as it is
+// added, apart from the records in force, and the end puts all of them in force in one transaction. An import that
+// is cut off, by a failure, a stop or a power cut, leaves the records as they were.
+//
+// Any thread may call these, for one import of a kind at a time. Each returns 0 once its change is on the disk, or -1
+// after a log line, and then has changed no record in force.
+
+/// Runs one import: `holdBatches` adds its batches with `cfg_bulk_import_add` and tells whether all of them are held.
+/// Then they are put in force, in one transaction, and forgotten. Users take the place of their namesakes and are
+/// then cleared of codes that another local user has; cards and door history replace the device's own. On -1 no
+/// batch stays held.
+int cfg_bulk_import(BulkImport kind, const std::function<bool()>& holdBatches);
+
+/// Checks the batch file at a device path, as docs/formats.md describes it, and holds its records for the import.
+int cfg_bulk_import_add(BulkImport kind, std::string_view path);
