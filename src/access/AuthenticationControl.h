@@ -13,6 +13,7 @@
 #include "common/records/FloorRequest.h"
 #include "common/records/Reader.h"
 #include "platform/config/Users.h"
+#include "platform/util/Clock.h"
 #include "platform/util/Singleton.h"
 
 /// What a reader hands to `AuthenticationControl::OnMessage`.
@@ -64,7 +65,10 @@ public:
     /// The readers' entry. `wiegand` or `osdp` is `kNoChannel`; for a plate both may be. Returns 0 when the code was
     /// taken in, whatever was decided, and -1 for an invalid channel or an unknown plate.
     int OnMessage(uint32_t msg, int wiegand, int osdp, std::string_view code);
-    int OnPINAuthentication(std::string_view code, int wiegand, int osdp);
+    /// A PIN that a reader's keypad collected, with the time when its keys began (`KeypadPin::typedSince`). A PIN
+    /// that comes in one piece, through `OnMessage`, counts as typed when it comes.
+    int OnKeypadPin(std::string_view pin, Duration typedSince, int wiegand, int osdp);
+    int OnPINAuthentication(std::string_view code, int wiegand, int osdp, Duration typedSince);
     int OnICKeyAuthentication(std::string_view code, int wiegand, int osdp);
     int OnAppleWalletAuthentication(std::string_view code, int wiegand, int osdp);
     int OnLicensePlateAuthentication(std::string_view code, int wiegand, int osdp);

@@ -10,6 +10,7 @@
 #include "common/Message.h"
 #include "common/items/Access.h"
 #include "common/items/Management.h"
+#include "common/items/Readers.h"
 #include "common/items/WebRelays.h"
 #include "common/messages/Door.h"
 #include "management/DclientControl.h"
@@ -17,7 +18,6 @@
 #include "platform/util/Singleton.h"
 #include "platform/util/Text.h"
 #include "readers/Osdp485Control.h"
-#include "readers/PinCollector.h"
 #include "readers/WiegandControl.h"
 
 namespace {
@@ -37,7 +37,8 @@ constexpr int kTopFloor = 128;
 
 /// A first part waits as long as the keypad of its reader keeps digits.
 Duration PinTimeoutOf(int wiegand) {
-    return wiegand != kNoChannel ? GetWiegandControl()->GetPinTimeout(wiegand) : kOsdpPinTimeout;
+    return wiegand != kNoChannel ? GetWiegandControl()->GetPinTimeout(wiegand)
+                                 : std::chrono::seconds(kOsdpPinTimeoutSeconds);
 }
 
 bool PlatformChecksTempKeys() {
@@ -93,11 +94,11 @@ ICKeyControl::Settings ICKeyControl::CurrentSettings() const {
     return m_settings;
 }
 
-int ICKeyControl::IsExisted(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader) {
+int ICKeyControl::IsExisted(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader, Duration typedSince) {
     const int channel = ChannelOf(wiegand, osdp);
     if (!CheckChannel(channel))
         return kUnknownCode;
-    return IsForPins() ? OnCheckPrivateKey(code, wiegand, osdp, reader) : OnCheckICKey(code, channel);
+    return IsForPins() ? OnCheckPrivateKey(code, wiegand, osdp, reader, typedSince) : OnCheckICKey(code, channel);
 }
 
 int ICKeyControl::OnCheckICKey(std::string_view code, int channel) {
@@ -106,8 +107,9 @@ int ICKeyControl::OnCheckICKey(std::string_view code, int channel) {
     return keys ? keys->UserID : kUnknownCode;
 }
 
-int ICKeyControl::OnCheckPrivateKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader) {
-    const std::optional<std::string> firstPart = TakeApartmentFirstPart(wiegand, osdp);
+int ICKeyControl::OnCheckPrivateKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader,
+                                    Duration typedSince) {
+    const std::optional<std::string> firstPart = TakeApartmentFirstPart(wiegand, osdp, typedSince);
     const std::string whole = firstPart ? *firstPart + kApartmentSeparator + std::string(code) : std::string(code);
     const std::string text = whole.substr(0, kMaxCodeLength);
     SetCurCode(ChannelOf(wiegand, osdp), text);
@@ -139,11 +141,10 @@ int ICKeyControl::MatchSecondPart(std::string_view code, const KeyList& keys) {
     return TextOf(keys->Code) == code ? keys->UserID : kUnknownCode;
 }
 
-std::optional<std::string> ICKeyControl::TakeApartmentFirstPart(int wiegand, int osdp) {
-    const Duration now = Clock::Uptime();
+std::optional<std::string> ICKeyControl::TakeApartmentFirstPart(int wiegand, int osdp, Duration typedSince) {
     const AutoLock lock(m_lock);
     const std::optional<ApartmentEntry> entry = std::exchange(ApartmentEntryOf(wiegand, osdp), std::nullopt);
-    if (!entry || now >= entry->lapsesAt)
+    if (!entry || typedSince >= entry->lapsesAt)
         return std::nullopt;
     return entry->firstPart;
 }

@@ -11,6 +11,7 @@
 #include "common/records/Reader.h"
 #include "platform/config/DoorKeys.h"
 #include "platform/config/Users.h"
+#include "platform/util/Clock.h"
 #include "platform/util/JobThread.h"
 
 /// Checks the codes of one kind: there is one instance for cards and one for PINs. It finds a code's user, handles
@@ -32,7 +33,9 @@ public:
     /// Rebuilds the map of readers to doors, and keeps the readers' own settings consistent with it.
     static void ReloadVirtualDoorCfg();
 
-    int IsExisted(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader);
+    /// For a PIN, `typedSince` is when its keys began, on the uptime; the card instance has no use for it.
+    int IsExisted(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader,
+                  Duration typedSince = Clock::Uptime());
     /// When the code is the public PIN, opens the reader's doors, records that, and returns true.
     bool CheckPublicKey(std::string_view code, int wiegand, int osdp, std::string* openedRelays, READER_TYPE_T reader);
     void ClearAPTDoorKey();
@@ -84,7 +87,9 @@ private:
     /// The first part of an apartment PIN, which waits on its own reader for as long as that keeps digits.
     struct ApartmentEntry {
         std::string firstPart;
-        Duration lapsesAt{};  ///< On the uptime.
+        /// On the uptime: the end of the reader's PIN time-out after the first part. Its second part must begin
+        /// before, and from there on each key came within the time-out of the one before.
+        Duration lapsesAt{};
     };
     static constexpr size_t kMaxWaitingImports = 4;
 
@@ -100,11 +105,12 @@ private:
     void SetCurCode(int channel, std::string_view code);
 
     int OnCheckICKey(std::string_view code, int channel);
-    int OnCheckPrivateKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader);
+    int OnCheckPrivateKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader, Duration typedSince);
     int MatchPin(std::string_view code, const KeyList& keys, int wiegand, int osdp);
     static int MatchSecondPart(std::string_view code, const KeyList& keys);
-    /// The reader's first part, unless it has lapsed; either way the reader has none afterwards.
-    std::optional<std::string> TakeApartmentFirstPart(int wiegand, int osdp);
+    /// The reader's first part, unless it lapsed before a PIN `typedSince` began; either way the reader has none
+    /// afterwards.
+    std::optional<std::string> TakeApartmentFirstPart(int wiegand, int osdp, Duration typedSince);
     /// Needs `m_lock` held, and a valid channel.
     std::optional<ApartmentEntry>& ApartmentEntryOf(int wiegand, int osdp);
 

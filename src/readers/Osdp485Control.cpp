@@ -45,8 +45,8 @@ void DeliverCard(int readerIndex, osdp::Bytes card) {
     GetRFCardControl()->OnNewCard(record, readerIndex);
 }
 
-void DeliverPin(int readerIndex, std::string_view pin) {
-    GetAuthenticationControl()->OnMessage(kAuthenticatePin, kNoChannel, readerIndex, pin);
+void DeliverPin(int readerIndex, const KeypadPin& pin) {
+    GetAuthenticationControl()->OnKeypadPin(pin.digits, pin.typedSince, kNoChannel, readerIndex);
     GetAuthenticationControl()->ResetTimer(readerIndex);
 }
 

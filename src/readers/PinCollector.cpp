@@ -2,15 +2,19 @@
 
 #include <utility>
 
-std::string PinCollector::Press(int key, Duration timeout) {
+std::optional<KeypadPin> PinCollector::Press(int key, Duration timeout) {
     if (key < 0 || key > kEnter)
-        return {};
+        return std::nullopt;
     const Duration now = Clock::Uptime();
-    if (now - std::exchange(m_lastKeyTime, now) >= timeout || key == kClear)
+    if (now - std::exchange(m_lastKeyTime, now) >= timeout) {
         m_digits.clear();
-    if (key == kEnter)
-        return std::exchange(m_digits, {});
-    if (key != kClear && m_digits.size() < kMaxDigits)
+        m_typingSince = now;
+    }
+    if (key == kClear)
+        m_digits.clear();
+    else if (key == kEnter && !m_digits.empty())
+        return KeypadPin{.digits = std::exchange(m_digits, {}), .typedSince = m_typingSince};
+    else if (key != kEnter && m_digits.size() < kMaxDigits)
         m_digits += static_cast<char>('0' + key);
-    return {};
+    return std::nullopt;
 }

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/util/Clock.h"
 
-/// An OSDP reader's keypad has no setting for it.
-inline constexpr Duration kOsdpPinTimeout = 5s;
+/// A PIN as a keypad hands it in.
+struct KeypadPin {
+    std::string digits;
+    /// On the uptime: the first key since the keypad last lay silent for its time-out. From then on every key came
+    /// within the time-out of the one before, the Enter of an earlier PIN included.
+    Duration typedSince{};
+};
 
 /// Gathers the keys of one reader's keypad into a PIN. It belongs to the thread that reads the keypad.
 class PinCollector {
@@ -14,12 +20,13 @@ public:
     static constexpr int kEnter = 11;
 
     /// Takes a digit, `kClear` or `kEnter` and ignores any other key. After a pause of `timeout` it starts afresh.
-    /// Returns the PIN when Enter completes one, else the empty text.
-    std::string Press(int key, Duration timeout);
+    /// Returns the PIN when Enter completes one.
+    std::optional<KeypadPin> Press(int key, Duration timeout);
 
 private:
     static constexpr size_t kMaxDigits = 8;
 
     std::string m_digits;
     Duration m_lastKeyTime{};
+    Duration m_typingSince{};
 };

@@ -170,7 +170,6 @@ void CWiegandControl::OnWiegandPinHandle(const rfid_data_t& record, int id) {
     // A 4-bit frame fills the upper half of its byte. An 8-bit frame has the key's complement there.
     const uint8_t byte = record.data[id][0];
     const int key = record.count[id] == 4 ? byte >> 4 : byte & 0x0f;
-    const std::string pin = m_keypads[id].Press(key, GetPinTimeout(id));
-    if (!pin.empty())
-        GetAuthenticationControl()->OnMessage(kAuthenticatePin, id, kNoChannel, pin);
+    if (const std::optional<KeypadPin> pin = m_keypads[id].Press(key, GetPinTimeout(id)))
+        GetAuthenticationControl()->OnKeypadPin(pin->digits, pin->typedSince, id, kNoChannel);
 }

@@ -367,6 +367,29 @@ TEST_F(ApartmentPin, BothPartsMustComeOnOneReaderWithinItsTimeOut) {
     }
 }
 
+TEST_F(ApartmentPin, TheSecondPartMayTakeAsLongAsItsKeysFollowEachOtherWithinTheTimeOut) {
+    StoreUser("Ann", "123456", "101+2468");
+    // Keys on reader B, whose time-out is 4 s: B is Enter, a comma three seconds and a full stop four.
+    const std::pair<std::string_view, bool> rows[] = {
+        {"101B,2,4,6,8,B", true},
+        {"101B.2468B", false},
+        {"101B,24.68B", false},
+        {"101B,24,68.B", false},
+    };
+    for (const auto& [keys, opens] : rows) {
+        Advance(kTimeOutOfA);
+        const std::string relays = RelaysAfter([&] {
+            for (const char key : keys) {
+                if (key == ',' || key == '.')
+                    Advance(key == ',' ? 3s : 4s);
+                else
+                    Swipe('B', std::string{key, '0'}, 4);
+            }
+        });
+        EXPECT_EQ(relays, opens ? "1" : "") << keys;
+    }
+}
+
 TEST_F(ApartmentPin, AnAbandonedFirstPartLeavesTheNextPinWhole) {
     StoreUser("Ann", "123456", "101+2468");
     StoreUser("Bob", "654321", "1234");

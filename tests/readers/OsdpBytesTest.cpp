@@ -168,7 +168,7 @@ protected:
     std::vector<std::string> cards;
     std::vector<std::string> pins;
     ReaderServices services{.onCard = [this](int, Bytes card) { cards.push_back(HexOf(card)); },
-                            .onPin = [this](int, std::string_view pin) { pins.emplace_back(pin); }};
+                            .onPin = [this](int, const KeypadPin& pin) { pins.push_back(pin.digits); }};
     std::optional<KeyRing> keys{0};
     std::vector<std::unique_ptr<Slot>> slots;
 
@@ -189,8 +189,8 @@ TEST_P(OsdpEitherMode, SpeaksByteForByteAsInARecordedExchange) {
         cards.push_back(HexOf(card));
         Panel().RequestFeedback(true);
     };
-    services.onPin = [&](int, std::string_view pin) {
-        pins.emplace_back(pin);
+    services.onPin = [&](int, const KeypadPin& pin) {
+        pins.push_back(pin.digits);
         Panel().RequestFeedback(false);
     };
     Connect(GetParam());

@@ -142,6 +142,21 @@ TEST_P(OsdpStationEitherMode, NoiseOpensNothingAndThenTheReaderIsHeardAgain) {
     EXPECT_TRUE(CardOpensDoor());
 }
 
+TEST_F(OsdpStation, TheKeypadKeepsAnApartmentPinsFirstPartWhileItsKeysFollowWithinFiveSeconds) {
+    AddUser({.id = "P2", .name = "Bob", .pin = "101+2468"});
+    reader.Type("101\r");
+    Advance(4s);
+    reader.Type("24");
+    Advance(4s);
+    reader.Type("68\r");
+    EXPECT_TRUE(DoorOpens());
+
+    reader.Type("101\r");
+    Advance(6s);
+    reader.Type("2468\r");
+    EXPECT_FALSE(DoorOpens());
+}
+
 TEST_F(OsdpStation, PollsEachSecondAndAReloadWithoutChangesDisturbsNothing) {
     Advance(2s);
     Announce();

@@ -93,3 +93,7 @@ inline constexpr OsdpReaderTextItems kOsdpStatusText{.keys = KeysFrom<kReaderCha
 inline constexpr OsdpReaderIntItems kOsdpStatusCode{.keys = KeysFrom<kReaderChannelCount>(185), .fallback = -1};
 
 }  // namespace item
+
+/// Seconds without a key after which an OSDP reader's keypad drops the digits entered so far. Unlike
+/// `item::kWiegandPinTimeout`, it has no item.
+inline constexpr int kOsdpPinTimeoutSeconds = 5;

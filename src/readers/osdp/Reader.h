@@ -50,7 +50,7 @@ void ClearReaderItems(int readerIndex);
 /// What a reader needs from outside.
 struct ReaderServices {
     std::function<void(int readerIndex, Bytes card)> onCard;
-    std::function<void(int readerIndex, std::string_view pin)> onPin;
+    std::function<void(int readerIndex, const KeypadPin& pin)> onPin;
     std::function<std::optional<Nonce>()> random = GenerateRand;
     /// Logs and dumps every frame.
     bool debug = false;

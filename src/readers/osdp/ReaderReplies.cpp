@@ -174,8 +174,10 @@ void Reader::OnNewKeypadInput(Bytes data) {
         return;
     for (const uint8_t character : data.subspan(kKeysOffset, data[kCountOffset])) {
         const std::optional<int> key = KeyOf(character);
-        if (const std::string pin = key ? m_keypad.Press(*key, kOsdpPinTimeout) : ""; !pin.empty())
-            m_services.onPin(Index(), pin);
+        if (!key)
+            continue;
+        if (const std::optional<KeypadPin> pin = m_keypad.Press(*key, std::chrono::seconds(kOsdpPinTimeoutSeconds)))
+            m_services.onPin(Index(), *pin);
     }
 }
 
