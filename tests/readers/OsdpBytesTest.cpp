@@ -564,7 +564,7 @@ TEST_P(OsdpCutDuringKeyChange, TheReaderIsLetBackInWithTheNewKeyOnly) {
     for (auto& slot : slots)
         slot->reader.key = cut.oldKey.empty() ? kDefaultKey : ParseKey(cut.oldKey).value();
     Turns(7);
-    FakeReader& second = slots[1]->reader;
+    FakeReader& second = slots[1]->reader;  // Until the power is cut.
     (cut.keyArrives ? second.unanswered : second.ignored) = Code::KeySet;
     keys->BeginChange(kNewKey, {1, 2});
     Turns(1);
@@ -581,6 +581,11 @@ TEST_P(OsdpCutDuringKeyChange, TheReaderIsLetBackInWithTheNewKeyOnly) {
         CutPower();
     }
     EXPECT_EQ(Logged("OSDP RS485 1 reader 2 missed the key change"), !cut.keyArrives);
+
+    // Given the key by hand.
+    slots[1]->reader.key = ParseKey(kNewKey).value();
+    EXPECT_TRUE(ReadsCards(1));
+    EXPECT_EQ(item::kOsdpStatusCode[1].Get(), 0);
 }
 
 TEST_F(OsdpSlots, AChangeThatGoesThroughEndsTheSessionsOnTheOldKey) {

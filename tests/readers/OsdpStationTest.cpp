@@ -278,6 +278,11 @@ TEST_P(OsdpCutLine, AfterTheChangeOnlyTheNewKeyOpensAtTheReadersAddress) {
         Restart([&] { PlugIn(); });
         Advance(15s);
     }
+
+    // Whoever holds the old key at its address now.
+    second.key = kDefaultKey;
+    second.PowerCycle();
+    EXPECT_FALSE(CardOpensDoor(second));
 }
 
 // Attacks by somebody who has taken the reader's place on the wire and knows Ann's card, but not the key.
