@@ -306,6 +306,7 @@ TEST_P(OsdpEitherMode, ABusyReaderIsLeftAloneForTenVisitsAndRestarted) {
     Far().news.push_back({Code::Busy, {}});
     EXPECT_EQ(Turns(11), "POLL");
     EXPECT_EQ(Turns(2), GetParam() ? "CHLNG SCRYPT" : "POLL ID");
+    EXPECT_EQ(StatusCode(), 0);
 }
 
 TEST_P(OsdpEitherMode, AReaderThatRefusesTheIdleLedIsNotAskedAgain) {
@@ -398,6 +399,36 @@ TEST_F(OsdpSlots, UnsignedRefusalsOfASecureReaderAtWorstRestartTheHandshake) {
     Forge(Code::Busy);
     EXPECT_EQ(Turns(2), "POLL POLL");
     EXPECT_EQ(StatusCode(), 0);
+}
+
+TEST_F(OsdpSlots, UnsignedRefusalsLeaveASecureReadersStatusAlone) {
+    ConnectAndPoll(true);
+    for (const uint8_t error : {3, 6, 0}) {
+        for (int count = 0; count < 10; ++count)
+            Forge(Code::Nak, {error});
+        EXPECT_EQ(StatusCode(), 0) << int{error};
+        EXPECT_TRUE(ReadsCards());
+    }
+}
+
+TEST_F(OsdpSlots, AReaderThatIsOnlyEverBusyShowsSilentWhetherItSignsOrNot) {
+    const std::pair<const char*, std::function<void()>> busyVisits[] = {
+        {"unsigned", [&] { Forge(Code::Busy); }},
+        {"signed", [&] { Turns(1); }},
+    };
+    ConnectAndPoll(true);
+    for (const auto& [kind, visit] : busyVisits) {
+        Far().busy = true;
+        for (int count = 0; count < 10; ++count)
+            visit();
+        EXPECT_EQ(StatusCode(), 0) << kind;
+        for (int count = 0; count < 5; ++count)
+            visit();
+        EXPECT_EQ(StatusCode(), 11) << kind;
+        Far().busy = false;
+        EXPECT_TRUE(ReadsCards()) << kind;
+        EXPECT_EQ(StatusCode(), 0) << kind;
+    }
 }
 
 TEST_F(OsdpSlots, ForgedRepliesDoNotKeepAMissingSecureReaderAlive) {
@@ -510,18 +541,68 @@ TEST_F(OsdpSlots, APowerCutInTheMiddleOfAKeyChangeLocksNobodyOut) {
     EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
 }
 
-TEST_F(OsdpSlots, AReaderThatFallsSilentDuringAKeyChangeHoldsNobodyBackAndIsLetInAgain) {
-    ConnectAndPoll(true, 2);
-    slots[1]->reader.connected = false;
+/// The second reader's line is cut once it has been sent the new key, which may or may not have reached it. Whoever
+/// holds the old key at its address is locked out, also after a power cut.
+struct CutLine {
+    const char* name;
+    bool keyArrives;
+    std::string_view oldKey;
+
+    friend void PrintTo(const CutLine& cut, std::ostream* out) { *out << cut.name; }
+};
+
+class OsdpCutDuringKeyChange : public OsdpSlots, public testing::WithParamInterface<CutLine> {};
+INSTANTIATE_TEST_SUITE_P(, OsdpCutDuringKeyChange,
+                         testing::Values(CutLine{"KeyArrives", true, ""}, CutLine{"DefaultKeyKept", false, ""},
+                                         CutLine{"OwnKeyKept", false, "0F0E0D0C0B0A09080706050403020100"}),
+                         [](auto cut) { return cut.param.name; });
+
+TEST_P(OsdpCutDuringKeyChange, TheReaderIsLetBackInWithTheNewKeyOnly) {
+    const CutLine& cut = GetParam();
+    item::kOsdpBaseKey[0].Set(cut.oldKey);
+    Connect(true, 2);
+    for (auto& slot : slots)
+        slot->reader.key = cut.oldKey.empty() ? kDefaultKey : ParseKey(cut.oldKey).value();
+    Turns(7);
+    FakeReader& second = slots[1]->reader;  // Until the power is cut.
+    (cut.keyArrives ? second.unanswered : second.ignored) = Code::KeySet;
     keys->BeginChange(kNewKey, {1, 2});
+    Turns(1);
+    second.connected = false;
     Turns(12);
-    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
-    EXPECT_TRUE(FileExists("/tmp/osdp_set_succ"));
+    ASSERT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
     EXPECT_TRUE(ReadsCards(0));
 
-    slots[1]->reader.connected = true;
+    second.connected = true;
+    for (int cutPower = 0; cutPower < 2; ++cutPower) {
+        EXPECT_EQ(ReadsCards(1), cut.keyArrives);
+        EXPECT_EQ(item::kOsdpStatusCode[1].Get(), cut.keyArrives ? 0 : 12);
+        EXPECT_TRUE(ReadsCards(0));
+        CutPower();
+    }
+    EXPECT_EQ(Logged("OSDP RS485 1 reader 2 missed the key change"), !cut.keyArrives);
+
+    // Given the key by hand.
+    slots[1]->reader.key = ParseKey(kNewKey).value();
     EXPECT_TRUE(ReadsCards(1));
-    EXPECT_EQ(slots[1]->reader.key, kDefaultKey);
+    EXPECT_EQ(item::kOsdpStatusCode[1].Get(), 0);
+}
+
+TEST_F(OsdpSlots, AChangeThatGoesThroughEndsTheSessionsOnTheOldKey) {
+    ConnectAndPoll(true, 2);
+    keys->BeginChange(kNewKey, {1});
+    Turn(*slots[0]);
+    ASSERT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
+    EXPECT_FALSE(ReadsCards(1));
+    EXPECT_EQ(item::kOsdpStatusCode[1].Get(), 12);
+}
+
+TEST_F(OsdpSlots, AStoredListKeepsNoKeyThatAChangeHasRetired) {
+    item::kOsdpBaseKey[0].Set(kNewKey);
+    item::kOsdpReaderKeys[0].Set(Format("%s;1=%s,%s", kNewKey, kNewKey, kDefaultKeyText));
+    Connect(true);
+    EXPECT_FALSE(ReadsCards());
+    EXPECT_EQ(StatusCode(), 12);
 }
 
 /// Its last command is unanswered when the change begins, so it is never sent the new key and misses the change: the

@@ -1,4 +1,7 @@
+#include <filesystem>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "common/items/Access.h"
 #include "common/items/Readers.h"
@@ -56,10 +59,23 @@ protected:
         return MovedRelays() == "1";
     }
 
-    bool CardOpensDoor() {
-        reader.PresentCard("12345680", 26);
+    bool CardOpensDoor() { return CardOpensDoor(reader); }
+
+    bool CardOpensDoor(FakeReader& from) {
+        from.PresentCard("12345680", 26);
         return DoorOpens(10s);
     }
+
+    static int StatusOf(int slot) { return item::kOsdpStatusCode[kFirstSlot + slot].Get(); }
+
+    /// The second reader, for door 1 in the third slot.
+    void ConnectSecond() {
+        second.connected = true;
+        Set(item::kOsdpDoorMask[kFirstSlot + 2], kDoor1Only);
+        Set(item::kOsdpAddress[kFirstSlot + 2], second.address);
+    }
+
+    void ChangeKey() { Receive(MSG_CTRL_DOORPHONE_OSDP_SET_SCBK, kPort, 0, kNewKey.data(), kNewKey.size()); }
 
     static std::vector<int> Addresses() {
         std::vector<int> addresses;
@@ -250,6 +266,54 @@ TEST_F(OsdpStation, DISABLED_AFactoryResetLeavesNoKeyToBeWrittenBack) {
     EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), "");
 }
 
+TEST_F(OsdpStation, AReaderThatIsStillBeingSetUpTakesPartInAKeyChange) {
+    ConnectSecond();
+    Advance(1s);
+    ASSERT_EQ(second.TakeCommands(), "CHLNG");
+    ChangeKey();
+    Advance(25s);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_EQ(reader.key, ParseKey(kNewKey));
+    EXPECT_EQ(second.key, ParseKey(kNewKey));
+    EXPECT_TRUE(CardOpensDoor(second));
+}
+
+/// The second reader's line is cut as soon as it is sent the new key, which may or may not have reached it.
+class OsdpCutLine : public OsdpStation, public testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(, OsdpCutLine, testing::Bool(),
+                         [](auto arrives) { return arrives.param ? "KeyArrives" : "KeyLost"; });
+
+TEST_P(OsdpCutLine, AfterTheChangeOnlyTheNewKeyOpensAtTheReadersAddress) {
+    const bool keyArrives = GetParam();
+    ConnectSecond();
+    Advance(10s);
+    (keyArrives ? second.unanswered : second.ignored) = Code::KeySet;
+    bus.eavesdropper = [&](const Frame& command) {
+        if (command.address == second.address && command.code == Code::KeySet)
+            second.connected = false;
+    };
+    ChangeKey();
+    Advance(25s);
+    ASSERT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_TRUE(CardOpensDoor());
+
+    second.connected = true;
+    Advance(15s);
+    EXPECT_EQ(Logged(Format("OSDP RS485 %d reader %d missed the key change", kPort + 1, second.address)), !keyArrives);
+    for (int restart = 0; restart < 2; ++restart) {
+        EXPECT_EQ(StatusOf(2), keyArrives ? 0 : 12);
+        EXPECT_EQ(CardOpensDoor(second), keyArrives);
+        EXPECT_TRUE(CardOpensDoor());
+        Restart([&] { PlugIn(); });
+        Advance(15s);
+    }
+
+    // Whoever holds the old key at its address now.
+    second.key = kDefaultKey;
+    second.PowerCycle();
+    EXPECT_FALSE(CardOpensDoor(second));
+}
+
 // Attacks by somebody who has taken the reader's place on the wire and knows Ann's card, but not the key.
 class OsdpAttack : public OsdpStation {
 protected:
@@ -289,6 +353,35 @@ TEST_F(OsdpAttack, SayingThatTheReaderIsBusy) {
 
     EXPECT_FALSE(OpensDoor(busy));
     EXPECT_EQ(item::kOsdpStatusCode[kFirstSlot].Get(), 11);
+}
+
+TEST_F(OsdpAttack, RefusingOrBeingBusyInTheReadersPlaceShowsItSilentAndNothingElse) {
+    using Answer = std::function<Buffer(const Frame&)>;
+    const auto answer = [](Code code, ByteVector data = {}) -> Answer {
+        return [=](const Frame& command) { return PlainReply(kAddress, command.control, code, data); };
+    };
+    const std::pair<const char*, std::function<void(bool)>> rows[] = {
+        {"refusals ahead of it", [&](bool on) { bus.interloper = on ? answer(Code::Nak, {3}) : nullptr; }},
+        {"busy in its place",
+         [&](bool on) {
+             reader.connected = !on;
+             bus.interloper = on ? answer(Code::Busy) : nullptr;
+         }},
+        {"busy itself, signed", [&](bool on) { reader.busy = on; }},
+    };
+    for (const auto& [name, attack] : rows) {
+        attack(true);
+        std::set<int> shown;
+        for (int step = 0; step < 40; ++step) {
+            Advance(500ms);
+            shown.insert(StatusOf(0));
+        }
+        EXPECT_THAT(shown, ElementsAre(0, 11)) << name;
+        attack(false);
+        Advance(10s);
+        EXPECT_TRUE(CardOpensDoor()) << name;
+        EXPECT_EQ(StatusOf(0), 0) << name;
+    }
 }
 
 TEST_F(OsdpAttack, SigningWithTheKeysOfNoSession) {
@@ -343,6 +436,67 @@ TEST(OsdpHost, ASecureReaderOnASerialDeviceOpensTheDoor) {
     EXPECT_TRUE(host.Expect("relay 1 1"));
     EXPECT_TRUE(receives(reader.lastBuzzer));
     EXPECT_EQ(host.Finish(), 0);
+}
+
+TEST(OsdpHost, AReaderCutOffFromAKeyChangeIsLockedOutAcrossARestart) {
+    FakeReader reader(kAddress, true);
+    FakeReader cut(kAddress + 1, true);
+    FakeBus bus({&reader, &cut});
+    cut.ignored = Code::KeySet;
+    bus.eavesdropper = [&](const Frame& command) {
+        if (command.address == cut.address && command.code == Code::KeySet)
+            cut.connected = false;
+    };
+    bus.Start();
+    const TemporaryFolder folder;
+    const std::string root = folder.Path() + "/root";
+    const std::string settings =
+        folder.Write("settings", "51 25 1\n51 41 1\n51 57 5\n51 58 6\n51 1107 128\n51 1108 128\n");
+    const std::vector<std::string> options{"--settings", settings, "--rs485", "0=" + bus.Device()};
+    const auto touch = [&](const std::function<bool()>& change) {
+        const std::lock_guard lock(bus.mutex);
+        return change();
+    };
+    const auto showsLockedOut = [&](HostProcess& host) {
+        return Eventually([&] {
+            host.Type("get 51 186");
+            std::this_thread::sleep_for(200ms);
+            return host.Output().find("item 51 186 12") != std::string::npos;
+        });
+    };
+    const auto onlyTheFirstReaderOpens = [&](HostProcess& host) {
+        touch([&] {
+            cut.TakeCommands();
+            cut.PresentCard("12345680", 26);
+            return true;
+        });
+        EXPECT_TRUE(
+            Eventually([&] { return touch([&] { return cut.TakeCommands().find("CHLNG") != std::string::npos; }); }));
+        touch([&] {
+            reader.PresentCard("12345680", 26);
+            return true;
+        });
+        EXPECT_TRUE(host.Expect("OPENDOOR_LOG"));
+        EXPECT_FALSE(touch([&] { return cut.news.empty(); })) << "its card was taken";
+    };
+
+    {
+        HostProcess host(root, options);
+        host.Type("user add id=P1 card=123456");
+        ASSERT_TRUE(host.Expect("user P1 added")) << host.Errors();
+        host.Type("msg 0x5402a 0 0 33 0:00112233445566778899AABBCCDDEEFF");
+        ASSERT_TRUE(Eventually([&] { return touch([&] { return reader.key == ParseKey(kNewKey); }); }));
+        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(root + "/tmp/osdp_set_succ"); }));
+        touch([&] { return cut.connected = true; });
+        EXPECT_TRUE(showsLockedOut(host));
+        onlyTheFirstReaderOpens(host);
+        EXPECT_EQ(host.Finish(), 0);
+    }
+    HostProcess host(root, options);
+    EXPECT_TRUE(showsLockedOut(host));
+    onlyTheFirstReaderOpens(host);
+    EXPECT_EQ(host.Finish(), 0);
+    EXPECT_THAT(folder.Read("root/var/log/doorphone.log"), HasSubstr("OSDP RS485 1 reader 6 missed the key change"));
 }
 
 }  // namespace

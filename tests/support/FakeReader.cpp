@@ -140,6 +140,8 @@ Buffer FakeReader::AnswerSigned(const Frame& command) {
 }
 
 FakeReader::Message FakeReader::Execute(Code code, Bytes data) {
+    if (busy)
+        return {Code::Busy};
     if (code == refused)
         return {Code::Nak, {kUnknownCommand}};
     if (code == Code::Id)

@@ -57,6 +57,8 @@ public:
     std::optional<osdp::Code> ignored;
     std::optional<osdp::Code> refused;
     std::optional<osdp::Code> unanswered;
+    /// Answers every command but the handshake that it is busy.
+    bool busy = false;
     /// Changes the encrypted data of a reply before it is signed.
     std::function<void(osdp::Buffer&)> garble;
 

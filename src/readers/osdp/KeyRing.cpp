@@ -9,7 +9,8 @@
 #include "platform/util/Text.h"
 #include "readers/ReaderPorts.h"
 
-// The entries are stored as "PORTKEY;ADDRESS=KEY,KEY;ADDRESS=KEY". They are void under any other port key.
+// The entries are stored as "PORTKEY;ADDRESS=KEY,KEY;ADDRESS=KEY". They are void under any other port key. One that
+// holds the port's key alone is a reader that has yet to prove it after a change.
 
 namespace osdp {
 namespace {
@@ -55,14 +56,23 @@ void KeyRing::LoadReaderKeys() {
         Store();
         return;
     }
+    bool retired = false;
     for (const std::string_view field : std::span(fields).subspan(1)) {
-        if (const size_t equals = field.find('='); equals != field.npos)
-            m_readerKeys[ToInt(field)] = ParseKeys(field.substr(equals + 1));
+        const size_t equals = field.find('=');
+        std::vector<Key> keys = equals == field.npos ? std::vector<Key>() : ParseKeys(field.substr(equals + 1));
+        // The change to the first key has gone through, so the others are worth nothing. Older versions kept them.
+        if (!keys.empty() && keys.front() == m_portKey && keys.size() > 1) {
+            keys.resize(1);
+            retired = true;
+        }
+        if (!keys.empty())
+            m_readerKeys[ToInt(field)] = std::move(keys);
     }
+    if (retired)
+        Store();
 }
 
 bool KeyRing::Store() {
-    std::erase_if(m_readerKeys, [this](const auto& entry) { return entry.second == std::vector{*m_portKey}; });
     std::string text = m_readerKeys.empty() ? "" : KeyText(*m_portKey);
     for (const auto& [address, keys] : m_readerKeys) {
         text += Format(";%d", address);
@@ -80,14 +90,23 @@ std::vector<Key> KeyRing::KeysOf(int address) const {
     return own != m_readerKeys.end() ? own->second : std::vector{*m_portKey};
 }
 
+bool KeyRing::Accepts(int address, const Key& key) const {
+    return std::ranges::count(KeysOf(address), key) != 0;
+}
+
+bool KeyRing::MayHaveMissedChange(int address) const {
+    const auto own = m_readerKeys.find(address);
+    return own != m_readerKeys.end() && own->second.size() == 1 && own->second.front() == m_portKey;
+}
+
 void KeyRing::OnProven(int address, const Key& key) {
-    const std::vector<Key> candidates = KeysOf(address);
-    if (candidates.size() < 2)
+    const auto own = m_readerKeys.find(address);
+    if (own == m_readerKeys.end())
         return;
-    m_readerKeys[address] = {key};
+    const bool tookNewKey = key == own->second.front();
+    SetProven(address, key);
     Store();
 
-    const bool tookNewKey = key == candidates.front();
     if (m_change && m_change->offered.contains(address)) {
         if (tookNewKey)
             OnInstalled(address, key);
@@ -95,17 +114,28 @@ void KeyRing::OnProven(int address, const Key& key) {
             AbandonChange();
     } else if (!m_change && tookNewKey && key != m_portKey && EveryReaderHolds(key)) {
         // The change was given up, or cut short by a restart, and has gone through all the same.
-        Commit(address, key, KeyText(key));
+        Commit(address, key, KeyText(key), ConfiguredAddresses());
     }
 }
 
-bool KeyRing::EveryReaderHolds(const Key& key) const {
+void KeyRing::SetProven(int address, const Key& key) {
+    if (key == m_portKey)
+        m_readerKeys.erase(address);
+    else
+        m_readerKeys[address] = {key};
+}
+
+std::set<int> KeyRing::ConfiguredAddresses() const {
+    std::set<int> addresses;
     for (int slot = 0; slot < kOsdpReadersPerPort; ++slot) {
-        const int address = item::kOsdpAddress[ReaderIndex(m_port, slot)].Get();
-        if (address >= 0 && KeysOf(address) != std::vector{key})
-            return false;
+        if (const int address = item::kOsdpAddress[ReaderIndex(m_port, slot)].Get(); address >= 0)
+            addresses.insert(address);
     }
-    return true;
+    return addresses;
+}
+
+bool KeyRing::EveryReaderHolds(const Key& key) const {
+    return std::ranges::all_of(ConfiguredAddresses(), [&](int address) { return KeysOf(address) == std::vector{key}; });
 }
 
 bool KeyRing::BeginChange(std::string_view keyText, std::set<int> readers) {
@@ -116,11 +146,12 @@ bool KeyRing::BeginChange(std::string_view keyText, std::set<int> readers) {
 }
 
 std::optional<Key> KeyRing::Offer(int address, const Key& keyInUse) {
-    if (!m_change || m_change->installed.contains(address))
+    // Never twice: whoever holds the old key now may not be the reader that was sent the new one.
+    if (!m_change || m_change->offered.contains(address))
         return std::nullopt;
     m_readerKeys[address] = {m_change->key, keyInUse};
     if (!Store()) {
-        m_readerKeys[address] = {keyInUse};
+        SetProven(address, keyInUse);
         AbandonChange();
         return std::nullopt;
     }
@@ -133,16 +164,17 @@ void KeyRing::OnInstalled(int address, const Key& key) {
     if (!m_change || m_change->key != key)
         return;
     m_change->installed.insert(address);
-    if (std::ranges::includes(m_change->installed, m_change->needed))
-        Commit(address, key, m_change->keyText);
+    CommitIfComplete(address);
 }
 
 void KeyRing::OnSilent(int address) {
-    if (!m_change || m_change->needed.erase(address) == 0 || m_change->installed.empty())
-        return;
-    // One that was sent the key keeps both of its keys, and is let back in with either.
+    if (m_change && m_change->needed.erase(address) != 0 && !m_change->installed.empty())
+        CommitIfComplete(*m_change->installed.begin());
+}
+
+void KeyRing::CommitIfComplete(int address) {
     if (std::ranges::includes(m_change->installed, m_change->needed))
-        Commit(*m_change->installed.begin(), m_change->key, m_change->keyText);
+        Commit(address, m_change->key, m_change->keyText, m_change->installed);
 }
 
 void KeyRing::AbandonChange() {
@@ -154,7 +186,12 @@ void KeyRing::AbandonChange() {
 }
 
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the caller's text may belong to the change that ends here.
-void KeyRing::Commit(int address, Key key, std::string keyText) {
+void KeyRing::Commit(int address, Key key, std::string keyText, const std::set<int>& holders) {
+    m_readerKeys.clear();
+    for (const int other : ConfiguredAddresses()) {
+        if (!holders.contains(other))
+            m_readerKeys[other] = {key};
+    }
     m_change.reset();
     m_portKey = key;
     const int result = WriteScbkValueTocfg(keyText);

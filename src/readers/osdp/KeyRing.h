@@ -15,7 +15,9 @@ namespace osdp {
 ///
 /// A reader holds the port's key unless it has an entry of its own. It gets one, on the disk, before a new key is
 /// sent to it: whether the key arrived is not known until a handshake proves the new one or the old. So no lost
-/// acknowledgement, power cut or half-finished change locks a reader out. Readers are known by their addresses here.
+/// acknowledgement, power cut or half-finished change locks a reader out. Once a change has gone through, the old key
+/// is worth nothing at any address, and every reader that did not acknowledge the new key has to prove it: its entry
+/// then holds the port's key alone. Readers are known by their addresses here.
 class KeyRing {
 public:
     explicit KeyRing(int port) : m_port(port) {}
@@ -25,6 +27,10 @@ public:
 
     /// The keys to try, the likelier first. None while the port's key is malformed.
     std::vector<Key> KeysOf(int address) const;
+    /// Whether a session on the key may go on.
+    bool Accepts(int address, const Key& key) const;
+    /// Whether the reader may have missed the last change: it has not proven the port's key since.
+    bool MayHaveMissedChange(int address) const;
     /// A handshake has shown which key the reader holds.
     void OnProven(int address, const Key& key);
 
@@ -33,7 +39,7 @@ public:
     /// The key to send to the reader now, if there is one.
     std::optional<Key> Offer(int address, const Key& keyInUse);
     void OnInstalled(int address, const Key& key);
-    /// The reader misses the change, unless it is back in touch before the others have the key.
+    /// The change does not wait for the reader, which misses it unless it was sent the key.
     void OnSilent(int address);
     /// The readers keep the keys that they have by now.
     void AbandonChange();
@@ -50,7 +56,11 @@ private:
     void LoadReaderKeys();
     bool Store();
     int WriteScbkValueTocfg(std::string_view keyText);
-    void Commit(int address, Key key, std::string keyText);
+    /// The reader holds this key, and needs no entry for the port's.
+    void SetProven(int address, const Key& key);
+    void CommitIfComplete(int address);
+    void Commit(int address, Key key, std::string keyText, const std::set<int>& holders);
+    std::set<int> ConfiguredAddresses() const;
     bool EveryReaderHolds(const Key& key) const;
 
     const int m_port;

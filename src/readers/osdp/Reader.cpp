@@ -7,8 +7,6 @@
 namespace osdp {
 namespace {
 
-/// A reader is reported once it has failed this often in a row, or left more visits than this unanswered.
-constexpr int kPatience = 10;
 /// Counters that pass this go back to `kPatience`.
 constexpr int kCounterLimit = 10000;
 
@@ -129,7 +127,7 @@ void Reader::SetStatus(State state) {
 
 bool Reader::IsReachable() const {
     // A session outlives the reader's silence by a few visits.
-    return m_address != kNoAddress && !IsSilent() && (HasSession() || StoredHealth() == Health::Good);
+    return m_address != kNoAddress && !IsSilent() && (HasSession() || StoredHealth() != Health::SecureChannelRefused);
 }
 
 bool Reader::IsSilent() const {
@@ -155,7 +153,12 @@ bool Reader::CountError(Health health) {
 }
 
 std::optional<Buffer> Reader::Visit() {
-    if (m_address == kNoAddress || SkipsWhileBusy() || SkipsWhileSilent())
+    if (m_address == kNoAddress)
+        return std::nullopt;
+    EndsRetiredSession();
+    if (++m_record.idleVisits > kCounterLimit)
+        m_record.idleVisits = kPatience;
+    if (SkipsWhileBusy() || SkipsWhileSilent())
         return std::nullopt;
     ++m_record.unansweredVisits;
     // A command that is still unanswered must be repeated as it was: the reader may have seen it.

@@ -72,7 +72,8 @@ public:
 
     /// `State::Start` ends the secure session.
     void SetStatus(State state);
-    /// Whether a key change has to wait for this reader. One that has fallen silent misses it.
+    /// Whether a key change has to wait for this reader, also while it is being set up. One that has fallen silent,
+    /// or that holds another key, misses it.
     bool IsReachable() const;
 
     /// The command that is due at this turn, if any.
@@ -87,6 +88,8 @@ public:
 
 private:
     static constexpr int kLogErrorsEvery = 9;
+    /// A reader is reported once it has failed this often in a row, or left more visits than this unanswered.
+    static constexpr int kPatience = 10;
 
     enum class Feedback { None, Granted, Refused };
 
@@ -107,6 +110,8 @@ private:
         Key newKey{};
 
         int unansweredVisits = 0;
+        /// Since it last did what it was asked: the handshake and BUSY do not count, the visits it asked to skip do.
+        int idleVisits = 0;
         int errors = 0;
         int busyVisits = 0;
         bool probing = false;
@@ -145,6 +150,10 @@ private:
     void OnSecureReply(const Frame& reply);
     void OnHandshakeReply(const Frame& reply);
     void OnBadMac(Code code);
+    /// The handshake failed with the port's key.
+    void OnKeyRefused();
+    /// A change that has gone through ends every session on a key that it retired. True when it ended this one.
+    bool EndsRetiredSession();
     void Accept(const Frame& reply);
 
     // What they do.
@@ -152,7 +161,7 @@ private:
     void OnProcAck();
     void UpdatePdStatus();
     /// From a secure reader, an unsigned refusal is not authentic: it restarts the handshake, or ends a key change, and
-    /// no more.
+    /// changes no status.
     void OnProcNAK(Bytes data, bool authentic);
     void OnBusy();
     void OnProcPDID(Bytes data);

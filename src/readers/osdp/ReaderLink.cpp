@@ -18,6 +18,8 @@ bool IsPlainRefusal(const Frame& reply) {
 bool Reader::OnFrame(Bytes bytes) {
     if (!m_record.secure)
         m_record.unansweredVisits = 0;
+    else if (EndsRetiredSession())
+        return true;
     const std::optional<Frame> reply = OnCheckCrc(bytes) ? ParseFrame(bytes) : std::nullopt;
     if (!reply) {
         OnBadCheck();
@@ -68,6 +70,8 @@ void Reader::OnPlainReply(const Frame& reply) {
 
 void Reader::OnSecureReply(const Frame& reply) {
     if (IsPlainRefusal(reply)) {
+        if (!HasSession())
+            OnKeyRefused();
         OnProcNAK(reply.data, /*authentic=*/false);
     } else if (m_record.channel && m_record.channel->Awaits(reply)) {
         OnHandshakeReply(reply);
@@ -98,8 +102,25 @@ void Reader::OnHandshakeReply(const Frame& reply) {
         kt_log_err("%s-%s-%d:OSDP_RS485=%d pd=%d status=%d pd_cryptogram verify failed!\n", KT_HERE, m_port, m_slot,
                    StateNumber());
         CountError(Health::SecureChannelRefused);
+        OnKeyRefused();
         SetStatus(State::Start);
     }
+}
+
+void Reader::OnKeyRefused() {
+    // That nothing signed it matters little: the key change has already told that the reader may have another key.
+    if (!m_keys.MayHaveMissedChange(m_address) || StoredHealth() == Health::SecureChannelRefused)
+        return;
+    kt_log_err("%s-%s-%d: OSDP RS485 %d reader %d missed the key change: it must be given the new key by hand", KT_HERE,
+               m_port + 1, Address());
+    Report(Health::SecureChannelRefused);
+}
+
+bool Reader::EndsRetiredSession() {
+    if (!m_record.channel || m_keys.Accepts(m_address, m_record.channel->BaseKey()))
+        return false;
+    SetStatus(State::Start);
+    return true;
 }
 
 void Reader::OnBadMac(Code code) {

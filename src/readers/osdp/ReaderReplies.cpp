@@ -35,6 +35,8 @@ std::optional<int> KeyOf(uint8_t character) {
 }  // namespace
 
 void Reader::Handle(Code code, Bytes data) {
+    if (code != Code::Busy)
+        m_record.idleVisits = 0;
     switch (code) {
     case Code::Ack:
         return OnProcAck();
@@ -93,7 +95,7 @@ void Reader::OnProcNAK(Bytes data, bool authentic) {
     m_keys.AbandonChange();
     if (authentic && m_record.state == State::IdleLed)
         m_record.ledRefused = true;
-    if (CountError(HealthOfRefusal(error, m_record.secure)) && m_record.errors % kLogErrorsEvery == 0) {
+    if (authentic && CountError(HealthOfRefusal(error, m_record.secure)) && m_record.errors % kLogErrorsEvery == 0) {
         kt_log_err("%s-%s-%d:OSDP(RS485=%d pd=%d status=%d errcode =0x%0x)NOT ACK CORRECT,need Retry\n", KT_HERE,
                    m_port, m_slot, StateNumber(), error);
     }
@@ -103,6 +105,9 @@ void Reader::OnProcNAK(Bytes data, bool authentic) {
 void Reader::OnBusy() {
     kt_log_info("%s-%s-%d:busy(rs485=%d pdaddr=%d)\n", KT_HERE, m_port, m_slot);
     m_record.busyVisits = kBusyVisits;
+    // It was asked, and is still busy after the wait: it is as good as silent.
+    if (m_record.idleVisits > kPatience)
+        Report(Health::Silent);
 }
 
 void Reader::OnProcPDID(Bytes data) {
