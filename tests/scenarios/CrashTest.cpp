@@ -17,6 +17,7 @@
 #include "platform/util/Descriptor.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
+#include "support/Eventually.h"
 #include "support/Platform.h"
 #include "support/Process.h"
 
@@ -167,9 +168,10 @@ unsigned ImportCrashSeed() {
 
 constexpr const char* kImportGivenUp = " ipc 16 0x2c0003 -1 0 0\n";
 
-/// Starts a host on the root and returns once it is ready. A file that is left is taken up, or given up, by then.
-bool StartsAndGivesUpAFile(HostProcess& host) {
-    EXPECT_TRUE(host.Expect(" ready\n")) << host.Errors();
+/// Returns once the host is ready. A file that is left is given up, or its take-up begun, by then; the progress of a
+/// take-up that comes before is still to be found.
+bool StartsAndGivesUpAFile(const HostProcess& host) {
+    EXPECT_TRUE(Eventually([&] { return Contains(host.Output(), " ready\n"); })) << host.Errors();
     return Contains(host.Output(), kImportGivenUp);
 }
 
