@@ -77,13 +77,40 @@ const Rules& RulesOf(BulkImport kind) {
     return kDoorHistory;
 }
 
+/// Cutting off the first import of a file and its take-up at start is enough to give the file up.
+constexpr int kMostImportsOfAFile = 2;
+
 void Forget(Database& db, BulkImport kind) {
     db.Run("DELETE FROM import_batches WHERE kind = ?", static_cast<int>(kind));
+}
+
+void Begin(Database& db, BulkImport kind) {
+    Forget(db, kind);
+    db.Run("INSERT INTO imports_under_way VALUES (?, 1) ON CONFLICT (kind) DO UPDATE SET begun = begun + 1",
+           static_cast<int>(kind));
+}
+
+void End(Database& db, BulkImport kind) {
+    Forget(db, kind);
+    db.Run("DELETE FROM imports_under_way WHERE kind = ?", static_cast<int>(kind));
+}
+
+/// How many imports of the kind have begun since one ended; 0 when none is under way.
+int Begun(Database& db, BulkImport kind) {
+    Rows rows = db.Query("SELECT begun FROM imports_under_way WHERE kind = ?", static_cast<int>(kind));
+    return rows.Next() ? rows.Int(0) : 0;
+}
+
+/// A factory reset while the import runs calls it off.
+void CheckUnderWay(Database& db, BulkImport kind) {
+    if (Begun(db, kind) == 0)
+        throw DatabaseError("the import was called off");
 }
 
 int PutInForce(BulkImport kind) {
     const Rules& rules = RulesOf(kind);
     return ConfigStore().Write([&](Database& db) {
+        CheckUnderWay(db, kind);
         rules.clear(db);
         for (Rows batches =
                  db.Query("SELECT document FROM import_batches WHERE kind = ? ORDER BY id", static_cast<int>(kind));
@@ -95,17 +122,16 @@ int PutInForce(BulkImport kind) {
             rules.store(db, root);
         }
         rules.tidy(db);
-        Forget(db, kind);
+        End(db, kind);
     });
 }
 
 }  // namespace
 
 int cfg_bulk_import(BulkImport kind, const std::function<bool()>& holdBatches) {
-    const auto forget = [&](Database& db) { Forget(db, kind); };
-    if (ConfigStore().Write(forget) == 0 && holdBatches() && PutInForce(kind) == 0)
+    if (ConfigStore().Write([&](Database& db) { Begin(db, kind); }) == 0 && holdBatches() && PutInForce(kind) == 0)
         return 0;
-    ConfigStore().Write(forget);
+    ConfigStore().Write([&](Database& db) { End(db, kind); });
     return -1;
 }
 
@@ -119,6 +145,20 @@ int cfg_bulk_import_add(BulkImport kind, std::string_view path) {
         return -1;
     }
     return ConfigStore().Write([&](Database& db) {
+        CheckUnderWay(db, kind);
         db.Run("INSERT INTO import_batches (kind, document) VALUES (?, ?)", static_cast<int>(kind), *text);
     });
+}
+
+LeftImport cfg_bulk_import_left(BulkImport kind, std::string_view path) {
+    if (!FileExists(path))
+        return LeftImport::None;
+    int begun = 0;
+    ConfigStore().Read([&](Database& db) { begun = Begun(db, kind); });
+    if (begun < kMostImportsOfAFile)
+        return LeftImport::TakeUp;
+    kt_log_err("[%s-%s-%d] %s was cut off %d times: it is given up", KT_HERE, std::string(path).c_str(), begun);
+    RemoveFile(path);
+    ConfigStore().Write([&](Database& db) { End(db, kind); });
+    return LeftImport::GivenUp;
 }

@@ -8,7 +8,7 @@ enum class BulkImport { Users = 1, Cards = 2, DoorHistory = 3 };
 
 // An import in batches changes the records whole or not at all. Each batch is checked and held on the disk as it is
 // added, apart from the records in force, and the end puts all of them in force in one transaction. An import that
-// is cut off, by a failure, a stop or a power cut, leaves the records as they were.
+// is cut off, by a failure, a stop, a power cut or a factory reset, leaves the records as they were.
 //
 // Any thread may call these, for one import of a kind at a time. Each returns 0 once its change is on the disk, or -1
 // after a log line, and then has changed no record in force.
@@ -21,3 +21,10 @@ int cfg_bulk_import(BulkImport kind, const std::function<bool()>& holdBatches);
 
 /// Checks the batch file at a device path, as docs/formats.md describes it, and holds its records for the import.
 int cfg_bulk_import_add(BulkImport kind, std::string_view path);
+
+/// What start does with the file that an import of the kind reads, when one is there.
+enum class LeftImport { None, TakeUp, GivenUp };
+
+/// At start: a file that is there is taken up, unless two imports of the kind were cut off since one ended, the
+/// last of them when it was taken up. Then it is given up: the file is removed and nothing of it stays held.
+LeftImport cfg_bulk_import_left(BulkImport kind, std::string_view path);

@@ -57,7 +57,8 @@ public:
     static int OnDelAllICKey();
     /// Starts replacing the card list by the web server's file, after any import that is under way.
     void ImportCard();
-    /// Starts it again when a power cut left the file at the last start.
+    /// At start: starts it again when a power cut left the file, unless its import was cut off twice; then the file is
+    /// removed and the import reported as failed.
     void TakeUpImport();
     /// Imports that file in one piece, on the calling thread.
     static void OnImportCard();

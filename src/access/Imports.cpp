@@ -3,6 +3,7 @@
 // until the last one is in, and then puts all of them in force at once.
 
 #include <fstream>
+#include <functional>
 #include <utility>
 
 #include "access/ICKeyControl.h"
@@ -128,18 +129,28 @@ bool HoldUsers(std::istream& input) {
 }
 
 /// Imports a file whole and removes it; a file that cannot be read gives -1. On -1 nothing is changed. A power cut
-/// leaves the file for the next start.
+/// leaves the file for the next start. The file is opened once the import is under way, so that a factory reset
+/// before then leaves nothing to import.
 int ImportFile(const char* path, BulkImport kind, bool (*hold)(std::istream&)) {
-    std::ifstream input = OpenLines(path);
-    if (!input)
-        return -1;
-    const int result = cfg_bulk_import(kind, [&] { return hold(input); });
+    const int result = cfg_bulk_import(kind, [&] {
+        std::ifstream input = OpenLines(path);
+        return input && hold(input);
+    });
     RemoveFile(path);
     return result;
 }
 
 void ReportUserImport(int result) {
     ipc_send(peer::kDoorMonitor, MSG_P2MONITOR_USER_IMPORT_END, result, 0);
+}
+
+/// Starts the import of a file that the last run left, unless it is given up: then the import is reported as failed.
+void TakeUp(BulkImport kind, const char* path, const std::function<void()>& import, void (*report)(int result)) {
+    const LeftImport left = cfg_bulk_import_left(kind, path);
+    if (left == LeftImport::TakeUp)
+        import();
+    else if (left == LeftImport::GivenUp)
+        report(-1);
 }
 
 }  // namespace
@@ -151,8 +162,8 @@ void ICKeyControl::ImportCard() {
 }
 
 void ICKeyControl::TakeUpImport() {
-    if (FileExists(kCardFile))
-        ImportCard();
+    TakeUp(
+        BulkImport::Cards, kCardFile, [this] { ImportCard(); }, ReportCardImport);
 }
 
 void ICKeyControl::OnBatchImportCard() {
@@ -170,8 +181,8 @@ void UserControl::ImportUserData() {
 }
 
 void UserControl::TakeUpImport() {
-    if (FileExists(kUserFile))
-        ImportUserData();
+    TakeUp(
+        BulkImport::Users, kUserFile, [this] { ImportUserData(); }, ReportUserImport);
 }
 
 void UserControl::OnBatchImportUser() {

@@ -37,7 +37,8 @@ public:
 
     /// Starts importing "/data/UserData/User.xml", after any import that is under way.
     void ImportUserData();
-    /// Starts it again when a power cut left the file at the last start.
+    /// At start: starts it again when a power cut left the file, unless its import was cut off twice; then the file is
+    /// removed and the import reported as failed.
     void TakeUpImport();
 
 private:

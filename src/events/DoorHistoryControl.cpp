@@ -65,19 +65,26 @@ bool HoldHistory(std::string_view file) {
 
 /// Replaces the history whole, or changes nothing and gives -1. A power cut leaves the file for the next start.
 int ImportHistoryFile() {
-    const std::optional<std::string> file = ReadFile(kImportFile);
-    if (!file)
-        return -1;
-    const int result = cfg_bulk_import(BulkImport::DoorHistory, [&] { return HoldHistory(*file); });
+    const int result = cfg_bulk_import(BulkImport::DoorHistory, [] {
+        const std::optional<std::string> file = ReadFile(kImportFile);
+        return file && HoldHistory(*file);
+    });
     RemoveFile(kImportFile);
     return result;
+}
+
+void ReportImport(int result) {
+    ipc_send(peer::kWebServer, MSG_P2W_IMPORT_DOOR_LOG_RESULT, static_cast<uint32_t>(result), 0);
 }
 
 }  // namespace
 
 void DoorHistoryControl::Init() {
     m_recording = item::kDoorLogEnabled.IsOn();
-    m_importRequested = FileExists(kImportFile);
+    const LeftImport left = cfg_bulk_import_left(BulkImport::DoorHistory, kImportFile);
+    m_importRequested = left == LeftImport::TakeUp;
+    if (left == LeftImport::GivenUp)
+        ReportImport(-1);
     m_thread.Start("DoorHistory", [this] { Run(); });
 }
 
@@ -139,7 +146,7 @@ void DoorHistoryControl::Run() {
     kt_sem_unlock(kHistorySemaphoreKey);
     for (Work work = WaitForWork(); work != Work::Stop; work = WaitForWork()) {
         if (work == Work::Import)
-            ipc_send(peer::kWebServer, MSG_P2W_IMPORT_DOOR_LOG_RESULT, static_cast<uint32_t>(ImportHistoryFile()), 0);
+            ReportImport(ImportHistoryFile());
         else
             Flush();
     }

@@ -4,6 +4,7 @@
 #include "access/UserDataControl.h"
 #include "common/messages/Peers.h"
 #include "common/messages/Web.h"
+#include "platform/config/BulkImport.h"
 #include "platform/config/DoorKeyTables.h"
 #include "platform/config/KeyFiles.h"
 #include "platform/config/Store.h"
@@ -35,6 +36,12 @@ void AddCard(const DOOR_KEY_T& key) {
 
 void AddPin(const DOOR_KEY_T& key) {
     ASSERT_EQ(cfg_add_private_doorkey(&key), 0);
+}
+
+/// What a power cut leaves in the store of an import of the kind that had begun.
+void CutOff(BulkImport kind) {
+    struct PowerCut {};
+    EXPECT_THROW(cfg_bulk_import(kind, []() -> bool { throw PowerCut{}; }), PowerCut);
 }
 
 void RunSql(const char* sql) {
@@ -128,6 +135,48 @@ TEST_F(Imports, FilesThatAPowerCutLeftAreImportedAtTheNextStart) {
     EXPECT_THAT(Users(), SizeIs(1501));
     EXPECT_EQ(RelaysOfCard("ABCDEF"), "1");
     EXPECT_FALSE(FileExists(kUserFile) || FileExists(kCardFile));
+}
+
+TEST_F(Imports, FilesWhoseImportWasCutOffOnceMoreAreTakenUpAgainOnce) {
+    AddUser({.id = "P0", .card = "00123456"});
+    Restart([] {
+        ASSERT_TRUE(WriteFile(kUserFile, UserLines(1500)));
+        ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00ABCDEF'/>\n"));
+        CutOff(BulkImport::Users);
+        CutOff(BulkImport::Cards);
+    });
+    EXPECT_THAT(Users(), SizeIs(1501));
+    EXPECT_EQ(RelaysOfCard("ABCDEF"), "1");
+
+    // A file that brings the device down whenever it is imported must not do so at every start.
+    const std::vector<std::string> before = Users();
+    Restart([] {
+        ASSERT_TRUE(WriteFile(kUserFile, UserLines(10)));
+        ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00FEDCBA'/>\n"));
+        for (const BulkImport kind : {BulkImport::Users, BulkImport::Cards}) {
+            CutOff(kind);
+            CutOff(kind);
+        }
+    });
+    EXPECT_EQ(Users(), before);
+    EXPECT_EQ(RelaysOfCard("FEDCBA"), "");
+    EXPECT_FALSE(FileExists(kUserFile) || FileExists(kCardFile));
+}
+
+TEST_F(Imports, AFileThatIsGivenUpAtStartIsReportedAsAFailedImport) {
+    ASSERT_TRUE(WriteFile(kUserFile, UserLines(10)));
+    ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00FEDCBA'/>\n"));
+    for (const BulkImport kind : {BulkImport::Users, BulkImport::Cards}) {
+        CutOff(kind);
+        CutOff(kind);
+    }
+    GetUserControl()->TakeUpImport();
+    GetICKeyControl()->TakeUpImport();
+    Settle();
+    EXPECT_THAT(Progress(), IsEmpty());
+    EXPECT_EQ(Sent(peer::kDoorMonitor, MSG_P2MONITOR_USER_IMPORT_END).at(0).wParam, static_cast<uint32_t>(-1));
+    EXPECT_EQ(Sent(peer::kWebServer, MSG_P2W_IMPORT_CARD_RESULT).at(0).wParam, static_cast<uint32_t>(-1));
+    EXPECT_THAT(Users(), IsEmpty());
 }
 
 TEST_F(Imports, FaultyUserFilesAreReportedAndStoreNothing) {

@@ -2,6 +2,7 @@
 #include "common/messages/Web.h"
 #include "events/DoorHistoryControl.h"
 #include "events/EventLogControl.h"
+#include "platform/config/BulkImport.h"
 #include "platform/config/Config.h"
 #include "platform/config/DoorHistory.h"
 #include "platform/config/Store.h"
@@ -213,6 +214,32 @@ TEST_F(DoorHistory, AFailedImportSaysSo) {
     WriteFile(kImportFile, Lines(1, 5000) + "<Door ID=broken\n");
     EXPECT_EQ(Import(), -1);
     EXPECT_THAT(StoredNames(), ElementsAre("Old"));
+}
+
+TEST_F(DoorHistory, AFileIsTakenUpAtStartOnceAfterItsImportWasCutOff) {
+    struct Case {
+        int cutOffs;
+        int answer;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {{1, 0, {"1", "2"}}, {2, -1, {"Old"}}};
+    for (const auto& [cutOffs, answer, names] : cases) {
+        SCOPED_TRACE(cutOffs);
+        const std::vector<DoorHistoryRow> old = {{.name = "Old"}};
+        ASSERT_EQ(cfg_clear_ic_history() + cfg_add_ic_history(old), 0);
+        WriteFile(kImportFile, Lines(1, 2));
+        for (int cut = 0; cut < cutOffs; ++cut) {
+            struct PowerCut {};
+            EXPECT_THROW(cfg_bulk_import(BulkImport::DoorHistory, []() -> bool { throw PowerCut{}; }), PowerCut);
+        }
+        PowerCycle();
+        RestartTimeline();
+        GetDoorHistoryControl()->Init();
+        Settle();
+        EXPECT_EQ(static_cast<int>(Sent(peer::kWebServer, MSG_P2W_IMPORT_DOOR_LOG_RESULT).at(0).wParam), answer);
+        EXPECT_EQ(StoredNames(), names);
+        EXPECT_FALSE(FileExists(kImportFile));
+    }
 }
 
 TEST_F(DoorHistory, AFileThatAPowerCutLeftIsImportedAtTheNextStart) {

@@ -17,6 +17,7 @@
 #include "platform/util/Descriptor.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
+#include "support/Eventually.h"
 #include "support/Platform.h"
 #include "support/Process.h"
 
@@ -165,9 +166,18 @@ unsigned ImportCrashSeed() {
     return given ? static_cast<unsigned>(std::stoul(given)) : std::random_device()();
 }
 
+constexpr const char* kImportGivenUp = " ipc 16 0x2c0003 -1 0 0\n";
+
+/// Returns once the host is ready. A file that is left is given up, or its take-up begun, by then; the progress of a
+/// take-up that comes before is still to be found.
+bool StartsAndGivesUpAFile(const HostProcess& host) {
+    EXPECT_TRUE(Eventually([&] { return Contains(host.Output(), " ready\n"); })) << host.Errors();
+    return Contains(host.Output(), kImportGivenUp);
+}
+
 /// A large user import is cut off by a kill again and again on one root: at random among its batches, while the last
-/// one is put in force, and after its end. A start takes up the file that was left, and the next life brings a newer
-/// one when there is none.
+/// one is put in force, and after its end. A start takes up the file that was left, but gives it up when its take-up
+/// was cut off too; the next life brings a newer one when there is none.
 TEST(ImportCrash, EveryStartFindsTheOldUsersOrTheNewOnesWhole) {
     const unsigned seed = ImportCrashSeed();
     SCOPED_TRACE(Format("DOORPHONE_CRASH_SEED=%u repeats this run", seed));
@@ -175,11 +185,18 @@ TEST(ImportCrash, EveryStartFindsTheOldUsersOrTheNewOnesWhole) {
     const TemporaryFolder root;
     int stored = 0;
     int written = 0;
+    int takeUps = 0;  // of the file that is left, by starts in a row
     for (int life = 1; life <= kImportKills; ++life) {
+        const bool left = !root.Read(kUserImportFile).empty();
         HostProcess host(root.Path());
-        // A file that is left is taken up before the host is ready.
-        if (root.Read(kUserImportFile).empty()) {
-            ASSERT_TRUE(host.Expect(" ready\n")) << host.Errors();
+        if (StartsAndGivesUpAFile(host)) {
+            EXPECT_TRUE(left && takeUps > 0) << "life " << life << " gave up a file that was not taken up";
+            EXPECT_EQ(root.Read(kUserImportFile), "");
+            written = stored;
+        }
+        takeUps = left && !Contains(host.Output(), kImportGivenUp) ? takeUps + 1 : 0;
+        EXPECT_LE(takeUps, 2) << "life " << life << " takes up a file whose take-up was cut off";
+        if (takeUps == 0) {
             DropUserFile(root, UserImportFile(written = life));
             host.Type("msg 0xa00a1 0 0");
         }
@@ -195,8 +212,11 @@ TEST(ImportCrash, EveryStartFindsTheOldUsersOrTheNewOnesWhole) {
         stored = found;
     }
 
+    const bool left = !root.Read(kUserImportFile).empty();
     HostProcess host(root.Path());
-    if (!root.Read(kUserImportFile).empty()) {
+    if (StartsAndGivesUpAFile(host)) {
+        written = stored;
+    } else if (left) {
         EXPECT_TRUE(host.Expect(" ipc 16 0x2c0003 0 0 0\n")) << host.Errors();
     }
     host.Type("quit");

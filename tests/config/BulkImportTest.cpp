@@ -1,0 +1,49 @@
+#include "platform/config/BulkImport.h"
+
+#include "platform/config/Config.h"
+#include "platform/config/Users.h"
+#include "platform/util/Files.h"
+#include "platform/util/Linked.h"
+#include "platform/util/Text.h"
+#include "support/Platform.h"
+
+namespace {
+
+constexpr const char* kBatchFile = "/tmp/BatchUsers.xml";
+
+/// Holds a batch of users without credentials, one for each personnel id.
+bool HoldUsers(std::initializer_list<const char*> perIds) {
+    std::string document = "<UserData>\n";
+    for (const char* perId : perIds)
+        document += Format("<Data PerID='%s' ScheduleRelay='1001-1;'/>\n", perId);
+    return WriteFile(kBatchFile, document + "</UserData>\n") && cfg_bulk_import_add(BulkImport::Users, kBatchFile) == 0;
+}
+
+std::vector<std::string> StoredPerIds() {
+    std::vector<std::string> perIds;
+    const UserList users(cfg_get_user_list(source::kAny));
+    for (const USER_DATA_T& user : Linked(users))
+        perIds.emplace_back(user.PerID);
+    return perIds;
+}
+
+using BulkImports = Platform;
+
+TEST_F(BulkImports, AFactoryResetCallsOffTheImportUnderWay) {
+    const std::function<bool()> resetsWhile[] = {
+        [] { return HoldUsers({"A"}) && cfg_reset_to_factory() == 0 && HoldUsers({"B"}); },
+        [] { return HoldUsers({"A"}) && HoldUsers({"B"}) && cfg_reset_to_factory() == 0; },
+    };
+    for (size_t when = 0; when < std::size(resetsWhile); ++when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(cfg_bulk_import(BulkImport::Users, [] { return HoldUsers({"Old"}); }), 0);
+        ASSERT_THAT(StoredPerIds(), ElementsAre("Old"));
+        EXPECT_EQ(cfg_bulk_import(BulkImport::Users, resetsWhile[when]), -1);
+        EXPECT_THAT(StoredPerIds(), IsEmpty());
+        EXPECT_EQ(cfg_bulk_import(BulkImport::Users, [] { return HoldUsers({"New"}); }), 0) << "the next one runs";
+        EXPECT_THAT(StoredPerIds(), ElementsAre("New"));
+        ASSERT_EQ(cfg_reset_to_factory(), 0);
+    }
+}
+
+}  // namespace
