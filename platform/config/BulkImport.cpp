@@ -151,10 +151,13 @@ int cfg_bulk_import_add(BulkImport kind, std::string_view path) {
 }
 
 LeftImport cfg_bulk_import_left(BulkImport kind, std::string_view path) {
-    if (!FileExists(path))
-        return LeftImport::None;
     int begun = 0;
     ConfigStore().Read([&](Database& db) { begun = Begun(db, kind); });
+    if (!FileExists(path)) {
+        if (begun > 0)  // Its file went away unfinished: the count must not give up the next import of this kind.
+            ConfigStore().Write([&](Database& db) { End(db, kind); });
+        return LeftImport::None;
+    }
     if (begun < kMostImportsOfAFile)
         return LeftImport::TakeUp;
     kt_log_err("[%s-%s-%d] %s was cut off %d times: it is given up", KT_HERE, std::string(path).c_str(), begun);

@@ -163,6 +163,18 @@ TEST_F(Imports, FilesWhoseImportWasCutOffOnceMoreAreTakenUpAgainOnce) {
     EXPECT_FALSE(FileExists(kUserFile) || FileExists(kCardFile));
 }
 
+TEST_F(Imports, AnImportCutOffAfterItsFileWentAwaySpoilsNoLaterOne) {
+    Restart([] {
+        CutOff(BulkImport::Users);
+        CutOff(BulkImport::Users);
+    });
+    Restart([] {
+        ASSERT_TRUE(WriteFile(kUserFile, UserLines(10)));
+        CutOff(BulkImport::Users);
+    });
+    EXPECT_THAT(Users(), SizeIs(10));
+}
+
 TEST_F(Imports, AFileThatIsGivenUpAtStartIsReportedAsAFailedImport) {
     ASSERT_TRUE(WriteFile(kUserFile, UserLines(10)));
     ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00FEDCBA'/>\n"));
