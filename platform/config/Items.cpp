@@ -1,5 +1,6 @@
 #include "platform/config/Items.h"
 
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "platform/config/ItemCache.h"
 #include "platform/config/Store.h"
+#include "platform/util/Log.h"
 #include "platform/util/Text.h"
 
 namespace {
@@ -20,6 +22,10 @@ struct Cache {
 
     /// Taken first. It keeps an older value from reaching the disk after a newer one.
     std::mutex saveMutex;
+
+    /// The last bad value reported for each item.
+    std::mutex warnedMutex;
+    std::map<std::pair<int, int>, std::string> warned;
 };
 
 Cache& TheCache() {
@@ -48,7 +54,32 @@ int cfg_get_int(int section, int key, int fallback) {
     const auto text = Find(section, key);
     if (!text)
         return fallback;
-    return text->starts_with("0x") ? static_cast<int>(ParseInteger(*text).value_or(0)) : ToInt(*text);
+    if (const auto value = cfg_parse_int(*text))
+        return *value;
+    if (cfg_warn_once(section, key, *text))
+        kt_log_warn("%s-%s-%d: item %d %d is \"%s\", not a number: its default %d is used", KT_HERE, section, key,
+                    text->c_str(), fallback);
+    return fallback;
+}
+
+std::optional<int> cfg_parse_int(std::string_view text) {
+    using Limits = std::numeric_limits<int>;
+    const auto value = ParseInteger(text);
+    if (!value || *value < Limits::min() || *value > Limits::max())
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+bool cfg_warn_once(int section, int key, std::string_view value) {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.warnedMutex);
+    const auto [last, isFirst] = cache.warned.try_emplace({section, key}, value);
+    if (isFirst)
+        return true;
+    if (last->second == value)
+        return false;
+    last->second = value;
+    return true;
 }
 
 std::string cfg_get_string(int section, int key, std::string_view fallback) {

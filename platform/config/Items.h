@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,13 @@
 /// Holds the run-time status. It is never stored, and so starts afresh.
 inline constexpr int kRunTimeStatusSection = 29;
 
-/// The number that the text begins with, as `atoi` reads it; "0x" marks a hexadecimal one.
+/// The item as a whole decimal number, or a hexadecimal one after "0x". A text that is none, or lies outside `int`,
+/// reads as the fallback, and the log says so once for that item and text.
 int cfg_get_int(int section, int key, int fallback);
+/// What `cfg_get_int` makes of a text: nothing when it is no whole number within `int`.
+std::optional<int> cfg_parse_int(std::string_view text);
+/// True the first time that this bad value of the item is reported, false for it after that.
+bool cfg_warn_once(int section, int key, std::string_view value);
 std::string cfg_get_string(int section, int key, std::string_view fallback);
 void cfg_get_string(int section, int key, char* buffer, size_t size, std::string_view fallback);
 bool cfg_has_item(int section, int key);

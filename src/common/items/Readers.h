@@ -32,8 +32,9 @@ inline constexpr PortIntItems kReaderTampered{.section = section::kStatus, .keys
 
 // Wiegand interfaces
 
-constexpr PortIntItems WiegandItems(int firstKey, int fallback = 0) {
-    return {.keys = KeysFrom<kReaderPortCount>(firstKey, 14), .fallback = fallback};
+constexpr PortIntItems WiegandItems(int firstKey, int fallback = 0, int min = std::numeric_limits<int>::min(),
+                                    int max = std::numeric_limits<int>::max()) {
+    return {.keys = KeysFrom<kReaderPortCount>(firstKey, 14), .fallback = fallback, .min = min, .max = max};
 }
 
 /// A `WiegandType`.
