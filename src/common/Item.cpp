@@ -1,5 +1,7 @@
 #include "common/Item.h"
 
+#include <algorithm>
+
 #include "platform/config/Items.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Log.h"
@@ -12,32 +14,17 @@ int SaveAndAnnounceSection(int section) {
     return cfg_save(section) == 0 ? ipc_broadcast(Broadcast::ConfigChanged, section) : -1;
 }
 
-namespace {
-
-/// The default is good whatever the range, and so is a value equal to it.
-int WithinOr(const IntItem& item, int value, int low, int high, int otherFallback) {
-    if ((value >= low && value <= high) || value == otherFallback)
-        return value;
-    const bool below = value < low;
-    if (cfg_warn_once(item.section, item.key, std::to_string(value)))
-        kt_log_warn("%s-%s-%d: item %d %d is %d, %s %d: its default %d is used", KT_HERE, item.section, item.key, value,
-                    below ? "below" : "above", below ? low : high, otherFallback);
-    return otherFallback;
-}
-
-}  // namespace
-
 int IntItem::GetOr(int otherFallback) const {
-    return WithinOr(*this, cfg_get_int(section, key, otherFallback), min, max, otherFallback);
+    return cfg_get_int(section, key, IntRule{.fallback = otherFallback, .min = min, .max = max});
 }
 
 int IntItem::GetWithin(int low, int high) const {
-    const int value = Get();
-    return value >= low && value <= high ? value : fallback;
+    return GetChecked(low, high);
 }
 
 int IntItem::GetChecked(int low, int high) const {
-    return WithinOr(*this, Get(), low, high, fallback);
+    return cfg_get_int(section, key,
+                       IntRule{.fallback = fallback, .min = std::max(min, low), .max = std::min(max, high)});
 }
 
 void IntItem::Set(int value) const {

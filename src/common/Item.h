@@ -50,9 +50,9 @@ struct IntItem {
     int Get() const { return GetOr(fallback); }
     /// For the rare reader that needs another default than everybody else; it also takes the place of a bad value.
     int GetOr(int otherFallback) const;
-    /// The default takes the place of a value that is out of range.
+    /// For a reader that narrows the declared range: the default takes the place of a value below `min` or above
+    /// `max`, and a line in the log says so.
     int GetWithin(int min, int max) const;
-    /// The default takes the place of a value below `min` or above `max`, and a line in the log says so.
     int GetChecked(int min, int max = std::numeric_limits<int>::max()) const;
     bool IsOn() const { return Get() != 0; }
     void Set(int value) const;
