@@ -59,8 +59,8 @@ inline constexpr IntItem kDtmfCodeOption{.key = 235};
 inline constexpr IntItems<2> kDtmfSingleKey{.keys = {231, 232}};
 /// The longer codes of relays A and B.
 inline constexpr TextItems<2> kDtmfCode{.keys = {244, 245}};
-/// Seconds from an opening by DTMF to the end of the call; 0 leaves the call up.
-inline constexpr IntItem kHangUpAfterOpenDelay{.section = section::kPhone, .key = 339, .min = 0};
+/// Seconds from an opening by DTMF to the end of the call, up to a day; 0 leaves the call up.
+inline constexpr IntItem kHangUpAfterOpenDelay{.section = section::kPhone, .key = 339, .min = 0, .max = 86'400};
 /// The camera process announces each opening.
 inline constexpr IntItem kOpenDoorWarning{.section = section::kPhone, .key = 389};
 
