@@ -322,6 +322,32 @@ TEST_F(Relay, ApiPulseLastsItsOwnTimeAndUnknownOrdersSwitchNothing) {
     EXPECT_EQ(MovedRelays(), "2");
 }
 
+TEST_F(Relay, ApiPulseOfNoLengthLastsTheHoldTime) {
+    Configure({{item::kRelayHoldTime[kA], 2}});
+    Api(kApiPulse, kA, 1, 0);
+    Advance(10s);
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(2100ms)));
+}
+
+TEST_F(Relay, KeepOpenForNegativeMinutesIsRefusedBeforeADoorMoves) {
+    DCLIENT_REQUEST_EMERGENCY_KEEP_OPEN_DOOR_T request{.HoldOpenMinutes = -1};
+    CopyText(request.EventID, "E5");
+    CopyText(request.Relay, "1");
+    Receive(MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR, 0, 0, request);
+    Advance(10s);
+    EXPECT_EQ(MovedRelays(), "");
+    EXPECT_TRUE(Logged("Time parameter error, nRelayHoldOpenMinutes: -1"));
+    EXPECT_FALSE(Logged("PM Unlock"));
+
+    request.HoldOpenMinutes = 1;
+    CopyText(request.EventID, "E6");
+    Receive(MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR, 0, 0, request);
+    Advance(30s);
+    EXPECT_TRUE(IsUnlocked(kA)) << "a keep-open of whole minutes is not refused";
+    Advance(2min);
+    EXPECT_FALSE(IsUnlocked(kA));
+}
+
 TEST_F(Relay, EmergencyLiftsALockdownAndEndsAfterItsTime) {
     Schedule(kB, DoorMode::HoldOpen);
     Configure({{item::kRelayLockDown[kA], 1}, {item::kRelayInterlock[kB], 1}, {item::kRelayInterlock[kC], 1}});
