@@ -90,6 +90,18 @@ TEST_F(Relay, AHoldTimeBelowZeroIsNoHoldTimeAndTheDefaultServes) {
     EXPECT_TRUE(Logged("item 51 545 is -5, below 0: its default 5 is used"));
 }
 
+TEST_F(Relay, AHoldTimeOfADayIsTheLongest) {
+    Set(item::kRelayHoldTime[kB], kLongestDoorSeconds + 1);
+    Open(kB);
+    Advance(15s);
+    Set(item::kRelayHoldTime[kC], kLongestDoorSeconds);
+    Open(kC);
+    Advance(1min);
+    EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    EXPECT_THAT(RelayTimeline(3), ElementsAre(OpensAt(15100ms)));
+    EXPECT_EQ(item::kRelayHoldTime[kC].Get(), kLongestDoorSeconds);
+}
+
 /// Two holders ask for door A, two seconds apart, and let go in the same order.
 class CompetingHolders : public Relay, public testing::WithParamInterface<std::tuple<int, int>> {
 protected:

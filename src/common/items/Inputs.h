@@ -16,10 +16,10 @@ inline constexpr InputIntItems kInputOpenMode{
 /// The level that means "door open" or "button pressed".
 inline constexpr InputIntItems kInputTriggerLevel{
     .keys = {1206, 830, 1217, 831, 1228, 832, 1239, 833, 1250, 1259, 1268, 1277}, .min = 0, .max = 1};
-/// Seconds from the trigger to the input's actions. For a sensor it is also the door-open time-out, and an auxiliary
-/// input has a delay only while that time-out is on.
-inline constexpr InputIntItems kInputDelay{.keys = {1207, 825, 1218, 826, 1229, 827, 1240, 828, 1289, 1290, 1291, 1292},
-                                           .min = 0};
+/// Seconds from the trigger to the input's actions, up to a day. For a sensor it is also the door-open time-out, and an
+/// auxiliary input has a delay only while that time-out is on.
+inline constexpr InputIntItems kInputDelay{
+    .keys = {1207, 825, 1218, 826, 1229, 827, 1240, 828, 1289, 1290, 1291, 1292}, .min = 0, .max = kLongestDoorSeconds};
 /// The input sends the action e-mail.
 inline constexpr InputIntItems kInputActionEmail{
     .keys = {1208, 691, 1219, 700, 1230, 709, 1241, 715, 1251, 1260, 1269, 1278}};

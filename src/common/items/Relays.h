@@ -8,11 +8,11 @@ namespace item {
 
 /// A `RelayUsage`, for the outputs E to H.
 inline constexpr IntItems<kRelayCount - kDoorRelayCount> kOutputUsage{.keys = KeysFrom<4>(1189)};
-/// Seconds that a relay stays open; 0 keeps it open.
+/// Seconds that a relay stays open, up to a day; 0 keeps it open.
 inline constexpr RelayIntItems kRelayHoldTime{
-    .keys = {544, 545, 546, 547, 1193, 1194, 1195, 1196}, .fallback = 5, .min = 0};
-/// Seconds between a trigger and the opening.
-inline constexpr RelayIntItems kRelayOpenDelay{.keys = KeysFrom<8>(576), .min = 0};
+    .keys = {544, 545, 546, 547, 1193, 1194, 1195, 1196}, .fallback = 5, .min = 0, .max = kLongestDoorSeconds};
+/// Seconds between a trigger and the opening, up to a day.
+inline constexpr RelayIntItems kRelayOpenDelay{.keys = KeysFrom<8>(576), .min = 0, .max = kLongestDoorSeconds};
 /// The output's level at rest, 0 or 1. The other level opens.
 inline constexpr RelayIntItems kRelayContactType{.keys = KeysFrom<8>(532)};
 /// A `RelayMode`.
@@ -60,7 +60,8 @@ inline constexpr IntItems<2> kDtmfSingleKey{.keys = {231, 232}};
 /// The longer codes of relays A and B.
 inline constexpr TextItems<2> kDtmfCode{.keys = {244, 245}};
 /// Seconds from an opening by DTMF to the end of the call, up to a day; 0 leaves the call up.
-inline constexpr IntItem kHangUpAfterOpenDelay{.section = section::kPhone, .key = 339, .min = 0, .max = 86'400};
+inline constexpr IntItem kHangUpAfterOpenDelay{
+    .section = section::kPhone, .key = 339, .min = 0, .max = kLongestDoorSeconds};
 /// The camera process announces each opening.
 inline constexpr IntItem kOpenDoorWarning{.section = section::kPhone, .key = 389};
 
