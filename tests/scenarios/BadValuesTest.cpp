@@ -1,9 +1,12 @@
 #include "common/KeyCodes.h"
+#include "common/items/Access.h"
+#include "common/items/Alarms.h"
 #include "common/items/CallFeatures.h"
 #include "common/items/Inputs.h"
 #include "common/items/PushButton.h"
 #include "common/items/Readers.h"
 #include "common/items/Relays.h"
+#include "doors/AlarmControl.h"
 #include "platform/util/Text.h"
 #include "support/SipPeer.h"
 
@@ -12,7 +15,9 @@
 
 namespace {
 
-constexpr int kRex1 = 1;  // The input of exit button 1.
+// The inputs of door A's sensor and of exit button 1.
+constexpr int kDps1 = 0;
+constexpr int kRex1 = 1;
 
 class BadValues;
 using Check = void (BadValues::*)();
@@ -35,6 +40,11 @@ protected:
         item::kInputOpenMode[kRex1].Set(1);
         item::kInputLocalEmergency[kRex1].Set(0);
         item::kInputOpenRelay[kRex1].Set(1);
+        item::kInputOpenMode[kDps1].Set(1);
+        item::kInputLocalEmergency[kDps1].Set(0);
+        item::kRelayDoorSensor[0].Set(kDps1 + 1);
+        item::kBreakInAlarm[0].Set(1);
+        item::kAdminDisarm.Set(1);
         Announce();
         RestartTimeline();
         const auto& [row, text] = GetParam();
@@ -60,6 +70,13 @@ public:
         EnterPin('A', "7391");
         Advance(10s);
         EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    }
+
+    /// Door A opens while it is locked: the break-in alarm holds until someone ends it.
+    void BreakInAlarmHolds() {
+        SetInput(kDps1 + 1, 0);
+        Advance(11min);
+        EXPECT_FALSE(GetAlarmControl()->CheckAlarmEventMapIsEmpty());
     }
 
     /// The round robin lets each number ring for its default twenty seconds.
@@ -95,6 +112,8 @@ const Row kRows[] = {
     {item::kInputDelay[kRex1], &BadValues::ExitButtonOpens},
     {item::kInputTriggerLevel[kRex1], &BadValues::ExitButtonOpens},
     {item::kWiegandPinTimeout[0], &BadValues::KeypadOpens},
+    {item::kInputTriggerLevel[kDps1], &BadValues::BreakInAlarmHolds},
+    {item::kAutoDisarmTime, &BadValues::BreakInAlarmHolds},
     {item::kRobinTimeout, &BadValues::NumberRingsItsTime},
     {item::kMaxCallMinutes, &BadValues::CallLasts},
 };

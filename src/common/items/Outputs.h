@@ -10,8 +10,8 @@ namespace item {
 
 /// For each 12 V output: 0 off, 1 on, 2 a pulse whenever a relay opens.
 inline constexpr IntItems<kOutput12VCount> kOutput12VMode{.keys = KeysFrom<8>(15)};
-/// The length of that pulse in seconds; with 0 there is none.
-inline constexpr IntItem kOutput12VPulseLength{.key = 23, .fallback = 3, .min = 0};
+/// The length of that pulse in seconds, up to a day; with 0 there is none.
+inline constexpr IntItem kOutput12VPulseLength{.key = 23, .fallback = 3, .min = 0, .max = kLongestDoorSeconds};
 
 inline constexpr IntItem kThermostat{.key = 770};
 /// Seconds between two readings of the temperature.
