@@ -49,6 +49,17 @@ std::vector<Setting> ReadSettings(const std::string& file) {
     return settings;
 }
 
+/// A number as the device reads it, marked when it is the default; any other item as it is stored.
+std::string ShownValue(int section, int key) {
+    const auto number = cfg_int_in_effect(section, key);
+    if (!number)
+        return cfg_get_string(section, key, "");
+    std::string shown = std::to_string(number->value);
+    if (number->isDefault)
+        shown += number->stored ? Format(" (default; stored \"%s\")", number->stored->c_str()) : " (default)";
+    return shown;
+}
+
 void RequireStored(int result) {
     if (result != 0)
         throw HostError("the store could not be written; the log says why");
@@ -112,7 +123,7 @@ void SetItem(Console& console, Words& words) {
 void GetItem(Console& console, Words& words) {
     const Setting item = TakeAddress(words);
     words.ExpectEnd();
-    console.Print(Format("item %d %d ", item.section, item.key) + cfg_get_string(item.section, item.key, ""));
+    console.Print(Format("item %d %d ", item.section, item.key) + ShownValue(item.section, item.key));
 }
 
 void AddUser(Console& console, Words& words) {

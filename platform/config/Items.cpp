@@ -1,5 +1,6 @@
 #include "platform/config/Items.h"
 
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "platform/config/ItemCache.h"
 #include "platform/config/Store.h"
+#include "platform/util/Log.h"
 #include "platform/util/Text.h"
 
 namespace {
@@ -20,6 +22,11 @@ struct Cache {
 
     /// Taken first. It keeps an older value from reaching the disk after a newer one.
     std::mutex saveMutex;
+
+    /// How each item was last read as a number, and the last bad value reported for it.
+    std::mutex readingMutex;
+    std::map<std::pair<int, int>, IntRule> rules;
+    std::map<std::pair<int, int>, std::string> warned;
 };
 
 Cache& TheCache() {
@@ -35,6 +42,48 @@ std::optional<std::string> Find(int section, int key) {
     return item == items.end() ? std::nullopt : std::optional(item->second);
 }
 
+/// True the first time that this bad value of the item is reported, false for it after that.
+bool IsNewComplaint(int section, int key, const std::string& value) {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.readingMutex);
+    const auto [last, isFirst] = cache.warned.try_emplace({section, key}, value);
+    if (isFirst)
+        return true;
+    if (last->second == value)
+        return false;
+    last->second = value;
+    return true;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+    using Limits = std::numeric_limits<int>;
+    const auto value = ParseInteger(text);
+    if (!value || *value < Limits::min() || *value > Limits::max())
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+/// The default is good whatever the range, and so is a stored value equal to it.
+IntInEffect Evaluate(int section, int key, const IntRule& rule, bool complain) {
+    const auto text = Find(section, key);
+    if (!text)
+        return {.value = rule.fallback, .isDefault = true};
+    const auto value = ParseInt(*text);
+    if (!value) {
+        if (complain && IsNewComplaint(section, key, *text))
+            kt_log_warn("%s-%s-%d: item %d %d is \"%s\", not a number: its default %d is used", KT_HERE, section, key,
+                        text->c_str(), rule.fallback);
+        return {.value = rule.fallback, .isDefault = true, .stored = *text};
+    }
+    if ((*value >= rule.min && *value <= rule.max) || *value == rule.fallback)
+        return {.value = *value, .isDefault = false, .stored = *text};
+    const bool below = *value < rule.min;
+    if (complain && IsNewComplaint(section, key, *text))
+        kt_log_warn("%s-%s-%d: item %d %d is %d, %s %d: its default %d is used", KT_HERE, section, key, *value,
+                    below ? "below" : "above", below ? rule.min : rule.max, rule.fallback);
+    return {.value = rule.fallback, .isDefault = true, .stored = *text};
+}
+
 int StoreChanges(int section, const Section& changes) {
     return ConfigStore().Write([&](Database& db) {
         for (const auto& [key, value] : changes)
@@ -45,10 +94,27 @@ int StoreChanges(int section, const Section& changes) {
 }  // namespace
 
 int cfg_get_int(int section, int key, int fallback) {
-    const auto text = Find(section, key);
-    if (!text)
-        return fallback;
-    return text->starts_with("0x") ? static_cast<int>(ParseInteger(*text).value_or(0)) : ToInt(*text);
+    return cfg_get_int(section, key, IntRule{.fallback = fallback});
+}
+
+int cfg_get_int(int section, int key, const IntRule& rule) {
+    Cache& cache = TheCache();
+    {
+        const std::lock_guard lock(cache.readingMutex);
+        cache.rules.insert_or_assign({section, key}, rule);
+    }
+    return Evaluate(section, key, rule, true).value;
+}
+
+std::optional<IntInEffect> cfg_int_in_effect(int section, int key) {
+    Cache& cache = TheCache();
+    std::unique_lock lock(cache.readingMutex);
+    const auto rule = cache.rules.find({section, key});
+    if (rule == cache.rules.end())
+        return std::nullopt;
+    const IntRule copy = rule->second;
+    lock.unlock();
+    return Evaluate(section, key, copy, false);
 }
 
 std::string cfg_get_string(int section, int key, std::string_view fallback) {

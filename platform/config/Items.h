@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,8 +12,27 @@
 /// Holds the run-time status. It is never stored, and so starts afresh.
 inline constexpr int kRunTimeStatusSection = 29;
 
-/// The number that the text begins with, as `atoi` reads it; "0x" marks a hexadecimal one.
+/// How an item is read as a number: its default, and the range, bounds included, outside which the default takes the
+/// place of a stored value.
+struct IntRule {
+    int fallback = 0;
+    int min = std::numeric_limits<int>::min();
+    int max = std::numeric_limits<int>::max();
+};
+
+/// The item as a whole decimal number, or a hexadecimal one after "0x". A text that is none or lies outside `int`,
+/// and a number outside the rule's range, read as the default; the log says so once for each item and value.
+int cfg_get_int(int section, int key, const IntRule& rule);
 int cfg_get_int(int section, int key, int fallback);
+
+struct IntInEffect {
+    int value = 0;
+    bool isDefault = false;
+    std::optional<std::string> stored;
+};
+/// What a read would give now, by the rule with which the item was last read; nothing for an item that has not been
+/// read as a number since the start. It logs nothing.
+std::optional<IntInEffect> cfg_int_in_effect(int section, int key);
 std::string cfg_get_string(int section, int key, std::string_view fallback);
 void cfg_get_string(int section, int key, char* buffer, size_t size, std::string_view fallback);
 bool cfg_has_item(int section, int key);

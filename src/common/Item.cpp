@@ -1,5 +1,7 @@
 #include "common/Item.h"
 
+#include <algorithm>
+
 #include "platform/config/Items.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Log.h"
@@ -13,22 +15,16 @@ int SaveAndAnnounceSection(int section) {
 }
 
 int IntItem::GetOr(int otherFallback) const {
-    return cfg_get_int(section, key, otherFallback);
+    return cfg_get_int(section, key, IntRule{.fallback = otherFallback, .min = min, .max = max});
 }
 
-int IntItem::GetWithin(int min, int max) const {
-    const int value = Get();
-    return value >= min && value <= max ? value : fallback;
+int IntItem::GetWithin(int low, int high) const {
+    return GetChecked(low, high);
 }
 
-int IntItem::GetChecked(int min, int max) const {
-    const int value = Get();
-    if (value >= min && value <= max)
-        return value;
-    const bool below = value < min;
-    kt_log_warn("%s-%s-%d: item %d %d is %d, %s %d: its default %d is used", KT_HERE, section, key, value,
-                below ? "below" : "above", below ? min : max, fallback);
-    return fallback;
+int IntItem::GetChecked(int low, int high) const {
+    return cfg_get_int(section, key,
+                       IntRule{.fallback = fallback, .min = std::max(min, low), .max = std::min(max, high)});
 }
 
 void IntItem::Set(int value) const {

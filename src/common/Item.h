@@ -38,17 +38,21 @@ int SaveSection(int section);
 /// Saves the section and, when that worked, has every process reload it, this one too.
 int SaveAndAnnounceSection(int section);
 
+/// A number with its default and its range, bounds included. A stored value outside the range, or a text that is
+/// not a whole number, reads as the default; the log says so once for each item and value.
 struct IntItem {
     int section = section::kDoor;
     int key = 0;
     int fallback = 0;
+    int min = std::numeric_limits<int>::min();
+    int max = std::numeric_limits<int>::max();
 
     int Get() const { return GetOr(fallback); }
-    /// For the rare reader that needs another default than everybody else.
+    /// For the rare reader that needs another default than everybody else; it also takes the place of a bad value.
     int GetOr(int otherFallback) const;
-    /// The default takes the place of a value that is out of range.
+    /// For a reader that narrows the declared range: the default takes the place of a value below `min` or above
+    /// `max`, and a line in the log says so.
     int GetWithin(int min, int max) const;
-    /// The default takes the place of a value below `min` or above `max`, and a line in the log says so.
     int GetChecked(int min, int max = std::numeric_limits<int>::max()) const;
     bool IsOn() const { return Get() != 0; }
     void Set(int value) const;
@@ -82,6 +86,19 @@ struct Items {
     static constexpr size_t size() { return N; }
 };
 
+/// Numbers share their default and their range too.
+template <size_t N>
+struct Items<IntItem, N> {
+    int section = section::kDoor;
+    std::array<int, N> keys{};
+    int fallback = 0;
+    int min = std::numeric_limits<int>::min();
+    int max = std::numeric_limits<int>::max();
+
+    constexpr IntItem operator[](size_t index) const { return {section, keys.at(index), fallback, min, max}; }
+    static constexpr size_t size() { return N; }
+};
+
 /// `N` keys from `first` on: `.keys = KeysFrom<8>(625)`.
 template <size_t N>
 constexpr std::array<int, N> KeysFrom(int first, int step = 1) {
@@ -98,6 +115,16 @@ struct AccountItem {
     decltype(Item::fallback) fallback = Item{}.fallback;
 
     constexpr Item operator[](int account) const { return {account, key, fallback}; }
+};
+
+template <>
+struct AccountItem<IntItem> {
+    int key = 0;
+    int fallback = 0;
+    int min = std::numeric_limits<int>::min();
+    int max = std::numeric_limits<int>::max();
+
+    constexpr IntItem operator[](int account) const { return {account, key, fallback, min, max}; }
 };
 
 template <size_t N>

@@ -12,6 +12,10 @@ inline constexpr int kBoardPortCount = 2;
 inline constexpr int kOsdpReadersPerPort = 4;
 inline constexpr int kReaderChannelCount = kReaderPortCount * kOsdpReadersPerPort;
 
+/// The most that a relay's or an input's timing setting may count: a day. A longer one is a mistype, and would keep a
+/// door open or an exit button waiting for good.
+inline constexpr int kLongestDoorSeconds = 86'400;
+
 /// SIP accounts are numbered from 0, and each has the configuration section of its number.
 inline constexpr int kAccountCount = 3;
 inline constexpr int kDirectIpAccount = 16;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+
 #include "platform/config/Config.h"
 #include "platform/config/Items.h"
 #include "platform/config/Users.h"
@@ -49,6 +51,41 @@ TEST_F(ConfigurationStore, OnlySavedSectionsSurviveARestartAndTheStatusNever) {
     EXPECT_EQ(cfg_get_int(51, 2, 0), 31);
     EXPECT_EQ(cfg_get_string(26, 1, "default"), "default");
     EXPECT_EQ(cfg_get_int(kRunTimeStatusSection, 200, 5), 5);
+}
+
+TEST_F(ConfigurationStore, ANumberIsAWholeIntegerWithinItsRangeOrElseTheDefault) {
+    const std::pair<const char*, int> texts[] = {
+        {"42", 42}, {"-7", -7},   {"0x1f", 31}, {"-2147483648", INT_MIN}, {"2147483647", INT_MAX}, {"", 9},
+        {"abc", 9}, {"12abc", 9}, {" 5", 9},    {"2147483648", 9},        {"0x100000000", 9},      {"99999999999", 9},
+    };
+    for (const auto& [text, number] : texts) {
+        cfg_set_string(51, 1, text);
+        EXPECT_EQ(cfg_get_int(51, 1, 9), number) << '"' << text << '"';
+    }
+
+    const IntRule holdTime{.fallback = 5, .min = 0};
+    const IntRule door{.fallback = -1, .min = 1, .max = 8};
+    const std::pair<const char*, int> numbers[] = {{"0", 0}, {"-5", 5}, {"", 5}};
+    for (const auto& [text, number] : numbers) {
+        cfg_set_string(51, 2, text);
+        EXPECT_EQ(cfg_get_int(51, 2, holdTime), number) << '"' << text << '"';
+    }
+    cfg_set_string(51, 3, "-1");
+    EXPECT_EQ(cfg_get_int(51, 3, door), -1) << "the default is good whatever the range";
+    cfg_set_string(51, 3, "9");
+    EXPECT_EQ(cfg_get_int(51, 3, door), -1);
+}
+
+TEST_F(ConfigurationStore, TheLogNamesEachBadValueOnce) {
+    for (const char* text : {"abc", "abc", "-5", "-5", "abc"}) {
+        cfg_set_string(51, 1, text);
+        cfg_get_int(51, 1, IntRule{.fallback = 5, .min = 0});
+        cfg_get_int(51, 1, IntRule{.fallback = 5, .min = 0});
+    }
+    EXPECT_THAT(LogLines("item 51 1 is"),
+                ElementsAre(HasSubstr("item 51 1 is \"abc\", not a number: its default 5 is used"),
+                            HasSubstr("item 51 1 is -5, below 0: its default 5 is used"),
+                            HasSubstr("item 51 1 is \"abc\", not a number")));
 }
 
 TEST_F(ConfigurationStore, AFailedSaveIsReportedAndMadeUpByTheNext) {

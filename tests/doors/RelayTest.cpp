@@ -90,6 +90,18 @@ TEST_F(Relay, AHoldTimeBelowZeroIsNoHoldTimeAndTheDefaultServes) {
     EXPECT_TRUE(Logged("item 51 545 is -5, below 0: its default 5 is used"));
 }
 
+TEST_F(Relay, AHoldTimeOfADayIsTheLongest) {
+    Set(item::kRelayHoldTime[kB], kLongestDoorSeconds + 1);
+    Open(kB);
+    Advance(15s);
+    Set(item::kRelayHoldTime[kC], kLongestDoorSeconds);
+    Open(kC);
+    Advance(1min);
+    EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    EXPECT_THAT(RelayTimeline(3), ElementsAre(OpensAt(15100ms)));
+    EXPECT_EQ(item::kRelayHoldTime[kC].Get(), kLongestDoorSeconds);
+}
+
 /// Two holders ask for door A, two seconds apart, and let go in the same order.
 class CompetingHolders : public Relay, public testing::WithParamInterface<std::tuple<int, int>> {
 protected:
@@ -320,6 +332,32 @@ TEST_F(Relay, ApiPulseLastsItsOwnTimeAndUnknownOrdersSwitchNothing) {
     Advance(10s);
     EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(2100ms)));
     EXPECT_EQ(MovedRelays(), "2");
+}
+
+TEST_F(Relay, ApiPulseOfNoLengthLastsTheHoldTime) {
+    Configure({{item::kRelayHoldTime[kA], 2}});
+    Api(kApiPulse, kA, 1, 0);
+    Advance(10s);
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(2100ms)));
+}
+
+TEST_F(Relay, KeepOpenForNegativeMinutesIsRefusedBeforeADoorMoves) {
+    DCLIENT_REQUEST_EMERGENCY_KEEP_OPEN_DOOR_T request{.HoldOpenMinutes = -1};
+    CopyText(request.EventID, "E5");
+    CopyText(request.Relay, "1");
+    Receive(MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR, 0, 0, request);
+    Advance(10s);
+    EXPECT_EQ(MovedRelays(), "");
+    EXPECT_TRUE(Logged("Time parameter error, nRelayHoldOpenMinutes: -1"));
+    EXPECT_FALSE(Logged("PM Unlock"));
+
+    request.HoldOpenMinutes = 1;
+    CopyText(request.EventID, "E6");
+    Receive(MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR, 0, 0, request);
+    Advance(30s);
+    EXPECT_TRUE(IsUnlocked(kA)) << "a keep-open of whole minutes is not refused";
+    Advance(2min);
+    EXPECT_FALSE(IsUnlocked(kA));
 }
 
 TEST_F(Relay, EmergencyLiftsALockdownAndEndsAfterItsTime) {

@@ -2,6 +2,7 @@
 
 #include "platform/ipc/Listener.h"
 #include "platform/util/Files.h"
+#include "platform/util/Text.h"
 #include "support/DoorStation.h"
 #include "support/Process.h"
 
@@ -162,6 +163,22 @@ TEST_F(DoorStation, BadCommandsChangeNothing) {
     EXPECT_THAT(Command("user list"), ElementsAre("user P1 P1"));
     EXPECT_THAT(Command("get 51 993"), ElementsAre("item 51 993 1"));
     EXPECT_EQ(MovedRelays(), "");
+}
+
+TEST_F(DoorStation, GetShowsTheNumberInEffectAndMarksADefault) {
+    EXPECT_THAT(Command("get 51 835"), ElementsAre("item 51 835 1 (default)"));
+    const std::pair<const char*, const char*> holdTimes[] = {
+        {"abc", "5 (default; stored \"abc\")"},
+        {"-5", "5 (default; stored \"-5\")"},
+        {"0x10", "16"},
+        {"0", "0"},
+    };
+    for (const auto& [stored, shown] : holdTimes) {
+        Command(Format("set 51 544 %s", stored));
+        EXPECT_THAT(Command("get 51 544"), ElementsAre(Format("item 51 544 %s", shown)));
+    }
+    Command("set 49 1 \"a text\"");
+    EXPECT_THAT(Command("get 49 1"), ElementsAre("item 49 1 a text"));
 }
 
 }  // namespace
