@@ -9,7 +9,7 @@ namespace item {
 /// A `TwoFactorMode`. With any other value no credential opens anything.
 inline constexpr IntItem kTwoFactorMode{.key = 673};
 /// The second factor must come within (value + 1) times five seconds.
-inline constexpr IntItem kSecondFactorTimeout{.key = 674};
+inline constexpr IntItem kSecondFactorTimeout{.key = 674, .min = 0, .max = 100'000};
 /// A user with both `TwoFactorByPass` and `AlarmDisarm` disarms the alarms of the doors that open for them.
 inline constexpr IntItem kAdminDisarm{.key = 1304};
 /// A reader opens all of its doors for an accepted credential, not only the user's own.
@@ -30,7 +30,8 @@ inline constexpr IntItem kParkingRestriction{.key = 287};
 inline constexpr RelayTextItems kDoorEntryReaders{.keys = KeysFrom<kRelayCount>(907, 2)};
 inline constexpr RelayTextItems kDoorExitReaders{.keys = KeysFrom<kRelayCount>(908, 2)};
 /// The doors of the OSDP reader at 4 * port + slot: 0x80 is door 1, 0x01 door 8.
-inline constexpr IntItems<kReaderChannelCount> kOsdpDoorMask{.keys = KeysFrom<kReaderChannelCount>(1107)};
+inline constexpr IntItems<kReaderChannelCount> kOsdpDoorMask{
+    .keys = KeysFrom<kReaderChannelCount>(1107), .min = 0, .max = 0xff};
 /// 1 while the doors' reader lists are in force.
 inline constexpr IntItem kDoorReaderListsInForce{.section = section::kStatus, .key = 54};
 
