@@ -476,6 +476,22 @@ TEST_F(Calls, ALostNetworkEndsTheCallsUnlessItIsBackInTime) {
     ExpectIdle();
 }
 
+TEST_F(Calls, ALostNetworkEndsTheCallsAfterTheDefaultSecondWhenTheirDelayIsNoTime) {
+    item::kPushButtonHangsUp.Set(0);
+    const TextItem delay{item::kNetworkLossHangUpDelay.section, item::kNetworkLossHangUpDelay.key};
+    for (const char* value : {"0", "-5", "-2147483648", "86401", "abc"}) {
+        delay.Set(value);
+        item::kNetworkState.Set(kNetworkConnected);
+        Receive(MSG_CTRL_NETWORK_CHANGED, kNetworkConnected);
+        const int call = TalkTo("101");
+        item::kNetworkState.Set(kNetworkDown);
+        Receive(MSG_CTRL_NETWORK_CHANGED, kNetworkDown);
+        Advance(2s);
+        EXPECT_EQ(StatusOf(call), kCallNone) << "hang-up delay " << value;
+        ExpectIdle();
+    }
+}
+
 TEST_F(Calls, ACallChangesItsPartyItsIdAndItsMedia) {
     sip.Register(1);
     const int call = sip.CallFrom("101", 1);
