@@ -30,8 +30,7 @@ inline constexpr IntItem kParkingRestriction{.key = 287};
 inline constexpr RelayTextItems kDoorEntryReaders{.keys = KeysFrom<kRelayCount>(907, 2)};
 inline constexpr RelayTextItems kDoorExitReaders{.keys = KeysFrom<kRelayCount>(908, 2)};
 /// The doors of the OSDP reader at 4 * port + slot: 0x80 is door 1, 0x01 door 8.
-inline constexpr IntItems<kReaderChannelCount> kOsdpDoorMask{
-    .keys = KeysFrom<kReaderChannelCount>(1107), .min = 0, .max = 0xff};
+inline constexpr IntItems<kReaderChannelCount> kOsdpDoorMask{.keys = KeysFrom<kReaderChannelCount>(1107)};
 /// 1 while the doors' reader lists are in force.
 inline constexpr IntItem kDoorReaderListsInForce{.section = section::kStatus, .key = 54};
 
