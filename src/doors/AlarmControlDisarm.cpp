@@ -22,8 +22,7 @@ std::string KeyOf(AlarmKind kind, int input) {
 /// 0 when alarms do not end by time.
 int AutoDisarmMinutes() {
     constexpr std::array kMinutes = {0, 10, 30, 60, 90, 120, 240};
-    const int code = item::kAutoDisarmTime.Get();
-    return item::kAdminDisarm.IsOn() && code >= 0 && code < std::ssize(kMinutes) ? kMinutes[code] : 0;
+    return item::kAdminDisarm.IsOn() ? kMinutes.at(item::kAutoDisarmTime.Get()) : 0;
 }
 
 Duration AdminDisarmWindow() {

@@ -9,12 +9,6 @@
 
 namespace {
 
-/// A relay number from a setting; 0 for anything that names no relay.
-int RelayNumber(const IntItem& setting) {
-    const int number = setting.Get();
-    return number >= 1 && number <= kRelayCount ? number : 0;
-}
-
 /// Of the outputs E to H, an exit button may work only doors, and a door position sensor only those that are none.
 bool DropIfUnfit(int input, int& relayNumber, const IntItem& setting) {
     if (relayNumber <= kDoorRelayCount || IsAuxInput(input) ||
@@ -33,7 +27,7 @@ void CInputControl::ReloadCfg() {
     const bool hasTamperInput =
         item::kTamperAlarm.IsOn() && tamperInput >= 0 && tamperInput < kInputCount - kFirstAuxInput;
     m_tamperInput = hasTamperInput ? kFirstAuxInput + tamperInput : kNoInput;
-    m_localEmergencyAction = item::kLocalEmergencyAction.GetChecked(0, item::kMaxLocalEmergencyMinutes);
+    m_localEmergencyAction = item::kLocalEmergencyAction.Get();
 
     bool changed = false;
     for (int input = 0; input < kInputCount; ++input)
@@ -51,8 +45,8 @@ bool CInputControl::LoadInput(int input) {
     state.email = item::kInputActionEmail[input].IsOn();
     state.actionUrl = item::kInputActionUrl[input].IsOn();
     state.localEmergency = item::kInputLocalEmergency[input].IsOn();
-    state.openRelay = RelayNumber(item::kInputOpenRelay[input]);
-    state.closeRelay = RelayNumber(item::kInputCloseRelay[input]);
+    state.openRelay = item::kInputOpenRelay[input].Get();
+    state.closeRelay = item::kInputCloseRelay[input].Get();
     if (IsSensor(input)) {
         state.timeoutEnabled = item::kSensorOpenTimeout[SensorIndex(input)].IsOn();
         state.reportTimeout = item::kSensorReportTimeout[SensorIndex(input)].IsOn();

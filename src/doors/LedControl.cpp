@@ -52,8 +52,7 @@ int CLedControl::StartLEDThread() {
 void CLedControl::ReloadCfg() {
     const AutoLock guard(m_lock);
     for (int index = 0; index < kReaderPortCount; ++index) {
-        const int setting = item::kReaderLedDoor[index].Get();
-        const int door = setting >= 1 && setting <= kRelayCount ? setting : 0;
+        const int door = item::kReaderLedDoor[index].Get();
         const bool showsSensor = item::kReaderLedSource[index].Get() == 1;
         if (door != m_readers[index].door || showsSensor != m_readers[index].showsSensor)
             m_readers[index] = {.door = door, .showsSensor = showsSensor, .changed = true};

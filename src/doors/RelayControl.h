@@ -41,11 +41,13 @@ public:
     /// The words are made by `ApiOrderWord` and `ApiTimingWord`.
     void TrigByAPI(int order, int timing, ApiOrderSource source = ApiOrderSource::New);
     /// Unlocks or locks the listed doors, for `holdMinutes` unless that is 0. Returns 0, or -1 for a local emergency
-    /// during one from the cloud. `holdOpenTimeout` marks the end of such a time limit.
+    /// during one from the cloud or negative minutes. `holdOpenTimeout` marks the end of such a time limit.
     int TrigByEmergency(bool open, std::string_view relays, std::string_view securityRelays, std::string_view initiator,
                         int initiatorType, bool local, int holdMinutes, bool holdOpenTimeout,
                         std::optional<std::string_view> messageId);
     int TrigByLocalEmergency(bool open);
+    /// False, with a line in the log, for minutes that no hold-open can last: it is refused before a relay moves.
+    static bool IsHoldOpenTime(int minutes);
     /// Keeps the doors' schedules from undoing an emergency close, or a lockdown release.
     void OnEmergencyOFF(std::string_view relays);
     void OnLockDownOFF(std::string_view relays);

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kDoorUserFile = "/tmp/door.user";
 
 void LoadOpening(RelaySettings& settings, int relay) {
-    settings.holdSeconds = item::kRelayHoldTime[relay].GetChecked(0);
+    settings.holdSeconds = item::kRelayHoldTime[relay].Get();
     settings.delaySeconds = item::kRelayOpenDelay[relay].Get();
     settings.mode = item::kRelayMode[relay].Get() == kRelayBistable ? kRelayBistable : kRelayMonostable;
     settings.linkedOutput = item::kRelayLinkedOutput[relay].Get();

@@ -114,7 +114,8 @@ void CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
     if (relay.IsDisabled())
         return;
     if (order.mode == kApiPulse && relay.GetType() == RelayType::Timed) {
-        relay.Trigger({.holdSeconds = order.seconds,
+        // A pulse ends: one of no length lasts the relay's own hold time.
+        relay.Trigger({.holdSeconds = order.seconds > 0 ? order.seconds : relay.settings.holdSeconds.load(),
                        .contactType = relay.settings.contactType,
                        .linkedOutput = relay.settings.linkedOutput});
     } else if (order.mode == kApiHold && order.state <= 1 && relay.GetType() < RelayType::Emergency) {
@@ -130,6 +131,8 @@ void CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
 int CRelayControl::TrigByEmergency(bool open, std::string_view relays, std::string_view /*securityRelays*/,
                                    std::string_view initiator, int initiatorType, bool local, int holdMinutes,
                                    bool holdOpenTimeout, std::optional<std::string_view> messageId) {
+    if (open && !IsHoldOpenTime(holdMinutes))
+        return -1;
     EmergencyOutcome outcome;
     {
         const DoorLock guard(m_mutex);
@@ -206,12 +209,15 @@ int CRelayControl::TrigByLocalEmergency(bool open) {
     return TrigByEmergency(open, relays, {}, kNobody, 0, true, 0, false, {});
 }
 
+bool CRelayControl::IsHoldOpenTime(int minutes) {
+    if (minutes >= 0)
+        return true;
+    kt_log_err("%s-%s-%d, Time parameter error, nRelayHoldOpenMinutes: %d \n", KT_HERE, minutes);
+    return false;
+}
+
 void CRelayControl::SetHoldOpenEndTime(int relay, int minutes) {
-    if (minutes < 0) {
-        kt_log_err("%s-%s-%d, Time parameter error, nRelayHoldOpenMinutes: %d \n", KT_HERE, minutes);
-        return;
-    }
-    if (!IsDoor(relay))
+    if (!IsHoldOpenTime(minutes) || !IsDoor(relay))
         return;
     const AutoLock guard(m_holdOpenEndMutex);
     m_holdOpenEnds[relay] = minutes ? std::optional(Clock::Uptime() + std::chrono::minutes(minutes)) : std::nullopt;

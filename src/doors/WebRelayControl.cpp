@@ -165,7 +165,7 @@ void WebRelayControl::OnOpenSucc(const Request& request) const {
         m_type == kLocalAndWebRelays && (!request.byDtmf || GetRelayControl()->GetDTMFLocalIsSucc());
     if (!localRelayWarned)
         SendOpenDoorWarning(request.mode);
-    const auto hangUpSeconds = static_cast<uint32_t>(std::max(0, item::kHangUpAfterOpenDelay.Get()));
+    const auto hangUpSeconds = static_cast<uint32_t>(item::kHangUpAfterOpenDelay.Get());
     CDoorControl::GetInstance()->SetTimer(TIMER_ID_WEB_RELAY_HANG_UP, hangUpSeconds * kTicksPerSecond);
 }
 

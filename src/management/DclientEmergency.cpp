@@ -161,6 +161,8 @@ int CDclientControl::HandleEmergencyKeepOpenDoor(int requestType, std::string_vi
                                                  std::string_view relays, std::string_view securityRelays,
                                                  int holdOpenMinutes, std::string_view /*eventId*/,
                                                  int isLocalDevTrigger) {
+    if (!CRelayControl::IsHoldOpenTime(holdOpenMinutes))
+        return -1;
     const bool local = isLocalDevTrigger != 0;
     CDoorOperationEventControl::GetInstance()->OnEmergencyKeepOpenDoor(requestType, initiatorUuid, msgUuid, relays,
                                                                        securityRelays, local);

@@ -16,7 +16,7 @@ inline constexpr RelayIntItems kBreakInOutputs{.keys = KeysFrom<8>(641)};
 inline constexpr RelayIntItems kBreakInEmail{.keys = KeysFrom<8>(649)};
 
 /// While `kAdminDisarm` is on, 1 to 6: alarms end after 10, 30, 60, 90, 120 or 240 minutes; 0: never.
-inline constexpr IntItem kAutoDisarmTime{.key = 1305};
+inline constexpr IntItem kAutoDisarmTime{.key = 1305, .min = 0, .max = 6};
 /// An administrator disarms by presenting a credential twice within 5 seconds (0) or 10 (1).
 inline constexpr IntItem kAdminDisarmWindow{.key = 1306};
 

@@ -57,7 +57,8 @@ inline constexpr TextItem kAcdTimerOption{.section = section::kFeatures, .key = 
 /// 1: a trailing "#" dials; 2: a trailing "*" does.
 inline constexpr IntItem kKeySend{.section = section::kFeatures, .key = 870, .fallback = 1};
 inline constexpr IntItem kCallCompletionEnable{.section = section::kFeatures, .key = 871};
-inline constexpr IntItem kMaxCallMinutes{.section = section::kFeatures, .key = 880, .fallback = 5};
+/// Minutes that a call may last; 0 ends every call at once.
+inline constexpr IntItem kMaxCallMinutes{.section = section::kFeatures, .key = 880, .fallback = 5, .min = 0};
 /// Non-zero also keeps the calls up when the network is lost.
 inline constexpr IntItem kPushButtonHangsUp{.section = section::kFeatures, .key = 881, .fallback = 1};
 /// 1: digits typed while a call rings are sent as DTMF.

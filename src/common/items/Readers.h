@@ -48,7 +48,7 @@ constexpr IntItem WiegandRelayEnable(int port, int relay) {
     return WiegandItems(993 + relay)[port];
 }
 /// Seconds without a key after which the digits entered so far are dropped.
-inline constexpr PortIntItems kWiegandPinTimeout = WiegandItems(1001, 4);
+inline constexpr PortIntItems kWiegandPinTimeout = WiegandItems(1001, 4, 1);
 /// Local anti-passback: 0 off, 1 an entry reader, 2 an exit reader.
 inline constexpr PortIntItems kWiegandAntiPassbackMode = WiegandItems(1002);
 /// The facility-and-card display mode shows the card code alone.

@@ -1,0 +1,121 @@
+#include "common/KeyCodes.h"
+#include "common/items/CallFeatures.h"
+#include "common/items/Inputs.h"
+#include "common/items/PushButton.h"
+#include "common/items/Readers.h"
+#include "common/items/Relays.h"
+#include "platform/util/Text.h"
+#include "support/SipPeer.h"
+
+// Whatever an installer types into a number setting, doors close, exit buttons and keypads work, and calls last:
+// a text that is no number, or a number out of the setting's range, reads as the setting's default.
+
+namespace {
+
+constexpr int kRex1 = 1;  // The input of exit button 1.
+
+class BadValues;
+using Check = void (BadValues::*)();
+
+struct Row {
+    IntItem item;
+    Check works;
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << "item " << row.item.section << ' ' << row.item.key;
+}
+
+class BadValues : public CallStation, public testing::WithParamInterface<std::tuple<Row, const char*>> {
+protected:
+    void SetUp() override {
+        CallStation::SetUp();
+        AddUser({.id = "P1", .card = "00123456", .pin = "7391", .relays = "1"});
+        item::WiegandRelayEnable(0, 0).Set(1);
+        item::kInputOpenMode[kRex1].Set(1);
+        item::kInputLocalEmergency[kRex1].Set(0);
+        item::kInputOpenRelay[kRex1].Set(1);
+        Announce();
+        RestartTimeline();
+        const auto& [row, text] = GetParam();
+        Set(TextItem{row.item.section, row.item.key}, text);
+    }
+
+public:
+    /// A card opens the door, which closes again after the default five seconds.
+    void DoorCloses() {
+        Swipe('A', "123456");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    }
+
+    void ExitButtonOpens() {
+        SetInput(kRex1 + 1, 0);
+        SetInput(kRex1 + 1, 1);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    }
+
+    void KeypadOpens() {
+        EnterPin('A', "7391");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    }
+
+    /// The round robin lets each number ring for its default twenty seconds.
+    void NumberRingsItsTime() {
+        Set(item::kRobinNumbers, "101;102");
+        Set(item::kRobinEnable, 1);
+        PressKey(KEY_CODE_FUNC_1);
+        Advance(19s);
+        EXPECT_THAT(sip.Dialled(), ElementsAre("101"));
+        Advance(3s);
+        EXPECT_THAT(sip.Dialled(), ElementsAre("101", "102"));
+    }
+
+    /// An answered call lasts its default five minutes.
+    void CallLasts() {
+        const int call = sip.CallFrom("201");
+        PressKey(KEY_CODE_FUNC_1);
+        sip.Establish(call);
+        Advance(4min);
+        EXPECT_THAT(sip.HungUp(), IsEmpty());
+        Advance(70s);
+        EXPECT_THAT(sip.HungUp(), testing::Contains(call));
+    }
+};
+
+/// Every setting that times or enables a door, an input, a keypad, an alarm or a call, with what must still work.
+const Row kRows[] = {
+    {item::kRelayHoldTime[0], &BadValues::DoorCloses},
+    {item::kRelayOpenDelay[0], &BadValues::DoorCloses},
+    {item::kRelayDoorSensor[0], &BadValues::DoorCloses},
+    {item::kRelayLinkedOutput[0], &BadValues::DoorCloses},
+    {item::kRelayInterlockSensor[0], &BadValues::DoorCloses},
+    {item::kInputDelay[kRex1], &BadValues::ExitButtonOpens},
+    {item::kInputTriggerLevel[kRex1], &BadValues::ExitButtonOpens},
+    {item::kWiegandPinTimeout[0], &BadValues::KeypadOpens},
+    {item::kRobinTimeout, &BadValues::NumberRingsItsTime},
+    {item::kMaxCallMinutes, &BadValues::CallLasts},
+};
+
+const char* const kBadTexts[] = {"", "abc", "-1", "-2147483648", "2147483648", "0x100000000"};
+
+TEST_P(BadValues, ReadAsTheDefault) {
+    const auto& [row, text] = GetParam();
+    (this->*row.works)();
+    EXPECT_TRUE(Logged(Format("item %d %d is ", row.item.section, row.item.key))) << "the log names the bad value";
+}
+
+std::string NameOf(const testing::TestParamInfo<BadValues::ParamType>& info) {
+    const auto& [row, text] = info.param;
+    std::string name = Format("Item%d_%d_", row.item.section, row.item.key);
+    for (const char character : std::string_view(text).empty() ? std::string_view("Empty") : text)
+        name += std::isalnum(static_cast<unsigned char>(character)) ? character : 'm';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNumberThatWorksADoorOrACall, BadValues,
+                         testing::Combine(testing::ValuesIn(kRows), testing::ValuesIn(kBadTexts)), NameOf);
+
+}  // namespace
