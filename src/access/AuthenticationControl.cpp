@@ -19,7 +19,6 @@ namespace {
 using Type = OPEN_DOOR_TYPE_E;
 
 constexpr int kFactorTimeoutStepSeconds = 5;
-constexpr int kMaxFactorTimeoutSteps = 100'000;
 
 bool HasDoorKeyOfType(std::string_view code, CredentialKind kind) {
     return GetUserControl()->GetDoorKeyByCode(code, kind) != nullptr;
@@ -67,7 +66,7 @@ void AuthenticationControl::DeInit() {
 }
 
 void AuthenticationControl::ReloadCfg() {
-    const int timeoutSteps = std::clamp(item::kSecondFactorTimeout.Get(), 0, kMaxFactorTimeoutSteps) + 1;
+    const int timeoutSteps = item::kSecondFactorTimeout.Get() + 1;
     Settings settings{.twoFactorMode = item::kTwoFactorMode.Get(),
                       .factorTimeoutSeconds = timeoutSteps * kFactorTimeoutStepSeconds,
                       .adminDisarm = item::kAdminDisarm.IsOn(),

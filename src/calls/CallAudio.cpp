@@ -24,7 +24,7 @@ struct Volume {
     IntItem offset;
     int min = 1;
 
-    int Stored() const { return level.GetWithin(min, kMaxVolume); }
+    int Stored() const { return level.Get(); }
     int OrStored(int volume) const { return volume >= min && volume <= kMaxVolume ? volume : Stored(); }
 
     void Store(int volume) const {
@@ -35,7 +35,7 @@ struct Volume {
     }
 
     int DeviceLevel(int volume) const {
-        return std::clamp(volume + offset.GetWithin(1, kMaxDeviceLevel) - kNeutralOffset, min, kMaxDeviceLevel);
+        return std::clamp(volume + offset.Get() - kNeutralOffset, min, kMaxDeviceLevel);
     }
 };
 

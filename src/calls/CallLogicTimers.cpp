@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int kMinDialInTimeout = 30;
-constexpr int kMinDialOutTimeout = 5;
-constexpr int kMaxRingTimeout = 3600;
 constexpr int kNoResponseTicks = 10;
 constexpr int kDialBackSeconds = 30;
 constexpr int kDialBackLimit = 120;
@@ -47,8 +44,8 @@ int AgeOf(const CALL_DATA& call) {
 }
 
 bool IsDueForAnswer(const CALL_DATA& call) {
-    const bool byAccount = CCallLogic::GetAutoanswerMode(call.account) != 0 &&
-                           AgeOf(call) >= item::kAutoAnswerDelay.GetWithin(0, kMaxAutoAnswerDelay);
+    const bool byAccount =
+        CCallLogic::GetAutoanswerMode(call.account) != 0 && AgeOf(call) >= item::kAutoAnswerDelay.Get();
     const bool byCaller = call.auto_answer_delay >= 1 && AgeOf(call) >= call.auto_answer_delay - 1;
     return call.status == kCallRinging && call.no_auto_answer == 0 && (byAccount || byCaller);
 }
@@ -58,7 +55,7 @@ int DialOutTimeout() {
     constexpr int kJustUnderAMinute = 57;
     if (const RobinCallControl& robin = *GetRobinCallControl(); robin.IsEnable())
         return robin.GetTimeout() == kSecondsPerMinute ? kJustUnderAMinute : robin.GetTimeout();
-    return item::kDialOutTimeout.GetWithin(kMinDialOutTimeout, kMaxRingTimeout);
+    return item::kDialOutTimeout.Get();
 }
 
 void TryNextNumber(const CALL_DATA& unanswered) {
@@ -154,7 +151,7 @@ void CCallLogic::CheckAutoAnswerDelay() {
 }
 
 void CCallLogic::CheckDialInTimeout() {
-    const int timeout = item::kDialInTimeout.GetWithin(kMinDialInTimeout, kMaxRingTimeout);
+    const int timeout = item::kDialInTimeout.Get();
     const CALL_DATA* due = m_calls.First([&](const CALL_DATA& call) {
         return call.status == kCallRinging && call.protocol != kProtocolNetcast && AgeOf(call) >= timeout;
     });
@@ -240,8 +237,7 @@ void CCallLogic::OnNetworkChanged(bool connected) {
         PostMsgToSip(kAllLines, MSG_P2S_IDLE);
         SetTimer(TIMER_ID_REPEAT_IDLE, kRepeatIdleTicks);
     } else if (!connected && !item::kPushButtonHangsUp.IsOn()) {
-        SetTimer(TIMER_ID_NETWORK_LOST,
-                 kTicksPerSecond * std::clamp(item::kNetworkLossHangUpDelay.Get(), 0, kSecondsPerDay));
+        SetTimer(TIMER_ID_NETWORK_LOST, kTicksPerSecond * item::kNetworkLossHangUpDelay.Get());
     }
 }
 

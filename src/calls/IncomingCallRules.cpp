@@ -121,8 +121,7 @@ IncomingCall::Verdict IncomingCall::AnswerAutomatically() {
         kt_log_info("answerafter autoanswer");
         return Answer();
     }
-    const bool isDue = CCallLogic::GetAutoanswerMode(m_offer.account) != 0 &&
-                       item::kAutoAnswerDelay.GetWithin(0, kMaxAutoAnswerDelay) == 0;
+    const bool isDue = CCallLogic::GetAutoanswerMode(m_offer.account) != 0 && item::kAutoAnswerDelay.Get() == 0;
     if (!(isDue || IsNetcast()) || !IsAloneOnFreeScreen())
         return std::nullopt;
     if (Answer() != 0)

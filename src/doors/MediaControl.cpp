@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kMaxVolumeLevel = 15;
-constexpr int kMaxAnnouncements = 5;
 constexpr long kWavHeaderSize = 58;
 constexpr Duration kPromptGap = 700ms;
 constexpr Duration kAlarmPeriod = 12s;
@@ -31,11 +29,6 @@ std::string_view WordFor(char character) {
     constexpr std::string_view kDigits[] = {"zero", "one", "two",   "three", "four",
                                             "five", "six", "seven", "eight", "nine"};
     return character == '.' ? "dot" : kDigits[character - '0'];
-}
-
-int InRangeOrDefault(const IntItem& setting, int lowest, int highest) {
-    const int value = setting.Get();
-    return value >= lowest && value <= highest ? value : setting.fallback;
 }
 
 TextItem AddressInUse() {
@@ -70,10 +63,10 @@ int MediaControl::Init() {
 }
 
 int MediaControl::ReloadCfg() {
-    const int level = InRangeOrDefault(item::kPromptVolume, 0, kMaxVolumeLevel);
+    const int level = item::kPromptVolume.Get();
     if (std::exchange(m_volumeLevel, level) != level)
         m_speaker.SetSpkVol(Speaker::MixerValue(level));
-    m_ipRepeatCount = InRangeOrDefault(item::kIpAnnouncementCount, 1, kMaxAnnouncements);
+    m_ipRepeatCount = item::kIpAnnouncementCount.Get();
     return 0;
 }
 

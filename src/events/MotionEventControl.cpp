@@ -53,7 +53,7 @@ void MotionEventControl::Init() {
 }
 
 void MotionEventControl::ReloadCfg() {
-    m_settings = {.delaySeconds = std::clamp(item::kMotionDelay.Get(), 0, kSecondsPerDay),
+    m_settings = {.delaySeconds = item::kMotionDelay.Get(),
                   .enabled = item::kMotionEnabled.IsOn(),
                   .ftp = item::kMotionFtp.IsOn(),
                   .email = item::kMotionEmail.IsOn(),

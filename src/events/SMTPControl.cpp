@@ -29,7 +29,6 @@ std::string ServerUrl(std::string server, const std::string& port) {
 }
 
 Account ReadAccount(int index) {
-    const int mask = item::kMailEventMask[index].Get();
     return {.url = ServerUrl(item::kMailServer[index].Get(), item::kMailPort[index].Get()),
             .user = item::kMailUser[index].Get(),
             .password = item::kMailPassword[index].Get(),
@@ -39,7 +38,7 @@ Account ReadAccount(int index) {
             .recipientAddress = item::kMailRecipientAddress[index].Get(),
             .subject = item::kMailSubject[index].Get(),
             .body = item::kMailBody[index].Get(),
-            .eventMask = mask >= 0 && mask <= SMTPControl::kEveryEvent ? mask : SMTPControl::kEveryEvent};
+            .eventMask = item::kMailEventMask[index].Get()};
 }
 
 std::string EncodeSendContent(const Account& account) {

@@ -249,7 +249,7 @@ bool CIdleDlg::CheckKeypadLock(KeyKind kind) {
 
 void CIdleDlg::SetKeypadLock() {
     const int delay = item::kKeypadLockDelay.Get();
-    const int type = delay > 0 ? item::kKeypadLockType.GetWithin(kKeypadLockOff, kKeypadLockAllKeys) : kKeypadLockOff;
+    const int type = delay > 0 ? item::kKeypadLockType.Get() : kKeypadLockOff;
     if (delay != m_nKeypadLockTime || type != m_nKeypadLockType)
         m_nKeypadIdleCount = 0;
     m_nKeypadLockTime = delay;

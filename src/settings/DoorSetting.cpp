@@ -93,9 +93,9 @@ int CDoorSetting::SetDoorLock(const DOORSETTING_LOCK* lock) {
 int CDoorSetting::GetDoorVolume(DOORSETTING_VOLUME* volume) {
     if (!volume)
         return RefuseNull();
-    *volume = {.nHandsFree = item::kHandsFreeVolumes[0].GetWithin(1, kMaxVolume),
-               .nRing = item::kRingVolume.GetWithin(0, kMaxVolume),
-               .nKeyTone = item::kKeyVolume.GetWithin(0, kMaxVolume)};
+    *volume = {.nHandsFree = item::kHandsFreeVolumes[0].Get(),
+               .nRing = item::kRingVolume.Get(),
+               .nKeyTone = item::kKeyVolume.Get()};
     return 0;
 }
 

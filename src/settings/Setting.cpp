@@ -117,13 +117,13 @@ std::string CSetting::GetExtFirmwareVer() {
 }
 
 int CSetting::GetKeyVolume() {
-    return item::kKeyVolume.GetWithin(0, kMaxVolume);
+    return item::kKeyVolume.Get();
 }
 
 int CSetting::SetKeyVolume(int volume) {
     if (volume >= 0 && volume <= kMaxVolume && volume != GetKeyVolume())
         SetAndSave(item::kKeyVolume, volume);
-    return std::clamp(GetKeyVolume() + item::kKeyToneOffset.GetWithin(1, kMaxGain) - kNeutralKeyVolume, 0, kMaxGain);
+    return std::clamp(GetKeyVolume() + item::kKeyToneOffset.Get() - kNeutralKeyVolume, 0, kMaxGain);
 }
 
 std::optional<std::string> CSetting::GetLocalDistinctiveRinging(std::string_view alertInfo) {

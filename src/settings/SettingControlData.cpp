@@ -37,7 +37,7 @@ void AskForAccount(void* buffer) {
 }
 
 void AskForRingVolume(void* buffer) {
-    const std::string volume = std::to_string(item::kRingVolume.GetWithin(0, kMaxVolume));
+    const std::string volume = std::to_string(item::kRingVolume.Get());
     CopyText(static_cast<char*>(buffer), volume.size() + 1, volume);
 }
 

@@ -90,10 +90,7 @@ int CUIStatus::UpdateBLFLedConfig(int kind, int led) {
         return Show(kind, led, kOff);
     const bool inSecondState = state == kBlfInCall && stateOf(CBLFLogic::kWhichSecondState) == 1;
     const int setting = HasTwoColours(kind) ? state + (inSecondState ? 1 : 0) : kFirstSingleColourPattern + state;
-    const int lastPattern = kFastBlink + (HasTwoColours(kind) ? kSecondColourPatterns : 0);
-    int pattern = m_blfPatterns[setting];
-    if (pattern < kOff || pattern > lastPattern)
-        pattern = item::kBlfLedPatterns[setting].fallback;
+    const int pattern = m_blfPatterns[setting];
     return pattern > kFastBlink ? Show(kind, led, pattern - kSecondColourPatterns, kSecondColour)
                                 : Show(kind, led, pattern);
 }

@@ -305,6 +305,24 @@ TEST_F(TwoFactors, SecondFactorMustComeInTimeAndOnTheSameChannel) {
     EXPECT_EQ(cardThenPin(1s, 'B'), "");
 }
 
+TEST_F(TwoFactors, ASecondFactorTimeoutOutOfItsRangeGivesFiveSeconds) {
+    const TextItem timeout{item::kSecondFactorTimeout.section, item::kSecondFactorTimeout.key};
+    const auto cardThenPin = [&](Duration pause) {
+        const std::string relays = RelaysAfter([&] {
+            Swipe('A', "123456");
+            Advance(pause);
+            EnterPin('A', "1234");
+        });
+        Advance(5s);
+        return relays;
+    };
+    for (const char* value : {"", "abc", "-1", "-2147483648", "2147483648", "100001", "0x100000000"}) {
+        Set(timeout, value);
+        EXPECT_EQ(cardThenPin(4600ms), "1") << value;
+        EXPECT_EQ(cardThenPin(5400ms), "") << value;
+    }
+}
+
 TEST_F(TwoFactors, ExemptUserNeedsOneAndAnUnknownModeOpensNothing) {
     StoreUser("Guard", "000003", "3", [](USER_DATA_T& user) { user.TwoFactorByPass = 1; });
     EXPECT_EQ(RelaysOfCard("000003"), "1");

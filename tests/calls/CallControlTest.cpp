@@ -507,6 +507,50 @@ TEST_F(Calls, ALostNetworkEndsTheCallsUnlessItIsBackInTime) {
     ExpectIdle();
 }
 
+TEST_F(Calls, NoTextInARingTimeoutCutsARingingCallShort) {
+    struct Row {
+        IntItem timeout;
+        std::function<int()> ring;
+        int status;
+    };
+    const Row rows[] = {
+        {item::kDialOutTimeout,
+         [&] {
+             const int call = Dial("101");
+             sip.Ringback(call);
+             return call;
+         },
+         kCallRingback},
+        {item::kDialInTimeout, [&] { return sip.CallFrom("102"); }, kCallRinging},
+    };
+    for (const Row& row : rows) {
+        for (const char* value : {"", "abc", "-1", "0", "-2147483648", "2147483648", "0x100000000"}) {
+            TextItem{row.timeout.section, row.timeout.key}.Set(value);
+            const int call = row.ring();
+            Advance(40s);
+            EXPECT_EQ(StatusOf(call), row.status) << row.timeout.key << " " << value;
+            sip.Finish(call);
+            ExpectIdle();
+        }
+    }
+}
+
+TEST_F(Calls, ALostNetworkEndsTheCallsAfterTheDefaultSecondWhenTheirDelayIsNoTime) {
+    item::kPushButtonHangsUp.Set(0);
+    const TextItem delay{item::kNetworkLossHangUpDelay.section, item::kNetworkLossHangUpDelay.key};
+    for (const char* value : {"0", "-5", "-2147483648", "86401", "abc"}) {
+        delay.Set(value);
+        item::kNetworkState.Set(kNetworkConnected);
+        Receive(MSG_CTRL_NETWORK_CHANGED, kNetworkConnected);
+        const int call = TalkTo("101");
+        item::kNetworkState.Set(kNetworkDown);
+        Receive(MSG_CTRL_NETWORK_CHANGED, kNetworkDown);
+        Advance(2s);
+        EXPECT_EQ(StatusOf(call), kCallNone) << "hang-up delay " << value;
+        ExpectIdle();
+    }
+}
+
 TEST_F(Calls, ACallChangesItsPartyItsIdAndItsMedia) {
     sip.Register(1);
     const int call = sip.CallFrom("101", 1);

@@ -2,10 +2,13 @@
 #include "common/items/Access.h"
 #include "common/items/Alarms.h"
 #include "common/items/CallFeatures.h"
+#include "common/items/Calls.h"
 #include "common/items/Inputs.h"
 #include "common/items/PushButton.h"
 #include "common/items/Readers.h"
 #include "common/items/Relays.h"
+#include "common/messages/Control.h"
+#include "common/records/Dial.h"
 #include "doors/AlarmControl.h"
 #include "platform/util/Text.h"
 #include "support/SipPeer.h"
@@ -79,6 +82,32 @@ public:
         EXPECT_FALSE(GetAlarmControl()->CheckAlarmEventMapIsEmpty());
     }
 
+    /// Card and PIN open together when the PIN comes within the default five seconds.
+    void CardAndPinOpen() {
+        Set(item::kTwoFactorMode, kCardAndPin);
+        Swipe('A', "123456");
+        Advance(4s);
+        EnterPin('A', "7391");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(4100ms), ClosesAt(9100ms)));
+    }
+
+    /// A dialled number rings for more than a minute: its default is an hour.
+    void DialledNumberRings() {
+        Receive(MSG_CTRL_MAKE_CALL, 0, 0, DIAL_DATA{.szDialNum = "101"});
+        const int call = sip.LastPlaced();
+        sip.Ringback(call);
+        Advance(70s);
+        EXPECT_EQ(StatusOf(call), kCallRingback);
+    }
+
+    /// A caller rings for more than a minute: the default is an hour.
+    void CallerRings() {
+        const int call = sip.CallFrom("201");
+        Advance(70s);
+        EXPECT_EQ(StatusOf(call), kCallRinging);
+    }
+
     /// The round robin lets each number ring for its default twenty seconds.
     void NumberRingsItsTime() {
         Set(item::kRobinNumbers, "101;102");
@@ -116,6 +145,9 @@ const Row kRows[] = {
     {item::kAutoDisarmTime, &BadValues::BreakInAlarmHolds},
     {item::kRobinTimeout, &BadValues::NumberRingsItsTime},
     {item::kMaxCallMinutes, &BadValues::CallLasts},
+    {item::kSecondFactorTimeout, &BadValues::CardAndPinOpen},
+    {item::kDialOutTimeout, &BadValues::DialledNumberRings},
+    {item::kDialInTimeout, &BadValues::CallerRings},
 };
 
 const char* const kBadTexts[] = {"", "abc", "-1", "-2147483648", "2147483648", "0x100000000"};

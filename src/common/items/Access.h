@@ -9,7 +9,7 @@ namespace item {
 /// A `TwoFactorMode`. With any other value no credential opens anything.
 inline constexpr IntItem kTwoFactorMode{.key = 673};
 /// The second factor must come within (value + 1) times five seconds.
-inline constexpr IntItem kSecondFactorTimeout{.key = 674};
+inline constexpr IntItem kSecondFactorTimeout{.key = 674, .min = 0, .max = 100'000};
 /// A user with both `TwoFactorByPass` and `AlarmDisarm` disarms the alarms of the doors that open for them.
 inline constexpr IntItem kAdminDisarm{.key = 1304};
 /// A reader opens all of its doors for an accepted credential, not only the user's own.

@@ -4,21 +4,27 @@
 
 // How calls are placed, answered and ended.
 
+inline constexpr int kMaxAutoAnswerDelay = 5;
+
 namespace item {
 
 /// Seconds, 5 to 3600, for which an outgoing call may ring.
-inline constexpr IntItem kDialOutTimeout{.section = section::kPhone, .key = 336, .fallback = 3600};
+inline constexpr IntItem kDialOutTimeout{
+    .section = section::kPhone, .key = 336, .fallback = 3600, .min = 5, .max = 3600};
 /// Seconds, 30 to 3600, for which an incoming call may ring.
-inline constexpr IntItem kDialInTimeout{.section = section::kPhone, .key = 337, .fallback = 3600};
+inline constexpr IntItem kDialInTimeout{
+    .section = section::kPhone, .key = 337, .fallback = 3600, .min = 30, .max = 3600};
 /// Seconds, 0 to 5, before a call is answered automatically.
-inline constexpr IntItem kAutoAnswerDelay{.section = section::kFeatures, .key = 208};
+inline constexpr IntItem kAutoAnswerDelay{
+    .section = section::kFeatures, .key = 208, .min = 0, .max = kMaxAutoAnswerDelay};
 /// The SIP status with which a call is rejected; 0 leaves it to the SIP process.
 inline constexpr IntItem kRejectCode{.section = section::kFeatures, .key = 128};
-/// Seconds from the loss of the network until the calls are ended, when they are not kept.
-inline constexpr IntItem kNetworkLossHangUpDelay{.section = section::kFeatures, .key = 885, .fallback = 1};
+/// Seconds, 1 to a day, from the loss of the network until the calls are ended, when they are not kept.
+inline constexpr IntItem kNetworkLossHangUpDelay{
+    .section = section::kFeatures, .key = 885, .fallback = 1, .min = 1, .max = 86400};
 
 /// Seconds for which a ring tone that a caller has named by its URL is kept.
-inline constexpr IntItem kRemoteRingLifetime{.section = section::kPhone, .key = 225, .fallback = 43200};
+inline constexpr IntItem kRemoteRingLifetime{.section = section::kPhone, .key = 225, .fallback = 43200, .min = 0};
 
 inline constexpr AccountIntItem kRejectAnonymous{.key = 208};
 // What a registered account subscribes to.
@@ -35,10 +41,13 @@ inline constexpr AccountIntItem kAccountRememberedForwards[] = {{.key = 366}, {.
 /// 1: the headset takes the place of the loudspeaker.
 inline constexpr IntItem kHeadsetMode{.section = section::kPhone, .key = 288};
 // 1 to 35: these turn a mode's talk and tone volume, and the ring volume, into the level that the device gets.
-inline constexpr IntItems<2> kHandsetVolumeOffsets{.section = section::kPhone, .keys = {306, 309}, .fallback = 18};
-inline constexpr IntItems<2> kHeadsetVolumeOffsets{.section = section::kPhone, .keys = {293, 296}, .fallback = 18};
-inline constexpr IntItems<2> kHandsFreeVolumeOffsets{.section = section::kPhone, .keys = {274, 277}, .fallback = 18};
-inline constexpr IntItem kRingVolumeOffset{.section = section::kPhone, .key = 267, .fallback = 18};
+inline constexpr IntItems<2> kHandsetVolumeOffsets{
+    .section = section::kPhone, .keys = {306, 309}, .fallback = 18, .min = 1, .max = 35};
+inline constexpr IntItems<2> kHeadsetVolumeOffsets{
+    .section = section::kPhone, .keys = {293, 296}, .fallback = 18, .min = 1, .max = 35};
+inline constexpr IntItems<2> kHandsFreeVolumeOffsets{
+    .section = section::kPhone, .keys = {274, 277}, .fallback = 18, .min = 1, .max = 35};
+inline constexpr IntItem kRingVolumeOffset{.section = section::kPhone, .key = 267, .fallback = 18, .min = 1, .max = 35};
 
 /// The backlight's level while its time is set to -1.
 inline constexpr IntItem kFixedBacklightLevel{.section = section::kPhone, .key = 82};
@@ -50,5 +59,3 @@ inline constexpr IntItems<3> kLineConfigAccount{.section = section::kProgrammabl
 inline constexpr IntItem kDefaultAccount{.section = section::kStatus, .key = 38};
 
 }  // namespace item
-
-inline constexpr int kMaxAutoAnswerDelay = 5;

@@ -19,8 +19,8 @@ inline constexpr TextItem kPictureNamePrefix{.key = 9010, .fallback = "dp#pic"};
 inline constexpr TextItem kCameraName{.key = 285};
 
 inline constexpr IntItem kMotionEnabled{.key = 483};
-/// Seconds from a motion to its actions.
-inline constexpr IntItem kMotionDelay{.key = 489};
+/// Seconds, up to a day, from a motion to its actions.
+inline constexpr IntItem kMotionDelay{.key = 489, .min = 0, .max = 86400};
 // The actions.
 inline constexpr IntItem kMotionFtp{.key = 497};
 inline constexpr IntItem kMotionSipCall{.key = 498};

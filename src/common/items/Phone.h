@@ -4,6 +4,8 @@
 
 // Phone-wide settings.
 
+inline constexpr int kMaxVolume = 15;
+
 namespace item {
 
 inline constexpr IntItem kLanguage{.section = section::kPhone, .key = 0};
@@ -19,7 +21,7 @@ inline constexpr TextItem kSntpInterval{.section = section::kPhone, .key = 68};
 /// "1": the time comes from SNTP.
 inline constexpr TextItem kTimeMode{.section = section::kPhone, .key = 72};
 /// 0 none, 1 weekday, 2 date, 3 both in turn.
-inline constexpr IntItem kDateDisplayMode{.section = section::kPhone, .key = 768};
+inline constexpr IntItem kDateDisplayMode{.section = section::kPhone, .key = 768, .min = 0, .max = 3};
 inline constexpr TextItem kBacklightLevel{.section = section::kPhone, .key = 80};
 inline constexpr TextItem kBacklightTime{.section = section::kPhone, .key = 81};
 inline constexpr IntItem kDirectIpEnable{.section = section::kPhone, .key = 144, .fallback = 1};
@@ -39,16 +41,18 @@ inline constexpr TextItems<12> kDistinctiveRingTexts{
 inline constexpr TextItems<12> kDistinctiveRingFiles{
     .section = section::kPhone, .keys = {368, 369, 370, 371, 372, 373, 374, 375, 376, 377, 1297, 1299}};
 
-/// 0 to 15.
-inline constexpr IntItem kKeyVolume{.section = section::kPhone, .key = 258, .fallback = 8};
-/// 0 to 15.
-inline constexpr IntItem kRingVolume{.section = section::kPhone, .key = 266, .fallback = 8};
-/// 1 to 35: turns the key volume into a gain.
-inline constexpr IntItem kKeyToneOffset{.section = section::kPhone, .key = 268, .fallback = 18};
+inline constexpr IntItem kKeyVolume{.section = section::kPhone, .key = 258, .fallback = 8, .min = 0, .max = kMaxVolume};
+inline constexpr IntItem kRingVolume{
+    .section = section::kPhone, .key = 266, .fallback = 8, .min = 0, .max = kMaxVolume};
+/// Turns the key volume into a gain.
+inline constexpr IntItem kKeyToneOffset{.section = section::kPhone, .key = 268, .fallback = 18, .min = 1, .max = 35};
 // The talk volume, the tone volume and a third level of each voice mode.
-inline constexpr IntItems<3> kHandsetVolumes{.section = section::kPhone, .keys = {304, 308, 305}, .fallback = 8};
-inline constexpr IntItems<3> kHeadsetVolumes{.section = section::kPhone, .keys = {291, 295, 292}, .fallback = 8};
-inline constexpr IntItems<3> kHandsFreeVolumes{.section = section::kPhone, .keys = {272, 276, 273}, .fallback = 8};
+inline constexpr IntItems<3> kHandsetVolumes{
+    .section = section::kPhone, .keys = {304, 308, 305}, .fallback = 8, .min = 1, .max = kMaxVolume};
+inline constexpr IntItems<3> kHeadsetVolumes{
+    .section = section::kPhone, .keys = {291, 295, 292}, .fallback = 8, .min = 1, .max = kMaxVolume};
+inline constexpr IntItems<3> kHandsFreeVolumes{
+    .section = section::kPhone, .keys = {272, 276, 273}, .fallback = 8, .min = 1, .max = kMaxVolume};
 
 inline constexpr IntItems<9> kHotDeskingOptions{.section = section::kPhone,
                                                 .keys = {512, 513, 515, 516, 514, 517, 518, 519, 520}};
@@ -86,5 +90,3 @@ inline constexpr IntItem kAccountLabelType{.section = section::kDeviceTexts, .ke
 inline constexpr IntItem kListFrameType{.section = section::kDeviceTexts, .key = 23, .fallback = 1};
 
 }  // namespace item
-
-inline constexpr int kMaxVolume = 15;

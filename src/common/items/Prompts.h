@@ -6,10 +6,10 @@
 
 namespace item {
 
-/// 0 to 15.
-inline constexpr IntItem kPromptVolume{.section = section::kPhone, .key = 396, .fallback = 8};
-/// How often the IP address is spoken, 1 to 5.
-inline constexpr IntItem kIpAnnouncementCount{.section = section::kPhone, .key = 397, .fallback = 1};
+inline constexpr IntItem kPromptVolume{.section = section::kPhone, .key = 396, .fallback = 8, .min = 0, .max = 15};
+/// How often the IP address is spoken.
+inline constexpr IntItem kIpAnnouncementCount{
+    .section = section::kPhone, .key = 397, .fallback = 1, .min = 1, .max = 5};
 /// Read at start-up: an ALSA device such as "default" or "null", or "file:" and a device path for raw samples.
 inline constexpr TextItem kPromptDevice{.section = section::kPhone, .key = 9500, .fallback = "plughw:0,0"};
 
