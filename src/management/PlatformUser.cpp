@@ -38,6 +38,16 @@ NEW_DOOR_KEY_T* ParseCode(std::string_view codes, int perType, int userId) {
     return keys;
 }
 
+/// A time that is absent or cannot be read is negative, and leaves the plate valid at any time.
+int64_t CarTime(const JsonData& car, std::string_view plate, const char* field) {
+    const std::string_view text = car.GetText(field);
+    const int64_t seconds = cfg_datetime_to_timestamp(text);
+    if (seconds < 0 && !text.empty())
+        kt_log_err("%s-%s-%d, the %s \"%s\" of the car %s is no date and time from 1970 on.\n", KT_HERE, field,
+                   std::string(text).c_str(), std::string(plate).c_str());
+    return seconds;
+}
+
 std::optional<NEW_DOOR_KEY_T> ParseLicensePlate(const JsonData& car, int perType, int userId) {
     const std::string_view uhfCard = car.GetText("UFHCard");
     const std::string_view code = uhfCard.empty() ? car.GetText("LicensePlate") : uhfCard;
@@ -47,8 +57,8 @@ std::optional<NEW_DOOR_KEY_T> ParseLicensePlate(const JsonData& car, int perType
     }
 
     NEW_DOOR_KEY_T key = NewKey(code, perType, userId);
-    key.BeginTime = cfg_datetime_to_timestamp(car.GetText("BeginTime"));
-    key.EndTime = cfg_datetime_to_timestamp(car.GetText("EndTime"));
+    key.BeginTime = CarTime(car, code, "BeginTime");
+    key.EndTime = CarTime(car, code, "EndTime");
     key.AlwaysValid = key.BeginTime < 0 || key.BeginTime >= key.EndTime;
     return key;
 }

@@ -253,18 +253,20 @@ TEST_F(CallLogic, CallTimersCountTheUptimeThoughTheClockIsSet) {
 }
 
 TEST_F(CallLogic, TheResetKeyMustBeHeldForFiveSecondsAtOneGo) {
+    using enum CCallLogic::ResetOutcome;
     const auto holdFor = [this](int seconds) {
         for (int i = 0; i < seconds; ++i)
             logic.OnTimer(TIMER_ID_RESET_KEY_HELD);
-        logic.ResetToFactory();
+        const CCallLogic::ResetOutcome outcome = logic.ResetToFactory();
         EXPECT_EQ(Notices().back(), (std::pair<uint32_t, uint32_t>(MSG_C2P_KILL_TIMER, TIMER_ID_RESET_KEY_HELD)));
         Notices().clear();
+        return outcome;
     };
     item::kRejectCode.Set(603);
-    holdFor(4);
-    holdFor(4);
+    EXPECT_EQ(holdFor(4), HeldTooBriefly);
+    EXPECT_EQ(holdFor(4), HeldTooBriefly);
     EXPECT_EQ(item::kRejectCode.Get(), 603);
-    holdFor(5);
+    EXPECT_EQ(holdFor(5), Erased);
     EXPECT_EQ(item::kRejectCode.Get(), 0);
 }
 
@@ -306,6 +308,17 @@ TEST_F(CallLogic, TheBacklightGoesOutAfterATimeOutOfMoreThanTwoMinutes) {
         PassSeconds(1);
         EXPECT_FALSE(logic.GetBklightFlag()) << timeout;
     }
+}
+
+TEST_F(CallLogic, ATimeOutOfNoSecondsKeepsTheBacklightOnAndSetsItsLevelOnce) {
+    item::kBacklightTime.Set("0");
+    logic.UpdateBklight(true);
+    PassSeconds(3600);
+    logic.UpdateBklight(true);
+    EXPECT_TRUE(logic.GetBklightFlag());
+    item::kBacklightLevel.Set("7");
+    PassSeconds(1);
+    EXPECT_THAT(PinTimeline(board::Part::Backlight), ElementsAre(LevelChange{0s, 4}, LevelChange{3601s, 7}));
 }
 
 TEST_F(CallLogic, TheBacklightGoesOutOnTimeThoughTheClockIsSet) {
