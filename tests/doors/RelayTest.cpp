@@ -8,8 +8,10 @@
 #include "common/items/WebRelays.h"
 #include "common/messages/Peers.h"
 #include "common/messages/Screen.h"
+#include "common/messages/Web.h"
 #include "common/records/EmergencyRequests.h"
 #include "core/Control.h"
+#include "management/ClientRecords.h"
 #include "platform/util/Files.h"
 #include "support/HttpServer.h"
 
@@ -358,6 +360,62 @@ TEST_F(Relay, KeepOpenForNegativeMinutesIsRefusedBeforeADoorMoves) {
     EXPECT_TRUE(IsUnlocked(kA)) << "a keep-open of whole minutes is not refused";
     Advance(2min);
     EXPECT_FALSE(IsUnlocked(kA));
+}
+
+TEST_F(Relay, NoMessageFieldOpensARelayThatIsNotThereOrHoldsOneForGood) {
+    Configure({{item::kRelayHoldTime[kA], 2}, {item::kHttpOpenEnabled, 1}});
+    DCLIENT_REMOTE_CONTROL_T remote{};
+    CopyText(remote.Command, "OpenDoor");
+    DCLIENT_APP_OPEN_DOOR_T app{.AllDoors = 1};
+    DCLIENT_REQUEST_EMERGENCY_KEEP_OPEN_DOOR_T keepOpen{.HoldOpenMinutes = INT32_MIN};
+    CopyText(keepOpen.EventID, "E9");
+    CopyText(keepOpen.Relay, "1");
+
+    const auto withRelayIndex = [&](const char* index) {
+        CopyText(remote.RelayIndex, index);
+        return remote;
+    };
+    const auto withRelays = [&](const char* relays) {
+        CopyText(app.szRelay, relays);
+        return app;
+    };
+    const auto bytes = [](const auto& record) {
+        const auto* first = reinterpret_cast<const char*>(&record);
+        return std::string(first, sizeof record);
+    };
+    const struct {
+        const char* name;
+        uint32_t id;
+        uint32_t wParam;
+        uint32_t lParam;
+        std::string data;
+        const char* moved;  ///< Within ten seconds, after which every relay is closed again.
+    } cases[] = {
+        {"API pulse of no length", MSG_CTRL_DOORPHONE_TRIG_RELAY_BY_API, ApiOrderWord(kApiPulse, kA), 0, "", "1"},
+        {"API order for relay 9", MSG_CTRL_DOORPHONE_TRIG_RELAY_BY_API, ApiOrderWord(kApiHold, 8), 1, "", ""},
+        {"API order for relay 0xffff", MSG_CTRL_DOORPHONE_TRIG_RELAY_BY_API, 0xffff, 1, "", ""},
+        {"opening of relay 9", MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY, 8, 0, "", ""},
+        {"opening of relay -1", MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY, UINT32_MAX, 0, "", ""},
+        {"opening of relay 2^31", MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY, 0x80000000, 0, "", ""},
+        {"web opening of relay 9", MSG_W2P_OPEN_RELAY, 8, 0, "", ""},
+        {"remote control of relay 9", MSG_D2P_REMOTE_CONTROL, 0, 0, bytes(withRelayIndex("8")), ""},
+        {"remote control of relay 0", MSG_D2P_REMOTE_CONTROL, 0, 0, bytes(withRelayIndex("-1")), ""},
+        {"remote control past int", MSG_D2P_REMOTE_CONTROL, 0, 0, bytes(withRelayIndex("99999999999")), ""},
+        {"app opening of relays 9 and x", MSG_D2P_REQUEST_APP_OPEN_DOOR, 0, 0, bytes(withRelays("8x")), ""},
+        {"keep-open of -2^31 minutes", MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR, 0, 0, bytes(keepOpen), ""},
+        {"lockdown change of door 0", MSG_CTRL_DOORPHONE_SCHEDULE_LOCKDOWN_CHANGED, 0, 0, "", ""},
+        {"lockdown change of door 9", MSG_CTRL_DOORPHONE_SCHEDULE_LOCKDOWN_CHANGED, 9, 0, "", ""},
+        {"action URI for door 0", MSG_CTRL_DOORPHONE_ACTION_URI, 0, 0, "action=OpenDoor&DoorNum=0", ""},
+        {"action URI for door 9", MSG_CTRL_DOORPHONE_ACTION_URI, 0, 0, "action=OpenDoor&DoorNum=9", ""},
+    };
+    for (const auto& c : cases) {
+        RestartTimeline();
+        Receive(c.id, c.wParam, c.lParam, c.data.empty() ? nullptr : c.data.data(), c.data.size());
+        Advance(10s);
+        EXPECT_EQ(MovedRelays(), c.moved) << c.name;
+        for (int relay = 0; relay < kRelayCount; ++relay)
+            EXPECT_FALSE(IsUnlocked(relay)) << c.name << ": relay " << relay + 1 << " is left open";
+    }
 }
 
 TEST_F(Relay, EmergencyLiftsALockdownAndEndsAfterItsTime) {
