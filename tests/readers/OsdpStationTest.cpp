@@ -252,8 +252,7 @@ TEST_F(OsdpStation, AReaderThatHasFallenSilentDoesNotHoldTheOthersKeyChangeBackA
     EXPECT_EQ(item::kOsdpStatusCode[kFirstSlot + 2].Get(), 12);
 }
 
-// Disabled until the key ring drops what it holds when the settings are erased.
-TEST_F(OsdpStation, DISABLED_AFactoryResetLeavesNoKeyToBeWrittenBack) {
+TEST_F(OsdpStation, AFactoryResetLeavesNoKeyToBeWrittenBack) {
     reader.unanswered = Code::KeySet;
     Receive(MSG_CTRL_DOORPHONE_OSDP_SET_SCBK, kPort, 0, kNewKey.data(), kNewKey.size());
     Advance(1s);
@@ -261,9 +260,12 @@ TEST_F(OsdpStation, DISABLED_AFactoryResetLeavesNoKeyToBeWrittenBack) {
 
     Receive(MSG_CTRL_DOORPHONE_RESET_FACTORY);
     ASSERT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+    reader.TakeCommands();
     Advance(25s);  // The reader shows by a handshake which key it holds.
     EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
     EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), "");
+    // It took the new key, which the station has forgotten with everything else.
+    EXPECT_THAT(reader.TakeCommands(), Not(HasSubstr("POLL")));
 }
 
 TEST_F(OsdpStation, AReaderThatIsStillBeingSetUpTakesPartInAKeyChange) {

@@ -46,6 +46,12 @@ bool KeyRing::Load() {
     return true;
 }
 
+void KeyRing::Forget() {
+    m_portKey = kDefaultKey;
+    m_readerKeys.clear();
+    m_change.reset();
+}
+
 void KeyRing::LoadReaderKeys() {
     m_readerKeys.clear();
     const std::string stored = item::kOsdpReaderKeys[m_port].Get();

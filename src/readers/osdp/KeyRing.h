@@ -24,6 +24,8 @@ public:
 
     /// Reads the settings. True when they name another key than before, which then holds for every reader.
     bool Load();
+    /// Holds the factory key alone, as the settings will once they are erased, and no change.
+    void Forget();
 
     /// The keys to try, the likelier first. None while the port's key is malformed.
     std::vector<Key> KeysOf(int address) const;

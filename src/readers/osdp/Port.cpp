@@ -102,6 +102,13 @@ int Port::ChangeKey(std::string_view keyText) {
     return -1;
 }
 
+void Port::Forget() {
+    const AutoLock lock(m_lock);
+    m_keys.Forget();
+    for (Reader& reader : m_readers)
+        reader.SetStatus(State::Start);
+}
+
 void Port::SetStatus(int slot, State state) {
     const AutoLock lock(m_lock);
     m_readers.at(slot).SetStatus(state);

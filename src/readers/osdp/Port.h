@@ -31,6 +31,8 @@ public:
     bool RunsOsdp() const { return m_runsOsdp; }
     int RequestScan();
     int ChangeKey(std::string_view keyText);
+    /// Back to the factory key, with every session of before ended.
+    void Forget();
     void SetStatus(int slot, State state);
     Dispatch OnProcessMsg(Bytes frame);
 
