@@ -71,6 +71,7 @@ private:
     std::atomic<int> m_handle = kClosed;
 
     CLock m_lock;
+    bool m_secure = false;
     KeyRing m_keys;
     std::array<Reader, kOsdpReadersPerPort> m_readers;
     /// The addresses found so far, while a scan is asked for or running.
