@@ -342,6 +342,33 @@ TEST_P(OsdpCutLine, AfterTheChangeOnlyTheNewKeyOpensAtTheReadersAddress) {
     EXPECT_FALSE(CardOpensDoor(second));
 }
 
+TEST_F(OsdpStation, AKeyChangeAskedAgainDoesNotSendTheKeyTwiceUnderTheOldOne) {
+    ConnectSecond();
+    Advance(10s);
+    second.unanswered = Code::KeySet;
+    bus.eavesdropper = [&](const Frame& command) {
+        if (command.address == second.address && command.code == Code::KeySet)
+            second.connected = false;
+    };
+    ChangeKey();
+    Advance(4s);
+
+    // Somebody with the old key takes the place of the reader, which has the new key and is cut off.
+    bus.eavesdropper = nullptr;
+    second.unanswered.reset();
+    second.key = kDefaultKey;
+    second.PowerCycle();
+    second.connected = true;
+    Advance(10s);
+    ChangeKey();
+    Advance(25s);
+    EXPECT_EQ(second.key, kDefaultKey);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_EQ(StatusOf(2), 12);
+    EXPECT_FALSE(CardOpensDoor(second));
+    EXPECT_TRUE(CardOpensDoor());
+}
+
 // Attacks by somebody who has taken the reader's place on the wire and knows Ann's card, but not the key.
 class OsdpAttack : public OsdpStation {
 protected:

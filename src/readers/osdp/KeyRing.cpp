@@ -109,16 +109,18 @@ void KeyRing::OnProven(int address, const Key& key) {
     const auto own = m_readerKeys.find(address);
     if (own == m_readerKeys.end())
         return;
-    const bool tookNewKey = key == own->second.front();
+    if (key != own->second.front()) {
+        // The entry stays as it is, and tells that a new key was sent under this one.
+        if (m_change && m_change->offered.contains(address))
+            AbandonChange();
+        return;
+    }
     SetProven(address, key);
     Store();
 
     if (m_change && m_change->offered.contains(address)) {
-        if (tookNewKey)
-            OnInstalled(address, key);
-        else
-            AbandonChange();
-    } else if (!m_change && tookNewKey && key != m_portKey && EveryReaderHolds(key)) {
+        OnInstalled(address, key);
+    } else if (!m_change && key != m_portKey && EveryReaderHolds(key)) {
         // The change was given up, or cut short by a restart, and has gone through all the same.
         Commit(address, key, KeyText(key), ConfiguredAddresses());
     }
@@ -152,9 +154,12 @@ bool KeyRing::BeginChange(std::string_view keyText, std::set<int> readers) {
 }
 
 std::optional<Key> KeyRing::Offer(int address, const Key& keyInUse) {
-    // Never twice: whoever holds the old key now may not be the reader that was sent the new one.
     if (!m_change || m_change->offered.contains(address))
         return std::nullopt;
+    if (WasSentKeyUnder(address, keyInUse)) {
+        LeaveOut(address);
+        return std::nullopt;
+    }
     m_readerKeys[address] = {m_change->key, keyInUse};
     if (!Store()) {
         SetProven(address, keyInUse);
@@ -166,6 +171,11 @@ std::optional<Key> KeyRing::Offer(int address, const Key& keyInUse) {
     return m_change->key;
 }
 
+bool KeyRing::WasSentKeyUnder(int address, const Key& keyInUse) const {
+    const std::vector<Key> keys = KeysOf(address);
+    return keys.size() > 1 && keys.back() == keyInUse;
+}
+
 void KeyRing::OnInstalled(int address, const Key& key) {
     if (!m_change || m_change->key != key)
         return;
@@ -173,7 +183,7 @@ void KeyRing::OnInstalled(int address, const Key& key) {
     CommitIfComplete(address);
 }
 
-void KeyRing::OnSilent(int address) {
+void KeyRing::LeaveOut(int address) {
     if (m_change && m_change->needed.erase(address) != 0 && !m_change->installed.empty())
         CommitIfComplete(*m_change->installed.begin());
 }
