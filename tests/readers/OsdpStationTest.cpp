@@ -294,6 +294,18 @@ TEST_F(OsdpStation, AKeyChangeEndsWhenThePortIsMadePlain) {
     EXPECT_TRUE(CardOpensDoor());
 }
 
+TEST_F(OsdpStation, AReaderTakenOffItsSlotDuringAKeyChangeDoesNotHoldItBack) {
+    ConnectSecond();
+    Advance(10s);
+    second.ignored = Code::KeySet;
+    ChangeKey();
+    Advance(3s);
+    Set(item::kOsdpAddress[kFirstSlot + 2], second.address + 1);
+    Advance(25s);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_TRUE(CardOpensDoor());
+}
+
 TEST_F(OsdpStation, AReaderThatIsStillBeingSetUpTakesPartInAKeyChange) {
     ConnectSecond();
     Advance(1s);

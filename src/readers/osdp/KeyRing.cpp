@@ -188,6 +188,17 @@ void KeyRing::LeaveOut(int address) {
         CommitIfComplete(*m_change->installed.begin());
 }
 
+void KeyRing::LeaveOutRemovedReaders() {
+    if (!m_change)
+        return;
+    const std::set<int> configured = ConfiguredAddresses();
+    // A copy, as the change may end on the way.
+    for (const int address : std::set(m_change->needed)) {
+        if (!configured.contains(address))
+            LeaveOut(address);
+    }
+}
+
 void KeyRing::CommitIfComplete(int address) {
     if (std::ranges::includes(m_change->installed, m_change->needed))
         Commit(address, m_change->key, m_change->keyText, m_change->installed);

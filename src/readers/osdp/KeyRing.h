@@ -44,6 +44,8 @@ public:
     void OnInstalled(int address, const Key& key);
     /// The change does not wait for the reader, which misses it unless it was sent the key.
     void LeaveOut(int address);
+    /// Nor for one that no slot holds any more.
+    void LeaveOutRemovedReaders();
     /// The readers keep the keys that they have by now.
     void AbandonChange();
 
