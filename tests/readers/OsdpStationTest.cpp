@@ -268,24 +268,22 @@ TEST_F(OsdpStation, AFactoryResetLeavesNoKeyToBeWrittenBack) {
     EXPECT_THAT(reader.TakeCommands(), Not(HasSubstr("POLL")));
 }
 
-TEST_F(OsdpStation, AKeyChangeAskedOfAPlainPortIsRefusedAndNotCarriedOutWhenThePortIsMadeSecure) {
-    Set(item::kOsdpSecureChannel[kPort], 0);
-    Advance(5s);
+/// Neither a change asked of a plain port, nor one that was running when the port was made plain, is carried out once
+/// the port is secure again: nobody expects it then.
+TEST_F(OsdpStation, AKeyChangeRunsOnlyWhileThePortIsSecure) {
+    const auto makePlainForAWhile = [&] {
+        Set(item::kOsdpSecureChannel[kPort], 0);
+        Advance(5s);
+    };
+    makePlainForAWhile();
     EXPECT_EQ(GetOsdp485Control()->OsdpSetSCBKValue(kPort, 0, kNewKey), -1);
     EXPECT_TRUE(Logged(Format("OSDP RS485 %d has no secure channel to send a key on", kPort + 1)));
-
     Set(item::kOsdpSecureChannel[kPort], 1);
-    Advance(25s);
-    EXPECT_EQ(reader.key, kDefaultKey);
-    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), "");
-    EXPECT_TRUE(CardOpensDoor());
-}
+    Advance(10s);
 
-TEST_F(OsdpStation, AKeyChangeEndsWhenThePortIsMadePlain) {
     reader.connected = false;
     ChangeKey();
-    Set(item::kOsdpSecureChannel[kPort], 0);
-    Advance(5s);
+    makePlainForAWhile();
     Set(item::kOsdpSecureChannel[kPort], 1);
     reader.connected = true;
     Advance(25s);
