@@ -558,6 +558,7 @@ TEST_P(OsdpChangeAskedAgain, AfterAPowerCutLeavesOutAReaderThatWasSentTheKeyButP
     EXPECT_FALSE(ReadsCards(2));
     EXPECT_EQ(slots[2]->reader.key, kDefaultKey);
     EXPECT_EQ(item::kOsdpStatusCode[2].Get(), 12);
+    EXPECT_THAT(LogLines("OSDP RS485 1 reader 3 proves the key under which it was sent another"), SizeIs(1));
 }
 
 /// The second reader's line is cut once it has been sent the new key, which may or may not have reached it. Whoever

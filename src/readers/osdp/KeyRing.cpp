@@ -157,6 +157,12 @@ std::optional<Key> KeyRing::Offer(int address, const Key& keyInUse) {
     if (!m_change || m_change->offered.contains(address))
         return std::nullopt;
     if (WasSentKeyUnder(address, keyInUse)) {
+        if (m_change->leftOut.insert(address).second) {
+            kt_log_err(
+                "%s-%s-%d: OSDP RS485 %d reader %d proves the key under which it was sent another: it is sent "
+                "none under it again",
+                KT_HERE, m_port + 1, address);
+        }
         LeaveOut(address);
         return std::nullopt;
     }

@@ -56,6 +56,7 @@ private:
         std::set<int> needed;
         std::set<int> offered;
         std::set<int> installed;
+        std::set<int> leftOut;
     };
 
     void LoadReaderKeys();
