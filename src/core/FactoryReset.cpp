@@ -12,6 +12,7 @@
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
+#include "readers/Osdp485Control.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr const char* kErasedFolders[] = {"/backup", "/config", "/data", "/sdcar
 bool ForgetWhatWaits() {
     GetDoorHistoryControl()->Forget();
     GetEventLogControl()->Forget();
+    GetOsdp485Control()->Forget();
     const bool rules = GetEventTriggerRuleControl()->Forget();
     CEventReportControl::GetInstance()->Forget();
     return COfflineDataControl::GetInstance()->Forget() && rules;

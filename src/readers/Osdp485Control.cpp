@@ -91,6 +91,11 @@ int Osdp485Control::OsdpSetSCBKValue(int port, int slot, std::string_view key) {
     return -1;
 }
 
+void Osdp485Control::Forget() {
+    for (const std::unique_ptr<osdp::Port>& port : m_ports)
+        port->Forget();
+}
+
 osdp::Reader* Osdp485Control::FindReader(int readerIndex) const {
     if (readerIndex >= 0 && readerIndex < kReaderChannelCount)
         return &m_ports[readerIndex / kOsdpReadersPerPort]->ReaderIn(readerIndex % kOsdpReadersPerPort);

@@ -37,6 +37,8 @@ public:
     int OsdpDeviceDescover(int port);
     /// Starts to install a base key, 32 hexadecimal digits, in all the readers of the port. Returns 0 or -1.
     int OsdpSetSCBKValue(int port, int slot, std::string_view key);
+    /// Drops every key but the factory one, and every key change, for a factory reset that erases the settings.
+    void Forget();
 
     // These take no lock.
     /// The reader's bus address, or -1.

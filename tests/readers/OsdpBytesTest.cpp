@@ -535,10 +535,30 @@ TEST_F(OsdpSlots, APowerCutInTheMiddleOfAKeyChangeLocksNobodyOut) {
         EXPECT_TRUE(ReadsCards(0) && ReadsCards(1) && ReadsCards(2));
     }
     EXPECT_EQ(item::kOsdpBaseKey[0].Get(), "");
+}
 
+/// The third reader was sent the key but proves the old one: whoever holds that key at its address now may not be the
+/// reader that was sent the new one, so it is sent no key under it again, whichever key is asked for next.
+class OsdpChangeAskedAgain : public OsdpSlots, public testing::WithParamInterface<const char*> {};
+INSTANTIATE_TEST_SUITE_P(, OsdpChangeAskedAgain, testing::Values(kNewKey, "0F0E0D0C0B0A09080706050403020100"),
+                         [](auto again) { return again.param == std::string_view(kNewKey) ? "Same" : "Other"; });
+
+TEST_P(OsdpChangeAskedAgain, AfterAPowerCutLeavesOutAReaderThatWasSentTheKeyButProvesTheOldOne) {
+    ConnectAndPoll(true, 3);
     keys->BeginChange(kNewKey, {1, 2, 3});
+    slots[1]->losesReplies = true;
+    slots[2]->reader.ignored = Code::KeySet;
+    Turns(1);
+    CutPower();
     EXPECT_TRUE(ReadsCards(0) && ReadsCards(1) && ReadsCards(2));
-    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
+
+    keys->BeginChange(GetParam(), {1, 2, 3});
+    EXPECT_TRUE(ReadsCards(0) && ReadsCards(1));
+    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), GetParam());
+    EXPECT_FALSE(ReadsCards(2));
+    EXPECT_EQ(slots[2]->reader.key, kDefaultKey);
+    EXPECT_EQ(item::kOsdpStatusCode[2].Get(), 12);
+    EXPECT_THAT(LogLines("OSDP RS485 1 reader 3 proves the key under which it was sent another"), SizeIs(1));
 }
 
 /// The second reader's line is cut once it has been sent the new key, which may or may not have reached it. Whoever

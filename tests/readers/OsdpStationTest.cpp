@@ -252,8 +252,7 @@ TEST_F(OsdpStation, AReaderThatHasFallenSilentDoesNotHoldTheOthersKeyChangeBackA
     EXPECT_EQ(item::kOsdpStatusCode[kFirstSlot + 2].Get(), 12);
 }
 
-// Disabled until the key ring drops what it holds when the settings are erased.
-TEST_F(OsdpStation, DISABLED_AFactoryResetLeavesNoKeyToBeWrittenBack) {
+TEST_F(OsdpStation, AFactoryResetLeavesNoKeyToBeWrittenBack) {
     reader.unanswered = Code::KeySet;
     Receive(MSG_CTRL_DOORPHONE_OSDP_SET_SCBK, kPort, 0, kNewKey.data(), kNewKey.size());
     Advance(1s);
@@ -261,9 +260,48 @@ TEST_F(OsdpStation, DISABLED_AFactoryResetLeavesNoKeyToBeWrittenBack) {
 
     Receive(MSG_CTRL_DOORPHONE_RESET_FACTORY);
     ASSERT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+    reader.TakeCommands();
     Advance(25s);  // The reader shows by a handshake which key it holds.
     EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
     EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), "");
+    // It took the new key, which the station has forgotten with everything else.
+    EXPECT_THAT(reader.TakeCommands(), Not(HasSubstr("POLL")));
+}
+
+/// Neither a change asked of a plain port, nor one that was running when the port was made plain, is carried out once
+/// the port is secure again: nobody expects it then.
+TEST_F(OsdpStation, AKeyChangeRunsOnlyWhileThePortIsSecure) {
+    const auto makePlainForAWhile = [&] {
+        Set(item::kOsdpSecureChannel[kPort], 0);
+        Advance(5s);
+    };
+    makePlainForAWhile();
+    EXPECT_EQ(GetOsdp485Control()->OsdpSetSCBKValue(kPort, 0, kNewKey), -1);
+    EXPECT_TRUE(Logged(Format("OSDP RS485 %d has no secure channel to send a key on", kPort + 1)));
+    Set(item::kOsdpSecureChannel[kPort], 1);
+    Advance(10s);
+
+    reader.connected = false;
+    ChangeKey();
+    makePlainForAWhile();
+    Set(item::kOsdpSecureChannel[kPort], 1);
+    reader.connected = true;
+    Advance(25s);
+    EXPECT_EQ(reader.key, kDefaultKey);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), "");
+    EXPECT_TRUE(CardOpensDoor());
+}
+
+TEST_F(OsdpStation, AReaderTakenOffItsSlotDuringAKeyChangeDoesNotHoldItBack) {
+    ConnectSecond();
+    Advance(10s);
+    second.ignored = Code::KeySet;
+    ChangeKey();
+    Advance(3s);
+    Set(item::kOsdpAddress[kFirstSlot + 2], second.address + 1);
+    Advance(25s);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_TRUE(CardOpensDoor());
 }
 
 TEST_F(OsdpStation, AReaderThatIsStillBeingSetUpTakesPartInAKeyChange) {
@@ -312,6 +350,33 @@ TEST_P(OsdpCutLine, AfterTheChangeOnlyTheNewKeyOpensAtTheReadersAddress) {
     second.key = kDefaultKey;
     second.PowerCycle();
     EXPECT_FALSE(CardOpensDoor(second));
+}
+
+TEST_F(OsdpStation, AKeyChangeAskedAgainDoesNotSendTheKeyTwiceUnderTheOldOne) {
+    ConnectSecond();
+    Advance(10s);
+    second.unanswered = Code::KeySet;
+    bus.eavesdropper = [&](const Frame& command) {
+        if (command.address == second.address && command.code == Code::KeySet)
+            second.connected = false;
+    };
+    ChangeKey();
+    Advance(4s);
+
+    // Somebody with the old key takes the place of the reader, which has the new key and is cut off.
+    bus.eavesdropper = nullptr;
+    second.unanswered.reset();
+    second.key = kDefaultKey;
+    second.PowerCycle();
+    second.connected = true;
+    Advance(10s);
+    ChangeKey();
+    Advance(25s);
+    EXPECT_EQ(second.key, kDefaultKey);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_EQ(StatusOf(2), 12);
+    EXPECT_FALSE(CardOpensDoor(second));
+    EXPECT_TRUE(CardOpensDoor());
 }
 
 // Attacks by somebody who has taken the reader's place on the wire and knows Ann's card, but not the key.

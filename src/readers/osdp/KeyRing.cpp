@@ -46,6 +46,12 @@ bool KeyRing::Load() {
     return true;
 }
 
+void KeyRing::Forget() {
+    m_portKey = kDefaultKey;
+    m_readerKeys.clear();
+    m_change.reset();
+}
+
 void KeyRing::LoadReaderKeys() {
     m_readerKeys.clear();
     const std::string stored = item::kOsdpReaderKeys[m_port].Get();
@@ -103,16 +109,18 @@ void KeyRing::OnProven(int address, const Key& key) {
     const auto own = m_readerKeys.find(address);
     if (own == m_readerKeys.end())
         return;
-    const bool tookNewKey = key == own->second.front();
+    if (key != own->second.front()) {
+        // The entry stays as it is, and tells that a new key was sent under this one.
+        if (m_change && m_change->offered.contains(address))
+            AbandonChange();
+        return;
+    }
     SetProven(address, key);
     Store();
 
     if (m_change && m_change->offered.contains(address)) {
-        if (tookNewKey)
-            OnInstalled(address, key);
-        else
-            AbandonChange();
-    } else if (!m_change && tookNewKey && key != m_portKey && EveryReaderHolds(key)) {
+        OnInstalled(address, key);
+    } else if (!m_change && key != m_portKey && EveryReaderHolds(key)) {
         // The change was given up, or cut short by a restart, and has gone through all the same.
         Commit(address, key, KeyText(key), ConfiguredAddresses());
     }
@@ -146,9 +154,18 @@ bool KeyRing::BeginChange(std::string_view keyText, std::set<int> readers) {
 }
 
 std::optional<Key> KeyRing::Offer(int address, const Key& keyInUse) {
-    // Never twice: whoever holds the old key now may not be the reader that was sent the new one.
     if (!m_change || m_change->offered.contains(address))
         return std::nullopt;
+    if (WasSentKeyUnder(address, keyInUse)) {
+        if (m_change->leftOut.insert(address).second) {
+            kt_log_err(
+                "%s-%s-%d: OSDP RS485 %d reader %d proves the key under which it was sent another: it is sent "
+                "none under it again",
+                KT_HERE, m_port + 1, address);
+        }
+        LeaveOut(address);
+        return std::nullopt;
+    }
     m_readerKeys[address] = {m_change->key, keyInUse};
     if (!Store()) {
         SetProven(address, keyInUse);
@@ -160,6 +177,11 @@ std::optional<Key> KeyRing::Offer(int address, const Key& keyInUse) {
     return m_change->key;
 }
 
+bool KeyRing::WasSentKeyUnder(int address, const Key& keyInUse) const {
+    const std::vector<Key> keys = KeysOf(address);
+    return keys.size() > 1 && keys.back() == keyInUse;
+}
+
 void KeyRing::OnInstalled(int address, const Key& key) {
     if (!m_change || m_change->key != key)
         return;
@@ -167,9 +189,20 @@ void KeyRing::OnInstalled(int address, const Key& key) {
     CommitIfComplete(address);
 }
 
-void KeyRing::OnSilent(int address) {
+void KeyRing::LeaveOut(int address) {
     if (m_change && m_change->needed.erase(address) != 0 && !m_change->installed.empty())
         CommitIfComplete(*m_change->installed.begin());
+}
+
+void KeyRing::LeaveOutRemovedReaders() {
+    if (!m_change)
+        return;
+    const std::set<int> configured = ConfiguredAddresses();
+    // A copy, as the change may end on the way.
+    for (const int address : std::set(m_change->needed)) {
+        if (!configured.contains(address))
+            LeaveOut(address);
+    }
 }
 
 void KeyRing::CommitIfComplete(int address) {

@@ -15,7 +15,8 @@ namespace osdp {
 ///
 /// A reader holds the port's key unless it has an entry of its own. It gets one, on the disk, before a new key is
 /// sent to it: whether the key arrived is not known until a handshake proves the new one or the old. So no lost
-/// acknowledgement, power cut or half-finished change locks a reader out. Once a change has gone through, the old key
+/// acknowledgement, power cut or half-finished change locks a reader out that took the key. One that proves the old
+/// key after all is sent no key under it again, and misses the next change. Once a change has gone through, the old key
 /// is worth nothing at any address, and every reader that did not acknowledge the new key has to prove it: its entry
 /// then holds the port's key alone. Readers are known by their addresses here.
 class KeyRing {
@@ -24,6 +25,8 @@ public:
 
     /// Reads the settings. True when they name another key than before, which then holds for every reader.
     bool Load();
+    /// Holds the factory key alone, as the settings will once they are erased, and no change.
+    void Forget();
 
     /// The keys to try, the likelier first. None while the port's key is malformed.
     std::vector<Key> KeysOf(int address) const;
@@ -40,7 +43,9 @@ public:
     std::optional<Key> Offer(int address, const Key& keyInUse);
     void OnInstalled(int address, const Key& key);
     /// The change does not wait for the reader, which misses it unless it was sent the key.
-    void OnSilent(int address);
+    void LeaveOut(int address);
+    /// Nor for one that no slot holds any more.
+    void LeaveOutRemovedReaders();
     /// The readers keep the keys that they have by now.
     void AbandonChange();
 
@@ -51,6 +56,7 @@ private:
         std::set<int> needed;
         std::set<int> offered;
         std::set<int> installed;
+        std::set<int> leftOut;
     };
 
     void LoadReaderKeys();
@@ -58,6 +64,9 @@ private:
     int WriteScbkValueTocfg(std::string_view keyText);
     /// The reader holds this key, and needs no entry for the port's.
     void SetProven(int address, const Key& key);
+    /// Whether a new key has been sent to the reader under this one, and not proven since. Whoever holds this key now
+    /// may not be the reader that was sent the new one, so none is sent under it again, in this change or the next.
+    bool WasSentKeyUnder(int address, const Key& keyInUse) const;
     void CommitIfComplete(int address);
     void Commit(int address, Key key, std::string keyText, const std::set<int>& holders);
     std::set<int> ConfiguredAddresses() const;

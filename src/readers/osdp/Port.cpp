@@ -51,9 +51,13 @@ void Port::Reload(bool runsOsdp) {
 
 void Port::LoadReaders() {
     const bool keyChanged = m_keys.Load();
-    const bool secure = item::kOsdpSecureChannel[m_number].IsOn();
+    m_secure = item::kOsdpSecureChannel[m_number].IsOn();
+    // A change that is put off until the port is secure again would run when nobody expects it.
+    if (!m_secure)
+        m_keys.AbandonChange();
     for (int slot = 0; slot < kOsdpReadersPerPort; ++slot)
-        m_readers[slot].Configure(item::kOsdpAddress[ReaderIndex(m_number, slot)].Get(), secure, keyChanged);
+        m_readers[slot].Configure(item::kOsdpAddress[ReaderIndex(m_number, slot)].Get(), m_secure, keyChanged);
+    m_keys.LeaveOutRemovedReaders();
 }
 
 int Port::Start() {
@@ -91,6 +95,10 @@ int Port::ChangeKey(std::string_view keyText) {
     const AutoLock lock(m_lock);
     if (!CheckIsOpen())
         return -1;
+    if (!m_secure) {
+        kt_log_err("%s-%s-%d: OSDP RS485 %d has no secure channel to send a key on", KT_HERE, m_number + 1);
+        return -1;
+    }
     std::set<int> readers;
     for (const Reader& reader : m_readers) {
         if (reader.IsReachable())
@@ -100,6 +108,13 @@ int Port::ChangeKey(std::string_view keyText) {
         return 0;
     kt_log_err("%s-%s-%d: OSDP RS485 %d new key is not 32 hexadecimal digits", KT_HERE, m_number + 1);
     return -1;
+}
+
+void Port::Forget() {
+    const AutoLock lock(m_lock);
+    m_keys.Forget();
+    for (Reader& reader : m_readers)
+        reader.SetStatus(State::Start);
 }
 
 void Port::SetStatus(int slot, State state) {

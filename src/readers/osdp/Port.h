@@ -31,6 +31,8 @@ public:
     bool RunsOsdp() const { return m_runsOsdp; }
     int RequestScan();
     int ChangeKey(std::string_view keyText);
+    /// Back to the factory key, with every session of before ended.
+    void Forget();
     void SetStatus(int slot, State state);
     Dispatch OnProcessMsg(Bytes frame);
 
@@ -69,6 +71,7 @@ private:
     std::atomic<int> m_handle = kClosed;
 
     CLock m_lock;
+    bool m_secure = false;
     KeyRing m_keys;
     std::array<Reader, kOsdpReadersPerPort> m_readers;
     /// The addresses found so far, while a scan is asked for or running.

@@ -183,7 +183,7 @@ bool Reader::SkipsWhileBusy() {
 bool Reader::SkipsWhileSilent() {
     if (!IsSilent())
         return false;
-    m_keys.OnSilent(m_address);
+    m_keys.LeaveOut(m_address);
     int& visits = m_record.unansweredVisits;
     if (visits % kTryPollsOnlyEvery == 0 && m_record.state == State::Identification) {
         kt_log_info("%s-%s-%d:485(%d)(%d)retry use tqdevice", KT_HERE, m_port, Address());
