@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kMaxNoAnswerDelay = 120;
-
 enum Kind { kAlways, kBusy, kNoAnswer };
 
 /// One kind of forwarding, of an account or the whole phone.
@@ -77,9 +75,8 @@ std::optional<CallAccounts::NoAnswerForward> CallAccounts::NoAnswerForwardOf(int
     const Forward forward = ForwardOf(isPerAccount ? account : kWholePhone, kNoAnswer);
     if (!forward.IsActive())
         return std::nullopt;
-    IntItem delay = isPerAccount ? item::kAccountNoAnswerTimeout[account] : item::kNoAnswerTimeout;
-    delay.fallback = kMaxNoAnswerDelay;
-    return NoAnswerForward{forward.target.Get(), delay.GetWithin(0, kMaxNoAnswerDelay)};
+    const IntItem delay = isPerAccount ? item::kAccountNoAnswerTimeout[account] : item::kNoAnswerTimeout;
+    return NoAnswerForward{forward.target.Get(), delay.Get()};
 }
 
 int CallAccounts::ForwardScope() const {

@@ -5,6 +5,8 @@ inline constexpr int kRelayCount = 8;
 /// The first relays drive locks and have a sensor and an exit button; the rest are auxiliary outputs.
 inline constexpr int kDoorRelayCount = 4;
 inline constexpr int kInputCount = 12;
+/// The last inputs, AUX IN1 to AUX IN4.
+inline constexpr int kAuxInputCount = 4;
 /// Each port is a Wiegand interface or an RS-485 bus.
 inline constexpr int kReaderPortCount = 8;
 /// The ports that the extension board carries.

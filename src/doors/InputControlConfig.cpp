@@ -23,10 +23,7 @@ bool DropIfUnfit(int input, int& relayNumber, const IntItem& setting) {
 
 void CInputControl::ReloadCfg() {
     const DoorLock guard(m_stateLock);
-    const int tamperInput = item::kTamperInput.Get();
-    const bool hasTamperInput =
-        item::kTamperAlarm.IsOn() && tamperInput >= 0 && tamperInput < kInputCount - kFirstAuxInput;
-    m_tamperInput = hasTamperInput ? kFirstAuxInput + tamperInput : kNoInput;
+    m_tamperInput = item::kTamperAlarm.IsOn() ? kFirstAuxInput + item::kTamperInput.Get() : kNoInput;
     m_localEmergencyAction = item::kLocalEmergencyAction.Get();
 
     bool changed = false;

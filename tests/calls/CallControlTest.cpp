@@ -313,7 +313,12 @@ const Rule kRules[] = {
                                                call.flags = kCallFlagNoForward; }, "rings"},
     {"ServerForwards", [](CALL_DATA&) { Forward(item::kAlwaysForward, "200"); item::kDndEnable.Set(1);
                                         item::kLocalDndAndForward.Set(0); }, "rings"},
-    {"NoAnswerAtOnce", [](CALL_DATA&) { Forward(item::kNoAnswerForward, "201"); }, "forwarded to 201"},
+    {"NoAnswerAtOnce", [](CALL_DATA&) { Forward(item::kNoAnswerForward, "201");
+                                        item::kNoAnswerTimeout.Set(0); }, "forwarded to 201"},
+    {"NoAnswerWithoutATime", [](CALL_DATA&) { Forward(item::kNoAnswerForward, "201"); }, "rings"},
+    {"NoAnswerWithABadTime", [](CALL_DATA&) { Forward(item::kNoAnswerForward, "201");
+                                              TextItem{section::kForward, item::kNoAnswerTimeout.key}.Set("abc"); },
+     "rings"},
     {"NoAnswerLater", [](CALL_DATA&) { Forward(item::kNoAnswerForward, "201");
                                        item::kNoAnswerTimeout.Set(3); }, "rings", "forwarded to 201"},
     {"NoAnswerOfTheAccount", [](CALL_DATA&) { item::kForwardPerAccount.Set(1);

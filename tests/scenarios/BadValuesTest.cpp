@@ -8,6 +8,8 @@
 #include "common/items/Readers.h"
 #include "common/items/Relays.h"
 #include "common/messages/Control.h"
+#include "common/messages/Management.h"
+#include "common/messages/Peers.h"
 #include "common/records/Dial.h"
 #include "doors/AlarmControl.h"
 #include "platform/util/Text.h"
@@ -21,6 +23,7 @@ namespace {
 // The inputs of door A's sensor and of exit button 1.
 constexpr int kDps1 = 0;
 constexpr int kRex1 = 1;
+constexpr int kAux1 = 8;
 
 class BadValues;
 using Check = void (BadValues::*)();
@@ -80,6 +83,15 @@ public:
         SetInput(kDps1 + 1, 0);
         Advance(11min);
         EXPECT_FALSE(GetAlarmControl()->CheckAlarmEventMapIsEmpty());
+    }
+
+    /// With the tamper alarm on, the auxiliary input that stands for the tamper switch raises it.
+    void TamperAlarmRaised() {
+        Set(item::kTamperAlarm, 1);
+        Set(item::kInputOpenMode[kAux1], 1);
+        SetInput(kAux1 + 1, 0);
+        SetInput(kAux1 + 1, 1);
+        EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_ALARM), SizeIs(1));
     }
 
     /// Card and PIN open together when the PIN comes within the default five seconds.
@@ -143,6 +155,7 @@ const Row kRows[] = {
     {item::kWiegandPinTimeout[0], &BadValues::KeypadOpens},
     {item::kInputTriggerLevel[kDps1], &BadValues::BreakInAlarmHolds},
     {item::kAutoDisarmTime, &BadValues::BreakInAlarmHolds},
+    {item::kTamperInput, &BadValues::TamperAlarmRaised},
     {item::kRobinTimeout, &BadValues::NumberRingsItsTime},
     {item::kMaxCallMinutes, &BadValues::CallLasts},
     {item::kSecondFactorTimeout, &BadValues::CardAndPinOpen},

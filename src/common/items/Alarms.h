@@ -6,7 +6,7 @@ namespace item {
 
 inline constexpr IntItem kTamperAlarm{.key = 2};
 /// The auxiliary input, 0 to 3, that acts as a tamper switch while the tamper alarm is on.
-inline constexpr IntItem kTamperInput{.key = 3};
+inline constexpr IntItem kTamperInput{.key = 3, .min = 0, .max = kAuxInputCount - 1};
 
 /// For each door: its sensor opening while it is locked raises the break-in alarm.
 inline constexpr RelayIntItems kBreakInAlarm{.keys = KeysFrom<8>(633)};

@@ -5,6 +5,8 @@
 // Call features. Forwarding and do-not-disturb exist for the whole phone and for each account; their on and off codes
 // are dialled to switch the feature at the server.
 
+inline constexpr int kLongestNoAnswerSeconds = 120;
+
 namespace item {
 
 /// One kind of forwarding: the keys of its switch, target, on code and off code.
@@ -19,7 +21,12 @@ inline constexpr ForwardItems kNoAnswerForward{.wholePhone = {32, 33, 35, 36}, .
 /// 1: forwarding and do-not-disturb are set for each account.
 inline constexpr IntItem kForwardPerAccount{.section = section::kForward, .key = 52};
 inline constexpr IntItem kForwardAsTransfer{.section = section::kForward, .key = 64};
-inline constexpr IntItem kNoAnswerTimeout{.section = section::kForward, .key = 34};
+/// Seconds, 0 to 120, for which a call rings before no-answer forwarding takes it; with 0 it is forwarded at once.
+inline constexpr IntItem kNoAnswerTimeout{.section = section::kForward,
+                                          .key = 34,
+                                          .fallback = kLongestNoAnswerSeconds,
+                                          .min = 0,
+                                          .max = kLongestNoAnswerSeconds};
 inline constexpr TextItem kCallParkEnable{.section = section::kForward, .key = 49};
 inline constexpr TextItem kCallParkNumber{.section = section::kForward, .key = 50};
 inline constexpr TextItem kCallParkAccount{.section = section::kForward, .key = 51};
@@ -33,7 +40,8 @@ inline constexpr AccountIntItem kAccountDndEnable{.key = 336};
 inline constexpr AccountIntItem kAccountDndReturnCode{.key = 339};
 inline constexpr AccountTextItem kAccountDndOnCode{.key = 337};
 inline constexpr AccountTextItem kAccountDndOffCode{.key = 338};
-inline constexpr AccountIntItem kAccountNoAnswerTimeout{.key = 364};
+inline constexpr AccountIntItem kAccountNoAnswerTimeout{
+    .key = 364, .fallback = kLongestNoAnswerSeconds, .min = 0, .max = kLongestNoAnswerSeconds};
 
 inline constexpr TextItem kCallWaitingEnable{.section = section::kFeatures, .key = 0};
 inline constexpr TextItem kCallWaitingTone{.section = section::kFeatures, .key = 1};
