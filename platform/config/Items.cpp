@@ -71,8 +71,8 @@ IntInEffect Evaluate(int section, int key, const IntRule& rule, bool complain) {
     const auto value = ParseInt(*text);
     if (!value) {
         if (complain && IsNewComplaint(section, key, *text))
-            kt_log_warn("%s-%s-%d: item %d %d is \"%s\", not a number: its default %d is used", KT_HERE, section, key,
-                        text->c_str(), rule.fallback);
+            kt_log_warn("%s-%s-%d: item %d %d is \"%s\", not a whole number within int: its default %d is used",
+                        KT_HERE, section, key, text->c_str(), rule.fallback);
         return {.value = rule.fallback, .isDefault = true, .stored = *text};
     }
     if ((*value >= rule.min && *value <= rule.max) || *value == rule.fallback)

@@ -83,9 +83,9 @@ TEST_F(ConfigurationStore, TheLogNamesEachBadValueOnce) {
         cfg_get_int(51, 1, IntRule{.fallback = 5, .min = 0});
     }
     EXPECT_THAT(LogLines("item 51 1 is"),
-                ElementsAre(HasSubstr("item 51 1 is \"abc\", not a number: its default 5 is used"),
+                ElementsAre(HasSubstr("item 51 1 is \"abc\", not a whole number within int: its default 5 is used"),
                             HasSubstr("item 51 1 is -5, below 0: its default 5 is used"),
-                            HasSubstr("item 51 1 is \"abc\", not a number")));
+                            HasSubstr("item 51 1 is \"abc\", not a whole number")));
 }
 
 TEST_F(ConfigurationStore, AFailedSaveIsReportedAndMadeUpByTheNext) {
