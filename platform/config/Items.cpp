@@ -23,7 +23,7 @@ struct Cache {
     /// Taken first. It keeps an older value from reaching the disk after a newer one.
     std::mutex saveMutex;
 
-    /// How each item was last read as a number, and the last bad value reported for it.
+    /// How each item was last read as a number, or else declared, and the last bad value reported for it.
     std::mutex readingMutex;
     std::map<std::pair<int, int>, IntRule> rules;
     std::map<std::pair<int, int>, std::string> warned;
@@ -104,6 +104,12 @@ int cfg_get_int(int section, int key, const IntRule& rule) {
         cache.rules.insert_or_assign({section, key}, rule);
     }
     return Evaluate(section, key, rule, true).value;
+}
+
+void cfg_declare_int(int section, int key, const IntRule& rule) {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.readingMutex);
+    cache.rules.try_emplace({section, key}, rule);  // The rule of a read stands.
 }
 
 std::optional<IntInEffect> cfg_int_in_effect(int section, int key) {

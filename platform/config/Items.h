@@ -30,8 +30,11 @@ struct IntInEffect {
     bool isDefault = false;
     std::optional<std::string> stored;
 };
-/// What a read would give now, by the rule with which the item was last read; nothing for an item that has not been
-/// read as a number since the start. It logs nothing.
+/// The rule by which an item is read as a number until something reads it with another. It logs nothing.
+void cfg_declare_int(int section, int key, const IntRule& rule);
+
+/// What a read would give now, by the rule with which the item was last read or else declared; nothing for an item
+/// that has been neither since the start. It logs nothing.
 std::optional<IntInEffect> cfg_int_in_effect(int section, int key);
 std::string cfg_get_string(int section, int key, std::string_view fallback);
 void cfg_get_string(int section, int key, char* buffer, size_t size, std::string_view fallback);

@@ -38,6 +38,10 @@ int SaveSection(int section);
 /// Saves the section and, when that worked, has every process reload it, this one too.
 int SaveAndAnnounceSection(int section);
 
+/// Gives every number item of common/items/ its default and range, so that they show before anything reads the item.
+/// Called once at start-up, before anything reads them.
+void DeclareNumberItems();
+
 /// A number with its default and its range, bounds included. A stored value outside the range, or a text that is
 /// not a whole number, reads as the default; the log says so once for each item and value.
 struct IntItem {

@@ -5,6 +5,7 @@
 #include "access/ParkingRestrictionControl.h"
 #include "calls/CallControl.h"
 #include "common/Banner.h"
+#include "common/Item.h"
 #include "common/Message.h"
 #include "common/messages/Control.h"
 #include "common/messages/Screen.h"
@@ -66,6 +67,7 @@ void CControl::ShowVersion() {
 }
 
 int CControl::Init(void* frameBuffer, int xRes, int yRes) {
+    DeclareNumberItems();
     AdoptLoopThread();
     devctrl_set_watchdog(kStartUpWatchdogSeconds);
     MigrateOldConfigOnce();

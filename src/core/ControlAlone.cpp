@@ -2,6 +2,7 @@
 
 #include "calls/CallControl.h"
 #include "common/DialogIds.h"
+#include "common/Item.h"
 #include "common/KeyCodes.h"
 #include "common/Message.h"
 #include "common/messages/Control.h"
@@ -39,6 +40,7 @@ CControlAlone::~CControlAlone() {
 
 int CControlAlone::Init(void* frameBuffer, int xRes, int yRes) {
     kt_log_err("CControlAlone::Init");
+    DeclareNumberItems();
     AdoptLoopThread();
     devctrl_set_watchdog(kStartUpWatchdogSeconds);
     GetCallLogicInstance()->UpdateBklight(true);

@@ -166,7 +166,12 @@ TEST_F(DoorStation, BadCommandsChangeNothing) {
 }
 
 TEST_F(DoorStation, GetShowsTheNumberInEffectAndMarksADefault) {
-    EXPECT_THAT(Command("get 51 835"), ElementsAre("item 51 835 1 (default)"));
+    // On a new device, whether or not anything has read the item yet: an account's in each account's section.
+    const std::pair<const char*, const char*> defaults[] = {
+        {"51 835", "1"}, {"24 880", "5"}, {"0 18", "5060"}, {"2 36", "5060"}, {"51 1015", "4"},
+    };
+    for (const auto& [address, shown] : defaults)
+        EXPECT_THAT(Command(Format("get %s", address)), ElementsAre(Format("item %s %s (default)", address, shown)));
     const std::pair<const char*, const char*> holdTimes[] = {
         {"abc", "5 (default; stored \"abc\")"},
         {"-5", "5 (default; stored \"-5\")"},
