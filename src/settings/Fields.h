@@ -43,6 +43,8 @@ private:
         int key;
         int32_t* number;  ///< Null for a text.
         int numberFallback;
+        int numberMin;
+        int numberMax;
         char* text;
         size_t textSize;
         std::string textFallback;

@@ -1,5 +1,6 @@
 #include "common/DataIds.h"
 #include "common/Item.h"
+#include "common/items/CallFeatures.h"
 #include "common/items/Status.h"
 #include "common/messages/Control.h"
 #include "common/records/Call.h"
@@ -148,6 +149,13 @@ TEST_F(Facades, OlderKeysAreCopiedIntoTheCallersList) {
     EXPECT_STREQ(list->keys[0].Name, "Bob");
     Door().GetDoorPrivateKeyList(list.get());
     EXPECT_EQ(list->count, 0);
+}
+
+TEST_F(Facades, ASettingsPageShowsANumberOutOfItsRangeAsTheDefaultThatTheDeviceUses) {
+    cfg_set_string(section::kForward, item::kNoAnswerTimeout.key, "500");
+    FORWARD_DATA rule{};
+    ASSERT_EQ(Feature().GetNoAnswerForward(&rule, kWholePhone), 0);
+    EXPECT_EQ(rule.nTimeout, item::kNoAnswerTimeout.fallback);
 }
 
 TEST_F(Facades, TextsNeverRunIntoTheNextField) {
