@@ -57,25 +57,28 @@ protected:
         Set(TextItem{row.item.section, row.item.key}, text);
     }
 
+    /// Door A opens at once and closes again after the default five seconds.
+    void OpensForTheDefaultHoldTime() {
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    }
+
 public:
     /// A card opens the door, which closes again after the default five seconds.
     void DoorCloses() {
         Swipe('A', "123456");
-        Advance(10s);
-        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+        OpensForTheDefaultHoldTime();
     }
 
     void ExitButtonOpens() {
         SetInput(kRex1 + 1, 0);
         SetInput(kRex1 + 1, 1);
-        Advance(10s);
-        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+        OpensForTheDefaultHoldTime();
     }
 
     void KeypadOpens() {
         EnterPin('A', "7391");
-        Advance(10s);
-        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+        OpensForTheDefaultHoldTime();
     }
 
     /// Door A opens while it is locked: the break-in alarm holds until someone ends it.
