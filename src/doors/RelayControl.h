@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Lock.h"
+#include "common/records/Access.h"
 #include "common/records/Activity.h"
 #include "common/records/DoorMode.h"
 #include "common/records/Relay.h"
@@ -137,7 +138,7 @@ private:
     struct DtmfMatch {
         int door;
         std::string code;
-        bool opened;
+        AccessFailure failure;  ///< None when the door opened.
     };
     enum class ApiVerdict { Allowed, AskedServer, LocalInterlock, ServerInterlock, LockedDown };
     static constexpr Duration kNeverOpened = Duration::min();
@@ -172,9 +173,9 @@ private:
     std::string TakeExpiredHoldOpens();
 
     std::vector<DtmfMatch> OnCheckDtmf(int key);
-    bool OpenByDtmf(CRelayData& relay);
+    AccessFailure OpenByDtmf(CRelayData& relay);
     static void OnCheckDtmfSucc(const DtmfMatch& match);
-    static void AddOpenDoorHistory(std::string_view code, bool opened);
+    static void AddOpenDoorHistory(std::string_view code, AccessFailure failure);
     void ResetDtmfLocked();
 
     DoorRelayStatus StatusOf(const CRelayData& relay) const;

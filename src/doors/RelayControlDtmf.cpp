@@ -17,6 +17,17 @@ std::string_view NameOfCurrentCall() {
     return TextOf(call->local_displayname).empty() ? TextOf(call->remote_username) : TextOf(call->local_displayname);
 }
 
+ActivityResult ResultOf(AccessFailure failure) {
+    switch (failure) {
+    case AccessFailure::None:
+        return ActivityResult::Success;
+    case AccessFailure::LockDown:
+        return ActivityResult::LockedDown;
+    default:
+        return ActivityResult::Refused;
+    }
+}
+
 }  // namespace
 
 int CRelayControl::AddDtmf(int key) {
@@ -43,33 +54,37 @@ std::vector<CRelayControl::DtmfMatch> CRelayControl::OnCheckDtmf(int key) {
     return matches;
 }
 
-bool CRelayControl::OpenByDtmf(CRelayData& relay) {
+AccessFailure CRelayControl::OpenByDtmf(CRelayData& relay) {
     if (relay.IsRelayLockDown())
-        return false;
+        return AccessFailure::LockDown;
+    if (CheckRelayInterlock(relay.GetID())) {
+        kt_log_info("%s-%s-%d: DTMF relay:%d blocked by interlock", KT_HERE, relay.DoorId());
+        return AccessFailure::RelayInterlock;
+    }
     kt_log_info("DTMF_LOG: Successful, Open Relay %d", relay.DoorId());
     relay.Open(relay.UnlinkedOpening());
     m_dtmfSucceeded = true;
-    return true;
+    return AccessFailure::None;
 }
 
 void CRelayControl::OnCheckDtmfSucc(const DtmfMatch& match) {
-    AddOpenDoorHistory(match.code, match.opened);
+    AddOpenDoorHistory(match.code, match.failure);
     const std::string party = GetCallLogicInstance()->GetCurRemotePartyName().value_or("");
     GetActivityControlInstance()->OnActivityEvent({
         .type = ACTIVITY_EVENT_TYPE_E::Call,
-        .result = match.opened ? ActivityResult::Success : ActivityResult::LockedDown,
+        .result = ResultOf(match.failure),
         .initiator = party,
         .relays = std::to_string(match.door),
-        .failDetailCode = match.opened ? AccessFailure::None : AccessFailure::LockDown,
+        .failDetailCode = match.failure,
     });
 }
 
-void CRelayControl::AddOpenDoorHistory(std::string_view code, bool opened) {
+void CRelayControl::AddOpenDoorHistory(std::string_view code, AccessFailure failure) {
     const std::string_view name = NameOfCurrentCall();
     // A code of several keys is a secret, like a PIN.
-    DOOR_HISTORY_DATA_T entry =
-        NewDoorHistory(OPEN_DOOR_TYPE_E::Dtmf, opened, name, code.size() > 1 ? Masked(code) : std::string(code));
-    entry.Failure = opened ? AccessFailure::None : AccessFailure::LockDown;
+    DOOR_HISTORY_DATA_T entry = NewDoorHistory(OPEN_DOOR_TYPE_E::Dtmf, failure == AccessFailure::None, name,
+                                               code.size() > 1 ? Masked(code) : std::string(code));
+    entry.Failure = failure;
     PostToLoop(MSG_CTRL_DOORPHONE_ADD_DOOR_HISTORY, 0, 0, entry);
 }
 

@@ -266,12 +266,16 @@ TEST_F(Relay, LinkedOutputFollowsUntilItBecomesADoor) {
 }
 
 TEST_F(Relay, InterlockKeepsOneDoorShutWhileTheOtherIsOpen) {
-    Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}, {item::kRelayInterlockSensor[kB], 3}});
+    Configure({{item::kRelayInterlock[kA], 1},
+               {item::kRelayInterlock[kB], 1},
+               {item::kRelayInterlockSensor[kB], 3},
+               {item::kDtmfSingleKey[kA], 7}});
     const auto tryDoorA = [this] {
         Open(kA);
         Api(kApiHold, kA, 1);
         Relays().KeepActiveControl(kA, true);
         Relays().ChimeBell(1);
+        Dial("7");
         Advance(6s);
     };
     Open(kB);
@@ -279,7 +283,10 @@ TEST_F(Relay, InterlockKeepsOneDoorShutWhileTheOtherIsOpen) {
     Activate(kDps2);
     tryDoorA();
     EXPECT_EQ(MovedRelays(), "2");
-    EXPECT_THAT(History(), ElementsAre("-- -- 1 refused", "-- -- 1 refused"));
+    EXPECT_FALSE(Relays().GetDTMFLocalIsSucc());
+    EXPECT_THAT(History(), testing::UnorderedElementsAre("-- -- 1 refused", "Unknown 7  refused", "-- -- 1 refused",
+                                                         "Unknown 7  refused"));
+    EXPECT_THAT(Activities(), testing::Contains("0 1 21 1").Times(2)) << "a call's code is refused for the interlock";
 
     Emergency(true, "1");
     EXPECT_TRUE(IsUnlocked(kA));
