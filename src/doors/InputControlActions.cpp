@@ -18,7 +18,6 @@
 #include "events/ActivityControl.h"
 #include "events/EventLogControl.h"
 #include "management/DclientControl.h"
-#include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "platform/util/Time.h"
@@ -85,7 +84,7 @@ void CInputControl::StartLocalEmergency(int input) const {
     CDclientControl::GetInstance()->SendAlarm("This is a emergency alarm message", 0, kAlarmEmergency, 0, 0, "");
     LogInputEvent(EventLogType::EmergencyAction, input);
 
-    if (FileExists(kCloudEmergencyMarker)) {
+    if (GetRelayControl()->IsInCloudEmergency()) {
         kt_log_info("%s: %d - %s, in cloud emergency. \n", __FILE_NAME__, __LINE__, __func__);
         return;
     }

@@ -61,6 +61,11 @@ int CRelayControl::Init() {
     // No emergency outlives a restart.
     RemoveTree(kCloudEmergencyMarker);
     RemoveTree(kLocalEmergencyMarker);
+    {
+        const DoorLock guard(m_mutex);
+        m_cloudEmergencies.Clear();
+        m_inCloudEmergency = m_localEmergencyOn = m_localEndPending = false;
+    }
     ReloadCfg();
     m_relayThread.Start("RlyCtl", [this] { OnThreadRun(); });
     m_holdOpenTimeoutThread.Start("RlyCtl-HoldTO", [this] { OnThreadHoldOpenTimeoutRun(); });

@@ -12,6 +12,7 @@
 #include "common/records/Activity.h"
 #include "common/records/DoorMode.h"
 #include "common/records/Relay.h"
+#include "doors/CloudEmergencies.h"
 #include "doors/DtmfCode.h"
 #include "doors/RelayData.h"
 #include "platform/util/Singleton.h"
@@ -43,12 +44,17 @@ public:
     void TrigByAPI(int order, int timing, ApiOrderSource source = ApiOrderSource::New);
     /// Unlocks or locks the listed doors, for `holdMinutes` unless that is 0. Returns 0, or -1 for a local emergency
     /// during one from the cloud or negative minutes. `holdOpenTimeout` marks the end of such a time limit.
+    ///
+    /// A cloud emergency is known by its `eventId`, and stands until its own close or time limit. While any stands,
+    /// local ones are shut out; a local end refused meanwhile is carried out when the last cloud emergency ends.
     int TrigByEmergency(bool open, std::string_view relays, std::string_view securityRelays, std::string_view initiator,
                         int initiatorType, bool local, int holdMinutes, bool holdOpenTimeout,
-                        std::optional<std::string_view> messageId);
+                        std::optional<std::string_view> messageId, std::string_view eventId = {});
     int TrigByLocalEmergency(bool open);
     /// False, with a line in the log, for minutes that no hold-open can last: it is refused before a relay moves.
     static bool IsHoldOpenTime(int minutes);
+    /// While one stands, emergencies of this device's own inputs and rules are refused.
+    bool IsInCloudEmergency() const;
     /// Keeps the doors' schedules from undoing an emergency close, or a lockdown release.
     void OnEmergencyOFF(std::string_view relays);
     void OnLockDownOFF(std::string_view relays);
@@ -171,6 +177,12 @@ private:
     static bool SwitchForEmergency(CRelayData& relay, bool open, bool holdOpenTimeout);
     void OnThreadHoldOpenTimeoutRun();
     std::string TakeExpiredHoldOpens();
+    // These need the relay mutex. A true says that the local emergency is to be ended once it is released.
+    void NoteLocalEmergency(bool open);
+    bool NoteCloudEmergency(bool open, std::string_view eventId, int holdMinutes);
+    bool UpdateCloudEmergencyMarker();
+    void EndExpiredCloudEmergencies();
+    void EndPendingLocalEmergency();
 
     std::vector<DtmfMatch> OnCheckDtmf(int key);
     AccessFailure OpenByDtmf(CRelayData& relay);
@@ -196,6 +208,11 @@ private:
     std::atomic<Duration> m_lastOpening{kNeverOpened};  ///< Of the uptime.
     std::atomic<int> m_monitorType = 0;
     std::atomic<bool> m_scheduleReloadWanted = false;
+
+    CloudEmergencies m_cloudEmergencies;
+    std::atomic<bool> m_inCloudEmergency = false;
+    bool m_localEmergencyOn = false;
+    bool m_localEndPending = false;  ///< Its end came during a cloud emergency.
 
     mutable CLock m_holdOpenEndMutex;  ///< Comes after the relay mutex.
     std::array<std::optional<Duration>, kRelayCount> m_holdOpenEnds;

@@ -130,22 +130,30 @@ void CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
 
 int CRelayControl::TrigByEmergency(bool open, std::string_view relays, std::string_view /*securityRelays*/,
                                    std::string_view initiator, int initiatorType, bool local, int holdMinutes,
-                                   bool holdOpenTimeout, std::optional<std::string_view> messageId) {
+                                   bool holdOpenTimeout, std::optional<std::string_view> messageId,
+                                   std::string_view eventId) {
     if (open && !IsHoldOpenTime(holdMinutes))
         return -1;
     EmergencyOutcome outcome;
+    bool endsLocalEmergency = false;
     {
         const DoorLock guard(m_mutex);
-        if (local && FileExists(kCloudEmergencyMarker)) {
+        if (local && IsInCloudEmergency()) {
             kt_log_info("%s: %d - %s, in cloud emergency, current status is local. \n", __FILE_NAME__, __LINE__,
                         __func__);
+            if (!open && m_localEmergencyOn)
+                m_localEndPending = true;
             return -1;
         }
         outcome = ApplyEmergency(open, relays, local, holdMinutes, holdOpenTimeout);
         ReportRelayStatus();
-        const char* marker = local ? kLocalEmergencyMarker : kCloudEmergencyMarker;
-        open ? TouchFile(marker) : RemoveFile(marker);
+        if (local)
+            NoteLocalEmergency(open);
+        else if (!holdOpenTimeout)
+            endsLocalEmergency = NoteCloudEmergency(open, eventId, holdMinutes);
     }
+    if (endsLocalEmergency)
+        EndPendingLocalEmergency();
     if (!open)
         return 0;
 
@@ -207,43 +215,6 @@ int CRelayControl::TrigByLocalEmergency(bool open) {
         return -1;
     }
     return TrigByEmergency(open, relays, {}, kNobody, 0, true, 0, false, {});
-}
-
-bool CRelayControl::IsHoldOpenTime(int minutes) {
-    if (minutes >= 0)
-        return true;
-    kt_log_err("%s-%s-%d, Time parameter error, nRelayHoldOpenMinutes: %d \n", KT_HERE, minutes);
-    return false;
-}
-
-void CRelayControl::SetHoldOpenEndTime(int relay, int minutes) {
-    if (!IsHoldOpenTime(minutes) || !IsDoor(relay))
-        return;
-    const AutoLock guard(m_holdOpenEndMutex);
-    m_holdOpenEnds[relay] = minutes ? std::optional(Clock::Uptime() + std::chrono::minutes(minutes)) : std::nullopt;
-}
-
-void CRelayControl::OnThreadHoldOpenTimeoutRun() {
-    kt_log_info("[%s-%s-%d], thread id is: %d\n", KT_HERE, kt_thread_gettid());
-    RunEvery(1s, [this] {
-        const std::string expired = TakeExpiredHoldOpens();
-        if (expired.empty())
-            return;
-        CDoorOperationEventControl::GetInstance()->OnEmergencyHoldOpenTimeout(expired);
-        TrigByEmergency(false, expired, {}, {}, 0, false, 0, true, {});
-    });
-}
-
-std::string CRelayControl::TakeExpiredHoldOpens() {
-    const AutoLock guard(m_holdOpenEndMutex);
-    std::string expired;
-    for (int relay = 0; relay < kRelayCount; ++relay) {
-        if (m_holdOpenEnds[relay].value_or(kForever) <= Clock::Uptime()) {
-            m_holdOpenEnds[relay].reset();
-            expired += RelayDigit(relay);
-        }
-    }
-    return expired;
 }
 
 void CRelayControl::OnEmergencyOFF(std::string_view relays) {

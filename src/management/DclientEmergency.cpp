@@ -159,15 +159,14 @@ void OnLockdownRequest(const ClientMessage& message) {
 int CDclientControl::HandleEmergencyKeepOpenDoor(int requestType, std::string_view initiator,
                                                  std::string_view initiatorUuid, std::string_view msgUuid,
                                                  std::string_view relays, std::string_view securityRelays,
-                                                 int holdOpenMinutes, std::string_view /*eventId*/,
-                                                 int isLocalDevTrigger) {
+                                                 int holdOpenMinutes, std::string_view eventId, int isLocalDevTrigger) {
     if (!CRelayControl::IsHoldOpenTime(holdOpenMinutes))
         return -1;
     const bool local = isLocalDevTrigger != 0;
     CDoorOperationEventControl::GetInstance()->OnEmergencyKeepOpenDoor(requestType, initiatorUuid, msgUuid, relays,
                                                                        securityRelays, local);
     GetRelayControl()->TrigByEmergency(true, relays, securityRelays, initiator, requestType, local, holdOpenMinutes,
-                                       false, msgUuid);
+                                       false, msgUuid, eventId);
     Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, msgUuid, relays);
     ReportActivity(requestType != 0 ? ACTIVITY_EVENT_TYPE_E::PmUnlock : ACTIVITY_EVENT_TYPE_E::AutoUnlock, initiator,
                    relays);
@@ -177,10 +176,11 @@ int CDclientControl::HandleEmergencyKeepOpenDoor(int requestType, std::string_vi
 int CDclientControl::HandleEmergencyCloseDoor(int requestType, std::string_view initiator,
                                               std::string_view initiatorUuid, std::string_view msgUuid,
                                               std::string_view relays, std::string_view securityRelays,
-                                              std::string_view /*eventId*/, int isLocalDevTrigger) {
+                                              std::string_view eventId, int isLocalDevTrigger) {
     CDoorOperationEventControl::GetInstance()->OnEmergencyCloseDoor(initiatorUuid, msgUuid, relays, securityRelays,
                                                                     isLocalDevTrigger != 0);
-    GetRelayControl()->TrigByEmergency(false, relays, securityRelays, initiator, requestType, false, 0, false, {});
+    GetRelayControl()->TrigByEmergency(false, relays, securityRelays, initiator, requestType, false, 0, false, {},
+                                       eventId);
     GetRelayControl()->OnEmergencyOFF(relays);
     Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, msgUuid, relays);
     ReportActivity(requestType != 0 ? ACTIVITY_EVENT_TYPE_E::PmLock : ACTIVITY_EVENT_TYPE_E::AutoLock, initiator,

@@ -46,8 +46,9 @@ protected:
     void Api(ApiOrderMode mode, int relay, int state, int seconds = 0) {
         Receive(MSG_CTRL_DOORPHONE_TRIG_RELAY_BY_API, ApiOrderWord(mode, relay), ApiTimingWord(seconds, state));
     }
-    void Emergency(bool open, std::string_view doors, int minutes = 0) {
-        Relays().TrigByEmergency(open, doors, "", "Warden", 1, false, minutes, false, "m-1");
+    /// One from the management platform; `event` tells its end from another's.
+    void Emergency(bool open, std::string_view doors, int minutes = 0, std::string_view event = "fire") {
+        Relays().TrigByEmergency(open, doors, "", "Warden", 1, false, minutes, false, "m-1", event);
         Settle();
     }
 

@@ -446,6 +446,28 @@ TEST_F(Relay, EmergencyLiftsALockdownAndEndsAfterItsTime) {
     EXPECT_TRUE(Relays().CheckRelayInterlock(kB));
 }
 
+TEST_F(Relay, EachCloudEmergencyEndsAloneAndShutsLocalOnesOutUntilTheLastHasEnded) {
+    item::kLocalEmergencyRelays.Set("12");
+    Emergency(true, "1", 0, "flood");
+    Emergency(true, "2", 0, "fire");
+    Emergency(false, "1", 0, "flood");
+    EXPECT_EQ(Relays().TrigByLocalEmergency(true), -1) << "the fire still stands";
+    EXPECT_TRUE(IsUnlocked(kB));
+    EXPECT_TRUE(FileExists(kCloudEmergencyMarker));
+    Emergency(false, "2", 0, "fire");
+    EXPECT_FALSE(FileExists(kCloudEmergencyMarker));
+
+    for (const auto& [minutes, lastOneEnds] : {std::pair{0, "by its close"}, {1, "by its time limit"}}) {
+        ASSERT_EQ(Relays().TrigByLocalEmergency(true), 0) << lastOneEnds;
+        Emergency(true, "2", minutes, "fire");
+        EXPECT_EQ(Relays().TrigByLocalEmergency(false), -1) << lastOneEnds;
+        EXPECT_TRUE(IsUnlocked(kA)) << lastOneEnds;
+        minutes ? Advance(62s) : Emergency(false, "2", 0, "fire");
+        EXPECT_FALSE(IsUnlocked(kA) || IsUnlocked(kB)) << "the local end is carried out " << lastOneEnds;
+        EXPECT_FALSE(FileExists(kLocalEmergencyMarker)) << lastOneEnds;
+    }
+}
+
 TEST_F(Relay, NoEmergencyOutlivesARestart) {
     Emergency(true, "1");
     ASSERT_TRUE(FileExists(kCloudEmergencyMarker));
