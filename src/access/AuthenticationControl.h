@@ -50,7 +50,7 @@ enum class FailureReport { ReaderDoors = 0, WithoutRelays = 1, ServerInterlock =
 ///
 /// It decides on the calling thread, and any thread may call it. Each reader channel (a Wiegand index or an OSDP
 /// channel; the two share their numbers) has its own two-factor state under its own lock, which is never held across
-/// a call that could come back here.
+/// a call that could come back here. The decisions on known users are taken one at a time.
 class AuthenticationControl : public Singleton<AuthenticationControl> {
 public:
     /// Gets the relays of an accepted card that keeps its doors open while it rests on the reader.
@@ -173,6 +173,9 @@ private:
 
     std::atomic<bool> m_started = false;
     mutable CLock m_lock;  ///< For the settings and the callback.
+    /// Held from the lookup of a code's user, which reads the side of the doors they are on, to the turn of that side
+    /// by the opening, so that two readers that decide one user's credentials at once never both let them through.
+    CLock m_decisionLock;
     Settings m_settings;
     CardKeepActiveCallback m_cardKeepActiveCallback;
     std::array<Channel, kReaderChannelCount> m_channels;

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <barrier>
 #include <thread>
 
 #include "AccessFixture.h"
@@ -187,6 +188,31 @@ TEST_F(Access, LocalAntiPassbackAlternatesEntryAndExit) {
     for (const char reader : {'B', 'A', 'A', 'B', 'A'})
         moved.push_back(RelaysOfCard("123456", reader));
     EXPECT_THAT(moved, ElementsAre("", "1", "", "1", "1"));
+}
+
+TEST_F(Access, TwoEntryReadersAtOnceLetACardInOnce) {
+    constexpr int kRounds = 40;
+    StoreUser("Ann", "123456", "1234");
+    const int ann = UserList(cfg_get_user_by_perid("Ann", source::kLocal))->ID;
+    item::WiegandRelayEnable(1, 0).Set(1);
+    item::kWiegandAntiPassbackMode[0].Set(1);
+    Set(item::kWiegandAntiPassbackMode[1], 1);
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_EQ(cfg_set_area_by_id(ann, 0), 0);
+        std::barrier start(2);
+        const auto reader = [&](int wiegand) {
+            start.arrive_and_wait();
+            GetAuthenticationControl()->OnMessage(kAuthenticateCard, wiegand, kNoChannel, "00123456");
+        };
+        std::thread first(reader, 0);
+        reader(1);
+        first.join();
+    }
+    const std::vector<DoorHistoryRow> rows = History();
+    ASSERT_THAT(rows, SizeIs(2 * kRounds));
+    EXPECT_EQ(std::ranges::count(rows, 1, &DoorHistoryRow::result), kRounds) << "each round, one of them lets Ann in";
+    EXPECT_EQ(std::ranges::count(rows, static_cast<int>(AccessFailure::AntiPassback), &DoorHistoryRow::failure),
+              kRounds);
 }
 
 TEST_F(Access, OnlyAnAdministratorsCardDisarmsAndOnlyWhereThatIsOn) {
