@@ -177,7 +177,7 @@ private:
     static bool SwitchForEmergency(CRelayData& relay, bool open, bool holdOpenTimeout);
     void OnThreadHoldOpenTimeoutRun();
     std::string TakeExpiredHoldOpens();
-    // These need the relay mutex. A true says that the local emergency is to be ended once it is released.
+    // These three need the relay mutex. A true says that the local emergency is to be ended once it is released.
     void NoteLocalEmergency(bool open);
     bool NoteCloudEmergency(bool open, std::string_view eventId, int holdMinutes);
     bool UpdateCloudEmergencyMarker();
