@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "access/ICKeyControl.h"
+#include "access/UserControl.h"
 #include "common/Message.h"
 #include "core/Control.h"
 #include "core/DeviceEventControl.h"
@@ -42,7 +44,11 @@ bool Station::Start() {
             return false;
         throw HostError("cannot listen on " + ipc_socket_path(peer::kPhone) + ": " + std::strerror(errno));
     }
-    return m_loop.Start("Control", [this] { RunLoop(); }) && m_initialised.Wait() == 0;
+    return m_loop.Start("Control", [this] { RunLoop(); }) && m_initialised.Wait() == 0 && FinishLeftImports();
+}
+
+bool Station::FinishLeftImports() {
+    return GetUserControl()->WaitUntilImported(kForever) && GetICKeyControl()->WaitUntilImported(kForever);
 }
 
 void Station::CatchUp() {

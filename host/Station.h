@@ -16,7 +16,8 @@ public:
     /// Stops every worker of the process and then destroys the library's components.
     ~Station();
 
-    /// Returns once the library has started; false when the caller was asked to stop first. Throws `HostError`.
+    /// Returns once the library has started and has finished the imports that the last run left; false when the caller
+    /// was asked to stop first. Throws `HostError`.
     bool Start();
 
     /// Waits a moment for the loop to handle all that has been sent to this process so far.
@@ -35,6 +36,8 @@ private:
         bool hasStalled = false;
     };
 
+    /// The door works meanwhile: the imports run on workers of their own, and cards are decided by the users before.
+    static bool FinishLeftImports();
     void RunLoop();
     static void PostTicks();
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/util/Sync.h"
 #include "platform/util/WorkQueue.h"
 
 /// A worker that carries out queued jobs one at a time, so that a slow one holds up nobody else. Any thread may
@@ -16,8 +17,10 @@ public:
     /// False when it runs already.
     bool Start(const std::string& name, std::function<void(Job&)> carryOut) {
         return m_thread.Start(name, [this, carryOut = std::move(carryOut)] {
-            while (auto job = m_jobs.Pop())
+            while (auto job = m_jobs.Pop()) {
                 carryOut(*job);
+                Finished(1);
+            }
         });
     }
 
@@ -31,12 +34,38 @@ public:
     bool IsRunning() const { return m_thread.IsRunning(); }
 
     /// False when the queue is full.
-    bool Add(Job job) { return m_jobs.Push(std::move(job)); }
+    bool Add(Job job) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_jobs.Push(std::move(job)))
+            return false;
+        ++m_unfinished;
+        return true;
+    }
 
     /// Returns the number of jobs dropped.
-    size_t Discard() { return m_jobs.TakeAll().size(); }
+    size_t Discard() {
+        const size_t dropped = m_jobs.TakeAll().size();
+        Finished(dropped);
+        return dropped;
+    }
+
+    /// Waits until every job added so far has been carried out or dropped. False on time-out and when asked to stop.
+    bool WaitUntilDone(Duration timeout) {
+        const std::lock_guard lock(m_mutex);
+        return m_done.Wait(
+            m_mutex, [this] { return m_unfinished == 0; }, timeout);
+    }
 
 private:
+    void Finished(size_t jobs) {
+        const std::lock_guard lock(m_mutex);
+        m_unfinished -= jobs;
+        m_done.NotifyAll();
+    }
+
+    Mutex m_mutex;
+    Condition m_done;
+    size_t m_unfinished = 0;
     WorkQueue<Job> m_jobs;
     Worker m_thread;
 };

@@ -40,6 +40,8 @@ public:
     /// At start: starts it again when a power cut left the file, unless its import was cut off twice; then the file is
     /// removed and the import reported as failed.
     void TakeUpImport();
+    /// Waits until the user imports started so far are over. False on time-out and when asked to stop.
+    bool WaitUntilImported(Duration timeout) { return m_imports.WaitUntilDone(timeout); }
 
 private:
     struct ImportRequest {};
