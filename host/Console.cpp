@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "host/Commands.h"
+#include "platform/util/Sync.h"
 #include "platform/util/Text.h"
 #include "platform/util/Worker.h"
 
@@ -38,10 +39,29 @@ Duration ToDuration(const std::string& text) {
     return std::chrono::round<Duration>(std::chrono::duration<double>(seconds));
 }
 
+/// The bare `wait`, which `EndPause` ends.
+struct Pause {
+    Mutex mutex;
+    Condition ended;
+    bool isOver = false;
+
+    static Pause& Get() {
+        static Pause pause;
+        return pause;
+    }
+};
+
 void Wait(Console&, Words& words) {
-    const Duration duration = words.AtEnd() ? kForever : ToDuration(words.Text("SECONDS"));
-    words.ExpectEnd();
-    Worker::Sleep(duration);
+    if (!words.AtEnd()) {
+        const Duration duration = ToDuration(words.Text("SECONDS"));
+        words.ExpectEnd();
+        Worker::Sleep(duration);
+        return;
+    }
+    Pause& pause = Pause::Get();
+    const std::lock_guard lock(pause.mutex);
+    pause.isOver = false;
+    pause.ended.Wait(pause.mutex, [&] { return pause.isOver; });
 }
 
 void Quit(Console& console, Words& words) {
@@ -69,7 +89,7 @@ constexpr Command kCommands[] = {
     {"msg", "", "ID WPARAM LPARAM [SIZE [OFFSET=INTEGER|OFFSET:TEXT]...]", "a message from another process",
      SendMessage},
     {"clock", "", "\"YYYY-MM-DD HH:MM:SS\"", "set the device's local time", SetClock},
-    {"wait", "", "[SECONDS]", "pause; until a signal when no time is given", Wait},
+    {"wait", "", "[SECONDS]", "pause; until SIGUSR1 when no time is given", Wait},
     {"help", "", "", "list the commands", Help},
     {"quit", "", "", "stop", Quit},
 };
@@ -102,6 +122,13 @@ const Command& TakeCommand(Words& words) {
 }
 
 }  // namespace
+
+void EndPause() {
+    Pause& pause = Pause::Get();
+    const std::lock_guard lock(pause.mutex);
+    pause.isOver = true;
+    pause.ended.NotifyAll();
+}
 
 void Console::Execute(std::string_view line) {
     Words words(line);

@@ -27,5 +27,8 @@ private:
     bool m_hasQuit = false;
 };
 
+/// Ends the `wait` without a time that runs, so that the next command is read; nothing else. Any thread may call it.
+void EndPause();
+
 /// Stores the lines "SECTION KEY VALUE" of a file of this machine. One bad line throws `HostError` and stores none.
 void LoadSettings(const std::string& file);

@@ -17,21 +17,29 @@
 #include "host/Station.h"
 #include "host/Words.h"
 #include "management/UdpDiscover.h"
-#include "platform/device/SimulatedBoard.h"
+#include "platform/device/Rs485.h"
 #include "platform/util/Descriptor.h"
 #include "platform/util/Log.h"
 
 namespace {
 
-/// Must come before the first thread, since threads inherit the signal mask.
-sigset_t BlockStopSignals() {
+/// SIGUSR1 ends a bare `wait`; SIGINT, SIGTERM and SIGHUP stop the host. Must come before the first thread, since
+/// threads inherit the signal mask.
+sigset_t BlockHostSignals() {
     std::signal(SIGPIPE, SIG_IGN);
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1})
+        sigaddset(&signals, signal);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     return signals;
+}
+
+void AwaitStopSignal(const sigset_t& signals) {
+    for (int received = 0; sigwait(&signals, &received) != 0 || received == SIGUSR1;) {
+        if (received == SIGUSR1)
+            EndPause();
+    }
 }
 
 std::vector<LineReader> OpenInputs(const std::vector<std::string>& scripts) {
@@ -89,7 +97,7 @@ private:
 
     /// The console has a worker of its own, so that a signal ends a start-up, a `wait` or a read alike.
     void RunDevice() {
-        const sigset_t stopSignals = BlockStopSignals();
+        const sigset_t signals = BlockHostSignals();
         m_inputs = OpenInputs(m_options.scripts);
         AttachSerialDevices(m_options.rs485);
         const Root root(m_options.root);
@@ -102,8 +110,7 @@ private:
             Attempt([&] { RunConsole(station); });
             kill(getpid(), SIGTERM);
         });
-        int received = 0;
-        sigwait(&stopSignals, &received);
+        AwaitStopSignal(signals);
         Worker::StopAll();
     }
 

@@ -13,5 +13,5 @@ struct HostOptions {
     std::vector<std::string> scripts;
 };
 
-/// Runs the device until `quit`, the end of the input, SIGINT or SIGTERM, and returns the exit status.
+/// Runs the device until `quit`, the end of the input, SIGINT, SIGTERM or SIGHUP, and returns the exit status.
 int RunHost(const HostOptions& options);

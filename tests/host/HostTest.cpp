@@ -5,6 +5,7 @@
 #include "platform/util/Text.h"
 #include "support/DoorStation.h"
 #include "support/Process.h"
+#include "support/UserFile.h"
 
 namespace {
 
@@ -74,14 +75,43 @@ TEST_F(Host, AStoredTextCannotForgeALine) {
     EXPECT_TRUE(host.Expect(" item 49 1 x?1.000 relay 1 1\n"));
 }
 
+TEST_F(Host, AnImportThatThePowerCutOffIsDoneBeforeItIsReady) {
+    constexpr int kUsers = 3000;
+    HostProcess old(Root());
+    old.Type("user add id=P0 name=Old");
+    ASSERT_EQ(old.Finish(), 0) << old.Errors();
+    m_folder.Write("root/data/UserData/User.xml", UserFile(1, kUsers));
+
+    HostProcess host(Root());
+    host.Type("user list");
+    EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    EXPECT_TRUE(host.Expect(" ipc 16 0x2c0003 0 0 0\n") && host.Expect(" ready\n") &&
+                host.Expect(" user P3000 User 3000\n"))
+        << host.Output();
+}
+
 TEST_F(Host, SignalsStopItCleanlyWhateverItIsDoing) {
-    for (const auto& [signal, command] : {std::pair{SIGINT, "wait"}, {SIGTERM, ""}}) {
+    for (const auto& [signal, command] : {std::pair{SIGINT, "wait"}, {SIGTERM, ""}, {SIGHUP, "wait 5"}}) {
         HostProcess host(Root());
         host.Type(command);
         ASSERT_TRUE(host.Expect(" ready\n"));
         host.Signal(signal);
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
     }
+}
+
+TEST_F(Host, SigusrOneEndsAWaitWithoutATimeAndTheNextCommandRuns) {
+    HostProcess host(Root(), {m_folder.Write("script", "wait\nget 29 21\n")});
+    ASSERT_TRUE(host.Expect(" ready\n"));
+    // The wait begins just after "ready", so the signal comes until it has ended it.
+    EXPECT_TRUE(Eventually([&] {
+        host.Signal(SIGUSR1);
+        return host.Output().find(" item 29 21 ") != std::string::npos;
+    }));
+    host.Signal(SIGUSR1);  // Outside a wait it changes nothing.
+    host.Type("get 29 21");
+    EXPECT_TRUE(host.Expect(" item 29 21 192.0.2.10\n"));
+    EXPECT_EQ(host.Finish(), 0) << host.Errors();
 }
 
 TEST_F(Host, ASecondHostIsRefusedAndTheFirstCarriesOn) {
