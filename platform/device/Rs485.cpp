@@ -7,7 +7,8 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/device/SimulatedBoard.h"
+#include "platform/device/Device.h"
+#include "platform/device/Rs485.h"
 #include "platform/util/Descriptor.h"
 #include "platform/util/Log.h"
 #include "platform/util/Worker.h"

@@ -3,7 +3,6 @@
 #include <array>
 #include <functional>
 #include <span>
-#include <string>
 
 #include "platform/device/Device.h"
 
@@ -57,10 +56,6 @@ void SetObserver(Observer observer);
 /// Returns the board to its power-on state. No worker may be running.
 void PowerOn();
 State Snapshot();
-
-/// Connects an RS-485 port to a serial device or pseudo-terminal of this machine; an empty name disconnects it. The
-/// connections are the machine's: they outlast the board's power-on state.
-void AttachRs485(int port, const std::string& device);
 
 // These return false when the library has left too many events unread.
 bool SetKey(int code, bool down);  ///< `DeviceEvent::kResetButton` works the reset button.

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 
+#include "platform/device/Rs485.h"
 #include "platform/util/Descriptor.h"
 #include "platform/util/Worker.h"
 #include "support/Platform.h"

@@ -1,6 +1,7 @@
 #include "common/items/Access.h"
 #include "common/items/Readers.h"
 #include "fuzz/FuzzTarget.h"
+#include "platform/device/Rs485.h"
 #include "platform/device/SimulatedBoard.h"
 #include "platform/device/SimulatedExtensionBoard.h"
 #include "platform/util/Files.h"

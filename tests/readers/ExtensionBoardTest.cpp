@@ -1,5 +1,6 @@
 #include "common/items/Readers.h"
 #include "common/messages/Peers.h"
+#include "platform/device/Rs485.h"
 #include "platform/device/SimulatedExtensionBoard.h"
 #include "platform/util/Files.h"
 #include "readers/RS485Control.h"

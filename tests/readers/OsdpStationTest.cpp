@@ -6,6 +6,7 @@
 #include "common/items/Access.h"
 #include "common/items/Readers.h"
 #include "common/messages/Door.h"
+#include "platform/device/Rs485.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "readers/Osdp485Control.h"

@@ -1,4 +1,5 @@
 #include "support/Platform.h"
+#include "platform/device/Rs485.h"
 
 #include <csignal>
 
