@@ -101,6 +101,10 @@ int CInterlockControl::CheckInputRelayTrigInterlock(int relay, int input) {
     return AskIfNeeded("input", relay, InputOpening{relay, input});
 }
 
+int CInterlockControl::CheckDtmfRelayTrigInterlock(const DtmfOpening& opening) {
+    return AskIfNeeded("dtmf", opening.relay, opening);
+}
+
 int CInterlockControl::CheckHTTPRelayOpenDoorInterlock(int relay, std::string_view name, std::string_view perId,
                                                        std::string_view code, OPEN_DOOR_TYPE_E historyKind, int apbMode,
                                                        int userId, int currentArea) {
@@ -247,4 +251,12 @@ void CInterlockControl::AddInterlockDoorHistory(const HttpOpening& opening, int 
     entry.Relays[0] = RelayDigit(opening.relay);
     CopyText(entry.PerID, opening.perId);
     GetDoorHistoryControl()->Add(entry);
+}
+
+void CInterlockControl::NotifyAuthSucc(const DtmfOpening& opening) {
+    GetRelayControl()->OpenByDtmfConsent(opening, true);
+}
+
+void CInterlockControl::NotifyAuthFailed(const DtmfOpening& opening) {
+    GetRelayControl()->OpenByDtmfConsent(opening, false);
 }

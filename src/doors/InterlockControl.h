@@ -12,6 +12,7 @@
 #include "common/records/Access.h"
 #include "common/records/Interlock.h"
 #include "common/records/Reader.h"
+#include "doors/RelayControl.h"
 #include "platform/config/Users.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
@@ -33,6 +34,7 @@ public:
                                    int keyChannel, std::string_view code);
     int CheckAPIRelayTrigInterlock(int relay, int order, int timing);
     int CheckInputRelayTrigInterlock(int relay, int input);
+    int CheckDtmfRelayTrigInterlock(const CRelayControl::DtmfOpening& opening);
     /// With an anti-passback mode, the opening moves the user with this store id out of `currentArea`.
     int CheckHTTPRelayOpenDoorInterlock(int relay, std::string_view name, std::string_view perId, std::string_view code,
                                         OPEN_DOOR_TYPE_E historyKind, int apbMode, int userId, int currentArea);
@@ -72,7 +74,8 @@ private:
         int userId;
         int currentArea;
     };
-    using Opening = std::variant<Credential, ApiOrder, InputOpening, HttpOpening>;
+    using DtmfOpening = CRelayControl::DtmfOpening;
+    using Opening = std::variant<Credential, ApiOrder, InputOpening, HttpOpening, DtmfOpening>;
 
     struct DCLIENT_REQUEST_INTERLOCK_BACKUP_T {
         DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_T request;
@@ -95,10 +98,12 @@ private:
     static void NotifyAuthSucc(const ApiOrder& api);
     static void NotifyAuthSucc(const InputOpening& opening);
     static void NotifyAuthSucc(const HttpOpening& opening);
+    static void NotifyAuthSucc(const DtmfOpening& opening);
     static void NotifyAuthFailed(const Credential& credential);
     static void NotifyAuthFailed(const ApiOrder& api);
     static void NotifyAuthFailed(const InputOpening& opening);
     static void NotifyAuthFailed(const HttpOpening& opening);
+    static void NotifyAuthFailed(const DtmfOpening& opening);
     static void AddInterlockDoorHistory(const HttpOpening& opening, int reason, AccessFailure failure);
 
     std::atomic<unsigned> m_interlocked = 0;  ///< A bit for each relay.

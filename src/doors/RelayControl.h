@@ -81,6 +81,15 @@ public:
 
     /// A key of the present call: 0 to 9, 10 for "*", 11 for "#".
     int AddDtmf(int key);
+    /// A door whose DTMF code a call has keyed in, and who did.
+    struct DtmfOpening {
+        int relay;
+        std::string code;
+        std::string caller;  ///< As the door history names them.
+        std::string party;   ///< As the activity report does.
+    };
+    /// Finishes an opening by DTMF that waited for the server interlock.
+    void OpenByDtmfConsent(const DtmfOpening& opening, bool allowed);
     void ResetDtmf();
     /// Calls off the hang-up that follows an opening by DTMF.
     void ResetOpenRelayHangUp();
@@ -142,9 +151,9 @@ private:
         std::string releasedFromLockDown;
     };
     struct DtmfMatch {
-        int door;
+        int relay;
         std::string code;
-        AccessFailure failure;  ///< None when the door opened.
+        std::optional<AccessFailure> failure;  ///< None when the door opened; absent while it awaits the server.
     };
     enum class ApiVerdict { Allowed, AskedServer, LocalInterlock, ServerInterlock, LockedDown };
     static constexpr Duration kNeverOpened = Duration::min();
@@ -185,9 +194,9 @@ private:
     void EndPendingLocalEmergency();
 
     std::vector<DtmfMatch> OnCheckDtmf(int key);
-    AccessFailure OpenByDtmf(CRelayData& relay);
-    static void OnCheckDtmfSucc(const DtmfMatch& match);
-    static void AddOpenDoorHistory(std::string_view code, AccessFailure failure);
+    std::optional<AccessFailure> OpenByDtmf(CRelayData& relay);
+    AccessFailure OpenUnlessInterlocked(CRelayData& relay);
+    static void ReportDtmf(const DtmfOpening& opening, AccessFailure failure, bool refusedByServer);
     void ResetDtmfLocked();
 
     DoorRelayStatus StatusOf(const CRelayData& relay) const;

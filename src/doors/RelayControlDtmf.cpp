@@ -3,6 +3,7 @@
 #include "common/messages/Door.h"
 #include "common/records/DoorHistory.h"
 #include "doors/DoorLock.h"
+#include "doors/InterlockControl.h"
 #include "doors/RelayControl.h"
 #include "events/ActivityControl.h"
 #include "platform/util/Log.h"
@@ -32,8 +33,16 @@ ActivityResult ResultOf(AccessFailure failure) {
 
 int CRelayControl::AddDtmf(int key) {
     // Naming the caller may read the store, so it comes after the mutex.
-    for (const DtmfMatch& match : OnCheckDtmf(key))
-        OnCheckDtmfSucc(match);
+    for (const DtmfMatch& match : OnCheckDtmf(key)) {
+        const DtmfOpening opening{.relay = match.relay,
+                                  .code = match.code,
+                                  .caller = std::string(NameOfCurrentCall()),
+                                  .party = GetCallLogicInstance()->GetCurRemotePartyName().value_or("")};
+        if (match.failure)
+            ReportDtmf(opening, *match.failure, false);
+        else if (CInterlockControl::GetInstance()->CheckDtmfRelayTrigInterlock(opening) != 0)
+            OpenByDtmfConsent(opening, true);
+    }
     return 0;
 }
 
@@ -45,7 +54,7 @@ std::vector<CRelayControl::DtmfMatch> CRelayControl::OnCheckDtmf(int key) {
     std::vector<DtmfMatch> matches;
     for (size_t slot = 0; slot < m_dtmfCodes.size(); ++slot) {
         if (const std::optional<std::string> code = m_dtmfCodes[slot].Add(key))
-            matches.push_back({m_relays[slot].DoorId(), *code, OpenByDtmf(m_relays[slot])});
+            matches.push_back({m_relays[slot].GetID(), *code, OpenByDtmf(m_relays[slot])});
     }
     if (!matches.empty()) {
         ResetDtmfLocked();
@@ -54,9 +63,15 @@ std::vector<CRelayControl::DtmfMatch> CRelayControl::OnCheckDtmf(int key) {
     return matches;
 }
 
-AccessFailure CRelayControl::OpenByDtmf(CRelayData& relay) {
+std::optional<AccessFailure> CRelayControl::OpenByDtmf(CRelayData& relay) {
     if (relay.IsRelayLockDown())
         return AccessFailure::LockDown;
+    if (CInterlockControl::GetInstance()->IsRelayNeedInterlock(relay.GetID()))
+        return std::nullopt;
+    return OpenUnlessInterlocked(relay);
+}
+
+AccessFailure CRelayControl::OpenUnlessInterlocked(CRelayData& relay) {
     if (CheckRelayInterlock(relay.GetID())) {
         kt_log_info("%s-%s-%d: DTMF relay:%d blocked by interlock", KT_HERE, relay.DoorId());
         return AccessFailure::RelayInterlock;
@@ -67,25 +82,33 @@ AccessFailure CRelayControl::OpenByDtmf(CRelayData& relay) {
     return AccessFailure::None;
 }
 
-void CRelayControl::OnCheckDtmfSucc(const DtmfMatch& match) {
-    AddOpenDoorHistory(match.code, match.failure);
-    const std::string party = GetCallLogicInstance()->GetCurRemotePartyName().value_or("");
-    GetActivityControlInstance()->OnActivityEvent({
-        .type = ACTIVITY_EVENT_TYPE_E::Call,
-        .result = ResultOf(match.failure),
-        .initiator = party,
-        .relays = std::to_string(match.door),
-        .failDetailCode = match.failure,
-    });
+void CRelayControl::OpenByDtmfConsent(const DtmfOpening& opening, bool allowed) {
+    if (!IsRelayIndex(opening.relay))
+        return;
+    AccessFailure failure = AccessFailure::RelayInterlock;
+    if (allowed) {
+        const DoorLock guard(m_mutex);
+        CRelayData& relay = m_relays[opening.relay];
+        failure = relay.IsRelayLockDown() ? AccessFailure::LockDown : OpenUnlessInterlocked(relay);
+    }
+    ReportDtmf(opening, failure, !allowed);
 }
 
-void CRelayControl::AddOpenDoorHistory(std::string_view code, AccessFailure failure) {
-    const std::string_view name = NameOfCurrentCall();
+void CRelayControl::ReportDtmf(const DtmfOpening& opening, AccessFailure failure, bool refusedByServer) {
     // A code of several keys is a secret, like a PIN.
-    DOOR_HISTORY_DATA_T entry = NewDoorHistory(OPEN_DOOR_TYPE_E::Dtmf, failure == AccessFailure::None, name,
-                                               code.size() > 1 ? Masked(code) : std::string(code));
+    const std::string code = opening.code.size() > 1 ? Masked(opening.code) : opening.code;
+    DOOR_HISTORY_DATA_T entry =
+        NewDoorHistory(OPEN_DOOR_TYPE_E::Dtmf, failure == AccessFailure::None, opening.caller, code);
     entry.Failure = failure;
+    entry.AntiPassback = refusedByServer ? kRefusedByServerInterlock : 0;
     PostToLoop(MSG_CTRL_DOORPHONE_ADD_DOOR_HISTORY, 0, 0, entry);
+    GetActivityControlInstance()->OnActivityEvent({
+        .type = ACTIVITY_EVENT_TYPE_E::Call,
+        .result = ResultOf(failure),
+        .initiator = opening.party,
+        .relays = std::to_string(opening.relay + 1),
+        .failDetailCode = failure,
+    });
 }
 
 void CRelayControl::ResetDtmf() {

@@ -466,6 +466,20 @@ TEST_F(ServerInterlock, UnansweredRequestIsRepeatedOnceAndThenRefused) {
     EXPECT_FALSE(IsUnlocked(kD)) << "closing needs nobody's consent";
 }
 
+TEST_F(ServerInterlock, CallersCodeOpensTheDoorOnlyWhenThePlatformAllows) {
+    Configure({{item::kDtmfSingleKey[kB], 8}});
+    for (const uint32_t answer : {1, 0}) {
+        Relays().AddDtmf(8);
+        Settle();
+        EXPECT_EQ(MovedRelays(), "") << "the door waits for the answer";
+        Answer(Requests().size() - 1, answer);
+    }
+    Advance(6s);
+    EXPECT_THAT(Requests(), SizeIs(2));
+    EXPECT_EQ(MovedRelays(), "2");
+    EXPECT_THAT(History(), ElementsAre("Unknown 8  refused 20", "Unknown 8  opened"));
+}
+
 TEST_F(ServerInterlock, HttpOpeningMovesTheUserOnlyWhenAllowed) {
     AddUser({.id = "P1"});
     const auto user = [] { return UserList(cfg_get_user_by_perid("P1", source::kLocal)); };
