@@ -51,7 +51,7 @@ std::optional<ContactList> ReadRemoteBook(std::string_view file) {
 
 std::optional<DirectoryPage> ReadDirectoryPage(std::string_view file) {
     pugi::xml_document document;
-    if (const pugi::xml_parse_result parsed = document.load_file(DevicePath(file).c_str()); !parsed) {
+    if (const pugi::xml_parse_result parsed = LoadXmlFile(file, document); !parsed) {
         kt_log_err("[%s-%s-%d] %s is no directory page: %s", KT_HERE, std::string(file).c_str(), parsed.description());
         return std::nullopt;
     }

@@ -128,8 +128,9 @@ int PutInForce(BulkImport kind) {
 
 }  // namespace
 
-int cfg_bulk_import(BulkImport kind, const std::function<bool()>& holdBatches) {
-    if (ConfigStore().Write([&](Database& db) { Begin(db, kind); }) == 0 && holdBatches() && PutInForce(kind) == 0)
+int cfg_bulk_import(BulkImport kind, std::string_view source, const std::function<bool()>& holdBatches) {
+    if (ConfigStore().Write([&](Database& db) { Begin(db, kind); }) == 0 && IsWholeXmlDocument(source) &&
+        holdBatches() && PutInForce(kind) == 0)
         return 0;
     ConfigStore().Write([&](Database& db) { End(db, kind); });
     return -1;

@@ -13,11 +13,11 @@ enum class BulkImport { Users = 1, Cards = 2, DoorHistory = 3 };
 // Any thread may call these, for one import of a kind at a time. Each returns 0 once its change is on the disk, or -1
 // after a log line, and then has changed no record in force.
 
-/// Runs one import: `holdBatches` adds its batches with `cfg_bulk_import_add` and tells whether all of them are held.
-/// Then they are put in force, in one transaction, and forgotten. Users take the place of their namesakes and are
-/// then cleared of codes that another local user has; cards and door history replace the device's own. On -1 no
-/// batch stays held.
-int cfg_bulk_import(BulkImport kind, const std::function<bool()>& holdBatches);
+/// Runs one import of the file at the device path `source`: unless it is one whole XML document, it gives -1 at once.
+/// Else `holdBatches` adds its batches with `cfg_bulk_import_add` and tells whether all of them are held. Then they
+/// are put in force, in one transaction, and forgotten. Users take the place of their namesakes and are then cleared
+/// of codes that another local user has; cards and door history replace the device's own. On -1 no batch stays held.
+int cfg_bulk_import(BulkImport kind, std::string_view source, const std::function<bool()>& holdBatches);
 
 /// Checks the batch file at a device path, as docs/formats.md describes it, and holds its records for the import.
 int cfg_bulk_import_add(BulkImport kind, std::string_view path);

@@ -4,6 +4,7 @@
 
 #include "platform/config/DoorHistoryTables.h"
 #include "platform/config/Store.h"
+#include "platform/config/XmlFields.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 
@@ -61,7 +62,7 @@ int cfg_clear_ic_history() {
 
 int cfg_import_doorlog_xml(std::string_view path) {
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_file(DevicePath(path).c_str());
+    const pugi::xml_parse_result parsed = LoadXmlFile(path, document);
     const pugi::xml_node root = document.child("Record");
     if (!parsed || !root) {
         kt_log_err("[%s-%s-%d] not a door history: %s", KT_HERE, parsed ? "no Record element" : parsed.description());

@@ -1,5 +1,7 @@
 #include "platform/config/XmlFields.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,10 +21,41 @@ pugi::xml_node RootOf(const pugi::xml_parse_result& parsed, std::string_view nam
     return root;
 }
 
+int ElementsIn(const pugi::xml_node node) {
+    const auto elements = node.children();
+    return static_cast<int>(
+        std::ranges::count_if(elements, [](pugi::xml_node child) { return child.type() == pugi::node_element; }));
+}
+
 }  // namespace
 
+pugi::xml_parse_result LoadXmlFile(std::string_view path, pugi::xml_document& document) {
+    if (!FileExists(path)) {
+        pugi::xml_parse_result missing;
+        missing.status = pugi::status_file_not_found;
+        return missing;
+    }
+    const std::optional<std::string> text = ReadFile(path);
+    if (!text) {
+        pugi::xml_parse_result unread;
+        unread.status = pugi::status_io_error;
+        return unread;
+    }
+    return document.load_buffer(text->data(), text->size());
+}
+
+bool IsWholeXmlDocument(std::string_view path) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = LoadXmlFile(path, document);
+    if (parsed && ElementsIn(document) == 1)
+        return true;
+    kt_log_err("[%s-%s-%d] %s is no whole XML document: %s at byte %td", KT_HERE, std::string(path).c_str(),
+               parsed ? "not one root element" : parsed.description(), parsed ? 0 : parsed.offset);
+    return false;
+}
+
 pugi::xml_node LoadXmlRoot(std::string_view path, const char* rootName, pugi::xml_document& document) {
-    return RootOf(document.load_file(DevicePath(path).c_str()), path, rootName, document);
+    return RootOf(LoadXmlFile(path, document), path, rootName, document);
 }
 
 pugi::xml_node ParseXmlRoot(std::string_view text, std::string_view name, const char* rootName,

@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
+/// Parses the XML file at a device path, read as `ReadFile` reads it: a file that is missing or too large gives
+/// `status_file_not_found` or `status_io_error`.
+pugi::xml_parse_result LoadXmlFile(std::string_view path, pugi::xml_document& document);
+
+/// True when the file is one well-formed document whose root element is closed: a file cut off anywhere, or one
+/// that is no XML at all, is not. The reason is logged.
+bool IsWholeXmlDocument(std::string_view path);
+
 /// The root element of the XML file at a device path. When the file is not well-formed or has another root, the reason
 /// is logged and the result is a null node.
 pugi::xml_node LoadXmlRoot(std::string_view path, const char* rootName, pugi::xml_document& document);

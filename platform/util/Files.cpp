@@ -85,8 +85,14 @@ std::optional<std::string> ReadFile(std::string_view path) {
         return std::nullopt;
     std::string content;
     char block[BUFSIZ];
-    while (const size_t count = fread(block, 1, sizeof block, file.get()))
+    while (const size_t count = fread(block, 1, sizeof block, file.get())) {
+        if (std::ssize(content) + static_cast<int64_t>(count) > kLargestFileRead) {
+            kt_log_err("[%s-%s-%d] %s is larger than the %lld bytes that the device reads: it is not read", KT_HERE,
+                       std::string(path).c_str(), static_cast<long long>(kLargestFileRead));
+            return std::nullopt;
+        }
         content.append(block, count);
+    }
     if (ferror(file.get()))
         return std::nullopt;
     return content;

@@ -38,7 +38,9 @@ public:
     bool Hold() {
         const std::string document = Format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%s>\n", m_root) +
                                      std::exchange(m_lines, {}) + Format("</%s>\n", m_root);
-        return WriteFile(m_path, document, kOwnerOnly) && cfg_bulk_import_add(m_kind, m_path) == 0;
+        const bool held = WriteFile(m_path, document, kOwnerOnly) && cfg_bulk_import_add(m_kind, m_path) == 0;
+        RemoveFile(m_path);  // The store holds it now; its names and codes stay nowhere else in the clear.
+        return held;
     }
 
 private:
@@ -89,10 +91,31 @@ bool EndsUser(std::string_view line) {
     return Contains(line, "</Data>") || (BeginsUser(line) && !HoldsCredential(line) && Contains(line, "/>"));
 }
 
+/// Walks the lines that the import takes: `take(line, endsUser)` for each. The list ends at "</UserData>" only where no
+/// chunk of users is open, at the start or right after a thousand: elsewhere the line may stand in a comment or
+/// close an inner list, and users follow it.
+template <class Take>
+bool WalkUsers(std::istream& input, Take take) {
+    int users = 0;
+    bool chunkOpen = false;
+    for (std::string line; std::getline(input, line);) {
+        if (!chunkOpen && Contains(line, "</UserData>"))
+            break;
+        chunkOpen = true;
+        const bool endsUser = EndsUser(line);
+        if (BeginsUser(line) || HoldsCredential(line) || endsUser) {
+            if (!take(line, endsUser))
+                return false;
+        }
+        if (endsUser && ++users % kUsersPerBatch == 0)
+            chunkOpen = false;
+    }
+    return !input.bad();
+}
+
 int CountUsers(std::istream& input) {
     int users = 0;
-    for (std::string line; std::getline(input, line);)
-        users += BeginsUser(line);
+    WalkUsers(input, [&](std::string_view, bool endsUser) { return users += endsUser, true; });
     input.clear();
     input.seekg(0);
     return users;
@@ -116,23 +139,19 @@ bool HoldUsers(std::istream& input) {
     };
 
     report();
-    for (std::string line; std::getline(input, line);) {
-        if (BeginsUser(line) || HoldsCredential(line) || EndsUser(line))
-            batch.Add(line);
-        else if (Contains(line, "</UserData>"))
-            break;
+    const bool walked = WalkUsers(input, [&](std::string_view line, bool endsUser) {
+        batch.Add(line);
         holdsUser |= BeginsUser(line);
-        if (EndsUser(line) && ++read % kUsersPerBatch == 0 && !hold())
-            return false;
-    }
-    return (!holdsUser || hold()) && !input.bad();
+        return !endsUser || ++read % kUsersPerBatch != 0 || hold();
+    });
+    return walked && (!holdsUser || hold());
 }
 
 /// Imports a file whole and removes it; a file that cannot be read gives -1. On -1 nothing is changed. A power cut
 /// leaves the file for the next start. The file is opened once the import is under way, so that a factory reset
 /// before then leaves nothing to import.
 int ImportFile(const char* path, BulkImport kind, bool (*hold)(std::istream&)) {
-    const int result = cfg_bulk_import(kind, [&] {
+    const int result = cfg_bulk_import(kind, path, [&] {
         std::ifstream input = OpenLines(path);
         return input && hold(input);
     });

@@ -15,8 +15,8 @@
 
 namespace {
 
-/// The time without a new record after which the collected ones are written.
-constexpr Duration kQuietTime = 3s;
+/// The longest that a record waits to be written, so that a power cut loses only the last few seconds.
+constexpr Duration kLongestWait = 3s;
 /// A queue of this length is written without waiting: at a busy door the quiet time may never come.
 constexpr size_t kLongestQueue = 100;
 constexpr int kHistorySemaphoreKey = 45094;
@@ -65,7 +65,7 @@ bool HoldHistory(std::string_view file) {
 
 /// Replaces the history whole, or changes nothing and gives -1. A power cut leaves the file for the next start.
 int ImportHistoryFile() {
-    const int result = cfg_bulk_import(BulkImport::DoorHistory, [] {
+    const int result = cfg_bulk_import(BulkImport::DoorHistory, kImportFile, [] {
         const std::optional<std::string> file = ReadFile(kImportFile);
         return file && HoldHistory(*file);
     });
@@ -112,7 +112,10 @@ void DoorHistoryControl::Add(const DOOR_HISTORY_DATA_T& record) {
 
 // Needs `m_lock`.
 void DoorHistoryControl::TrigSave() {
-    m_saveAt = Clock::Uptime() + (m_queue.size() < kLongestQueue ? kQuietTime : 0s);
+    const Duration due = Clock::Uptime() + (m_queue.size() < kLongestQueue ? kLongestWait : 0s);
+    if (due >= m_saveAt)
+        return;  // The oldest record waiting sets the time.
+    m_saveAt = due;
     m_changed.NotifyAll();
 }
 

@@ -41,7 +41,8 @@ void AddPin(const DOOR_KEY_T& key) {
 /// What a power cut leaves in the store of an import of the kind that had begun.
 void CutOff(BulkImport kind) {
     struct PowerCut {};
-    EXPECT_THROW(cfg_bulk_import(kind, []() -> bool { throw PowerCut{}; }), PowerCut);
+    ASSERT_TRUE(WriteFile("/tmp/Whole.xml", "<List/>\n"));
+    EXPECT_THROW(cfg_bulk_import(kind, "/tmp/Whole.xml", []() -> bool { throw PowerCut{}; }), PowerCut);
 }
 
 void RunSql(const char* sql) {
@@ -67,13 +68,14 @@ protected:
         return reports;
     }
 
-    /// Users P0, P1 and so on, each on one line.
-    static std::string UserLines(int count) {
+    /// Users P0 (or `first`), P1 and so on, each on one line.
+    static std::string UserLines(int count, int first = 0) {
         std::string lines;
-        for (int i = 0; i < count; ++i)
+        for (int i = first; i < first + count; ++i)
             lines += Format("<Data PerID='P%d' ScheduleRelay='1001-1;'><Card Code='%08X'/></Data>\n", i, i);
         return lines;
     }
+    static std::string WholeUserFile(int count) { return "<UserData>\n" + UserLines(count) + "</UserData>\n"; }
 
 private:
     void Import(const char* path, const std::optional<std::string>& content, uint32_t request) {
@@ -81,6 +83,8 @@ private:
         RestartTimeline();
         Receive(request);
         EXPECT_FALSE(FileExists(path));
+        EXPECT_FALSE(ReadFile("/tmp/BatchICKey.xml") || ReadFile("/data/BatchICKey.xml"))
+            << "no batch keeps names and codes in the clear";
     }
 };
 
@@ -109,6 +113,19 @@ TEST_F(Imports, UsersComeInThousandsAndOneLineUsersOnlyOnce) {
     EXPECT_THAT(Users(), SizeIs(2501));
 }
 
+TEST_F(Imports, AUserListClosedInACommentOrAnInnerListGoesOnToItsEnd) {
+    AddUser({.id = "P9", .card = "00999999"});
+    for (const char* closing : {"<!-- </UserData> -->\n", "</UserData>\n<UserData>\n"}) {
+        SCOPED_TRACE(closing);
+        ASSERT_EQ(ImportUsers("<Users>\n<UserData>\n" + UserLines(3) + closing + UserLines(1000, 3) +
+                              "</UserData>\n</Users>\n"),
+                  0);
+        EXPECT_THAT(Progress(), ElementsAre("0/1003", "1000/1003", "1003/1003"));
+        EXPECT_THAT(Users(), SizeIs(1003));
+        EXPECT_EQ(RelaysOfCard("999999"), "") << "the list withdrew P9";
+    }
+}
+
 TEST_F(Imports, AUserReplacesItsNamesakeButTakesNobodysCard) {
     AddUser({.id = "P1", .card = "00111111"});
     AddUser({.id = "P2", .name = "Bob", .card = "00222222"});
@@ -120,7 +137,9 @@ TEST_F(Imports, AUserReplacesItsNamesakeButTakesNobodysCard) {
 
 TEST_F(Imports, AFaultyUserChunkLeavesTheOldUsersWholeAndEndsTheProgress) {
     AddUser({.id = "P0", .name = "Ann", .card = "00123456"});
-    EXPECT_EQ(ImportUsers(UserLines(1200) + "<Data Name='Nobody'></Data>\n" + UserLines(1200)), -1);
+    EXPECT_EQ(ImportUsers("<UserData>\n" + UserLines(1200) + "<Data Name='Nobody'></Data>\n" + UserLines(1200) +
+                          "</UserData>\n"),
+              -1);
     EXPECT_THAT(Progress(), ElementsAre("0/2401", "1000/2401"));
     EXPECT_THAT(Users(), ElementsAre("P0 Ann 1001-1; 00123456"));
     EXPECT_EQ(RelaysOfCard("123456"), "1");
@@ -129,7 +148,7 @@ TEST_F(Imports, AFaultyUserChunkLeavesTheOldUsersWholeAndEndsTheProgress) {
 TEST_F(Imports, FilesThatAPowerCutLeftAreImportedAtTheNextStart) {
     AddUser({.id = "P0", .card = "00123456"});
     Restart([] {
-        ASSERT_TRUE(WriteFile(kUserFile, UserLines(1500)));
+        ASSERT_TRUE(WriteFile(kUserFile, WholeUserFile(1500)));
         ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00ABCDEF'/>\n"));
     });
     EXPECT_THAT(Users(), SizeIs(1501));
@@ -140,7 +159,7 @@ TEST_F(Imports, FilesThatAPowerCutLeftAreImportedAtTheNextStart) {
 TEST_F(Imports, FilesWhoseImportWasCutOffOnceMoreAreTakenUpAgainOnce) {
     AddUser({.id = "P0", .card = "00123456"});
     Restart([] {
-        ASSERT_TRUE(WriteFile(kUserFile, UserLines(1500)));
+        ASSERT_TRUE(WriteFile(kUserFile, WholeUserFile(1500)));
         ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00ABCDEF'/>\n"));
         CutOff(BulkImport::Users);
         CutOff(BulkImport::Cards);
@@ -151,7 +170,7 @@ TEST_F(Imports, FilesWhoseImportWasCutOffOnceMoreAreTakenUpAgainOnce) {
     // A file that brings the device down whenever it is imported must not do so at every start.
     const std::vector<std::string> before = Users();
     Restart([] {
-        ASSERT_TRUE(WriteFile(kUserFile, UserLines(10)));
+        ASSERT_TRUE(WriteFile(kUserFile, WholeUserFile(10)));
         ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00FEDCBA'/>\n"));
         for (const BulkImport kind : {BulkImport::Users, BulkImport::Cards}) {
             CutOff(kind);
@@ -169,14 +188,14 @@ TEST_F(Imports, AnImportCutOffAfterItsFileWentAwaySpoilsNoLaterOne) {
         CutOff(BulkImport::Users);
     });
     Restart([] {
-        ASSERT_TRUE(WriteFile(kUserFile, UserLines(10)));
+        ASSERT_TRUE(WriteFile(kUserFile, WholeUserFile(10)));
         CutOff(BulkImport::Users);
     });
     EXPECT_THAT(Users(), SizeIs(10));
 }
 
 TEST_F(Imports, AFileThatIsGivenUpAtStartIsReportedAsAFailedImport) {
-    ASSERT_TRUE(WriteFile(kUserFile, UserLines(10)));
+    ASSERT_TRUE(WriteFile(kUserFile, WholeUserFile(10)));
     ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00FEDCBA'/>\n"));
     for (const BulkImport kind : {BulkImport::Users, BulkImport::Cards}) {
         CutOff(kind);
@@ -203,7 +222,7 @@ TEST_F(Imports, FaultyUserFilesAreReportedAndStoreNothing) {
         EXPECT_FALSE(Logged("7777"));
     }
     ASSERT_TRUE(RemoveFile("/data/BatchICKey.xml") && MakeFolders("/data/BatchICKey.xml/in-the-way"));
-    EXPECT_EQ(ImportUsers(UserLines(1)), -1);
+    EXPECT_EQ(ImportUsers(WholeUserFile(1)), -1);
     EXPECT_THAT(Users(), IsEmpty());
 }
 
@@ -246,6 +265,22 @@ TEST_F(Imports, AFaultyCardBatchLeavesTheOldCardsWhole) {
 
     ASSERT_TRUE(RemoveFile("/tmp/BatchICKey.xml") && MakeFolders("/tmp/BatchICKey.xml/in-the-way"));
     EXPECT_EQ(ImportCards("<Key ID='1' Code='1'/>\n"), -1);
+}
+
+TEST_F(Imports, ACardListThatIsNotWholeKeepsTheOldCards) {
+    ASSERT_EQ(ImportCards(ReadProjectFile("examples/cards.xml")), 0);
+    const std::vector<std::string> before = Users();
+    const std::string whole = ReadProjectFile("examples/cards.xml");
+    for (const std::string& content :
+         {std::string(), std::string("this is not xml"), whole.substr(0, whole.find('\n') + 1),
+          whole.substr(0, whole.find("</KeyData>")), whole.substr(0, whole.find("<Key ID=\"3\"") + 20)}) {
+        SCOPED_TRACE(content);
+        EXPECT_EQ(ImportCards(content), -1);
+        EXPECT_EQ(Users(), before);
+        EXPECT_EQ(RelaysOfCard("123457"), "1");
+    }
+    EXPECT_EQ(ImportCards("<KeyData>\n</KeyData>\n"), 0) << "a whole list without a card clears them";
+    EXPECT_THAT(Users(), IsEmpty());
 }
 
 TEST_F(Imports, UsersFollowTheCardsThatAreAddedChangedAndDeleted) {

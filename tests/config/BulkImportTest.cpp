@@ -10,6 +10,7 @@
 namespace {
 
 constexpr const char* kBatchFile = "/tmp/BatchUsers.xml";
+constexpr const char* kSourceFile = "/tmp/Users.xml";
 
 /// Holds a batch of users without credentials, one for each personnel id.
 bool HoldUsers(std::initializer_list<const char*> perIds) {
@@ -17,6 +18,12 @@ bool HoldUsers(std::initializer_list<const char*> perIds) {
     for (const char* perId : perIds)
         document += Format("<Data PerID='%s' ScheduleRelay='1001-1;'/>\n", perId);
     return WriteFile(kBatchFile, document + "</UserData>\n") && cfg_bulk_import_add(BulkImport::Users, kBatchFile) == 0;
+}
+
+/// Imports a whole source file whose batches `hold` adds.
+int Import(const std::function<bool()>& hold) {
+    EXPECT_TRUE(WriteFile(kSourceFile, "<UserData/>\n"));
+    return cfg_bulk_import(BulkImport::Users, kSourceFile, hold);
 }
 
 std::vector<std::string> StoredPerIds() {
@@ -36,14 +43,28 @@ TEST_F(BulkImports, AFactoryResetCallsOffTheImportUnderWay) {
     };
     for (size_t when = 0; when < std::size(resetsWhile); ++when) {
         SCOPED_TRACE(when);
-        ASSERT_EQ(cfg_bulk_import(BulkImport::Users, [] { return HoldUsers({"Old"}); }), 0);
+        ASSERT_EQ(Import([] { return HoldUsers({"Old"}); }), 0);
         ASSERT_THAT(StoredPerIds(), ElementsAre("Old"));
-        EXPECT_EQ(cfg_bulk_import(BulkImport::Users, resetsWhile[when]), -1);
+        EXPECT_EQ(Import(resetsWhile[when]), -1);
         EXPECT_THAT(StoredPerIds(), IsEmpty());
-        EXPECT_EQ(cfg_bulk_import(BulkImport::Users, [] { return HoldUsers({"New"}); }), 0) << "the next one runs";
+        EXPECT_EQ(Import([] { return HoldUsers({"New"}); }), 0) << "the next one runs";
         EXPECT_THAT(StoredPerIds(), ElementsAre("New"));
         ASSERT_EQ(cfg_reset_to_factory(), 0);
     }
+}
+
+TEST_F(BulkImports, ASourceThatIsNotOneWholeDocumentChangesNothing) {
+    ASSERT_EQ(Import([] { return HoldUsers({"Old"}); }), 0);
+    for (const char* source : {"", "this is not xml", "<?xml version='1.0'?>\n", "<UserData>\n<Data PerID='A'/>\n",
+                               "<UserData><Data PerID='A'></UserData>", "<UserData/>\n<UserData/>\n"}) {
+        SCOPED_TRACE(source);
+        ASSERT_TRUE(WriteFile(kSourceFile, source));
+        bool held = false;
+        EXPECT_EQ(cfg_bulk_import(BulkImport::Users, kSourceFile, [&] { return held = HoldUsers({"New"}); }), -1);
+        EXPECT_FALSE(held) << "nothing of it is read";
+        EXPECT_THAT(StoredPerIds(), ElementsAre("Old"));
+    }
+    EXPECT_EQ(cfg_bulk_import(BulkImport::Users, "/tmp/none.xml", [] { return HoldUsers({"New"}); }), -1);
 }
 
 }  // namespace

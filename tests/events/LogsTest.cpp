@@ -16,6 +16,7 @@ namespace {
 
 using testing::Contains;
 using testing::Each;
+using testing::Ge;
 
 using EventLog = Platform;
 
@@ -128,32 +129,46 @@ protected:
         return static_cast<int>(Sent(peer::kWebServer, MSG_P2W_IMPORT_DOOR_LOG_RESULT).at(0).wParam);
     }
 
-    static std::string Lines(int first, int last) {
-        std::string lines;
+    /// A history file with entries `first` to `last`, and any lines after them.
+    static std::string Lines(int first, int last, std::string_view after = {}) {
+        std::string lines = "<Record>\n";
         for (int id = first; id <= last; ++id)
             lines += Format("<Door ID=\"%d\" Name=\"%d\"/>\n", id, id);
-        return lines;
+        return lines.append(after) + "</Record>\n";
     }
 
     static constexpr const char* kImportFile = "/tmp/tmpDoorLog.xml";
 };
 
-TEST_F(DoorHistory, ABurstIsWrittenThreeSecondsAfterItsEnd) {
+TEST_F(DoorHistory, AnEntryIsWrittenAtMostThreeSecondsAfterItCame) {
     Add("Ann");
     Advance(2s);
     Add("Bob");
-    Advance(2900ms);
+    Advance(900ms);
     EXPECT_THAT(StoredNames(), IsEmpty());
     Advance(100ms);
     EXPECT_THAT(StoredNames(), ElementsAre("Ann", "Bob"));
 }
 
-TEST_F(DoorHistory, ADoorThatIsNeverQuietIsStillWritten) {
-    for (int person = 0; person < 150; ++person) {
-        Add("Ann");
-        Advance(1s);
+TEST_F(DoorHistory, ABusyDoorIsWrittenAsItGoes) {
+    struct Case {
+        Duration gap;
+        int people;
+    };
+    for (const auto& [gap, people] : {Case{1s, 150}, Case{2s, 30}}) {
+        SCOPED_TRACE(people);
+        Advance(3s);
+        ASSERT_EQ(cfg_clear_ic_history(), 0);
+        for (int person = 0; person < people; ++person) {
+            Add(std::to_string(person));
+            Advance(gap);
+        }
+        EXPECT_THAT(StoredNames(), SizeIs(Ge(people - 3s / gap))) << "only the last three seconds wait";
     }
-    EXPECT_THAT(StoredNames(), SizeIs(100));
+    for (int person = 0; person < 100; ++person)
+        Add("Crowd");
+    Settle();
+    EXPECT_THAT(StoredNames(), Contains("Crowd").Times(100)) << "a long queue does not wait";
 }
 
 TEST_F(DoorHistory, AStopLosesNothing) {
@@ -211,9 +226,14 @@ TEST_F(DoorHistory, AFailedImportSaysSo) {
     EXPECT_EQ(Import(), -1);
     EXPECT_THAT(StoredNames(), ElementsAre("Old"));
 
-    WriteFile(kImportFile, Lines(1, 5000) + "<Door ID=broken\n");
-    EXPECT_EQ(Import(), -1);
-    EXPECT_THAT(StoredNames(), ElementsAre("Old"));
+    const std::string whole = Lines(1, 3);
+    for (const std::string& content : {Lines(1, 5000, "<Door ID=broken\n"), std::string(), std::string("garbage"),
+                                       whole.substr(0, whole.find("</Record>"))}) {
+        SCOPED_TRACE(content.substr(0, 40));
+        WriteFile(kImportFile, content);
+        EXPECT_EQ(Import(), -1);
+        EXPECT_THAT(StoredNames(), ElementsAre("Old"));
+    }
 }
 
 TEST_F(DoorHistory, AFileIsTakenUpAtStartOnceAfterItsImportWasCutOff) {
@@ -230,7 +250,8 @@ TEST_F(DoorHistory, AFileIsTakenUpAtStartOnceAfterItsImportWasCutOff) {
         WriteFile(kImportFile, Lines(1, 2));
         for (int cut = 0; cut < cutOffs; ++cut) {
             struct PowerCut {};
-            EXPECT_THROW(cfg_bulk_import(BulkImport::DoorHistory, []() -> bool { throw PowerCut{}; }), PowerCut);
+            EXPECT_THROW(cfg_bulk_import(BulkImport::DoorHistory, kImportFile, []() -> bool { throw PowerCut{}; }),
+                         PowerCut);
         }
         PowerCycle();
         RestartTimeline();
