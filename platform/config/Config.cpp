@@ -6,6 +6,7 @@
 #include "platform/config/ItemCache.h"
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
+#include "platform/util/Log.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ void cfg_close() {
 }
 
 int cfg_reset_to_factory() {
-    const int result = ConfigStore().Erase(kSchema);
-    return result == 0 && ReloadItems() == 0 && RemoveTree(kDialRuleFolder) ? 0 : -1;
+    const int erased = ConfigStore().Erase(kSchema);
+    if (erased < 0)
+        return -1;
+    const bool reloaded = ReloadItems() == 0;
+    if (!reloaded)
+        kt_log_err("[%s-%s-%d] erased, but the items read before stay in force until a restart", KT_HERE);
+    return erased == 0 && reloaded && RemoveTree(kDialRuleFolder) ? 0 : 1;
 }

@@ -11,5 +11,7 @@ inline constexpr const char* kConfigDatabasePath = "/config/doorphone.db";
 /// Changes that were not saved are lost.
 void cfg_close();
 
-/// Erases every item and record, leaving a factory-fresh store. Returns 0 or -1; the caller then reboots.
+/// Erases every item and record, leaving a factory-fresh store; the caller then reboots. Returns 0; 1 when the
+/// records are gone but something stayed, traces in the file or items read before; -1 when nothing was erased. What
+/// stayed is logged.
 int cfg_reset_to_factory();

@@ -127,22 +127,41 @@ int Store::Write(const Work& work) {
 }
 
 int Store::Erase(const char* schema) {
-    const int result = Write([schema](Database& db) {
-        db.RunScript("PRAGMA defer_foreign_keys = ON");
-        for (const std::string& table : TableNames(db))
-            db.RunScript(("DELETE FROM \"" + table + '"').c_str());
-        db.RunScript(schema);  // Puts back the records that a new database has.
-    });
-    if (result != 0)
+    const std::lock_guard lock(m_connections->writerMutex);
+    Database* const writer = m_connections->writer.get();
+    if (!writer || !EmptyTables(*writer, schema))
         return -1;
     try {
         // Deleted rows stay in free pages and in the log until the file is rebuilt and the log emptied.
-        const std::lock_guard lock(m_connections->writerMutex);
-        m_connections->writer->RunScript("VACUUM; PRAGMA wal_checkpoint(TRUNCATE)");
+        writer->RunScript("VACUUM; PRAGMA wal_checkpoint(TRUNCATE)");
         return 0;
     } catch (const DatabaseError& error) {
         kt_log_err("[%s-%s-%d] erased, but traces may remain: %s", KT_HERE, error.what());
-        return -1;
+        return 1;
+    }
+}
+
+// A table is emptied in a few pages when no foreign key is checked, and an emptied log leaves room for them: so
+// even a full disk lets the erasure through. The keys are whole again afterwards, since no row is left.
+bool Store::EmptyTables(Database& writer, const char* schema) {
+    try {
+        writer.RunScript("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const DatabaseError& error) {
+        kt_log_warn("[%s-%s-%d] the log is not emptied: %s", KT_HERE, error.what());
+    }
+    try {
+        writer.RunScript("PRAGMA foreign_keys = OFF");
+        Transact(writer, "BEGIN IMMEDIATE", [schema](Database& db) {
+            for (const std::string& table : TableNames(db))
+                db.RunScript(("DELETE FROM \"" + table + '"').c_str());
+            db.RunScript(schema);  // Puts back the records that a new database has.
+        });
+        writer.RunScript("PRAGMA foreign_keys = ON");
+        return true;
+    } catch (const DatabaseError& error) {
+        writer.RunScript("PRAGMA foreign_keys = ON");
+        kt_log_err("[%s-%s-%d] nothing was erased: %s", KT_HERE, error.what());
+        return false;
     }
 }
 

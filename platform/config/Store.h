@@ -24,8 +24,8 @@ public:
     /// the disk fails, nothing is changed, the reason is logged and the result is -1. Writes do not nest.
     int Write(const Work& work);
 
-    /// Leaves the database as `schema` makes a new one, with nothing of what it held left in its files. Returns 0, or
-    /// -1 after logging the reason.
+    /// Leaves the database as `schema` makes a new one, with nothing of what it held left in its files. Returns 0; 1
+    /// when its records are gone but traces may remain in its files; -1 when nothing was erased. Each after a log line.
     int Erase(const char* schema);
 
     /// True for a device path that is the file of a store open in this process, or its log, or a folder that holds
@@ -36,6 +36,9 @@ public:
     int Read(const Work& work);
 
 private:
+    /// True once every table holds only what `schema` puts in a new database.
+    static bool EmptyTables(Database& writer, const char* schema);
+
     struct Connections;
     std::unique_ptr<Connections> m_connections;
 };

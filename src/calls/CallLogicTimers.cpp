@@ -225,7 +225,7 @@ CCallLogic::ResetOutcome CCallLogic::ResetToFactory() {
         return ResetOutcome::HeldTooBriefly;
     }
     kt_log_err("%s:: Now start to reset default factory setting", __func__);
-    if (EraseDevice())
+    if (EraseDevice() != Erasure::Nothing)
         return ResetOutcome::Erased;
     kt_log_err("%s reset default factory failed", __func__);
     return ResetOutcome::Failed;

@@ -168,7 +168,7 @@ int CDoorControl::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, 
         OnResetButton(wParam == 0);
         break;
     case MSG_CTRL_DOORPHONE_RESET_FACTORY:
-        RebootAfterReset(CSettingControl::GetInstance()->ResetToFactory() == 0);
+        RebootAfterReset(CSettingControl::GetInstance()->ResetToFactory() >= 0);
         break;
     case MSG_CTRL_DOORPHONE_INPUT_STATUS_CHANGED:
         ScheduleReport(m_bInputStatusPending, TIMER_ID_REPORT_DOOR_STATUS);
@@ -215,5 +215,5 @@ void CDoorControl::OnResetButtonSecond() {
     if (m_nResetButtonSeconds < kFactoryResetSeconds)
         return;
     KillTimer(TIMER_ID_LONG_PRESS_RESET_FACTORY);
-    RebootAfterReset(EraseDevice());
+    RebootAfterReset(EraseDevice() != Erasure::Nothing);
 }

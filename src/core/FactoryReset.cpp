@@ -1,5 +1,6 @@
 #include "core/FactoryReset.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/OldConfigCompat.h"
@@ -24,7 +25,8 @@ constexpr const char* kFactoryFolders[] = {
 /// sockets and locks in "/run", and the firmware's own files in "/app" are not.
 constexpr const char* kErasedFolders[] = {"/backup", "/config", "/data", "/sdcard", "/tmp"};
 
-/// What waits in memory would otherwise reach the disk again once the files are gone.
+/// What waits in memory would otherwise reach the disk again once the files are gone. It is dropped only once the
+/// store is erased: a reset that fails leaves the device working as it was.
 bool ForgetWhatWaits() {
     GetDoorHistoryControl()->Forget();
     GetEventLogControl()->Forget();
@@ -34,25 +36,45 @@ bool ForgetWhatWaits() {
     return COfflineDataControl::GetInstance()->Forget() && rules;
 }
 
-bool EmptyFolder(const std::string& folder);
+/// Whether files were removed, and whether all of them were.
+struct Removal {
+    bool any = false;
+    bool all = true;
+};
+
+void EmptyFolder(const std::string& folder, Removal& removal);
 
 /// The stores that stay open are erased in place, so their files stay, and a store's writes after the reset last.
-bool RemoveUnlessInUse(const std::string& path) {
-    return Store::IsInUse(path) ? EmptyFolder(path) : RemoveTree(path);
+void RemoveUnlessInUse(const std::string& path, Removal& removal) {
+    if (Store::IsInUse(path))
+        return EmptyFolder(path, removal);
+    const bool removed = RemoveTree(path);
+    removal.any |= removed;
+    removal.all &= removed;
+    if (!removed)
+        kt_log_err("%s-%s-%d: %s could not be removed", KT_HERE, path.c_str());
 }
 
-bool EmptyFolder(const std::string& folder) {
-    bool removed = true;
+void EmptyFolder(const std::string& folder, Removal& removal) {
     for (const std::string& name : ListFolder(folder))
-        removed = RemoveUnlessInUse(folder + '/' + name) && removed;
-    return removed;
+        RemoveUnlessInUse(folder + '/' + name, removal);
 }
 
-bool RemoveFiles() {
-    bool removed = true;
+/// First of all, so that a full disk has room for the stores' erasure.
+Removal RemoveFiles() {
+    Removal removal;
     for (const std::string folder : kErasedFolders)
-        removed = EmptyFolder(folder) && removed;
-    return removed;
+        EmptyFolder(folder, removal);
+    return removal;
+}
+
+/// The store is erased a second time once nothing waits: what reached it in between is gone too.
+int EraseStoreAndWhatWaits(bool& forgotten) {
+    const int erased = cfg_reset_to_factory();
+    if (erased < 0)
+        return erased;
+    forgotten = ForgetWhatWaits();
+    return std::max(erased, cfg_reset_to_factory() == 0 ? 0 : 1);
 }
 
 }  // namespace
@@ -65,12 +87,16 @@ bool MakeFactoryFolders() {
     return true;
 }
 
-bool EraseDevice() {
+Erasure EraseDevice() {
     kt_log_info("%s-%s-%d: erasing every setting and record", KT_HERE);
-    const bool forgotten = ForgetWhatWaits();
-    const bool erased = cfg_reset_to_factory() == 0 && RemoveFiles() && MakeFactoryFolders() &&
-                        TouchFile(kConfigMigratedMarker) && forgotten;
-    if (!erased)
-        kt_log_err("%s-%s-%d: the device may keep some of what it had", KT_HERE);
-    return erased;
+    const Removal files = RemoveFiles();
+    bool forgotten = false;
+    const int store = EraseStoreAndWhatWaits(forgotten);
+    if (store < 0)
+        kt_log_err("%s-%s-%d: the settings and records were not erased: the device keeps them", KT_HERE);
+    const bool remade = MakeFactoryFolders() && TouchFile(kConfigMigratedMarker);
+    if (store == 0 && files.all && remade && forgotten)
+        return Erasure::Whole;
+    kt_log_err("%s-%s-%d: the device may keep some of what it had", KT_HERE);
+    return store >= 0 || files.any ? Erasure::Partly : Erasure::Nothing;
 }

@@ -224,7 +224,15 @@ int CPhoneSetting::SetLogLevel(int level) {
 }
 
 int CPhoneSetting::ResetToFactory() {
-    return EraseDevice() ? 0 : -1;
+    switch (EraseDevice()) {
+    case Erasure::Whole:
+        return 0;
+    case Erasure::Partly:
+        return 1;
+    case Erasure::Nothing:
+        break;
+    }
+    return -1;
 }
 
 int CPhoneSetting::RunAutop(AutopRequest request, uint32_t choice) {

@@ -121,6 +121,7 @@ public:
     int GetLogLevel();
     int SetLogLevel(int level);
 
+    /// 0 when the device is erased whole, 1 when in part, -1 when nothing was erased.
     int ResetToFactory();
     int RunAutop(AutopRequest request = kAutopNow, uint32_t choice = 0);
 

@@ -28,7 +28,7 @@ public:
     int ProcessMsg(uint32_t, uint32_t, uint32_t, void*) { return 0; }
     int OnRequestAccountInfo();
     int RebootPhone();
-    int ResetToFactory();
+    int ResetToFactory();  ///< As `CPhoneSetting::ResetToFactory`.
 
     /// Stores a rule of the kind that it names, and has feature control act on the change.
     int SetAlwaysForward(const FORWARD_DATA* rule, int account);

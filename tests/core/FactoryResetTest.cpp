@@ -5,6 +5,7 @@
 #include "core/OldConfigCompat.h"
 #include "host/Root.h"
 #include "platform/config/Schedules.h"
+#include "platform/config/Store.h"
 #include "platform/config/Users.h"
 #include "platform/util/Files.h"
 #include "platform/util/Linked.h"
@@ -124,6 +125,23 @@ TEST_P(FactoryReset, LeavesADeviceAsItCameFromTheFactory) {
     for (const NEW_DOOR_SCHEDULE_T& schedule : Linked(schedules))
         ids.push_back(schedule.ID);
     EXPECT_THAT(ids, ElementsAre(kScheduleAlways, kScheduleNever));
+}
+
+TEST_P(FactoryReset, ThatCannotEraseTheStoreSaysSoAndLeavesTheDeviceWorking) {
+    UseTheDevice();
+    Swipe('A', "123456");  // Its entry waits for the disk.
+    ASSERT_EQ(ConfigStore().Write([](Database& db) {
+        db.RunScript("CREATE TRIGGER full BEFORE DELETE ON users BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    }),
+              0);
+    ResetTheDevice();
+    EXPECT_TRUE(Logged("the settings and records were not erased: the device keeps them"));
+    EXPECT_EQ(Reboots(), 1) << "its files are gone";
+    Advance(kReportsLapse);
+
+    EXPECT_THAT(Command("user list"), ElementsAre(HasSubstr("P1")));
+    EXPECT_THAT(Command("history"), Contains(HasSubstr("00123456")).Times(2)) << "nothing that waited is lost";
+    EXPECT_TRUE(DuressRuleFires());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, FactoryReset,
