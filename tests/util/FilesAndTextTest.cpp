@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "host/Root.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
@@ -32,6 +34,15 @@ TEST_F(Files, AFailedWriteLeavesNothingBehind) {
     EXPECT_FALSE(WriteFile("/new/taken", "a folder is in the way"));
     EXPECT_THAT(ListFolder("/new"), ElementsAre("taken"));
     EXPECT_EQ(ReadFile("/new/taken"), std::nullopt);
+}
+
+TEST_F(Files, AFileLargerThanTheDeviceReadsIsRefusedAndTheLargestIsRead) {
+    ASSERT_TRUE(WriteFile("/tmp/huge.json", "{}"));
+    ASSERT_EQ(truncate(DevicePath("/tmp/huge.json").c_str(), kLargestFileRead + 1), 0);
+    EXPECT_EQ(ReadFile("/tmp/huge.json"), std::nullopt);
+    EXPECT_TRUE(Logged("/tmp/huge.json is larger than the 33554432 bytes that the device reads: it is not read"));
+    ASSERT_EQ(truncate(DevicePath("/tmp/huge.json").c_str(), kLargestFileRead), 0);
+    EXPECT_THAT(ReadFile("/tmp/huge.json"), testing::Optional(testing::SizeIs(kLargestFileRead)));
 }
 
 TEST_F(Files, SharedMemoryOutlivesItsUsers) {
