@@ -51,9 +51,9 @@ void PointWebRelayAndLiftAt(const HttpServer& server) {
 
 void Report(benchmark::State& state, std::vector<double> milliseconds) {
     std::ranges::sort(milliseconds);
-    state.counters["p50_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
     state.counters["p99_ms"] = milliseconds[(milliseconds.size() * 99 - 1) / 100];
-    state.counters["max_ms"] = milliseconds.back();
+    state.counters["slowest_ms"] = milliseconds.back();
 }
 
 /// The platform renews all its users, again and again.
