@@ -172,7 +172,7 @@ int AuthenticationControl::OnLicensePlateAuthentication(std::string_view code, i
         Refuse(attempt, unknown, AccessFailure::NotFound);
         return -1;
     }
-    const AutoLock decision(m_decisionLock);
+    const AutoLock area(m_areaLock);
     const UserList user = GetUserControl()->GetUserById(keys->UserID);
     if (!user)
         return 0;
@@ -189,7 +189,7 @@ int AuthenticationControl::OnLicensePlateAuthentication(std::string_view code, i
 void AuthenticationControl::Decide(const Attempt& attempt, int userId) {
     if (userId == ICKeyControl::kUnknownCode)
         return RefuseUnknown(attempt);
-    const AutoLock decision(m_decisionLock);
+    const AutoLock area(m_areaLock);
     const UserList user = GetUserControl()->GetUserById(userId);
     if (!user)
         return;

@@ -88,6 +88,10 @@ public:
     /// The user whose first factor waits on the channel, if any.
     UserList CopyCurrentUser(int channel, bool updateCardFirst);
 
+    /// Held from the reading of a user's anti-passback area to its turn by the opening that follows, by each decision
+    /// on a known user here and by whoever else opens by anti-passback, so that no two let one person in at once.
+    CLock& AreaLock() { return m_areaLock; }
+
     void SetCardKeepActiveCallback(CardKeepActiveCallback callback);
     bool IsCardKeepActiveEnabled(int wiegand) const;
 
@@ -173,9 +177,7 @@ private:
 
     std::atomic<bool> m_started = false;
     mutable CLock m_lock;  ///< For the settings and the callback.
-    /// Held from the lookup of a code's user, which reads the side of the doors they are on, to the turn of that side
-    /// by the opening, so that two readers that decide one user's credentials at once never both let them through.
-    CLock m_decisionLock;
+    CLock m_areaLock;
     Settings m_settings;
     CardKeepActiveCallback m_cardKeepActiveCallback;
     std::array<Channel, kReaderChannelCount> m_channels;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "access/AuthenticationControl.h"
 #include "common/items/ActionUrl.h"
 #include "common/items/Relays.h"
 #include "common/messages/Web.h"
@@ -153,6 +154,7 @@ ActionUriResult OpenWithAntiPassback(const Opening& opening) {
 }  // namespace
 
 ActionUriResult OpenDoor(const ActionUriQuery& query) {
+    const AutoLock area(GetAuthenticationControl()->AreaLock());
     const Opening opening = GetTagValue_OpenRelay(query);
     kt_log_debug("=====This is Open Door Action======");
     kt_log_debug("UserName=%s DoorNum=%d SecurityMode=%d Name=%s UnlockType=%d AntiPassbackMode=%d",
