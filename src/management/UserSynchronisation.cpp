@@ -1,5 +1,6 @@
 #include "management/UserSynchronisation.h"
 
+#include <algorithm>
 #include <ranges>
 #include <utility>
 
@@ -109,6 +110,7 @@ int UserSynchronisation::OnHandleUserMeta(std::string_view path, std::string_vie
     const Differences differences = Compare(*stored, ReadMetas(*file));
     LogDifferences(differences);
     m_metaFileMd5 = md5;
+    m_staleAnswersDue += std::exchange(m_answersDue, 0);
     m_incomplete = !differences.goneIds.empty() && cfg_del_doorusers(differences.goneIds) != 0;
 
     // What the previous file still waited for is either among the differences again, or has been withdrawn.
@@ -117,12 +119,17 @@ int UserSynchronisation::OnHandleUserMeta(std::string_view path, std::string_vie
     m_resume.reset();
     AddMetaToList(differences.changed);
     AddMetaToList(differences.added);
-    SendMsgToRequestUserInfo();
+    RequestNext();
     return 1;
 }
 
 int UserSynchronisation::OnHandleUserInfo(std::string_view path, int defaultSource) {
     m_nUserDataRetryCount = 0;
+    // An older version of a user than the meta file names: each user waits for the answer to its own request.
+    if (CountAnswer()) {
+        kt_log_err("user an answer to a request of an older meta file is passed over");
+        return 0;
+    }
     if (m_pending.empty()) {
         kt_log_err("user nothing to be updated!");
         return 0;
@@ -139,8 +146,17 @@ int UserSynchronisation::OnHandleUserInfo(std::string_view path, int defaultSour
     const int result = cfg_update_doorusers(users.get());
     m_incomplete |= result != 0;
     kt_log_err("user process FILE finish");
-    SendMsgToRequestUserInfo();
+    RequestNext();
     return result;
+}
+
+bool UserSynchronisation::CountAnswer() {
+    if (m_staleAnswersDue > 0) {
+        --m_staleAnswersDue;
+        return true;
+    }
+    m_answersDue = std::max(0, m_answersDue - 1);
+    return false;
 }
 
 UserList UserSynchronisation::ReadUsers(const std::vector<JsonData>& elements, int sourceType) {
@@ -186,6 +202,12 @@ UserSynchronisation::Position UserSynchronisation::Remove(Position user) {
 }
 
 void UserSynchronisation::SendMsgToRequestUserInfo() {
+    m_staleAnswersDue = 0;
+    m_answersDue = 0;
+    RequestNext();
+}
+
+void UserSynchronisation::RequestNext() {
     CDoorControl::GetInstance()->KillTimer(TIMER_ID_REQUEST_USER_INFO_TIMEOUT);
     if (m_pending.empty()) {
         Finish();
@@ -197,6 +219,7 @@ void UserSynchronisation::SendMsgToRequestUserInfo() {
     if (request.Count > 0) {
         kt_log_err("user send msg to dclient count:%d IDs:%s", static_cast<int>(request.Count), request.PerIDs);
         PostMsgToDclient(MSG_P2D_REQUEST_USER_INFO, request);
+        ++m_answersDue;
         CDoorControl::GetInstance()->SetTimer(TIMER_ID_REQUEST_USER_INFO_TIMEOUT, kRequestTimeoutTicks);
         CountRequest(next);
     }

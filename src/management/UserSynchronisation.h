@@ -20,11 +20,13 @@ public:
     /// Returns 1, or -1 when the file cannot be used: nothing has changed then.
     int OnHandleUserMeta(std::string_view path, std::string_view md5);
 
-    /// Stores one batch in one transaction and asks for the next. Returns 0, or -1 when it was not stored.
+    /// Stores one batch in one transaction and asks for the next; one that answers a request of an older meta file is
+    /// passed over. Returns 0, or -1 when it was not stored.
     /// `defaultSource` is for a file that does not name its source.
     int OnHandleUserInfo(std::string_view path, int defaultSource);
 
-    /// Gives up the users that were asked for and not delivered, and asks for the next batch.
+    /// When a request has timed out: gives up the users that were asked for and not delivered, expects no answer to
+    /// any request sent so far, and asks for the next batch.
     void SendMsgToRequestUserInfo();
 
 private:
@@ -34,6 +36,10 @@ private:
     };
     using Position = std::list<PendingUser>::iterator;
 
+    void RequestNext();
+    /// True for an answer to a request of an older meta file. The answers come in the order of the requests, and
+    /// none tells which request it answers.
+    bool CountAnswer();
     void AddMetaToList(const std::vector<DOOR_USER_META_T>& metas);
     /// Nothing when the user is not pending.
     std::optional<DOOR_USER_META_T> GetMetaAndRemoveFromList(const std::string& perId);
@@ -54,4 +60,7 @@ private:
     std::string m_metaFileMd5;
     /// Something of the present meta file was not applied, so it must not be acknowledged.
     bool m_incomplete = false;
+    /// Requests that await their answers: those of older meta files come first.
+    int m_staleAnswersDue = 0;
+    int m_answersDue = 0;
 };

@@ -226,7 +226,9 @@ TEST_F(UserSync, ANewListDropsTheUsersThatTheOldOneStillWaitedFor) {
     List({"A", "B"}, "1");
     List({"B"}, "2");
     ASSERT_THAT(LastRequest(), ElementsAre("B"));
-    Supply({"A", "B"});  // The answer to the first request.
+    Supply({"A", "B"});  // The answer to the first request: its B may be older than the second list says.
+    EXPECT_THAT(Stored(), IsEmpty());
+    Supply({"B"});
     EXPECT_THAT(Stored(), ElementsAre("B"));
     EXPECT_THAT(Acknowledged(), ElementsAre("2"));
 
@@ -235,6 +237,21 @@ TEST_F(UserSync, ANewListDropsTheUsersThatTheOldOneStillWaitedFor) {
     Supply({"A", "C"});  // Another copy of that answer, later still.
     EXPECT_THAT(Stored(), ElementsAre("B", "C"));
     EXPECT_THAT(Acknowledged(), ElementsAre("2", "3"));
+}
+
+TEST_F(UserSync, AnswersThatComeAfterNewerListsLeaveTheUserAtItsLatestVersion) {
+    for (const char* version : {"1", "2", "3"})
+        List({"A"}, std::string("m") + version, version);
+    for (const char* card : {"00000001", "00000002"}) {
+        Supply({"A"}, card);
+        EXPECT_THAT(Acknowledged(), IsEmpty()) << card;
+    }
+    Supply({"A"}, "00000003");
+    EXPECT_THAT(Acknowledged(), ElementsAre("m3"));
+    const UserList user(cfg_get_user_by_perid("A", source::kAny));
+    ASSERT_TRUE(user);
+    EXPECT_THAT(Codes(user->pICKey), ElementsAre("00000003"));
+    EXPECT_STREQ(user->Meta, "3");
 }
 
 TEST_F(UserSync, ABatchThatTheStoreRefusesIsRolledBackAndNotAcknowledged) {
