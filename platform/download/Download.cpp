@@ -29,8 +29,7 @@ std::string UrlPart(CURLU* url, CURLUPart part) {
 void Prepare(Transfer& transfer, const DownloadOptions& options) {
     transfer.AllowProtocols(kProtocols);
     transfer.Set(CURLOPT_FOLLOWLOCATION, 1L);  // The login is not sent on to another host.
-    if (options.maxBytes > 0)
-        transfer.LimitAnswer(options.maxBytes);
+    transfer.LimitAnswer(options.maxBytes > 0 ? options.maxBytes : Transfer::kLargestAnswer);
     if (!options.user.empty())
         transfer.SetLogin(options.user, options.password, CURLAUTH_BASIC);
 }

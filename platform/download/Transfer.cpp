@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr size_t kDefaultAnswerLimit = 16 * 1024 * 1024;
 constexpr long kMaxRedirects = 5;
 constexpr const char* kWebProtocols = "http,https";
 /// How often a waiting transfer looks whether its worker is asked to stop.
@@ -52,7 +51,6 @@ Transfer::Transfer(const std::string& url, Duration timeout) {
     Set(CURLOPT_CLOSESOCKETFUNCTION, &Transfer::CloseSocket);
     Set(CURLOPT_CLOSESOCKETDATA, this);
     AllowProtocols(kWebProtocols);
-    LimitAnswer(kDefaultAnswerLimit);
     if (FileExists(kTrustedCertificates)) {
         Set(CURLOPT_CAINFO, DevicePath(kTrustedCertificates));
         Set(CURLOPT_CAPATH, nullptr);
@@ -83,7 +81,14 @@ void Transfer::SetPostBody(std::string_view body) {
 
 void Transfer::LimitAnswer(size_t bytes) {
     m_answerLimit = bytes;
+    m_longerAnswerFails = true;
     Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bytes));
+}
+
+void Transfer::KeepAnswerStart(size_t bytes) {
+    m_answerLimit = bytes;
+    m_longerAnswerFails = false;
+    Set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t{0});
 }
 
 CURLcode Transfer::Perform() {
@@ -93,8 +98,7 @@ CURLcode Transfer::Perform() {
     if (curl_multi_add_handle(multi.get(), Handle()) != CURLM_OK)
         return CURLE_FAILED_INIT;
     const CURLcode result = RunUntilDoneOrStopped(multi.get());
-    if (result == CURLE_ABORTED_BY_CALLBACK)
-        CutConnections();
+    CutConnections();
     curl_multi_remove_handle(multi.get(), Handle());
     return result;
 }
@@ -113,9 +117,10 @@ long Transfer::Status() const {
 size_t Transfer::Receive(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<Transfer*>(self);
     const size_t length = size * count;
-    if (length > transfer.m_answerLimit - transfer.m_answer.size())
+    const size_t room = transfer.m_answerLimit - transfer.m_answer.size();
+    if (length > room && transfer.m_longerAnswerFails)
         return 0;
-    transfer.m_answer.append(data, length);
+    transfer.m_answer.append(data, std::min(length, room));
     return length;
 }
 

@@ -11,15 +11,17 @@
 #include "platform/util/Clock.h"
 
 /// One libcurl transfer with safe defaults: HTTP and HTTPS only (after a redirect too), certificates checked, no
-/// signals, no proxy, a time-out, and an end as soon as the calling worker is asked to stop. A stopped transfer
-/// cuts its connections first, for libcurl would otherwise take leave of the server and wait for its answer: an SMTP
-/// transfer would even end the mail that it was sending.
+/// signals, no proxy, a time-out, and an end as soon as the calling worker is asked to stop. A transfer that has
+/// ended, or was stopped, cuts its connections, for none is used again and libcurl would otherwise take leave of the
+/// server and wait up to two minutes for its answer, past the time-out and the stop: a stopped SMTP transfer would
+/// even end the mail that it was sending.
 ///
 /// Servers are trusted by the system's certificates or, when it exists, by `kTrustedCertificates` alone.
 /// `Perform` blocks, so it belongs on a worker and never on the loop thread.
 class Transfer {
 public:
     static constexpr const char* kTrustedCertificates = "/config/Certs/ca.pem";
+    static constexpr size_t kLargestAnswer = 16 * 1024 * 1024;
 
     Transfer(const std::string& url, Duration timeout);
     Transfer(const Transfer&) = delete;
@@ -36,8 +38,11 @@ public:
     void SetLogin(const std::string& user, const std::string& password, unsigned long methods = CURLAUTH_ANY);
     void AddHeader(const std::string& line);
     void SetPostBody(std::string_view body);
-    /// A longer answer fails with `CURLE_WRITE_ERROR` or `CURLE_FILESIZE_EXCEEDED`. The default is 16 MiB.
-    void LimitAnswer(size_t bytes);
+    /// Keeps the answer for `Answer`; a longer one fails with `CURLE_WRITE_ERROR` or `CURLE_FILESIZE_EXCEEDED`.
+    /// Without this or `KeepAnswerStart` the answer is read and thrown away, so that an endless one costs no memory.
+    void LimitAnswer(size_t bytes = kLargestAnswer);
+    /// Keeps the first bytes of the answer, and reads the rest without keeping it.
+    void KeepAnswerStart(size_t bytes);
 
     /// An HTTP error status is not a failure here: look at `Status`.
     CURLcode Perform();
@@ -58,6 +63,7 @@ private:
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_handle{nullptr, curl_easy_cleanup};
     std::string m_answer;
     size_t m_answerLimit = 0;
+    bool m_longerAnswerFails = false;
 };
 
 /// A part of a URL, percent-decoded. Nothing when the URL is malformed or lacks it.

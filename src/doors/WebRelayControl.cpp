@@ -17,6 +17,8 @@
 namespace {
 
 constexpr Duration kRequestTimeout = 5s;
+/// As much of the relay's answer as is logged.
+constexpr size_t kLoggedAnswer = 512;
 constexpr long kFirstHttpError = 400;
 
 std::string Loggable(const std::string& url) {
@@ -28,6 +30,7 @@ bool WebRelayHttpGet(const std::string& url, const std::string& user, const std:
     kt_log_err("url:%s username:%s", Loggable(url).c_str(), user.c_str());
     Transfer transfer(url, kRequestTimeout);
     transfer.Set(CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    transfer.KeepAnswerStart(kLoggedAnswer);
     if (!CActionUrlCtrl::IsUrlContainsUserInfo(url))
         transfer.SetLogin(user, password);
     const bool answered = transfer.Perform() == CURLE_OK;

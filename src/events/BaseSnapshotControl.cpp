@@ -36,6 +36,7 @@ void Prepare(Transfer& transfer, const std::string& url, AuthInfo& auth) {
     transfer.Set(CURLOPT_FOLLOWLOCATION, 1L);
     transfer.Set(CURLOPT_MAXREDIRS, kMaxRedirects);
     transfer.Set(CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    transfer.LimitAnswer();
     const bool hasLogin = !auth.szUserName.empty() && !auth.szPassword.empty();
     if (auth.bUseAuth && (hasLogin || TakeLoginFromUrl(url, auth)))
         transfer.SetLogin(auth.szUserName, auth.szPassword);

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "common/items/ActionUrl.h"
 #include "common/items/ActionUrls.h"
 #include "common/items/Lifts.h"
@@ -5,9 +7,11 @@
 #include "common/items/Status.h"
 #include "events/ActionUrlControl.h"
 #include "events/ActionUrlVariables.h"
+#include "platform/download/Transfer.h"
 #include "platform/util/Text.h"
 #include "support/DoorStation.h"
 #include "support/HttpServer.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -156,6 +160,47 @@ TEST_F(ActionUrlSender, AStalledServerGetsTwoAttemptsWhileTheQueueStaysBounded) 
     EXPECT_THAT(stalled.Requests(), SizeIs(2));
     EXPECT_THAT(m_server.Requests(), SizeIs(CActionUrlCtrl::kMaxWaiting));
     EXPECT_THAT(LogLines("Drop action url msg"), SizeIs(1));
+}
+
+/// Answers each request with a body that never ends.
+constexpr const char* kEndlessServer = R"(
+import socket, sys, threading
+server = socket.create_server(("127.0.0.1", int(sys.argv[1])))
+print("listening", flush=True)
+def answer(client):
+    print(client.recv(4096).split(b"\r\n")[0], flush=True)
+    try:
+        client.sendall(b"HTTP/1.1 200 OK\r\n\r\n")
+        while True:
+            client.sendall(bytes(65536))
+    except OSError:
+        pass
+while True:
+    threading.Thread(target=answer, args=(server.accept()[0],)).start()
+)";
+
+size_t PeakResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word && word != "VmHWM:") {
+    }
+    size_t kilobytes = 0;
+    status >> kilobytes;
+    return kilobytes;
+}
+
+TEST_F(ActionUrlSender, AnAnswerThatNeverEndsIsReadIntoNothing) {
+    // Far less than one kept answer; an emulator's own code cache grows by a few megabytes meanwhile.
+    constexpr size_t kMostKilobytes = Transfer::kLargestAnswer / 2 / 1024;
+    const int port = FreePort();
+    Process server({"/usr/bin/python3", "-c", kEndlessServer, std::to_string(port)});
+    ASSERT_TRUE(server.Expect("listening"));
+    const size_t peak = PeakResidentKilobytes();
+    Send(Format("http://127.0.0.1:%d/endless", port));
+    Drain();
+    EXPECT_THAT(server.Output(), HasSubstr("GET /endless HTTP/1.1'\nb'GET /endless"));
+    EXPECT_THAT(LogLines("send failed!"), SizeIs(1));
+    EXPECT_LT(PeakResidentKilobytes() - peak, kMostKilobytes);
 }
 
 TEST_F(ActionUrlSender, AFailedLiftRequestDropsTheRestOfItsSequence) {

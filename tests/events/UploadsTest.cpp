@@ -187,27 +187,71 @@ TEST_F(Uploads, MailThatDemandsStartTlsIsNeverSentInTheClear) {
     EXPECT_THAT(m_server->Output(), IsEmpty());
 }
 
-/// Takes a mail up to its DATA command, then falls silent. It prints what it receives.
+/// Answers every command but the one named, to which it falls silent. It prints what it receives.
 constexpr const char* kMailServerThatStalls = R"(
 import socket, sys
 server = socket.create_server(("127.0.0.1", int(sys.argv[1])))
+silent = sys.argv[2].encode()
 client = server.accept()[0]
 client.sendall(b"220 ready\r\n")
+mail = None
 while data := client.recv(4096):
     print(repr(data), flush=True)
-    if not data.startswith(b"DATA"):
-        client.sendall(b"250 ok\r\n")
+    if mail is not None:
+        mail += data
+        if not mail.endswith(b"\r\n.\r\n"):
+            continue
+        mail, data = None, b"."
+    if data.startswith(silent):
+        continue
+    if data.startswith(b"DATA"):
+        mail = b""
+    client.sendall(b"250 ok\r\n" if mail is None else b"354 go on\r\n")
 print("closed", flush=True)
 )";
 
 TEST_F(Uploads, AStopEndsNoMailThatTheServerHasNotYetTaken) {
-    StartServer("tcp", {kPython, "-c", kMailServerThatStalls, std::to_string(m_port)});
+    StartServer("tcp", {kPython, "-c", kMailServerThatStalls, std::to_string(m_port), "DATA"});
     SetMailAccount(0, "smtp://" + Address(), "first@example.org");
     GetSMTPControl()->Add("", SMTPControl::kEveryEvent, SMTPControl::kByMask);
     ASSERT_TRUE(m_server->Expect("DATA"));
     Restart();
     EXPECT_TRUE(m_server->Expect("closed"));
     EXPECT_THAT(m_server->Output(), testing::EndsWith("b'DATA\\r\\n'\nclosed\n"));
+}
+
+// libcurl would wait two minutes for the answer to QUIT, past every time-out.
+TEST_F(Uploads, AMailServerThatNeverAnswersQuitHasTheMailAtOnce) {
+    StartServer("tcp", {kPython, "-c", kMailServerThatStalls, std::to_string(m_port), "QUIT"});
+    SetMailAccount(0, "smtp://" + Address(), "first@example.org");
+    EXPECT_EQ(SendTestMail(), "No error");
+    EXPECT_TRUE(m_server->Expect("closed"));
+    EXPECT_THAT(Command("events"), testing::Contains(HasSubstr("Email status=1 info=first@example.org")));
+}
+
+/// Serves anonymous uploads into a folder, and never answers QUIT.
+constexpr const char* kFtpServerThatStalls = R"(
+import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+class Silent(FTPHandler):
+    def ftp_QUIT(self, line):
+        print("QUIT", flush=True)
+Silent.authorizer = DummyAuthorizer()
+Silent.authorizer.add_anonymous(sys.argv[2], perm="elradfmw")
+FTPServer(("127.0.0.1", int(sys.argv[1])), Silent).serve_forever()
+)";
+
+TEST_F(Uploads, AnFtpServerThatNeverAnswersQuitHoldsUpNoFurtherUpload) {
+    StartServer("tcp", {kPython, "-c", kFtpServerThatStalls, std::to_string(m_port), m_served.Path()});
+    item::kFtpServer.Set(Address());
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        WriteFile(kPicturePath, name);
+        GetFTPControl()->AddPicData(kPicturePath, name);
+        ASSERT_TRUE(PictureIsDeleted()) << name;
+        EXPECT_EQ(m_served.Read(name), name);
+    }
 }
 
 TEST_F(Uploads, FtpDeliversWithTheConfiguredLoginAndDeletesTheFileEitherWay) {
