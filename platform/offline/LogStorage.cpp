@@ -16,8 +16,12 @@ CREATE TABLE IF NOT EXISTS logs (
 void DropOldest(Database& db, int capacity) {
     // Counting reads the whole table, so the range of ids is asked first.
     const auto range = db.Number("SELECT (SELECT max(id) FROM logs) - (SELECT min(id) FROM logs)");
-    if (range >= capacity)
+    if (range < capacity)
+        return;
+    const int dropped =
         db.Run("DELETE FROM logs WHERE id <= (SELECT id FROM logs ORDER BY id DESC LIMIT 1 OFFSET ?)", capacity);
+    if (dropped > 0)
+        kt_log_warn("[%s-%s-%d] the offline store is full: dropped its %d oldest reports", KT_HERE, dropped);
 }
 
 }  // namespace

@@ -110,8 +110,10 @@ TEST_F(LogStorage, DropsTheOldestOnlyWhenItIsFull) {
     storage.Delete({logs.at(1).id, logs.at(2).id});
     storage.Save(Numbered(5, 6), 4);
     EXPECT_EQ(NumbersIn(storage), "1456");
+    EXPECT_FALSE(Logged("dropped"));
     storage.Save(Numbered(7, 8), 4);
     EXPECT_EQ(NumbersIn(storage), "5678");
+    EXPECT_THAT(LogLines("offline store"), ElementsAre(HasSubstr("is full: dropped its 2 oldest reports")));
 }
 
 TEST_F(LogStorage, ARepeatedConfirmationSparesNewerEntries) {
