@@ -52,9 +52,8 @@ bool SendToCloud(const std::string& path, const std::string& name, bool isLog) {
         url += "/pic/";
 
     if (overHttp)
-        GetHttpControl()->AddFileData(path, name, url, "", "", false, FileUploadCallback);
-    else
-        GetFTPControl()->AddPicData(path, name, url, target.szUser, target.szPassword);
+        return GetHttpControl()->AddFileData(path, name, url, "", "", false, FileUploadCallback);
+    GetFTPControl()->AddPicData(path, name, url, target.szUser, target.szPassword);
     return true;
 }
 

@@ -188,11 +188,13 @@ void CActivityControl::ProcessEvent() {
 /// Uploads the external camera's picture when it has come. True when there is nothing more to wait for.
 bool CActivityControl::CheckPicture(Pending& pending) {
     CaptureFile& picture = pending.event.externalPicture;
-    const bool hasCamera = CThirdCamPicControl::GetInstance()->ThirdCamraEnable();
+    CThirdCamPicControl& camera = *CThirdCamPicControl::GetInstance();
+    const bool hasCamera = camera.ThirdCamraEnable();
     if (hasCamera && (picture.path.empty() || !FileExists(picture.path))) {
         if (--pending.checksLeft > 0)
             return false;
         kt_log_err("CActivityControl: check activity retry send.  TCPicPath no exist file is %s", picture.path.c_str());
+        camera.Abandon(picture.path);
         return true;
     }
     kt_log_info("CActivityControl: check activity event success, file is %s", picture.path.c_str());

@@ -74,7 +74,7 @@ bool Store(std::string_view picture, const std::string& path) {
 }  // namespace
 
 void CBaseSnapshotControl::Init() {
-    if (!m_tasks.Start("Snapshot", [this](const BASE_SNAPSHOT_TASK_T& task) { ProcessTask(task); }))
+    if (!m_tasks.Start("Snapshot", [this](const BASE_SNAPSHOT_TASK_T& task) { CarryOut(task); }))
         kt_log_err("%s-%s-%d: Snapshot controller already running, no need to reinitialize\n", KT_HERE);
 }
 
@@ -84,6 +84,8 @@ void CBaseSnapshotControl::DeInit() {
                     m_tasks.Discard());
     else
         kt_log_debug("%s-%s-%d: Snapshot controller not running, no need to deinitialize\n", KT_HERE);
+    const AutoLock lock(m_wantedLock);
+    m_wanted.clear();
 }
 
 void CBaseSnapshotControl::AddTask(std::string_view name, std::string_view path) {
@@ -94,8 +96,44 @@ void CBaseSnapshotControl::AddTask(std::string_view name, std::string_view path)
     BASE_SNAPSHOT_TASK_T task{.nCreateTime = kt_get_uptime_seconds()};
     CopyText(task.szName, name);
     CopyText(task.szPath, path);
-    if (!m_tasks.Add(task))
-        kt_log_err("%s-%s-%d: Task queue full (100), discarding new task", KT_HERE);
+    {
+        const AutoLock lock(m_wantedLock);
+        m_wanted.insert(task.szPath);
+    }
+    if (m_tasks.Add(task))
+        return;
+    kt_log_err("%s-%s-%d: Task queue full (100), discarding new task", KT_HERE);
+    const AutoLock lock(m_wantedLock);
+    Forget(task.szPath);
+}
+
+void CBaseSnapshotControl::Abandon(const std::string& path) {
+    if (path.empty())
+        return;
+    const AutoLock lock(m_wantedLock);
+    if (!Forget(path))
+        RemoveFile(path);
+}
+
+void CBaseSnapshotControl::CarryOut(const BASE_SNAPSHOT_TASK_T& task) {
+    if (IsWanted(task.szPath))
+        ProcessTask(task);
+    const AutoLock lock(m_wantedLock);
+    if (!Forget(task.szPath))
+        RemoveFile(task.szPath);
+}
+
+bool CBaseSnapshotControl::IsWanted(const std::string& path) const {
+    const AutoLock lock(m_wantedLock);
+    return m_wanted.contains(path);
+}
+
+bool CBaseSnapshotControl::Forget(const std::string& path) {
+    const auto wanted = m_wanted.find(path);
+    if (wanted == m_wanted.end())
+        return false;
+    m_wanted.erase(wanted);
+    return true;
 }
 
 bool CBaseSnapshotControl::IsSnapshotReady(std::string_view path) {

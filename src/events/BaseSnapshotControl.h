@@ -1,8 +1,10 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "common/Lock.h"
 #include "platform/util/JobThread.h"
 
 /// A request for one picture.
@@ -30,6 +32,9 @@ public:
     /// Stops the worker and discards the queued tasks.
     void DeInit();
     virtual void AddTask(std::string_view name, std::string_view path);
+    /// Nobody waits for the picture at `path` any more: a task still queued for it fetches nothing, and the picture
+    /// is removed whether it is there already or comes later.
+    void Abandon(const std::string& path);
     static bool IsSnapshotReady(std::string_view path);
 
 protected:
@@ -40,5 +45,12 @@ protected:
     static int DownloadFile(const std::string& url, const std::string& path, int retries, AuthInfo& auth);
 
 private:
+    void CarryOut(const BASE_SNAPSHOT_TASK_T& task);
+    bool IsWanted(const std::string& path) const;
+    /// False when the path was abandoned, or never asked for.
+    bool Forget(const std::string& path);
+
+    mutable CLock m_wantedLock;
+    std::multiset<std::string> m_wanted;  ///< The paths of the queued tasks that somebody still waits for.
     JobThread<BASE_SNAPSHOT_TASK_T> m_tasks{kMaxTasks};
 };

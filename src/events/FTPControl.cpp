@@ -84,5 +84,8 @@ void CFTPControl::AddPicData(std::string_view path, std::string_view name, std::
     CFTPPicData upload{std::string(path), std::string(name), std::string(server), std::string(user),
                        std::string(password)};
     kt_log_debug("strPath:%s\n", upload.strPath.c_str());
-    m_uploads.Add(std::move(upload));
+    if (m_uploads.Add(upload))
+        return;
+    kt_log_err("%s-%d, Ftp Event Reached Max, drop %s", __func__, __LINE__, upload.strPath.c_str());
+    RemoveFile(upload.strPath);
 }

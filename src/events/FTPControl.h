@@ -30,15 +30,18 @@ public:
 /// Uploads pictures and logs by FTP, one at a time. Any thread may add to its queue.
 class CFTPControl : public Singleton<CFTPControl> {
 public:
+    static constexpr size_t kMaxQueued = 20;
+
     /// Both return -1 when there is nothing to do.
     int Start();
     int Stop();
 
+    /// With a full queue the upload is dropped, and its file deleted.
     void AddPicData(std::string_view path, std::string_view name, std::string_view server = {},
                     std::string_view user = {}, std::string_view password = {});
 
 private:
-    JobThread<CFTPPicData> m_uploads;
+    JobThread<CFTPPicData> m_uploads{kMaxQueued};
 };
 
 inline CFTPControl* GetFTPControl() {

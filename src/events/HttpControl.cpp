@@ -127,11 +127,14 @@ int HttpControl::Stop() {
     return -1;
 }
 
-void HttpControl::AddFileData(std::string_view path, std::string_view name, std::string_view url, std::string_view user,
+bool HttpControl::AddFileData(std::string_view path, std::string_view name, std::string_view url, std::string_view user,
                               std::string_view password, bool usingHttps, HttpData::Callback callback) {
     using std::string;
-    if (m_uploads.Add({string(path), string(name), string(url), string(user), string(password), usingHttps, callback}))
+    if (m_uploads.Add(
+            {string(path), string(name), string(url), string(user), string(password), usingHttps, callback})) {
         kt_log_err("%s-%s-%d, add to queue pFilePath:%s\n", KT_HERE, string(path).c_str());
-    else
-        kt_log_err("%s-%s-%d, Http Event Reached Max\n", KT_HERE);
+        return true;
+    }
+    kt_log_err("%s-%s-%d, Http Event Reached Max\n", KT_HERE);
+    return false;
 }

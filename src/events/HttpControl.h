@@ -37,8 +37,8 @@ public:
     int Start();
     int Stop();
 
-    /// With a full queue the upload is dropped: its file stays and the callback is not called.
-    void AddFileData(std::string_view path, std::string_view name, std::string_view url, std::string_view user,
+    /// With a full queue the upload is dropped and false returned: its file stays and the callback is not called.
+    bool AddFileData(std::string_view path, std::string_view name, std::string_view url, std::string_view user,
                      std::string_view password, bool usingHttps, HttpData::Callback callback);
 
     /// Performs one upload on the calling worker. A broken transfer is tried three times, a refusal once.

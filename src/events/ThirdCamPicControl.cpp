@@ -16,10 +16,21 @@ void RequestSnapshotUrl() {
     ipc_send(peer::kOnvif, MSG_P2ONVIFCLIENT_GET_SNAPSHOT_URL, 0, 0);
 }
 
+void RemovePictures() {
+    for (const std::string& name : ListFolder(CThirdCamPicControl::kPictureFolder))
+        RemoveFile(CThirdCamPicControl::kPictureFolder + name);
+}
+
 }  // namespace
+
+CThirdCamPicControl::~CThirdCamPicControl() {
+    DeInit();
+    RemovePictures();
+}
 
 void CThirdCamPicControl::Init() {
     MakeFolders(kPictureFolder);
+    RemovePictures();
     CBaseSnapshotControl::Init();
     ReloadCfg();
 }

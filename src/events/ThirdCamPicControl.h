@@ -8,12 +8,13 @@
 #include "platform/util/Singleton.h"
 
 /// Fetches pictures from the IP camera that watches the door. Its snapshot URL is either configured or found by the
-/// ONVIF client process. Any thread may call it.
+/// ONVIF client process. Any thread may call it. The pictures in its folder are on their way to a server, so none
+/// outlives a run: what a stop or a power cut leaves there is removed.
 class CThirdCamPicControl : public CBaseSnapshotControl, public Singleton<CThirdCamPicControl> {
 public:
     static constexpr const char* kPictureFolder = "/config/Door/Key/ThirdCameraPicture/";
 
-    ~CThirdCamPicControl() override { DeInit(); }
+    ~CThirdCamPicControl() override;
 
     void Init() override;
     /// Any change has the ONVIF client look for the URL again.

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <thread>
+
 #include "ReportingStation.h"
 #include "common/items/Access.h"
 #include "common/items/Account.h"
@@ -351,6 +353,28 @@ TEST_F(Pictures, AReportWaitsFiveChecksForAStalledCamera) {
     EXPECT_THAT(Activities(), IsEmpty());
     Advance(1s);
     EXPECT_THAT(Activities(), SizeIs(1));
+}
+
+TEST_F(Pictures, APictureThatComesAfterItsReportIsRemovedAndTheQueuedOnesAreNotFetched) {
+    std::atomic<int> asked = 0;
+    std::atomic<bool> answering = false;
+    const HttpServer camera([&](const HttpRequest&) {
+        ++asked;
+        while (!answering)
+            std::this_thread::sleep_for(10ms);
+        return HttpAnswer{.body = "late picture"};
+    });
+    UseSignedNamesAndCamera(camera.Url("/snapshot"));
+    for (int card = 0; card < 3; ++card)
+        Raise({.type = Type::Rfcard});
+    ASSERT_TRUE(Eventually([&] { return asked == 1; }));
+    Advance(5s);
+    EXPECT_THAT(Activities(), SizeIs(3));
+
+    answering = true;
+    EXPECT_TRUE(Eventually([this] { return Logged("DownloadSnapshot success"); }));
+    EXPECT_TRUE(Eventually([] { return ListFolder(ExternalPicturePath("")).empty(); }));
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(Pictures, WithoutAnAddressTheCloudIsToldTheCamerasName) {

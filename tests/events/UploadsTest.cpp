@@ -254,6 +254,28 @@ TEST_F(Uploads, AnFtpServerThatNeverAnswersQuitHoldsUpNoFurtherUpload) {
     }
 }
 
+TEST_F(Uploads, PicturesForAStalledFtpServerAreBoundedAndNoneOutlivesTheRun) {
+    StartServer("tcp", {kPython, "-c", kMailServerThatStalls, std::to_string(m_port), "USER"});
+    item::kFtpServer.Set(Address());
+    const auto upload = [](size_t picture) {
+        const std::string name = Format("%zu.jpg", picture);
+        WriteFile(ExternalPicturePath(name), "picture");
+        GetFTPControl()->AddPicData(ExternalPicturePath(name), name);
+    };
+    upload(0);
+    ASSERT_TRUE(m_server->Expect("USER"));
+    for (size_t picture = 1; picture <= CFTPControl::kMaxQueued + 1; ++picture)
+        upload(picture);
+    EXPECT_THAT(LogLines("Ftp Event Reached Max"), SizeIs(1));
+    EXPECT_THAT(ListFolder(ExternalPicturePath("")), SizeIs(CFTPControl::kMaxQueued + 1));
+
+    Restart([] {
+        EXPECT_THAT(ListFolder(ExternalPicturePath("")), IsEmpty());
+        WriteFile(ExternalPicturePath("left.jpg"), "left by a power cut");
+    });
+    EXPECT_THAT(ListFolder(ExternalPicturePath("")), IsEmpty());
+}
+
 TEST_F(Uploads, FtpDeliversWithTheConfiguredLoginAndDeletesTheFileEitherWay) {
     StartServer("tcp", {kPython, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(m_port), "-w", "-d",
                         m_served.Path(), "-u", "door", "-P", "s3cret"});
