@@ -36,7 +36,7 @@ std::string ReaderListFromOlderSettings(int relay) {
     }
     for (int channel = 0; channel < kReaderChannelCount; ++channel) {
         const int address = item::kOsdpAddress[channel].Get();
-        if (address >= 0 && address < kOsdpAddressCount && (item::kOsdpDoorMask[channel].Get() & DoorBit(relay)))
+        if (address != kNoOsdpAddress && (item::kOsdpDoorMask[channel].Get() & DoorBit(relay)))
             readers += Format(";RS485_%c_%d", 'A' + channel / kOsdpReadersPerPort, address);
     }
     return readers;

@@ -13,6 +13,9 @@ inline constexpr int kReaderPortCount = 8;
 inline constexpr int kBoardPortCount = 2;
 inline constexpr int kOsdpReadersPerPort = 4;
 inline constexpr int kReaderChannelCount = kReaderPortCount * kOsdpReadersPerPort;
+/// The bus addresses that an OSDP reader may have; 127 is the broadcast address. An empty slot holds -1.
+inline constexpr int kHighestOsdpAddress = 126;
+inline constexpr int kNoOsdpAddress = -1;
 
 /// The most that a relay's or an input's timing setting may count: a day. A longer one is a mistype, and would keep a
 /// door open or an exit button waiting for good.

@@ -317,6 +317,16 @@ TEST_F(OsdpStation, AReaderThatIsStillBeingSetUpTakesPartInAKeyChange) {
     EXPECT_TRUE(CardOpensDoor(second));
 }
 
+TEST_F(OsdpStation, ASlotHoldingNoBusAddressIsEmptyAndAKeyChangeKeepsNothingForIt) {
+    Set(item::kOsdpAddress[kFirstSlot + 2], kHighestOsdpAddress + 1);  // The broadcast address.
+    Set(item::kOsdpAddress[kFirstSlot + 3], 200);
+    ChangeKey();
+    Advance(25s);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+    EXPECT_THAT(Addresses(), ElementsAre(kAddress, -1, -1, -1));
+}
+
 /// The second reader's line is cut as soon as it is sent the new key, which may or may not have reached it.
 class OsdpCutLine : public OsdpStation, public testing::WithParamInterface<bool> {};
 INSTANTIATE_TEST_SUITE_P(, OsdpCutLine, testing::Bool(),

@@ -83,8 +83,11 @@ inline constexpr PortIntItems kOsdpSecureChannel{.keys = KeysFrom<kReaderPortCou
 inline constexpr PortTextItems kOsdpBaseKey{.keys = KeysFrom<kReaderPortCount>(49)};
 /// Written by the device: the readers that hold, or may hold, another key than the base key (see `osdp::KeyRing`).
 inline constexpr PortTextItems kOsdpReaderKeys{.keys = KeysFrom<kReaderPortCount>(9400)};
-/// The bus address of the reader in the slot, or -1 for none.
-inline constexpr OsdpReaderIntItems kOsdpAddress{.keys = KeysFrom<kReaderChannelCount>(57), .fallback = -1};
+/// The bus address of the reader in the slot, or -1 for none, which any other value reads as.
+inline constexpr OsdpReaderIntItems kOsdpAddress{.keys = KeysFrom<kReaderChannelCount>(57),
+                                                 .fallback = kNoOsdpAddress,
+                                                 .min = kNoOsdpAddress,
+                                                 .max = kHighestOsdpAddress};
 
 // What the readers say about themselves, for other processes to show.
 inline constexpr OsdpReaderTextItems kOsdpSerialNumber{.keys = KeysFrom<kReaderChannelCount>(89)};

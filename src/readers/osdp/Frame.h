@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+#include "common/Limits.h"
+
 // The OSDP link layer: how frames are laid out, checked and taken from the line. Nothing here keeps state.
 //
 //     0x53, address, length (2), control, [security block], code, data, [MAC (4)], CRC (2) or checksum (1)
@@ -18,7 +20,7 @@ using Bytes = std::span<const uint8_t>;
 
 inline constexpr size_t kMaxFrameSize = 256;
 inline constexpr size_t kMacSize = 4;
-inline constexpr int kHighestAddress = 126;
+inline constexpr int kHighestAddress = kHighestOsdpAddress;
 /// Set in the address byte of what a reader sends.
 inline constexpr uint8_t kReplyBit = 0x80;
 

@@ -136,7 +136,7 @@ void KeyRing::SetProven(int address, const Key& key) {
 std::set<int> KeyRing::ConfiguredAddresses() const {
     std::set<int> addresses;
     for (int slot = 0; slot < kOsdpReadersPerPort; ++slot) {
-        if (const int address = item::kOsdpAddress[ReaderIndex(m_port, slot)].Get(); address >= 0)
+        if (const int address = item::kOsdpAddress[ReaderIndex(m_port, slot)].Get(); address != kNoOsdpAddress)
             addresses.insert(address);
     }
     return addresses;

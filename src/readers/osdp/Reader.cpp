@@ -98,8 +98,6 @@ int Reader::Index() const {
 }
 
 void Reader::Configure(int address, bool secure, bool keyChanged) {
-    if (address < 0 || address > kHighestAddress)
-        address = kNoAddress;
     if (address == m_address && secure == m_record.secure && !keyChanged)
         return;
     m_address = address;

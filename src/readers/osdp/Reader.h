@@ -13,7 +13,7 @@
 
 namespace osdp {
 
-inline constexpr int kNoAddress = -1;
+inline constexpr int kNoAddress = kNoOsdpAddress;
 
 /// What a reader is to be sent next. A plain reader starts by way of 0, 4, 5, 10, 6 and 3; a secure one by way of
 /// 0, 1, 4, 5, 10, 6 and 2.
