@@ -502,15 +502,24 @@ TEST_F(OsdpSlots, AKeyChangeReachesEveryReaderAndThenTheOldKeyIsWorthless) {
     EXPECT_TRUE(ReadsCards(1) && ReadsCards(2));
 }
 
-TEST_F(OsdpSlots, AForgedAcknowledgementCommitsNoKey) {
+/// Somebody else answers the KEYSET, as the reader would, but without its signature.
+class OsdpForgedKeySetAnswer : public OsdpSlots, public testing::WithParamInterface<Code> {};
+INSTANTIATE_TEST_SUITE_P(, OsdpForgedKeySetAnswer, testing::Values(Code::Ack, Code::Nak),
+                         [](auto code) { return code.param == Code::Ack ? "Ack" : "Nak"; });
+
+TEST_P(OsdpForgedKeySetAnswer, CommitsNoKeyAndTheSameKeySetGoesAgain) {
     ConnectAndPoll(true);
     keys->BeginChange(kNewKey, {1});
-    Forge(Code::Ack);
-    EXPECT_EQ(StatusCode(), 1);
-    EXPECT_TRUE(ReadsCards());
+    const Buffer keySet = Panel().Visit().value();
+    Panel().OnFrame(PlainReply(1, ParseFrame(keySet)->control, GetParam(), {6}));
     EXPECT_EQ(item::kOsdpBaseKey[0].Get(), "");
     EXPECT_FALSE(FileExists("/tmp/osdp_set_succ"));
-    EXPECT_TRUE(Logged("Set SCBK ERROR,nedd(1)succ(0)"));
+    EXPECT_EQ(HexOf(Panel().Visit().value()), HexOf(keySet));
+
+    EXPECT_TRUE(ReadsCards());
+    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
+    EXPECT_EQ(StatusCode(), 0);
+    EXPECT_THAT(LogLines("Set SCBK ERROR"), IsEmpty());
 }
 
 TEST_F(OsdpSlots, ALostAcknowledgementStillEndsWithTheNewKey) {
@@ -524,7 +533,8 @@ TEST_F(OsdpSlots, ALostAcknowledgementStillEndsWithTheNewKey) {
     EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
 }
 
-TEST_F(OsdpSlots, APowerCutInTheMiddleOfAKeyChangeLocksNobodyOut) {
+/// The second reader took the key, but its answer was lost; the third never heard it.
+TEST_F(OsdpSlots, APowerCutInTheMiddleOfAKeyChangeLocksOutOnlyAReaderThatProvesTheOldKey) {
     ConnectAndPoll(true, 3);
     keys->BeginChange(kNewKey, {1, 2, 3});
     slots[1]->losesReplies = true;
@@ -532,9 +542,12 @@ TEST_F(OsdpSlots, APowerCutInTheMiddleOfAKeyChangeLocksNobodyOut) {
     Turns(1);
     for (int cut = 0; cut < 2; ++cut) {
         CutPower();
-        EXPECT_TRUE(ReadsCards(0) && ReadsCards(1) && ReadsCards(2));
+        EXPECT_TRUE(ReadsCards(0) && ReadsCards(1));
+        EXPECT_FALSE(ReadsCards(2));
+        EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
+        EXPECT_EQ(item::kOsdpStatusCode[2].Get(), 12);
     }
-    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), "");
+    EXPECT_THAT(LogLines("OSDP RS485 1 reader 3 missed the key change"), Not(IsEmpty()));
 }
 
 /// The third reader was sent the key but proves the old one: whoever holds that key at its address now may not be the
@@ -550,7 +563,8 @@ TEST_P(OsdpChangeAskedAgain, AfterAPowerCutLeavesOutAReaderThatWasSentTheKeyButP
     slots[2]->reader.ignored = Code::KeySet;
     Turns(1);
     CutPower();
-    EXPECT_TRUE(ReadsCards(0) && ReadsCards(1) && ReadsCards(2));
+    EXPECT_TRUE(ReadsCards(0) && ReadsCards(1));
+    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
 
     keys->BeginChange(GetParam(), {1, 2, 3});
     EXPECT_TRUE(ReadsCards(0) && ReadsCards(1));
@@ -589,7 +603,7 @@ TEST_P(OsdpCutDuringKeyChange, TheReaderIsLetBackInWithTheNewKeyOnly) {
     keys->BeginChange(kNewKey, {1, 2});
     Turns(1);
     second.connected = false;
-    Turns(12);
+    Turns(18);
     ASSERT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
     EXPECT_TRUE(ReadsCards(0));
 
@@ -632,7 +646,7 @@ TEST_F(OsdpSlots, AReaderThatFallsSilentJustBeforeAKeyChangeHoldsNobodyBackAndMi
     slots[1]->reader.connected = false;
     Turns(1);
     keys->BeginChange(kNewKey, {1, 2});
-    Turns(12);
+    Turns(18);
     EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
     EXPECT_TRUE(FileExists("/tmp/osdp_set_succ"));
 

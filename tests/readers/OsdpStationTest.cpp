@@ -6,6 +6,7 @@
 #include "common/items/Access.h"
 #include "common/items/Readers.h"
 #include "common/messages/Door.h"
+#include "platform/config/Store.h"
 #include "platform/device/Rs485.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
@@ -23,6 +24,7 @@ constexpr int kFirstSlot = kPort * kOsdpReadersPerPort;
 constexpr int kAddress = 5;
 constexpr int kDoor1Only = 0x80;
 constexpr std::string_view kNewKey = "00112233445566778899aabbccddeeff";
+constexpr std::string_view kOtherKey = "ffeeddccbbaa99887766554433221100";
 constexpr const char* kScanMarker = "/tmp/wait_osdp_scan";
 constexpr Duration kScanTime = 28s;
 
@@ -76,7 +78,9 @@ protected:
         Set(item::kOsdpAddress[kFirstSlot + 2], second.address);
     }
 
-    void ChangeKey() { Receive(MSG_CTRL_DOORPHONE_OSDP_SET_SCBK, kPort, 0, kNewKey.data(), kNewKey.size()); }
+    void ChangeKey(std::string_view key = kNewKey) {
+        Receive(MSG_CTRL_DOORPHONE_OSDP_SET_SCBK, kPort, 0, key.data(), key.size());
+    }
 
     static std::vector<int> Addresses() {
         std::vector<int> addresses;
@@ -206,6 +210,8 @@ TEST_F(OsdpStation, RequestsForPortsAndReadersThatAreNotThereAreRefused) {
     }
     EXPECT_EQ(panel.OsdpSetSCBKValue(kPort, 4, kNewKey), -1);
     EXPECT_EQ(panel.OsdpSetSCBKValue(kPort, 0, ""), -1);
+    EXPECT_EQ(panel.OsdpSetSCBKValue(kPort, 0, "303132333435363738393A3B3C3D3E3F"), -1);
+    EXPECT_TRUE(Logged(Format("OSDP RS485 %d new key is the public default key", kPort + 1)));
     EXPECT_EQ(panel.GetOSDPReaderAddress(kFirstSlot), kAddress);
     EXPECT_EQ(panel.GetOSDPReaderAddress(kReaderChannelCount), -1);
     panel.OsdpOpenFailStatus(kNoChannel);
@@ -387,6 +393,146 @@ TEST_F(OsdpStation, AKeyChangeAskedAgainDoesNotSendTheKeyTwiceUnderTheOldOne) {
     EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
     EXPECT_EQ(StatusOf(2), 12);
     EXPECT_FALSE(CardOpensDoor(second));
+    EXPECT_TRUE(CardOpensDoor());
+}
+
+/// A relay on the second reader's line keeps its first KEYSET from it, and answers in its place as the row says.
+TEST_F(OsdpStation, AKeySetKeptBackOrAnsweredUnsignedIsSentAgainAndTheChangeGoesOn) {
+    struct Row {
+        const char* name;
+        std::optional<Code> forged;
+        ByteVector data;
+        std::string_view key;
+    };
+    const Row rows[] = {
+        {"kept back", std::nullopt, {}, "0102030405060708090a0b0c0d0e0f10"},
+        {"a forged ACK", Code::Ack, {}, "1112131415161718191a1b1c1d1e1f20"},
+        {"a forged NAK", Code::Nak, {6}, "2122232425262728292a2b2c2d2e2f30"},
+    };
+    ConnectSecond();
+    Advance(10s);
+    for (const Row& row : rows) {
+        bool kept = false;
+        bus.interloper = [&](const Frame& command) {
+            if (command.address != second.address || command.code != Code::KeySet || std::exchange(kept, true))
+                return Buffer();
+            second.ignored = Code::KeySet;
+            return row.forged ? PlainReply(second.address, command.control, *row.forged, row.data) : Buffer();
+        };
+        bus.eavesdropper = [&](const Frame&) { second.ignored.reset(); };
+        ChangeKey(row.key);
+        Advance(25s);
+        EXPECT_TRUE(kept) << row.name;
+        EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), row.key) << row.name;
+        EXPECT_EQ(second.key, ParseKey(row.key)) << row.name;
+        EXPECT_THAT((std::array{StatusOf(0), StatusOf(2)}), ElementsAre(0, 0)) << row.name;
+        EXPECT_THAT(LogLines("Set SCBK ERROR"), IsEmpty()) << row.name;
+        EXPECT_TRUE(CardOpensDoor()) << row.name;
+        EXPECT_TRUE(CardOpensDoor(second)) << row.name;
+    }
+}
+
+TEST_F(OsdpStation, AKeyChangeAskedWhileOneRunsIsRefusedAndTheFirstEndsWithOneKeyForAll) {
+    ConnectSecond();
+    Advance(10s);
+    reader.unanswered = Code::KeySet;
+    ChangeKey();
+    Advance(2s);
+    ASSERT_EQ(reader.key, ParseKey(kNewKey));
+    EXPECT_EQ(GetOsdp485Control()->OsdpSetSCBKValue(kPort, 0, kOtherKey), -1);
+    EXPECT_TRUE(Logged(Format("OSDP RS485 %d is still changing its key", kPort + 1)));
+    reader.unanswered.reset();
+    Advance(25s);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_EQ(second.key, ParseKey(kNewKey));
+    EXPECT_THAT(LogLines("Set SCBK ERROR"), IsEmpty());
+    EXPECT_THAT(LogLines("Key Succ"), ElementsAre(HasSubstr(Format("Set RS485%d Reader", kPort + 1))));
+    EXPECT_TRUE(CardOpensDoor());
+    EXPECT_TRUE(CardOpensDoor(second));
+}
+
+/// The station stops while the second reader's KEYSET is on its way, or before it is sent. It has reached the
+/// reader, whose answer is lost; it is lost; or it is not sent yet.
+class OsdpStopDuringKeyChange : public OsdpStation, public testing::WithParamInterface<const char*> {
+protected:
+    static bool IsSent() { return GetParam() != std::string_view("NotSent"); }
+    static bool Arrives() { return GetParam() != std::string_view("Lost"); }
+};
+INSTANTIATE_TEST_SUITE_P(, OsdpStopDuringKeyChange, testing::Values("Reached", "Lost", "NotSent"),
+                         [](auto row) { return row.param; });
+
+TEST_P(OsdpStopDuringKeyChange, TheChangeGoesOnAfterTheRestartAndNamesAtOnceAReaderThatMissedIt) {
+    ConnectSecond();
+    Advance(10s);
+    bool sent = false;
+    bus.interloper = [&](const Frame& command) {
+        if (command.address == second.address && command.code == Code::KeySet && !sent) {
+            sent = true;
+            (Arrives() ? second.unanswered : second.ignored) = Code::KeySet;
+        }
+        return Buffer();
+    };
+    // Right after the second reader's turn, so that the first is sent the key first.
+    second.TakeCommands();
+    while (second.TakeCommands().empty())
+        Advance(20ms);
+    ChangeKey();
+    for (int step = 0; step < 100 && !(IsSent() ? sent : reader.key == ParseKey(kNewKey)); ++step)
+        Advance(20ms);
+    ASSERT_EQ(reader.key, ParseKey(kNewKey));
+    ASSERT_EQ(sent, IsSent());
+    Restart([&] {
+        bus.interloper = nullptr;
+        second.unanswered.reset();
+        second.ignored.reset();
+        PlugIn();
+    });
+    Advance(25s);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
+    const bool missed = IsSent() && !Arrives();
+    EXPECT_EQ(second.key, missed ? kDefaultKey : ParseKey(kNewKey));
+    EXPECT_EQ(Logged(Format("OSDP RS485 %d reader %d missed the key change", kPort + 1, second.address)), missed);
+    EXPECT_EQ(StatusOf(2), missed ? 12 : 0);
+
+    // Given the key by hand, it is let in, and takes part in the next change.
+    second.key = *ParseKey(kNewKey);
+    second.PowerCycle();
+    Advance(15s);
+    ChangeKey(kOtherKey);
+    Advance(25s);
+    EXPECT_EQ(second.key, ParseKey(kOtherKey));
+    EXPECT_TRUE(CardOpensDoor());
+    EXPECT_TRUE(CardOpensDoor(second));
+}
+
+TEST_F(OsdpStation, AKeyChangeWhoseEndCannotBeSavedGoesOnUntilItIs) {
+    const auto failSavesOfTheKey = [](bool fail) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) {
+            db.RunScript(fail ? Format("CREATE TRIGGER full BEFORE INSERT ON items WHEN NEW.key = %d "
+                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                                       item::kOsdpBaseKey[kPort].key)
+                                    .c_str()
+                              : "DROP TRIGGER full");
+        }),
+                  0);
+    };
+    failSavesOfTheKey(true);
+    ChangeKey();
+    Advance(25s);
+    EXPECT_EQ(reader.key, ParseKey(kNewKey));
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), "");
+    EXPECT_FALSE(FileExists("/tmp/osdp_set_succ"));
+    EXPECT_TRUE(CardOpensDoor());
+
+    Restart([&] { PlugIn(); });
+    EXPECT_TRUE(CardOpensDoor());
+    failSavesOfTheKey(false);
+    Advance(5s);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
+    EXPECT_TRUE(FileExists("/tmp/osdp_set_succ"));
+    Restart([&] { PlugIn(); });
     EXPECT_TRUE(CardOpensDoor());
 }
 

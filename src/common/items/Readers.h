@@ -83,6 +83,8 @@ inline constexpr PortIntItems kOsdpSecureChannel{.keys = KeysFrom<kReaderPortCou
 inline constexpr PortTextItems kOsdpBaseKey{.keys = KeysFrom<kReaderPortCount>(49)};
 /// Written by the device: the readers that hold, or may hold, another key than the base key (see `osdp::KeyRing`).
 inline constexpr PortTextItems kOsdpReaderKeys{.keys = KeysFrom<kReaderPortCount>(9400)};
+/// Written by the device: the key change that is running, until it ends (see `osdp::KeyRing`).
+inline constexpr PortTextItems kOsdpKeyChange{.keys = KeysFrom<kReaderPortCount>(9408)};
 /// The bus address of the reader in the slot, or -1 for none, which any other value reads as.
 inline constexpr OsdpReaderIntItems kOsdpAddress{.keys = KeysFrom<kReaderChannelCount>(57),
                                                  .fallback = kNoOsdpAddress,

@@ -8,9 +8,12 @@
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "readers/ReaderPorts.h"
+#include "readers/osdp/Reader.h"
 
 // The entries are stored as "PORTKEY;ADDRESS=KEY,KEY;ADDRESS=KEY". They are void under any other port key. One that
-// holds the port's key alone is a reader that has yet to prove it after a change.
+// holds the port's key alone is a reader that has yet to prove it after a change. A running change is stored as
+// "NEWKEY;ADDRESS,ADDRESS": the key as it was asked for, and the readers that it waits for. Which of them were sent
+// the key, and which took it, the entries tell.
 
 namespace osdp {
 namespace {
@@ -36,64 +39,101 @@ std::vector<Key> ParseKeys(std::string_view list) {
 bool KeyRing::Load() {
     const std::string text = item::kOsdpBaseKey[m_port].Get();
     const std::optional<Key> key = text.empty() ? kDefaultKey : ParseKey(text);
-    if (std::exchange(m_loaded, true) && key == m_portKey)
+    const bool starting = !std::exchange(m_loaded, true);
+    if (!starting && key == m_keys.portKey)
         return false;
     if (!key)
         kt_log_err("%s-%s-%d: OSDP RS485 %d key is not 32 hexadecimal digits", KT_HERE, m_port + 1);
-    m_portKey = key;
-    m_change.reset();
-    LoadReaderKeys();
+    m_keys = {.portKey = key};
+    if (!key)
+        return true;
+    bool stale = LoadReaderKeys();
+    // Changing the port's key in the settings drops what a half-finished change has left.
+    if (starting && !stale)
+        LoadChange();
+    stale |= !m_keys.change && !item::kOsdpKeyChange[m_port].Get().empty();
+    if (stale)
+        Store(m_keys);
     return true;
 }
 
 void KeyRing::Forget() {
-    m_portKey = kDefaultKey;
-    m_readerKeys.clear();
-    m_change.reset();
+    m_keys = {.portKey = kDefaultKey};
 }
 
-void KeyRing::LoadReaderKeys() {
-    m_readerKeys.clear();
+bool KeyRing::LoadReaderKeys() {
     const std::string stored = item::kOsdpReaderKeys[m_port].Get();
     const std::vector<std::string_view> fields = Split(stored, ";");
-    if (fields.empty() || !m_portKey)
-        return;
-    if (ParseKey(fields.front()) != m_portKey) {
-        Store();
-        return;
-    }
+    if (fields.empty())
+        return false;
+    if (ParseKey(fields.front()) != m_keys.portKey)
+        return true;
     bool retired = false;
     for (const std::string_view field : std::span(fields).subspan(1)) {
         const size_t equals = field.find('=');
         std::vector<Key> keys = equals == field.npos ? std::vector<Key>() : ParseKeys(field.substr(equals + 1));
         // The change to the first key has gone through, so the others are worth nothing. Older versions kept them.
-        if (!keys.empty() && keys.front() == m_portKey && keys.size() > 1) {
+        if (!keys.empty() && keys.front() == m_keys.portKey && keys.size() > 1) {
             keys.resize(1);
             retired = true;
         }
         if (!keys.empty())
-            m_readerKeys[ToInt(field)] = std::move(keys);
+            m_keys.readerKeys[ToInt(field)] = std::move(keys);
     }
-    if (retired)
-        Store();
+    return retired;
 }
 
-bool KeyRing::Store() {
-    std::string text = m_readerKeys.empty() ? "" : KeyText(*m_portKey);
-    for (const auto& [address, keys] : m_readerKeys) {
+void KeyRing::LoadChange() {
+    const std::string stored = item::kOsdpKeyChange[m_port].Get();
+    const std::vector<std::string_view> fields = Split(stored, ";");
+    const std::optional<Key> key = fields.empty() ? std::nullopt : ParseKey(fields.front());
+    if (!key || key == m_keys.portKey)
+        return;
+    Change change{.key = *key, .keyText = std::string(fields.front())};
+    for (const std::string_view address : fields.size() > 1 ? Split(fields[1], ",") : std::vector<std::string_view>())
+        change.needed.insert(ToInt(address));
+    for (const auto& [address, keys] : m_keys.readerKeys) {
+        if (keys.front() != *key)
+            continue;
+        change.offered.insert(address);
+        if (keys.size() == 1)
+            change.installed.insert(address);
+    }
+    kt_log_info("%s-%s-%d: OSDP RS485 %d key change goes on", KT_HERE, m_port + 1);
+    m_keys.change = std::move(change);
+}
+
+bool KeyRing::Store(Keys next) {
+    WriteItems(next);
+    if (SaveSection(section::kDoor) != 0) {
+        kt_log_err("%s-%s-%d: OSDP RS485 %d keys cannot be saved: they stay as they were", KT_HERE, m_port + 1);
+        WriteItems(m_keys);
+        return false;
+    }
+    m_keys = std::move(next);
+    return true;
+}
+
+void KeyRing::WriteItems(const Keys& keys) const {
+    std::string text = keys.readerKeys.empty() ? "" : KeyText(*keys.portKey);
+    for (const auto& [address, list] : keys.readerKeys) {
         text += Format(";%d", address);
-        for (const Key& key : keys)
-            text += (&key == &keys.front() ? '=' : ',') + KeyText(key);
+        for (const Key& key : list)
+            text += (&key == &list.front() ? '=' : ',') + KeyText(key);
     }
     item::kOsdpReaderKeys[m_port].Set(text);
-    return SaveSection(section::kDoor) == 0;
+
+    std::string change = keys.change ? keys.change->keyText + ";" : "";
+    for (const int address : keys.change ? keys.change->needed : std::set<int>())
+        change += Format(change.ends_with(';') ? "%d" : ",%d", address);
+    item::kOsdpKeyChange[m_port].Set(change);
 }
 
 std::vector<Key> KeyRing::KeysOf(int address) const {
-    if (!m_portKey)
+    if (!m_keys.portKey)
         return {};
-    const auto own = m_readerKeys.find(address);
-    return own != m_readerKeys.end() ? own->second : std::vector{*m_portKey};
+    const auto own = m_keys.readerKeys.find(address);
+    return own != m_keys.readerKeys.end() ? own->second : std::vector{*m_keys.portKey};
 }
 
 bool KeyRing::Accepts(int address, const Key& key) const {
@@ -101,36 +141,37 @@ bool KeyRing::Accepts(int address, const Key& key) const {
 }
 
 bool KeyRing::MayHaveMissedChange(int address) const {
-    const auto own = m_readerKeys.find(address);
-    return own != m_readerKeys.end() && own->second.size() == 1 && own->second.front() == m_portKey;
+    const auto own = m_keys.readerKeys.find(address);
+    return own != m_keys.readerKeys.end() && own->second.size() == 1 && own->second.front() == m_keys.portKey;
 }
 
 void KeyRing::OnProven(int address, const Key& key) {
-    const auto own = m_readerKeys.find(address);
-    if (own == m_readerKeys.end())
+    const auto own = m_keys.readerKeys.find(address);
+    if (own == m_keys.readerKeys.end())
         return;
     if (key != own->second.front()) {
         // The entry stays as it is, and tells that a new key was sent under this one.
-        if (m_change && m_change->offered.contains(address))
-            AbandonChange();
+        if (m_keys.change && m_keys.change->offered.contains(address)) {
+            LogRefusal(address);
+            LeaveOut(address);
+        }
         return;
     }
-    SetProven(address, key);
-    Store();
-
-    if (m_change && m_change->offered.contains(address)) {
-        OnInstalled(address, key);
-    } else if (!m_change && key != m_portKey && EveryReaderHolds(key)) {
-        // The change was given up, or cut short by a restart, and has gone through all the same.
-        Commit(address, key, KeyText(key), ConfiguredAddresses());
+    if (m_keys.change && key == m_keys.change->key)
+        return OnInstalled(address, key);
+    Keys next = m_keys;
+    SetProven(next, address, key);
+    if (Store(std::move(next)) && !m_keys.change && key != m_keys.portKey && EveryReaderHolds(key)) {
+        // A change of an older version, cut short by a restart, has gone through all the same.
+        Commit(address, {.key = key, .keyText = KeyText(key), .installed = ConfiguredAddresses()});
     }
 }
 
-void KeyRing::SetProven(int address, const Key& key) {
-    if (key == m_portKey)
-        m_readerKeys.erase(address);
+void KeyRing::SetProven(Keys& keys, int address, const Key& key) {
+    if (key == keys.portKey)
+        keys.readerKeys.erase(address);
     else
-        m_readerKeys[address] = {key};
+        keys.readerKeys[address] = {key};
 }
 
 std::set<int> KeyRing::ConfiguredAddresses() const {
@@ -148,33 +189,42 @@ bool KeyRing::EveryReaderHolds(const Key& key) const {
 
 bool KeyRing::BeginChange(std::string_view keyText, std::set<int> readers) {
     const std::optional<Key> key = ParseKey(keyText);
-    if (key)
-        m_change = Change{.key = *key, .keyText = std::string(keyText), .needed = std::move(readers)};
-    return key.has_value();
+    if (m_keys.change) {
+        kt_log_err("%s-%s-%d: OSDP RS485 %d is still changing its key: ask again once that has ended", KT_HERE,
+                   m_port + 1);
+    } else if (!key) {
+        kt_log_err("%s-%s-%d: OSDP RS485 %d new key is not 32 hexadecimal digits", KT_HERE, m_port + 1);
+    } else if (key == kDefaultKey) {
+        kt_log_err("%s-%s-%d: OSDP RS485 %d new key is the public default key, which everybody knows", KT_HERE,
+                   m_port + 1);
+    } else {
+        Keys next = m_keys;
+        next.change = Change{.key = *key, .keyText = std::string(keyText), .needed = std::move(readers)};
+        return Store(std::move(next));
+    }
+    return false;
 }
 
 std::optional<Key> KeyRing::Offer(int address, const Key& keyInUse) {
-    if (!m_change || m_change->offered.contains(address))
+    if (!m_keys.change)
+        return std::nullopt;
+    // A commit that could not be saved is tried again.
+    if (!m_keys.change->installed.empty())
+        CommitIfComplete(*m_keys.change->installed.begin());
+    if (!m_keys.change || m_keys.change->offered.contains(address))
         return std::nullopt;
     if (WasSentKeyUnder(address, keyInUse)) {
-        if (m_change->leftOut.insert(address).second) {
-            kt_log_err(
-                "%s-%s-%d: OSDP RS485 %d reader %d proves the key under which it was sent another: it is sent "
-                "none under it again",
-                KT_HERE, m_port + 1, address);
-        }
+        LogRefusal(address);
         LeaveOut(address);
         return std::nullopt;
     }
-    m_readerKeys[address] = {m_change->key, keyInUse};
-    if (!Store()) {
-        SetProven(address, keyInUse);
-        AbandonChange();
+    Keys next = m_keys;
+    next.readerKeys[address] = {next.change->key, keyInUse};
+    next.change->needed.insert(address);
+    next.change->offered.insert(address);
+    if (!Store(std::move(next)))
         return std::nullopt;
-    }
-    m_change->needed.insert(address);
-    m_change->offered.insert(address);
-    return m_change->key;
+    return m_keys.change->key;
 }
 
 bool KeyRing::WasSentKeyUnder(int address, const Key& keyInUse) const {
@@ -182,63 +232,98 @@ bool KeyRing::WasSentKeyUnder(int address, const Key& keyInUse) const {
     return keys.size() > 1 && keys.back() == keyInUse;
 }
 
+void KeyRing::LogRefusal(int address) {
+    if (m_keys.change->refused.insert(address).second) {
+        kt_log_err(
+            "%s-%s-%d: OSDP RS485 %d reader %d proves the key under which it was sent another: it is sent none under "
+            "it again",
+            KT_HERE, m_port + 1, address);
+    }
+}
+
 void KeyRing::OnInstalled(int address, const Key& key) {
-    if (!m_change || m_change->key != key)
+    if (!m_keys.change || m_keys.change->key != key)
         return;
-    m_change->installed.insert(address);
-    CommitIfComplete(address);
+    Keys next = m_keys;
+    SetProven(next, address, key);
+    next.change->installed.insert(address);
+    if (Store(std::move(next)))
+        CommitIfComplete(address);
 }
 
 void KeyRing::LeaveOut(int address) {
-    if (m_change && m_change->needed.erase(address) != 0 && !m_change->installed.empty())
-        CommitIfComplete(*m_change->installed.begin());
+    if (!m_keys.change || !m_keys.change->needed.contains(address))
+        return;
+    Keys next = m_keys;
+    next.change->needed.erase(address);
+    if (!Store(std::move(next)))
+        return;
+    if (!m_keys.change->installed.empty())
+        CommitIfComplete(*m_keys.change->installed.begin());
+    else if (m_keys.change->needed.empty())
+        AbandonChange();  // Nobody took the key, so nobody is locked out.
 }
 
 void KeyRing::LeaveOutRemovedReaders() {
-    if (!m_change)
+    if (!m_keys.change)
         return;
     const std::set<int> configured = ConfiguredAddresses();
     // A copy, as the change may end on the way.
-    for (const int address : std::set(m_change->needed)) {
+    for (const int address : std::set(m_keys.change->needed)) {
         if (!configured.contains(address))
             LeaveOut(address);
     }
 }
 
 void KeyRing::CommitIfComplete(int address) {
-    if (std::ranges::includes(m_change->installed, m_change->needed))
-        Commit(address, m_change->key, m_change->keyText, m_change->installed);
+    if (std::ranges::includes(m_keys.change->installed, m_keys.change->needed))
+        Commit(address, *m_keys.change);
 }
 
 void KeyRing::AbandonChange() {
-    if (!m_change)
+    if (!m_keys.change)
         return;
-    kt_log_err("%s-%s-%d:Set SCBK ERROR,nedd(%d)succ(%d)  ", KT_HERE, static_cast<int>(m_change->needed.size()),
-               static_cast<int>(m_change->installed.size()));
-    m_change.reset();
+    kt_log_err("%s-%s-%d:Set SCBK ERROR,nedd(%d)succ(%d)  ", KT_HERE, static_cast<int>(m_keys.change->needed.size()),
+               static_cast<int>(m_keys.change->installed.size()));
+    Store({.portKey = m_keys.portKey, .readerKeys = m_keys.readerKeys});
 }
 
-// NOLINTNEXTLINE(performance-unnecessary-value-param): the caller's text may belong to the change that ends here.
-void KeyRing::Commit(int address, Key key, std::string keyText, const std::set<int>& holders) {
-    m_readerKeys.clear();
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the change may be the one that ends here.
+void KeyRing::Commit(int address, Change change) {
+    Keys next{.portKey = change.key};
     for (const int other : ConfiguredAddresses()) {
-        if (!holders.contains(other))
-            m_readerKeys[other] = {key};
+        if (!change.installed.contains(other))
+            next.readerKeys[other] = {change.key};
     }
-    m_change.reset();
-    m_portKey = key;
-    const int result = WriteScbkValueTocfg(keyText);
-    if (result != 0) {
-        kt_log_err("%s-%s-%d: OSDP RS485 %d key cannot be saved", KT_HERE, m_port + 1);
+    const int result = WriteScbkValueTocfg(change.keyText, std::move(next));
+    if (result != 0)
         return;
-    }
-    kt_log_info("%s-%s-%d:Set RS485%d Reader%d Key Succ %d", KT_HERE, m_port, address, result);
+    kt_log_info("%s-%s-%d:Set RS485%d Reader%d Key Succ %d", KT_HERE, m_port + 1, address, result);
     TouchFile(kKeyChangedMarker);
+    NameLeftOut(change);
 }
 
-int KeyRing::WriteScbkValueTocfg(std::string_view keyText) {
+int KeyRing::WriteScbkValueTocfg(std::string_view keyText, Keys next) {
+    const std::string before = item::kOsdpBaseKey[m_port].Get();
     item::kOsdpBaseKey[m_port].Set(keyText);
-    return Store() ? 0 : -1;
+    if (Store(std::move(next)))
+        return 0;
+    item::kOsdpBaseKey[m_port].Set(before);
+    return -1;
+}
+
+void KeyRing::NameLeftOut(const Change& change) const {
+    for (int slot = 0; slot < kOsdpReadersPerPort; ++slot) {
+        const int address = item::kOsdpAddress[ReaderIndex(m_port, slot)].Get();
+        if (address == kNoOsdpAddress || change.installed.contains(address))
+            continue;
+        if (change.offered.contains(address) && !change.refused.contains(address)) {
+            kt_log_err("%s-%s-%d: OSDP RS485 %d reader %d was sent the new key, but has not been heard with it since",
+                       KT_HERE, m_port + 1, address);
+        } else {
+            ReportMissedChange(m_port, slot, address);
+        }
+    }
 }
 
 }  // namespace osdp

@@ -16,14 +16,18 @@ namespace osdp {
 /// A reader holds the port's key unless it has an entry of its own. It gets one, on the disk, before a new key is
 /// sent to it: whether the key arrived is not known until a handshake proves the new one or the old. So no lost
 /// acknowledgement, power cut or half-finished change locks a reader out that took the key. One that proves the old
-/// key after all is sent no key under it again, and misses the next change. Once a change has gone through, the old key
-/// is worth nothing at any address, and every reader that did not acknowledge the new key has to prove it: its entry
-/// then holds the port's key alone. Readers are known by their addresses here.
+/// key after all is sent no key under it again, and misses the change. Readers are known by their addresses here.
+///
+/// A change is kept on the disk too, from the moment it is asked for, and goes on after a restart. Only one runs at a
+/// time. It ends once every reader that it waits for has taken the new key or cannot be reached, and then names those
+/// that did not take it. From then on the old key is worth nothing at any address, and every reader that did not
+/// acknowledge the new key has to prove it: its entry then holds the port's key alone.
 class KeyRing {
 public:
     explicit KeyRing(int port) : m_port(port) {}
 
-    /// Reads the settings. True when they name another key than before, which then holds for every reader.
+    /// Reads the settings, with the change that was running at the last stop. True when they name another key than
+    /// before, which then holds for every reader.
     bool Load();
     /// Holds the factory key alone, as the settings will once they are erased, and no change.
     void Forget();
@@ -37,10 +41,12 @@ public:
     /// A handshake has shown which key the reader holds.
     void OnProven(int address, const Key& key);
 
-    /// The new key becomes the port's once all these readers have taken it. False for a malformed text.
+    /// The new key becomes the port's once these readers, and those that come into touch meanwhile, have taken it or
+    /// cannot be reached. False, and a line in the log, when it is refused.
     bool BeginChange(std::string_view keyText, std::set<int> readers);
     /// The key to send to the reader now, if there is one.
     std::optional<Key> Offer(int address, const Key& keyInUse);
+    /// The reader has signed that it took the key.
     void OnInstalled(int address, const Key& key);
     /// The change does not wait for the reader, which misses it unless it was sent the key.
     void LeaveOut(int address);
@@ -56,27 +62,40 @@ private:
         std::set<int> needed;
         std::set<int> offered;
         std::set<int> installed;
-        std::set<int> leftOut;
+        /// Those that proved the old key after they were sent the new one.
+        std::set<int> refused;
     };
 
-    void LoadReaderKeys();
-    bool Store();
-    int WriteScbkValueTocfg(std::string_view keyText);
+    /// What is kept on the disk. It changes as a whole, and only once it is saved.
+    struct Keys {
+        std::optional<Key> portKey;
+        std::map<int, std::vector<Key>> readerKeys;
+        std::optional<Change> change;
+    };
+
+    /// True when what is stored needs to be written anew.
+    bool LoadReaderKeys();
+    void LoadChange();
+    /// False when the settings could not be saved: then they, and the keys in use, stay as they were.
+    bool Store(Keys next);
+    void WriteItems(const Keys& keys) const;
+    int WriteScbkValueTocfg(std::string_view keyText, Keys next);
     /// The reader holds this key, and needs no entry for the port's.
-    void SetProven(int address, const Key& key);
+    static void SetProven(Keys& keys, int address, const Key& key);
     /// Whether a new key has been sent to the reader under this one, and not proven since. Whoever holds this key now
     /// may not be the reader that was sent the new one, so none is sent under it again, in this change or the next.
     bool WasSentKeyUnder(int address, const Key& keyInUse) const;
+    void LogRefusal(int address);
     void CommitIfComplete(int address);
-    void Commit(int address, Key key, std::string keyText, const std::set<int>& holders);
+    void Commit(int address, Change change);
+    /// Says at once which readers did not take the key.
+    void NameLeftOut(const Change& change) const;
     std::set<int> ConfiguredAddresses() const;
     bool EveryReaderHolds(const Key& key) const;
 
     const int m_port;
     bool m_loaded = false;
-    std::optional<Key> m_portKey;
-    std::map<int, std::vector<Key>> m_readerKeys;
-    std::optional<Change> m_change;
+    Keys m_keys;
 };
 
 }  // namespace osdp

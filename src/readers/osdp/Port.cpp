@@ -104,10 +104,7 @@ int Port::ChangeKey(std::string_view keyText) {
         if (reader.IsReachable())
             readers.insert(reader.Address());
     }
-    if (m_keys.BeginChange(keyText, std::move(readers)))
-        return 0;
-    kt_log_err("%s-%s-%d: OSDP RS485 %d new key is not 32 hexadecimal digits", KT_HERE, m_number + 1);
-    return -1;
+    return m_keys.BeginChange(keyText, std::move(readers)) ? 0 : -1;
 }
 
 void Port::Forget() {

@@ -90,6 +90,12 @@ void ClearReaderItems(int readerIndex) {
     item::kOsdpStatusCode[readerIndex].Set(static_cast<int>(Health::Cleared));
 }
 
+void ReportMissedChange(int port, int slot, int address) {
+    kt_log_err("%s-%s-%d: OSDP RS485 %d reader %d missed the key change: it must be given the new key by hand", KT_HERE,
+               port + 1, address);
+    item::kOsdpStatusCode[ReaderIndex(port, slot)].Set(static_cast<int>(Health::SecureChannelRefused));
+}
+
 Reader::Reader(int port, int slot, KeyRing& keys, const ReaderServices& services)
     : m_port(port), m_slot(slot), m_keys(keys), m_services(services) {}
 
@@ -181,8 +187,10 @@ bool Reader::SkipsWhileBusy() {
 bool Reader::SkipsWhileSilent() {
     if (!IsSilent())
         return false;
-    m_keys.LeaveOut(m_address);
     int& visits = m_record.unansweredVisits;
+    // One that was sent a new key is given the probe's handshake to show whether it took it.
+    if (visits > kPatience + kProbeEvery)
+        m_keys.LeaveOut(m_address);
     if (visits % kTryPollsOnlyEvery == 0 && m_record.state == State::Identification) {
         kt_log_info("%s-%s-%d:485(%d)(%d)retry use tqdevice", KT_HERE, m_port, Address());
         m_record.pollsOnly = true;
@@ -191,8 +199,11 @@ bool Reader::SkipsWhileSilent() {
     }
     if (visits % kForgetPollsOnlyEvery == 0)
         m_record.pollsOnly = false;
-    // A reader with another key never proves itself alive, but "silent" would send the installer the wrong way.
-    if (m_record.awaitsReply || StoredHealth() != Health::SecureChannelRefused)
+    // A reader with another key never proves itself alive, but "silent" would send the installer the wrong way. Nor
+    // is one that a key change has locked out shown silent: it must be given the key, whether it is heard or not.
+    const bool lockedOut = StoredHealth() == Health::SecureChannelRefused &&
+                           (!m_record.awaitsReply || m_keys.MayHaveMissedChange(m_address));
+    if (!lockedOut)
         Report(Health::Silent);
     if (visits > kCounterLimit)
         visits = kPatience;

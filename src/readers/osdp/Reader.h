@@ -46,6 +46,8 @@ enum class Health : int {
 
 /// Empties a slot in the settings, with all that its reader has reported.
 void ClearReaderItems(int readerIndex);
+/// Logs that the reader is locked out by the last key change, and shows it in its status.
+void ReportMissedChange(int port, int slot, int address);
 
 /// What a reader needs from outside.
 struct ReaderServices {
@@ -148,6 +150,8 @@ private:
     bool AnswersLastCommand(const Frame& reply) const;
     void OnPlainReply(const Frame& reply);
     void OnSecureReply(const Frame& reply);
+    void OnKeySetReply(const Frame& reply);
+    void OnSignedReply(const Frame& reply);
     void OnHandshakeReply(const Frame& reply);
     void OnBadMac(Code code);
     /// The handshake failed with the port's key.
@@ -160,8 +164,8 @@ private:
     void Handle(Code code, Bytes data);
     void OnProcAck();
     void UpdatePdStatus();
-    /// From a secure reader, an unsigned refusal is not authentic: it restarts the handshake, or ends a key change, and
-    /// changes no status.
+    /// From a secure reader, an unsigned refusal is not authentic: it restarts the handshake, and changes no status.
+    /// Only an authentic one ends a key change.
     void OnProcNAK(Bytes data, bool authentic);
     void OnBusy();
     void OnProcPDID(Bytes data);

@@ -69,6 +69,8 @@ void Reader::OnPlainReply(const Frame& reply) {
 }
 
 void Reader::OnSecureReply(const Frame& reply) {
+    if (m_record.state == State::KeyChange)
+        return OnKeySetReply(reply);
     if (IsPlainRefusal(reply)) {
         if (!HasSession())
             OnKeyRefused();
@@ -78,12 +80,24 @@ void Reader::OnSecureReply(const Frame& reply) {
     } else if (!m_record.channel || !m_record.channel->Verify(reply)) {
         OnBadMac(reply.code);
     } else {
-        Accept(reply);
-        if (reply.code != Code::Nak)
-            m_record.errors = 0;
-        if (const std::optional<Buffer> data = m_record.channel->DataOf(reply))
-            Handle(reply.code, *data);
+        OnSignedReply(reply);
     }
+}
+
+void Reader::OnKeySetReply(const Frame& reply) {
+    // Nothing unsigned answers it, or ends the change: the same KEYSET goes again.
+    if (m_record.channel->Verify(reply))
+        OnSignedReply(reply);
+    else
+        m_record.awaitsReply = true;
+}
+
+void Reader::OnSignedReply(const Frame& reply) {
+    Accept(reply);
+    if (reply.code != Code::Nak)
+        m_record.errors = 0;
+    if (const std::optional<Buffer> data = m_record.channel->DataOf(reply))
+        Handle(reply.code, *data);
 }
 
 void Reader::OnHandshakeReply(const Frame& reply) {
@@ -111,9 +125,7 @@ void Reader::OnKeyRefused() {
     // That nothing signed it matters little: the key change has already told that the reader may have another key.
     if (!m_keys.MayHaveMissedChange(m_address) || StoredHealth() == Health::SecureChannelRefused)
         return;
-    kt_log_err("%s-%s-%d: OSDP RS485 %d reader %d missed the key change: it must be given the new key by hand", KT_HERE,
-               m_port + 1, Address());
-    Report(Health::SecureChannelRefused);
+    ReportMissedChange(m_port, m_slot, Address());
 }
 
 bool Reader::EndsRetiredSession() {

@@ -92,7 +92,10 @@ void Reader::UpdatePdStatus() {
 
 void Reader::OnProcNAK(Bytes data, bool authentic) {
     const uint8_t error = data.empty() ? 0 : data[0];
-    m_keys.AbandonChange();
+    if (authentic && m_record.state == State::KeyChange) {
+        kt_log_err("%s-%s-%d: OSDP RS485 %d reader %d refuses the new key", KT_HERE, m_port + 1, Address());
+        m_keys.AbandonChange();
+    }
     if (authentic && m_record.state == State::IdleLed)
         m_record.ledRefused = true;
     if (authentic && CountError(HealthOfRefusal(error, m_record.secure)) && m_record.errors % kLogErrorsEvery == 0) {
