@@ -435,6 +435,10 @@ TEST_F(FormUploads, AStalledServerFillsTheQueueButDelaysNoDoorAndNoStop) {
     for (size_t i = 0; i <= HttpControl::kMaxQueued; ++i)
         Queue(server.Url());
     EXPECT_THAT(LogLines("Http Event Reached Max"), SizeIs(1));
+    item::kServerConnectMode.Set(kServerCloud);
+    item::kCloudUploadUrl.Set(server.Url());
+    CActivityControl::SendCaptureFile(kPicturePath, "a.jpg", false);
+    EXPECT_FALSE(FileExists(kPicturePath)) << "a picture that finds the queue full";
 
     AddUser({.id = "P1", .card = "00123456"});
     Swipe('A', "123456");
