@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -633,6 +634,16 @@ TEST_F(OsdpAttack, ReplayingACard) {
     EXPECT_FALSE(OpensDoor([&](const Frame&) { return recorded; }));
 }
 
+/// Asks the host for the reader's status until it shows `status`.
+bool ShowsStatus(HostProcess& host, int readerIndex, int status) {
+    const std::string line = Format("item 51 %d %d", item::kOsdpStatusCode[readerIndex].key, status);
+    return Eventually([&] {
+        host.Type(Format("get 51 %d", item::kOsdpStatusCode[readerIndex].key));
+        std::this_thread::sleep_for(200ms);
+        return host.Output().find(line) != std::string::npos;
+    });
+}
+
 TEST(OsdpHost, ASecureReaderOnASerialDeviceOpensTheDoor) {
     FakeReader reader(kAddress, true);
     FakeBus bus({&reader});
@@ -679,13 +690,7 @@ TEST(OsdpHost, AReaderCutOffFromAKeyChangeIsLockedOutAcrossARestart) {
         const std::lock_guard lock(bus.mutex);
         return change();
     };
-    const auto showsLockedOut = [&](HostProcess& host) {
-        return Eventually([&] {
-            host.Type("get 51 186");
-            std::this_thread::sleep_for(200ms);
-            return host.Output().find("item 51 186 12") != std::string::npos;
-        });
-    };
+    const auto showsLockedOut = [&](HostProcess& host) { return ShowsStatus(host, 1, 12); };
     const auto onlyTheFirstReaderOpens = [&](HostProcess& host) {
         touch([&] {
             cut.TakeCommands();
@@ -719,6 +724,48 @@ TEST(OsdpHost, AReaderCutOffFromAKeyChangeIsLockedOutAcrossARestart) {
     onlyTheFirstReaderOpens(host);
     EXPECT_EQ(host.Finish(), 0);
     EXPECT_THAT(folder.Read("root/var/log/doorphone.log"), HasSubstr("OSDP RS485 1 reader 6 missed the key change"));
+}
+
+/// The station is killed as soon as it has sent the second reader a KEYSET, which never reaches it.
+TEST(OsdpHost, AKeyChangeCutShortByAKillGoesOnAfterTheRestartAndNamesTheReaderThatMissedIt) {
+    FakeReader reader(kAddress, true);
+    FakeReader cut(kAddress + 1, true);
+    FakeBus bus({&reader, &cut});
+    bool sent = false;
+    bus.interloper = [&](const Frame& command) {
+        if (command.address == cut.address && command.code == Code::KeySet) {
+            sent = true;
+            cut.ignored = Code::KeySet;
+        }
+        return Buffer();
+    };
+    bus.Start();
+    const TemporaryFolder folder;
+    const std::string root = folder.Path() + "/root";
+    const std::string settings =
+        folder.Write("settings", "51 25 1\n51 41 1\n51 57 5\n51 58 6\n51 1107 128\n51 1108 128\n");
+    const std::vector<std::string> options{"--settings", settings, "--rs485", "0=" + bus.Device()};
+    const auto touch = [&](const std::function<bool()>& look) {
+        const std::lock_guard lock(bus.mutex);
+        return look();
+    };
+    {
+        HostProcess host(root, options);
+        ASSERT_TRUE(ShowsStatus(host, 0, 0) && ShowsStatus(host, 1, 0)) << host.Errors();
+        host.Type("msg 0x5402a 0 0 33 0:00112233445566778899AABBCCDDEEFF");
+        ASSERT_TRUE(Eventually([&] { return touch([&] { return sent; }); }));
+        host.Signal(SIGKILL);
+        host.Finish();
+    }
+    HostProcess host(root, options);
+    EXPECT_TRUE(ShowsStatus(host, 1, 12));
+    EXPECT_TRUE(std::filesystem::exists(root + "/tmp/osdp_set_succ"));
+    EXPECT_TRUE(touch([&] { return reader.key == ParseKey(kNewKey) && cut.key == kDefaultKey; }));
+    EXPECT_EQ(host.Finish(), 0);
+    const std::string log = folder.Read("root/var/log/doorphone.log");
+    EXPECT_THAT(log, HasSubstr("OSDP RS485 1 key change goes on"));
+    EXPECT_THAT(log, HasSubstr("Set RS4851 Reader5 Key Succ 0"));
+    EXPECT_THAT(log, HasSubstr("OSDP RS485 1 reader 6 missed the key change: it must be given the new key by hand"));
 }
 
 }  // namespace
