@@ -49,14 +49,16 @@ std::vector<Setting> ReadSettings(const std::string& file) {
     return settings;
 }
 
-/// A number as the device reads it, marked when it is the default; any other item as it is stored.
+/// A number as the device reads it, marked when it is the default or the safe value; any other item as it is stored.
 std::string ShownValue(int section, int key) {
     const auto number = cfg_int_in_effect(section, key);
     if (!number)
         return cfg_get_string(section, key, "");
     std::string shown = std::to_string(number->value);
-    if (number->isDefault)
-        shown += number->stored ? Format(" (default; stored \"%s\")", number->stored->c_str()) : " (default)";
+    if (number->isDefault || number->isSafe)
+        shown += Format(" (%s", number->isSafe ? "safe value" : "default");
+    if (number->isDefault || number->isSafe)
+        shown += number->stored ? Format("; stored \"%s\")", number->stored->c_str()) : ")";
     return shown;
 }
 

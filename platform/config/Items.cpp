@@ -1,5 +1,6 @@
 #include "platform/config/Items.h"
 
+#include <cctype>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -55,12 +56,27 @@ bool IsNewComplaint(int section, int key, const std::string& value) {
     return true;
 }
 
+/// Blanks around the number and a plus sign before a decimal one are part of it.
 std::optional<int> ParseInt(std::string_view text) {
     using Limits = std::numeric_limits<int>;
+    text = kt_strtrim(text);
+    if (text.starts_with('+') && text.size() > 1 && std::isdigit(static_cast<unsigned char>(text[1])))
+        text.remove_prefix(1);
     const auto value = ParseInteger(text);
     if (!value || *value < Limits::min() || *value > Limits::max())
         return std::nullopt;
     return static_cast<int>(*value);
+}
+
+/// What a bad stored value reads as: the safe value, or else the default.
+IntInEffect InPlaceOf(const std::string& text, const IntRule& rule) {
+    if (rule.safe)
+        return {.value = *rule.safe, .isSafe = true, .stored = text};
+    return {.value = rule.fallback, .isDefault = true, .stored = text};
+}
+
+const char* NameOf(const IntInEffect& value) {
+    return value.isSafe ? "safe value" : "default";
 }
 
 /// The default is good whatever the range, and so is a stored value equal to it.
@@ -70,18 +86,20 @@ IntInEffect Evaluate(int section, int key, const IntRule& rule, bool complain) {
         return {.value = rule.fallback, .isDefault = true};
     const auto value = ParseInt(*text);
     if (!value) {
+        const IntInEffect read = InPlaceOf(*text, rule);
         if (complain && IsNewComplaint(section, key, *text))
-            kt_log_warn("%s-%s-%d: item %d %d is \"%s\", not a whole number within int: its default %d is used",
-                        KT_HERE, section, key, text->c_str(), rule.fallback);
-        return {.value = rule.fallback, .isDefault = true, .stored = *text};
+            kt_log_warn("%s-%s-%d: item %d %d is \"%s\", not a whole number within int: its %s %d is used", KT_HERE,
+                        section, key, text->c_str(), NameOf(read), read.value);
+        return read;
     }
     if ((*value >= rule.min && *value <= rule.max) || *value == rule.fallback)
         return {.value = *value, .isDefault = false, .stored = *text};
+    const IntInEffect read = InPlaceOf(*text, rule);
     const bool below = *value < rule.min;
     if (complain && IsNewComplaint(section, key, *text))
-        kt_log_warn("%s-%s-%d: item %d %d is %d, %s %d: its default %d is used", KT_HERE, section, key, *value,
-                    below ? "below" : "above", below ? rule.min : rule.max, rule.fallback);
-    return {.value = rule.fallback, .isDefault = true, .stored = *text};
+        kt_log_warn("%s-%s-%d: item %d %d is %d, %s %d: its %s %d is used", KT_HERE, section, key, *value,
+                    below ? "below" : "above", below ? rule.min : rule.max, NameOf(read), read.value);
+    return read;
 }
 
 int StoreChanges(int section, const Section& changes) {

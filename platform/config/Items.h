@@ -13,21 +13,25 @@
 inline constexpr int kRunTimeStatusSection = 29;
 
 /// How an item is read as a number: its default, and the range, bounds included, outside which the default takes the
-/// place of a stored value.
+/// place of a stored value. An item whose default opens something names a safe value, which takes the default's place
+/// for a bad stored value.
 struct IntRule {
     int fallback = 0;
     int min = std::numeric_limits<int>::min();
     int max = std::numeric_limits<int>::max();
+    std::optional<int> safe;
 };
 
-/// The item as a whole decimal number, or a hexadecimal one after "0x". A text that is none or lies outside `int`,
-/// and a number outside the rule's range, read as the default; the log says so once for each item and value.
+/// The item as a whole decimal number, or a hexadecimal one after "0x", with blanks around it and one sign before a
+/// decimal one, as the C library reads a number. A text that is none or lies outside `int`, and a number outside the
+/// rule's range, read as the default or the safe value; the log says so once for each item and value.
 int cfg_get_int(int section, int key, const IntRule& rule);
 int cfg_get_int(int section, int key, int fallback);
 
 struct IntInEffect {
     int value = 0;
     bool isDefault = false;
+    bool isSafe = false;  ///< The safe value, in place of a bad stored one.
     std::optional<std::string> stored;
 };
 /// The rule by which an item is read as a number until something reads it with another. It logs nothing.

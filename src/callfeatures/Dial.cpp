@@ -339,9 +339,9 @@ int CDial::CheckAutopNow(std::string_view number) {
         return -1;
     CAutopSetting::GetInstance()->SetAutopRunType(kAutopOrdinary);
 
-    const std::string mode = item::kAutopMode.GetOr("0");
-    kt_log_debug("autop_mode:%s", mode.c_str());
-    if (ToInt(mode) == 0) {
+    const int mode = item::kAutopMode.Get();
+    kt_log_debug("autop_mode:%d", mode);
+    if (mode == 0) {
         GetUIManage()->DelDlgBehindDial();
         AskToProvision(kAskWhileSwitchedOff);
         return -1;

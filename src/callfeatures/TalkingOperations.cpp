@@ -189,9 +189,8 @@ int CTalking::OnCallPark(int callId) {
     if (!call)
         return -1;
     const std::string code = item::kCallParkNumber.Get();
-    const int onlyAccount = ToInt(item::kCallParkAccount.Get());
-    if (ToInt(item::kCallParkEnable.Get()) == 0 || code.empty() ||
-        (onlyAccount != 0 && onlyAccount != call->account + 1))
+    const int onlyAccount = item::kCallParkAccount.Get();
+    if (!item::kCallParkEnable.IsOn() || code.empty() || (onlyAccount != 0 && onlyAccount != call->account + 1))
         return 0;
     Logic().Transfer(callId, 0, code);
     RaiseTransfer(ACTION_URL_BLINDTRANSFER, callId);

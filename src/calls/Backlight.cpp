@@ -6,24 +6,16 @@
 #include "common/items/Phone.h"
 #include "platform/device/Device.h"
 #include "platform/util/Clock.h"
-#include "platform/util/Text.h"
-
-namespace {
-
-constexpr int kAtFixedLevel = -1;
-constexpr int kAlwaysOn = 0;
-
-}  // namespace
 
 void Backlight::Update(bool keepLit) {
-    const int level = ToInt(item::kBacklightLevel.GetOr("4"));
-    const int timeout = ToInt(item::kBacklightTime.GetOr("15"));
+    const int level = item::kBacklightLevel.Get();
+    const int timeout = item::kBacklightTime.Get();
     const Duration now = Clock::Uptime();
     const auto secondsLit = (now - m_litSince) / 1s;
-    if (timeout == kAtFixedLevel) {
+    if (timeout == kBacklightAtFixedLevel) {
         if (std::exchange(m_isLit, false))
             devctrl_set_bklight(item::kFixedBacklightLevel.Get());
-    } else if (timeout == kAlwaysOn) {
+    } else if (timeout == kBacklightAlwaysOn) {
         Light(level);
     } else if (keepLit || level != m_level || timeout != m_timeout) {
         Light(level);

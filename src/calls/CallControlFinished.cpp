@@ -17,8 +17,8 @@ namespace {
 
 bool RequestRedial() {
     CCallLogic& logic = *GetCallLogicInstance();
-    const int enabled = ToInt(item::kAutoRedialEnable.Get());
-    const int times = ToInt(item::kAutoRedialTimes.Get());
+    const int enabled = item::kAutoRedialEnable.Get();
+    const int times = item::kAutoRedialTimes.Get();
     kt_log_debug("auto redial enable=%d, times=%d", enabled, times);
     if (enabled != 1)
         return false;

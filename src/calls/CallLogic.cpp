@@ -212,11 +212,11 @@ void CCallLogic::SetTestMode(bool on) {
 }
 
 bool CCallLogic::IsCallWaitingEnabled() {
-    return ToInt(item::kCallWaitingEnable.Get()) != 0;
+    return item::kCallWaitingEnable.IsOn();
 }
 
 bool CCallLogic::IsCallWaitingToneEnabled() {
-    return ToInt(item::kCallWaitingTone.Get()) != 0;
+    return item::kCallWaitingTone.IsOn();
 }
 
 void CCallLogic::SetAutoRedialCount(int count) {

@@ -15,7 +15,7 @@ int SaveAndAnnounceSection(int section) {
 }
 
 int IntItem::GetOr(int otherFallback) const {
-    return cfg_get_int(section, key, IntRule{.fallback = otherFallback, .min = min, .max = max});
+    return cfg_get_int(section, key, IntRule{.fallback = otherFallback, .min = min, .max = max, .safe = safe});
 }
 
 int IntItem::GetWithin(int low, int high) const {
@@ -23,8 +23,9 @@ int IntItem::GetWithin(int low, int high) const {
 }
 
 int IntItem::GetChecked(int low, int high) const {
-    return cfg_get_int(section, key,
-                       IntRule{.fallback = fallback, .min = std::max(min, low), .max = std::min(max, high)});
+    return cfg_get_int(
+        section, key,
+        IntRule{.fallback = fallback, .min = std::max(min, low), .max = std::min(max, high), .safe = safe});
 }
 
 void IntItem::Set(int value) const {

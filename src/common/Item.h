@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,13 +44,15 @@ int SaveAndAnnounceSection(int section);
 void DeclareNumberItems();
 
 /// A number with its default and its range, bounds included. A stored value outside the range, or a text that is
-/// not a whole number, reads as the default; the log says so once for each item and value.
+/// not a whole number, reads as the default; the log says so once for each item and value. Where the default opens
+/// something, the item names a safe value, which a bad stored value reads as instead.
 struct IntItem {
     int section = section::kDoor;
     int key = 0;
     int fallback = 0;
     int min = std::numeric_limits<int>::min();
     int max = std::numeric_limits<int>::max();
+    std::optional<int> safe;
 
     int Get() const { return GetOr(fallback); }
     /// For the rare reader that needs another default than everybody else; it also takes the place of a bad value.
@@ -98,8 +101,9 @@ struct Items<IntItem, N> {
     int fallback = 0;
     int min = std::numeric_limits<int>::min();
     int max = std::numeric_limits<int>::max();
+    std::optional<int> safe;
 
-    constexpr IntItem operator[](size_t index) const { return {section, keys.at(index), fallback, min, max}; }
+    constexpr IntItem operator[](size_t index) const { return {section, keys.at(index), fallback, min, max, safe}; }
     static constexpr size_t size() { return N; }
 };
 

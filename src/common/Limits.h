@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/util/Time.h"
+
 /// Relay indices run from 0; door ids and the digits in relay texts ("13") run from 1.
 inline constexpr int kRelayCount = 8;
 /// The first relays drive locks and have a sensor and an exit button; the rest are auxiliary outputs.
@@ -19,7 +21,7 @@ inline constexpr int kNoOsdpAddress = -1;
 
 /// The most that a relay's or an input's timing setting may count: a day. A longer one is a mistype, and would keep a
 /// door open or an exit button waiting for good.
-inline constexpr int kLongestDoorSeconds = 86'400;
+inline constexpr int kLongestDoorSeconds = kSecondsPerDay;
 
 /// SIP accounts are numbered from 0, and each has the configuration section of its number.
 inline constexpr int kAccountCount = 3;

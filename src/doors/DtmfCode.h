@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/items/Relays.h"
+
 /// Matches the DTMF keys of a call against one door code. The owner supplies the lock.
 class DtmfCode {
 public:
-    static constexpr int kStar = 10;
-    static constexpr int kPound = 11;
-    static constexpr int kMaxKeys = 64;
+    static constexpr int kStar = kDtmfStar;
+    static constexpr int kPound = kDtmfPound;
+    static constexpr int kMaxKeys = kMaxDtmfCodeKeys;
 
     static constexpr char KeyText(int key) {
         return key == kStar ? '*' : key == kPound ? '#' : static_cast<char>('0' + key);

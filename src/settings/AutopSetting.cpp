@@ -29,7 +29,7 @@ Fields ServerFields(Record& server) {
 }
 
 Fields AutopFields(AUTOP_STR& data) {
-    return {ServerFields(data), {data.szMode, item::kAutopMode}, {data.szSchedule, item::kAutopSchedule}};
+    return {ServerFields(data), {data.szMode, AsText(item::kAutopMode)}, {data.szSchedule, item::kAutopSchedule}};
 }
 
 Fields CustomFields(AUTOP_CUSTOMED_PARAMS_LIST_T& entry) {

@@ -9,19 +9,19 @@ namespace {
 constexpr int kSpeedDialCount = item::kSpeedDialNumbers.size();
 
 Fields AutoRedialFields(AUTO_REDIAL_STR& redial) {
-    return {{redial.szEnable, item::kAutoRedialEnable},
+    return {{redial.szEnable, AsText(item::kAutoRedialEnable)},
             {redial.szInterval, item::kAutoRedialInterval},
-            {redial.szTimes, item::kAutoRedialTimes}};
+            {redial.szTimes, AsText(item::kAutoRedialTimes)}};
 }
 
 Fields CallWaitingFields(CALL_WAITING_STR& waiting) {
-    return {{waiting.szEnable, item::kCallWaitingEnable}, {waiting.szTone, item::kCallWaitingTone}};
+    return {{waiting.szEnable, AsText(item::kCallWaitingEnable)}, {waiting.szTone, AsText(item::kCallWaitingTone)}};
 }
 
 Fields CallParkFields(CALLPARK_STR& park) {
-    return {{park.szEnable, item::kCallParkEnable},
+    return {{park.szEnable, AsText(item::kCallParkEnable)},
             {park.szNumber, item::kCallParkNumber},
-            {park.szAccount, item::kCallParkAccount}};
+            {park.szAccount, AsText(item::kCallParkAccount)}};
 }
 
 Fields HotLineFields(HOTLINE_STR& hotLine) {

@@ -5,12 +5,7 @@
 #include "platform/util/Log.h"
 
 Fields::Fields(int32_t& value, IntItem item)
-    : m_fields{{.section = item.section,
-                .key = item.key,
-                .number = &value,
-                .numberFallback = item.fallback,
-                .numberMin = item.min,
-                .numberMax = item.max}} {}
+    : m_fields{{.section = item.section, .key = item.key, .number = &value, .numberItem = item}} {}
 
 Fields::Fields(char* text, size_t size, TextItem item)
     : m_fields{
@@ -28,8 +23,7 @@ void Fields::Add(const Fields& more) {
 void Fields::Load() const {
     for (const Field& field : m_fields) {
         if (field.number)
-            *field.number =
-                IntItem{field.section, field.key, field.numberFallback, field.numberMin, field.numberMax}.Get();
+            *field.number = field.numberItem.Get();
         else
             TextItem{field.section, field.key, field.textFallback.c_str()}.CopyTo(field.text, field.textSize);
     }

@@ -42,9 +42,7 @@ private:
         int section;
         int key;
         int32_t* number;  ///< Null for a text.
-        int numberFallback;
-        int numberMin;
-        int numberMax;
+        IntItem numberItem;
         char* text;
         size_t textSize;
         std::string textFallback;

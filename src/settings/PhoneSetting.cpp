@@ -33,7 +33,7 @@ Fields FormatFields(SETTING_DATETIME_STR& format) {
 }
 
 Fields BacklightFields(SETTING_BKLIGHT_STR& backlight) {
-    return {{backlight.szLevel, item::kBacklightLevel}, {backlight.szTime, item::kBacklightTime}};
+    return {{backlight.szLevel, AsText(item::kBacklightLevel)}, {backlight.szTime, AsText(item::kBacklightTime)}};
 }
 
 Fields LoginFields(SETTING_LOGIN_STR& login) {

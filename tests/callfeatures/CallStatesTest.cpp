@@ -321,10 +321,9 @@ TEST_F(CallStates, AConferenceServerIsCalledFirstAndThenGivenTheOtherCalls) {
 }
 
 TEST_F(CallStates, OnlyThePermittedAccountParksCalls) {
-    item::kCallParkEnable.Set("1");
+    item::kCallParkEnable.Set(1);
     item::kCallParkNumber.Set("*68");
-    for (const auto& [account, requests] :
-         {std::pair{"0", "transfer 1 to 0 *68"}, {"1", "transfer 1 to 0 *68"}, {"2", ""}}) {
+    for (const auto& [account, requests] : {std::pair{0, "transfer 1 to 0 *68"}, {1, "transfer 1 to 0 *68"}, {2, ""}}) {
         item::kCallParkAccount.Set(account);
         Check(DLG_ID_TALKING, {{"t", kModeNormal, KEY_CODE_FORWARD, requests, "t"}});
         Check(DLG_ID_HOLD, {{"o", kModeHeldByRemote, KEY_CODE_FORWARD, requests, "o"},
@@ -381,7 +380,7 @@ TEST_F(CallStates, AProvisioningCodeIsTakenOnlyWhileItCanBeUsed) {
     };
     TextItem{section::kProvisioning, 2049}.Set("#77#");
     EXPECT_FALSE(isTaken("", "#77#")) << "provisioning is off";
-    item::kAutopMode.Set("1");
+    item::kAutopMode.Set(1);
     EXPECT_TRUE(isTaken("", "#77#"));
     EXPECT_FALSE(isTaken("", "#78#"));
     EXPECT_FALSE(isTaken("h", "#77#"));

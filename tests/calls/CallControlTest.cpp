@@ -382,8 +382,8 @@ TEST_F(Calls, ASecondCallIsRefusedOrWaitsItsTurn) {
 }
 
 TEST_F(Calls, TheWaitingToneFollowsTheCallersRingPattern) {
-    item::kCallWaitingEnable.Set("1");
-    item::kCallWaitingTone.Set("1");
+    item::kCallWaitingEnable.Set(1);
+    item::kCallWaitingTone.Set(1);
     const int first = TalkTo("101");
     for (const auto& [ring, tone] : {std::pair{"Bellcore-dr3", 42}, {"Bellcore-dr5", 43}, {"Bellcore-dr7", 40}}) {
         CALL_DATA call = sip.NewCall("102");
@@ -399,7 +399,7 @@ TEST_F(Calls, TheWaitingToneFollowsTheCallersRingPattern) {
 }
 
 TEST_F(Calls, OnlyAMoreImportantPagingBargesIn) {
-    item::kCallWaitingEnable.Set("1");
+    item::kCallWaitingEnable.Set(1);
     const int call = TalkTo("101");
     const int routine = sip.Offer(Paging("239.0.0.1:4000", 3));
     EXPECT_EQ(StatusOf(routine), kCallRinging);
@@ -475,7 +475,7 @@ TEST_F(Calls, ATransferredCallIsKeptUntilItsFateIsKnown) {
 
 TEST_F(Calls, TheConferenceServersAnswerEndsTheSipCallsAndGathersWhatIsLeft) {
     item::kConferenceUri[0].Set("bridge");
-    item::kCallWaitingEnable.Set("1");
+    item::kCallWaitingEnable.Set(1);
     const int member = TalkTo("101");
     const int paging = sip.Offer(Paging("239.0.0.1:4000", 3));
     Receive(MSG_CTRL_MAKE_CALL, 0, 0, DIAL_DATA{.szDialNum = "bridge"});
@@ -682,7 +682,7 @@ protected:
 };
 
 TEST_P(RandomEvents, LeaveTheDeviceIdleOnceAllCallsHaveEnded) {
-    item::kCallWaitingEnable.Set(GetParam() % 2 ? "1" : "0");
+    item::kCallWaitingEnable.Set(GetParam() % 2);
     item::kIntercomEnable.Set("1");
     item::kCallCompletionEnable.Set(GetParam() % 3 == 0);
     for (int step = 0; step < 400; ++step) {

@@ -88,7 +88,7 @@ TEST_F(CallEntryPoints, SpeedDialTransfersBlindOrAttended) {
 
 TEST_F(CallEntryPoints, AConferenceOutlivesOneMember) {
     item::kJsonNotices.Set(0);
-    item::kCallWaitingEnable.Set("1");
+    item::kCallWaitingEnable.Set(1);
     const int first = TalkTo("101");
     const int second = sip.CallFrom("102");
     control.OnAnswer(second);
@@ -123,8 +123,8 @@ TEST_F(CallEntryPoints, TheTalkingScreenCanWaitForTheMedia) {
 }
 
 TEST_F(CallEntryPoints, RedialStopsAtItsLimit) {
-    item::kAutoRedialEnable.Set("1");
-    item::kAutoRedialTimes.Set("2");
+    item::kAutoRedialEnable.Set(1);
+    item::kAutoRedialTimes.Set(2);
     std::vector<int> counts;
     for (int attempt = 0; attempt < 3; ++attempt) {
         control.DialOut(0, "101", kCallFlagListed, 0);

@@ -294,14 +294,14 @@ TEST_F(CallLogic, TheBacklightTimesOutUnlessACallIsUp) {
     List({.cid = 1, .status = kCallTalking});
     PassSeconds(20);
     EXPECT_TRUE(logic.GetBklightFlag());
-    item::kBacklightTime.Set("-1");
+    item::kBacklightTime.Set(-1);
     PassSeconds(1);
     EXPECT_THAT(PinTimeline(board::Part::Backlight), ElementsAre(LevelChange{21s, 0}));
 }
 
 TEST_F(CallLogic, TheBacklightGoesOutAfterATimeOutOfMoreThanTwoMinutes) {
     for (const int timeout : {120, 121, 600}) {
-        item::kBacklightTime.Set(std::to_string(timeout));
+        item::kBacklightTime.Set(timeout);
         logic.UpdateBklight(true);
         PassSeconds(timeout - 1);
         EXPECT_TRUE(logic.GetBklightFlag()) << timeout;
@@ -311,12 +311,12 @@ TEST_F(CallLogic, TheBacklightGoesOutAfterATimeOutOfMoreThanTwoMinutes) {
 }
 
 TEST_F(CallLogic, ATimeOutOfNoSecondsKeepsTheBacklightOnAndSetsItsLevelOnce) {
-    item::kBacklightTime.Set("0");
+    item::kBacklightTime.Set(0);
     logic.UpdateBklight(true);
     PassSeconds(3600);
     logic.UpdateBklight(true);
     EXPECT_TRUE(logic.GetBklightFlag());
-    item::kBacklightLevel.Set("7");
+    item::kBacklightLevel.Set(7);
     PassSeconds(1);
     EXPECT_THAT(PinTimeline(board::Part::Backlight), ElementsAre(LevelChange{0s, 4}, LevelChange{3601s, 7}));
 }

@@ -55,8 +55,30 @@ TEST_F(ConfigurationStore, OnlySavedSectionsSurviveARestartAndTheStatusNever) {
 
 TEST_F(ConfigurationStore, ANumberIsAWholeIntegerWithinItsRangeOrElseTheDefault) {
     const std::pair<const char*, int> texts[] = {
-        {"42", 42}, {"-7", -7},   {"0x1f", 31}, {"-2147483648", INT_MIN}, {"2147483647", INT_MAX}, {"", 9},
-        {"abc", 9}, {"12abc", 9}, {" 5", 9},    {"2147483648", 9},        {"0x100000000", 9},      {"99999999999", 9},
+        {"42", 42},
+        {"-7", -7},
+        {"0x1f", 31},
+        {"-2147483648", INT_MIN},
+        {"2147483647", INT_MAX},
+        {"", 9},
+        {"abc", 9},
+        {"12abc", 9},
+        {"1e3", 9},
+        {"2147483648", 9},
+        {"0x100000000", 9},
+        {"99999999999", 9},
+        {" 5", 5},
+        {"5 ", 5},
+        {"+5", 5},
+        {"\t-5\n", -5},
+        {" +0x1f ", 31},
+        {"+-5", 9},
+        {"- 5", 9},
+        {"+ 5", 9},
+        {"5 5", 9},
+        {"+", 9},
+        {" ", 9},
+        {"++5", 9},
     };
     for (const auto& [text, number] : texts) {
         cfg_set_string(51, 1, text);
@@ -74,6 +96,20 @@ TEST_F(ConfigurationStore, ANumberIsAWholeIntegerWithinItsRangeOrElseTheDefault)
     EXPECT_EQ(cfg_get_int(51, 3, door), -1) << "the default is good whatever the range";
     cfg_set_string(51, 3, "9");
     EXPECT_EQ(cfg_get_int(51, 3, door), -1);
+}
+
+TEST_F(ConfigurationStore, ABadValueOfANumberWhoseDefaultOpensReadsAsItsSafeValue) {
+    const IntRule key{.fallback = 0, .min = 0, .max = 11, .safe = -1};
+    EXPECT_EQ(cfg_get_int(51, 4, key), 0) << "a device that was never set up has the default";
+    const std::pair<const char*, int> texts[] = {{" 5", 5}, {"0", 0}, {"abc", -1}, {"12", -1}, {"-1", -1}};
+    for (const auto& [text, number] : texts) {
+        cfg_set_string(51, 4, text);
+        EXPECT_EQ(cfg_get_int(51, 4, key), number) << '"' << text << '"';
+    }
+    EXPECT_THAT(LogLines("item 51 4 is"),
+                ElementsAre(HasSubstr("item 51 4 is \"abc\", not a whole number within int: its safe value -1 is used"),
+                            HasSubstr("item 51 4 is 12, above 11: its safe value -1 is used"),
+                            HasSubstr("item 51 4 is -1, below 0: its safe value -1 is used")));
 }
 
 TEST_F(ConfigurationStore, TheLogNamesEachBadValueOnce) {

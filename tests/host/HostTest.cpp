@@ -207,11 +207,25 @@ TEST_F(DoorStation, GetShowsTheNumberInEffectAndMarksADefault) {
         {"-5", "5 (default; stored \"-5\")"},
         {"0x10", "16"},
         {"0", "0"},
+        {"\" 7\"", "7"},
     };
     for (const auto& [stored, shown] : holdTimes) {
         Command(Format("set 51 544 %s", stored));
         EXPECT_THAT(Command("get 51 544"), ElementsAre(Format("item 51 544 %s", shown)));
     }
+    // Key 0 opens door A on a new device: a bad value is no key, not that one. A relay rests at its contact type, which
+    // is 1 or else 0.
+    const std::pair<const char*, const char*> shown[] = {
+        {"51 231 abc", "51 231 -1 (safe value; stored \"abc\")"},
+        {"51 231 \"+5\"", "51 231 5"},
+        {"51 302 5", "51 302 0 (default; stored \"5\")"},
+        {"51 532 2", "51 532 0 (default; stored \"2\")"},
+    };
+    for (const auto& [setting, item] : shown) {
+        Command(Format("set %s", setting));
+        EXPECT_THAT(Command(Format("get %.6s", setting)), ElementsAre(Format("item %s", item)));
+    }
+    EXPECT_EQ(MovedRelays(), "");
     Command("set 49 1 \"a text\"");
     EXPECT_THAT(Command("get 49 1"), ElementsAre("item 49 1 a text"));
 }

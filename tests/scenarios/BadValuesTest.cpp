@@ -7,6 +7,7 @@
 #include "common/items/PushButton.h"
 #include "common/items/Readers.h"
 #include "common/items/Relays.h"
+#include "common/items/WebRelays.h"
 #include "common/messages/Control.h"
 #include "common/messages/Management.h"
 #include "common/messages/Peers.h"
@@ -16,7 +17,8 @@
 #include "support/SipPeer.h"
 
 // Whatever an installer types into a number setting, doors close, exit buttons and keypads work, and calls last:
-// a text that is no number, or a number out of the setting's range, reads as the setting's default.
+// a text that is no number, or a number out of the setting's range, reads as the setting's default, or as its safe
+// value where the default opens a door. Blanks around a number and a sign before it are part of the number.
 
 namespace {
 
@@ -37,7 +39,7 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << "item " << row.item.section << ' ' << row.item.key;
 }
 
-class BadValues : public CallStation, public testing::WithParamInterface<std::tuple<Row, const char*>> {
+class BadValues : public CallStation, public testing::WithParamInterface<std::tuple<Row, std::string>> {
 protected:
     void SetUp() override {
         CallStation::SetUp();
@@ -134,6 +136,33 @@ public:
         EXPECT_THAT(sip.Dialled(), ElementsAre("101", "102"));
     }
 
+    /// In a call, key 0 leaves door A closed and key 5 opens it.
+    void KeyFiveOpensDoorA() {
+        sip.CallFrom("201");
+        Receive(MSG_CTRL_DTMF_RECEIVED, 0);
+        Advance(10s);
+        Receive(MSG_CTRL_DTMF_RECEIVED, 5);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(10100ms), ClosesAt(15100ms)));
+    }
+
+    /// In a call, no key opens door A.
+    void NoKeyOpensDoorA() {
+        sip.CallFrom("201");
+        for (int key = 0; key <= kDtmfPound; ++key)
+            Receive(MSG_CTRL_DTMF_RECEIVED, key);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    /// The push button calls the first number of the round robin.
+    void RoundRobinCalls() {
+        Set(item::kRobinNumbers, "101;102");
+        PressKey(KEY_CODE_FUNC_1);
+        Advance(1s);
+        EXPECT_THAT(sip.Dialled(), ElementsAre("101"));
+    }
+
     /// An answered call lasts its default five minutes.
     void CallLasts() {
         const int call = sip.CallFrom("201");
@@ -164,9 +193,22 @@ const Row kRows[] = {
     {item::kSecondFactorTimeout, &BadValues::CardAndPinOpen},
     {item::kDialOutTimeout, &BadValues::DialledNumberRings},
     {item::kDialInTimeout, &BadValues::CallerRings},
+    {item::kWebRelayType, &BadValues::ExitButtonOpens},
+    {item::kRelayContactType[0], &BadValues::DoorCloses},
+    {item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA},
+    {item::kDtmfCodeOption, &BadValues::NoKeyOpensDoorA},
 };
 
-const char* const kBadTexts[] = {"", "abc", "-1", "-2147483648", "2147483648", "0x100000000"};
+const std::string kBadTexts[] = {"",    "abc", "-1", "-2147483648", "2147483648", "0x100000000", "12abc",
+                                 "1e3", "+-1", "+"};
+
+/// Numbers that some settings take and these do not.
+const std::tuple<Row, std::string> kOutOfRange[] = {
+    {{item::kWebRelayType, &BadValues::ExitButtonOpens}, "5"},
+    {{item::kRelayContactType[0], &BadValues::DoorCloses}, "2"},
+    {{item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA}, "12"},
+    {{item::kDtmfCodeOption, &BadValues::NoKeyOpensDoorA}, "64"},
+};
 
 TEST_P(BadValues, ReadAsTheDefault) {
     const auto& [row, text] = GetParam();
@@ -177,12 +219,44 @@ TEST_P(BadValues, ReadAsTheDefault) {
 std::string NameOf(const testing::TestParamInfo<BadValues::ParamType>& info) {
     const auto& [row, text] = info.param;
     std::string name = Format("Item%d_%d_", row.item.section, row.item.key);
-    for (const char character : std::string_view(text).empty() ? std::string_view("Empty") : text)
-        name += std::isalnum(static_cast<unsigned char>(character)) ? character : 'm';
+    for (const char character : text.empty() ? std::string_view("Empty") : std::string_view(text)) {
+        const bool isSign = character == '-' || character == '+';
+        name += std::isalnum(static_cast<unsigned char>(character)) ? character : isSign ? 'm' : '_';
+    }
     return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNumberThatWorksADoorOrACall, BadValues,
                          testing::Combine(testing::ValuesIn(kRows), testing::ValuesIn(kBadTexts)), NameOf);
+INSTANTIATE_TEST_SUITE_P(NumbersThatTheSettingDoesNotMean, BadValues, testing::ValuesIn(kOutOfRange), NameOf);
+
+/// A number typed with blanks around it or a sign before it means that number.
+using TypedNumbers = BadValues;
+
+TEST_P(TypedNumbers, MeanTheNumber) {
+    const auto& [row, text] = GetParam();
+    (this->*row.works)();
+    EXPECT_FALSE(Logged(Format("item %d %d is ", row.item.section, row.item.key)));
+}
+
+/// The switches that a typed 1 turns on, and the DTMF key that a typed 5 names.
+const std::pair<Row, int> kTypedRows[] = {
+    {{item::kInputOpenMode[kRex1], &BadValues::ExitButtonOpens}, 1},
+    {{item::kInputOpenMode[kDps1], &BadValues::BreakInAlarmHolds}, 1},
+    {{item::kBreakInAlarm[0], &BadValues::BreakInAlarmHolds}, 1},
+    {{item::kRobinEnable, &BadValues::RoundRobinCalls}, 1},
+    {{item::kDtmfSingleKey[0], &BadValues::KeyFiveOpensDoorA}, 5},
+};
+
+std::vector<std::tuple<Row, std::string>> TypedTexts() {
+    std::vector<std::tuple<Row, std::string>> texts;
+    for (const auto& [row, number] : kTypedRows) {
+        for (const char* form : {" %d", "%d ", "+%d", "\t%d\r\n"})
+            texts.emplace_back(row, Format(form, number));
+    }
+    return texts;
+}
+
+INSTANTIATE_TEST_SUITE_P(SwitchesAndKeys, TypedNumbers, testing::ValuesIn(TypedTexts()), NameOf);
 
 }  // namespace

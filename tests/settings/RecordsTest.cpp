@@ -228,8 +228,9 @@ std::string DefaultOf(const Field& field) {
 
 class Records : public Platform, public testing::WithParamInterface<RecordCase> {
 protected:
-    // Six fields in a row have values of their own. They are small, so that they pass as volumes, key types and relays.
-    static int FirstValue(size_t field) { return static_cast<int>(field % 6) + 2; }
+    // Six fields in a row have values of their own. They are small, so that they pass as volumes, key types, relays and
+    // the web relay type.
+    static int FirstValue(size_t field) { return static_cast<int>(field % 6) + 1; }
     static int SecondValue(size_t field) { return FirstValue(field) + 1; }
 
     std::string Read(const Field& field) const {

@@ -6,6 +6,8 @@
 // are dialled to switch the feature at the server.
 
 inline constexpr int kLongestNoAnswerSeconds = 120;
+/// More redials in a row are a mistype: they would keep a round robin from moving on.
+inline constexpr int kMostAutoRedials = 100;
 
 namespace item {
 
@@ -27,9 +29,10 @@ inline constexpr IntItem kNoAnswerTimeout{.section = section::kForward,
                                           .fallback = kLongestNoAnswerSeconds,
                                           .min = 0,
                                           .max = kLongestNoAnswerSeconds};
-inline constexpr TextItem kCallParkEnable{.section = section::kForward, .key = 49};
+inline constexpr IntItem kCallParkEnable{.section = section::kForward, .key = 49};
 inline constexpr TextItem kCallParkNumber{.section = section::kForward, .key = 50};
-inline constexpr TextItem kCallParkAccount{.section = section::kForward, .key = 51};
+/// The account, from 1, whose calls may be parked; 0 for any.
+inline constexpr IntItem kCallParkAccount{.section = section::kForward, .key = 51, .min = 0, .max = kAccountCount};
 
 inline constexpr IntItem kDndEnable{.section = section::kFeatures, .key = 48};
 /// The SIP status with which calls are refused.
@@ -43,14 +46,15 @@ inline constexpr AccountTextItem kAccountDndOffCode{.key = 338};
 inline constexpr AccountIntItem kAccountNoAnswerTimeout{
     .key = 364, .fallback = kLongestNoAnswerSeconds, .min = 0, .max = kLongestNoAnswerSeconds};
 
-inline constexpr TextItem kCallWaitingEnable{.section = section::kFeatures, .key = 0};
-inline constexpr TextItem kCallWaitingTone{.section = section::kFeatures, .key = 1};
+inline constexpr IntItem kCallWaitingEnable{.section = section::kFeatures, .key = 0};
+inline constexpr IntItem kCallWaitingTone{.section = section::kFeatures, .key = 1};
 inline constexpr TextItem kHotLineEnable{.section = section::kFeatures, .key = 16};
 inline constexpr TextItem kHotLineNumber{.section = section::kFeatures, .key = 17};
 inline constexpr TextItem kHotLineDelay{.section = section::kFeatures, .key = 18};
-inline constexpr TextItem kAutoRedialEnable{.section = section::kFeatures, .key = 32};
+/// 1: a failed call is dialled again, up to `kAutoRedialTimes` times in a row.
+inline constexpr IntItem kAutoRedialEnable{.section = section::kFeatures, .key = 32, .min = 0, .max = 1};
 inline constexpr TextItem kAutoRedialInterval{.section = section::kFeatures, .key = 33};
-inline constexpr TextItem kAutoRedialTimes{.section = section::kFeatures, .key = 34};
+inline constexpr IntItem kAutoRedialTimes{.section = section::kFeatures, .key = 34, .min = 0, .max = kMostAutoRedials};
 inline constexpr TextItem kIntercomEnable{.section = section::kFeatures, .key = 64};
 inline constexpr TextItem kIntercomMute{.section = section::kFeatures, .key = 65};
 inline constexpr TextItem kIntercomOption{.section = section::kFeatures, .key = 68};

@@ -35,7 +35,8 @@
 namespace {
 
 void Declare(const IntItem& item) {
-    cfg_declare_int(item.section, item.key, IntRule{.fallback = item.fallback, .min = item.min, .max = item.max});
+    cfg_declare_int(item.section, item.key,
+                    IntRule{.fallback = item.fallback, .min = item.min, .max = item.max, .safe = item.safe});
 }
 
 template <size_t N>
@@ -77,11 +78,13 @@ void DeclareNumberItems() {
     DeclareAll(item::kActionUrlEnable, item::kMakeCallActionUrlEnable, item::kFifthInputActionUrl);
     DeclareAll(item::kTamperAlarm, item::kTamperInput, item::kBreakInAlarm, item::kBreakInOutputs, item::kBreakInEmail,
                item::kAutoDisarmTime, item::kAdminDisarmWindow);
-    DeclareAll(item::kForwardPerAccount, item::kForwardAsTransfer, item::kNoAnswerTimeout, item::kDndEnable,
-               item::kDndReturnCode, item::kAccountDndEnable, item::kAccountDndReturnCode,
-               item::kAccountNoAnswerTimeout, item::kDialNowForAllNumbers, item::kKeySend, item::kCallCompletionEnable,
-               item::kMaxCallMinutes, item::kPushButtonHangsUp, item::kEarlyDtmf, item::kBlfPickUpPrompt,
-               item::kBlfCallType, item::kAnswerModePriority, item::kViewHistoryType, item::kBalanceEnable);
+    DeclareAll(item::kForwardPerAccount, item::kForwardAsTransfer, item::kNoAnswerTimeout, item::kCallParkEnable,
+               item::kCallParkAccount, item::kCallWaitingEnable, item::kCallWaitingTone, item::kAutoRedialEnable,
+               item::kAutoRedialTimes, item::kDndEnable, item::kDndReturnCode, item::kAccountDndEnable,
+               item::kAccountDndReturnCode, item::kAccountNoAnswerTimeout, item::kDialNowForAllNumbers, item::kKeySend,
+               item::kCallCompletionEnable, item::kMaxCallMinutes, item::kPushButtonHangsUp, item::kEarlyDtmf,
+               item::kBlfPickUpPrompt, item::kBlfCallType, item::kAnswerModePriority, item::kViewHistoryType,
+               item::kBalanceEnable);
     DeclareAll(item::kHookEndsHeldCall, item::kDialStartedNotice, item::kFeatureKeySync);
     DeclareAll(item::kDialOutTimeout, item::kDialInTimeout, item::kAutoAnswerDelay, item::kRejectCode,
                item::kNetworkLossHangUpDelay, item::kRemoteRingLifetime, item::kRejectAnonymous,
@@ -113,16 +116,16 @@ void DeclareNumberItems() {
                item::kCloudServerType, item::kDoorMonitorType);
     DeclareAll(item::kOutput12VMode, item::kOutput12VPulseLength, item::kThermostat, item::kThermostatPeriod,
                item::kThermostatThreshold, item::kReaderLedDoor, item::kReaderLedSource);
-    DeclareAll(item::kLanguage, item::kDaylightSaving, item::kDateDisplayMode, item::kDirectIpEnable,
-               item::kStarDialsDot, item::kLogLevel, item::kPlayRingType, item::kKeyVolume, item::kRingVolume,
-               item::kKeyToneOffset, item::kHandsetVolumes, item::kHeadsetVolumes, item::kHandsFreeVolumes,
-               item::kHotDeskingOptions, item::kQuickResetMode, item::kCallVoiceMailFirst, item::kViewRemoteHistory,
-               item::kOkKeyResets, item::kShortTextType, item::kGreetingEnable, item::kInputIdleEnable,
-               item::kPagingPriorityActive, item::kBargePriority, item::kMulticastCodec, item::kAreaCodeMaxLength,
-               item::kAreaCodeMinLength, item::kAreaCodeLine, item::kHasTransferKey, item::kLocalDndAndForward,
-               item::kAccountLabelType, item::kListFrameType);
+    DeclareAll(item::kLanguage, item::kDaylightSaving, item::kDateDisplayMode, item::kBacklightLevel,
+               item::kBacklightTime, item::kDirectIpEnable, item::kStarDialsDot, item::kLogLevel, item::kPlayRingType,
+               item::kKeyVolume, item::kRingVolume, item::kKeyToneOffset, item::kHandsetVolumes, item::kHeadsetVolumes,
+               item::kHandsFreeVolumes, item::kHotDeskingOptions, item::kQuickResetMode, item::kCallVoiceMailFirst,
+               item::kViewRemoteHistory, item::kOkKeyResets, item::kShortTextType, item::kGreetingEnable,
+               item::kInputIdleEnable, item::kPagingPriorityActive, item::kBargePriority, item::kMulticastCodec,
+               item::kAreaCodeMaxLength, item::kAreaCodeMinLength, item::kAreaCodeLine, item::kHasTransferKey,
+               item::kLocalDndAndForward, item::kAccountLabelType, item::kListFrameType);
     DeclareAll(item::kPromptVolume, item::kIpAnnouncementCount, item::kPreferredLinkUp);
-    DeclareAll(item::kAutopRebootSchedule, item::kAutopRedirectEnable, item::kAutopUseVendorPrefix,
+    DeclareAll(item::kAutopMode, item::kAutopRebootSchedule, item::kAutopRedirectEnable, item::kAutopUseVendorPrefix,
                item::kAutopCompleted);
     DeclareAll(item::kRobinEnable, item::kRobinTimeout, item::kBootWindow);
     DeclareAll(item::kAdminCardMode, item::kCardSendsEmail, item::kCardSendsFtp, item::kCardSendsActionUrl,

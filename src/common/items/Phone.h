@@ -5,6 +5,9 @@
 // Phone-wide settings.
 
 inline constexpr int kMaxVolume = 15;
+/// Backlight times that count no seconds.
+inline constexpr int kBacklightAtFixedLevel = -1;
+inline constexpr int kBacklightAlwaysOn = 0;
 
 namespace item {
 
@@ -22,8 +25,10 @@ inline constexpr TextItem kSntpInterval{.section = section::kPhone, .key = 68};
 inline constexpr TextItem kTimeMode{.section = section::kPhone, .key = 72};
 /// 0 none, 1 weekday, 2 date, 3 both in turn.
 inline constexpr IntItem kDateDisplayMode{.section = section::kPhone, .key = 768, .min = 0, .max = 3};
-inline constexpr TextItem kBacklightLevel{.section = section::kPhone, .key = 80};
-inline constexpr TextItem kBacklightTime{.section = section::kPhone, .key = 81};
+inline constexpr IntItem kBacklightLevel{.section = section::kPhone, .key = 80, .fallback = 4, .min = 0};
+/// Seconds that the backlight stays on after a key or a call, up to a day; 0 keeps it on, -1 at its fixed level.
+inline constexpr IntItem kBacklightTime{
+    .section = section::kPhone, .key = 81, .fallback = 15, .min = kBacklightAtFixedLevel, .max = kSecondsPerDay};
 inline constexpr IntItem kDirectIpEnable{.section = section::kPhone, .key = 144, .fallback = 1};
 inline constexpr TextItem kConfiguredModel{.section = section::kPhone, .key = 145};
 /// 1: "*" stands for "." when an IP address is dialled.

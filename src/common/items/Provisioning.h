@@ -9,7 +9,8 @@ namespace item {
 inline constexpr TextItem kAutopServerUrl{.section = section::kProvisioning, .key = 1};
 inline constexpr TextItem kAutopUser{.section = section::kProvisioning, .key = 2};
 inline constexpr TextItem kAutopPassword{.section = section::kProvisioning, .key = 3};
-inline constexpr TextItem kAutopMode{.section = section::kProvisioning, .key = 16};
+/// 0: the provisioning codes are not in use.
+inline constexpr IntItem kAutopMode{.section = section::kProvisioning, .key = 16};
 inline constexpr TextItems<2> kAutopSchedule{.section = section::kProvisioning, .keys = KeysFrom<2>(17)};
 inline constexpr IntItems<4> kAutopRebootSchedule{.section = section::kProvisioning, .keys = {22, 25, 23, 24}};
 inline constexpr TextItems<2> kAutopKeys{.section = section::kProvisioning, .keys = KeysFrom<2>(32)};

@@ -4,6 +4,14 @@
 
 // The relays A to H. Each list has one item for each relay.
 
+/// DTMF keys as numbers: 0 to 9 for the digits, then "*" and "#".
+inline constexpr int kDtmfStar = 10;
+inline constexpr int kDtmfPound = 11;
+/// The longest DTMF door code.
+inline constexpr int kMaxDtmfCodeKeys = 64;
+/// A single key or code length that makes no DTMF door code.
+inline constexpr int kNoDtmfCode = -1;
+
 namespace item {
 
 /// A `RelayUsage`, for the outputs E to H.
@@ -14,7 +22,7 @@ inline constexpr RelayIntItems kRelayHoldTime{
 /// Seconds between a trigger and the opening, up to a day.
 inline constexpr RelayIntItems kRelayOpenDelay{.keys = KeysFrom<8>(576), .min = 0, .max = kLongestDoorSeconds};
 /// The output's level at rest, 0 or 1. The other level opens.
-inline constexpr RelayIntItems kRelayContactType{.keys = KeysFrom<8>(532)};
+inline constexpr RelayIntItems kRelayContactType{.keys = KeysFrom<8>(532), .min = 0, .max = 1};
 /// A `RelayMode`.
 inline constexpr RelayIntItems kRelayMode{.keys = {540, 541, 542, 543, 1201, 1202, 1203, 1204}};
 /// 5 to 8: the plain output E to H that opens together with the relay.
@@ -53,10 +61,12 @@ inline constexpr RelayIntItems kRelayReport{.keys = KeysFrom<8>(961), .fallback 
 /// other text it reads the relay.
 inline constexpr RelayTextItems kRelayStatusInput{.keys = KeysFrom<8>(923)};
 
-/// The keys in a DTMF door code, less one.
-inline constexpr IntItem kDtmfCodeOption{.key = 235};
-/// The one-key codes of relays A and B: 0 to 9, 10 for "*", 11 for "#". Change them: key 0 opens a new device.
-inline constexpr IntItems<2> kDtmfSingleKey{.keys = {231, 232}};
+/// The keys in a DTMF door code, less one: 0 for the single key. A bad value makes no code, since the single key's
+/// default opens.
+inline constexpr IntItem kDtmfCodeOption{.key = 235, .min = 0, .max = kMaxDtmfCodeKeys - 1, .safe = kNoDtmfCode};
+/// The one-key codes of relays A and B: 0 to 9, 10 for "*", 11 for "#". Change them: key 0 opens a new device. A bad
+/// value is no key, not that key 0.
+inline constexpr IntItems<2> kDtmfSingleKey{.keys = {231, 232}, .min = 0, .max = kDtmfPound, .safe = kNoDtmfCode};
 /// The longer codes of relays A and B.
 inline constexpr TextItems<2> kDtmfCode{.keys = {244, 245}};
 /// Seconds from an opening by DTMF to the end of the call, up to a day; 0 leaves the call up.
