@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "host/Commands.h"
+#include "host/Report.h"
 #include "platform/util/Sync.h"
 #include "platform/util/Text.h"
 #include "platform/util/Worker.h"
@@ -122,6 +124,11 @@ const Command& TakeCommand(Words& words) {
 }
 
 }  // namespace
+
+void Console::Note(std::string_view line) {
+    std::fprintf(stderr, "note: %s\n", Printable(line).c_str());
+    std::fflush(stderr);
+}
 
 void EndPause() {
     Pause& pause = Pause::Get();

@@ -17,6 +17,8 @@ public:
     void Execute(std::string_view line);
 
     void Print(std::string_view line) const { m_print(line); }
+    /// Tells the person at the console, on standard error, of something that is not a failure of the command.
+    static void Note(std::string_view line);
     Station& GetStation() const { return m_station; }
     void Quit() { m_hasQuit = true; }
     bool HasQuit() const { return m_hasQuit; }

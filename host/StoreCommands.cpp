@@ -73,6 +73,21 @@ void SetField(char (&field)[N], const std::string& name, std::string_view value)
         throw UsageError(Format("%s must have 1 to %zu characters", name.c_str(), N - 1));
 }
 
+/// The characters of a code and their description. A card number is shown in decimal or in hexadecimal, by the
+/// reader's display mode; a PIN is keyed in digits.
+struct CodeDigits {
+    std::string_view digits;
+    const char* description;
+};
+constexpr CodeDigits kCardDigits{"0123456789ABCDEFabcdef", "decimal or hexadecimal digits"};
+constexpr CodeDigits kPinDigits{"0123456789", "digits from 0 to 9"};
+
+const std::string& Checked(const std::string& name, const std::string& code, const CodeDigits& allowed) {
+    if (code.find_first_not_of(allowed.digits) != std::string::npos)
+        throw UsageError(Format("%s must be %s, not \"%s\"", name.c_str(), allowed.description, code.c_str()));
+    return code;
+}
+
 void AddCredential(NEW_DOOR_KEY_T*& list, const std::string& name, std::string_view code) {
     SetField(ChainBuilder(list).Add({.PerType = kLocalPersonnel, .AlwaysValid = 1}).Code, name, code);
 }
@@ -92,9 +107,9 @@ void SetUserField(USER_DATA_T& user, const std::string& word) {
     else if (name == "name")
         SetField(user.Name, name, value);
     else if (name == "card")
-        AddCredential(user.pICKey, name, value);
+        AddCredential(user.pICKey, name, Checked(name, value, kCardDigits));
     else if (name == "pin")
-        AddCredential(user.pPrivateKey, name, value);
+        AddCredential(user.pPrivateKey, name, Checked(name, value, kPinDigits));
     else if (name == "plate")
         AddCredential(user.pLicensePlate, name, value);
     else if (name == "relays")
@@ -120,6 +135,8 @@ void SetItem(Console& console, Words& words) {
     RequireStored(cfg_store_string(setting.section, setting.key, setting.value));
     RequireStored(SaveAndAnnounceSection(setting.section));
     console.GetStation().CatchUp();  // So that the next command meets the new setting.
+    if (const auto number = cfg_int_in_effect(setting.section, setting.key); number && !number->fault.empty())
+        console.Note(Format("item %d %d is %s", setting.section, setting.key, number->fault.c_str()));
 }
 
 void GetItem(Console& console, Words& words) {

@@ -68,38 +68,29 @@ std::optional<int> ParseInt(std::string_view text) {
     return static_cast<int>(*value);
 }
 
-/// What a bad stored value reads as: the safe value, or else the default.
-IntInEffect InPlaceOf(const std::string& text, const IntRule& rule) {
-    if (rule.safe)
-        return {.value = *rule.safe, .isSafe = true, .stored = text};
-    return {.value = rule.fallback, .isDefault = true, .stored = text};
-}
-
-const char* NameOf(const IntInEffect& value) {
-    return value.isSafe ? "safe value" : "default";
+/// What a bad stored value reads as, the safe value or else the default, and why.
+IntInEffect InPlaceOf(const std::string& text, const IntRule& rule, const std::string& fault) {
+    const bool isSafe = rule.safe.has_value();
+    const int value = rule.safe.value_or(rule.fallback);
+    return {.value = value,
+            .isDefault = !isSafe,
+            .isSafe = isSafe,
+            .stored = text,
+            .fault = Format("%s: its %s %d is used", fault.c_str(), isSafe ? "safe value" : "default", value)};
 }
 
 /// The default is good whatever the range, and so is a stored value equal to it.
-IntInEffect Evaluate(int section, int key, const IntRule& rule, bool complain) {
+IntInEffect Evaluate(int section, int key, const IntRule& rule) {
     const auto text = Find(section, key);
     if (!text)
         return {.value = rule.fallback, .isDefault = true};
     const auto value = ParseInt(*text);
-    if (!value) {
-        const IntInEffect read = InPlaceOf(*text, rule);
-        if (complain && IsNewComplaint(section, key, *text))
-            kt_log_warn("%s-%s-%d: item %d %d is \"%s\", not a whole number within int: its %s %d is used", KT_HERE,
-                        section, key, text->c_str(), NameOf(read), read.value);
-        return read;
-    }
+    if (!value)
+        return InPlaceOf(*text, rule, Format("\"%s\", not a whole number within int", text->c_str()));
     if ((*value >= rule.min && *value <= rule.max) || *value == rule.fallback)
         return {.value = *value, .isDefault = false, .stored = *text};
-    const IntInEffect read = InPlaceOf(*text, rule);
     const bool below = *value < rule.min;
-    if (complain && IsNewComplaint(section, key, *text))
-        kt_log_warn("%s-%s-%d: item %d %d is %d, %s %d: its %s %d is used", KT_HERE, section, key, *value,
-                    below ? "below" : "above", below ? rule.min : rule.max, NameOf(read), read.value);
-    return read;
+    return InPlaceOf(*text, rule, Format("%d, %s %d", *value, below ? "below" : "above", below ? rule.min : rule.max));
 }
 
 int StoreChanges(int section, const Section& changes) {
@@ -121,7 +112,10 @@ int cfg_get_int(int section, int key, const IntRule& rule) {
         const std::lock_guard lock(cache.readingMutex);
         cache.rules.insert_or_assign({section, key}, rule);
     }
-    return Evaluate(section, key, rule, true).value;
+    const IntInEffect read = Evaluate(section, key, rule);
+    if (!read.fault.empty() && IsNewComplaint(section, key, *read.stored))
+        kt_log_warn("%s-%s-%d: item %d %d is %s", KT_HERE, section, key, read.fault.c_str());
+    return read.value;
 }
 
 void cfg_declare_int(int section, int key, const IntRule& rule) {
@@ -138,7 +132,7 @@ std::optional<IntInEffect> cfg_int_in_effect(int section, int key) {
         return std::nullopt;
     const IntRule copy = rule->second;
     lock.unlock();
-    return Evaluate(section, key, copy, false);
+    return Evaluate(section, key, copy);
 }
 
 std::string cfg_get_string(int section, int key, std::string_view fallback) {

@@ -33,6 +33,8 @@ struct IntInEffect {
     bool isDefault = false;
     bool isSafe = false;  ///< The safe value, in place of a bad stored one.
     std::optional<std::string> stored;
+    /// What is wrong with the stored value, and what is used instead, as the log says it; empty when it is used.
+    std::string fault;
 };
 /// The rule by which an item is read as a number until something reads it with another. It logs nothing.
 void cfg_declare_int(int section, int key, const IntRule& rule);

@@ -50,6 +50,19 @@ TEST_F(Host, ABadCommandIsReportedAndTheRestStillRuns) {
     EXPECT_THAT(host.Output(), HasSubstr(" item 29 21 192.0.2.10\n"));
 }
 
+TEST_F(Host, ANumberThatTheDeviceCannotUseIsNotedAtTheConsoleAndStored) {
+    HostProcess host(Root());
+    host.Type("set 51 544 abc");
+    host.Type("set 51 231 99");
+    host.Type("set 51 545 7");
+    host.Type("get 51 544");
+    EXPECT_EQ(host.Finish(), 0);
+    EXPECT_EQ(host.Errors(),
+              "note: item 51 544 is \"abc\", not a whole number within int: its default 5 is used\n"
+              "note: item 51 231 is 99, above 11: its safe value -1 is used\n");
+    EXPECT_THAT(host.Output(), HasSubstr(" item 51 544 5 (default; stored \"abc\")\n"));
+}
+
 TEST_F(Host, CommandsTakeEffectInTheOrderTyped) {
     constexpr int kRounds = 20;
     std::string script = "set 51 993 1\n";
@@ -171,6 +184,9 @@ TEST_F(DoorStation, BadCommandsChangeNothing) {
                              "user add id=P1",
                              "user add id=P2 relays=9",
                              "user add id=P2 colour=red",
+                             "user add id=P2 pin=12ab",
+                             "user add id=P2 pin=\" 1234\"",
+                             "user add id=P2 card=xyz",
                              "user delete P2",
                              "set 51 993",
                              "set 51 993 0 extra",
