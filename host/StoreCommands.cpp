@@ -74,13 +74,13 @@ void SetField(char (&field)[N], const std::string& name, std::string_view value)
 }
 
 /// The characters of a code and their description. A card number is shown in decimal or in hexadecimal, by the
-/// reader's display mode; a PIN is keyed in digits.
+/// reader's display mode; a PIN is keyed in digits, and an apartment's PIN is its number, "+" and its own PIN.
 struct CodeDigits {
     std::string_view digits;
     const char* description;
 };
 constexpr CodeDigits kCardDigits{"0123456789ABCDEFabcdef", "decimal or hexadecimal digits"};
-constexpr CodeDigits kPinDigits{"0123456789", "digits from 0 to 9"};
+constexpr CodeDigits kPinDigits{"0123456789+", "digits from 0 to 9, or an apartment's number, + and digits"};
 
 const std::string& Checked(const std::string& name, const std::string& code, const CodeDigits& allowed) {
     if (code.find_first_not_of(allowed.digits) != std::string::npos)
