@@ -10,9 +10,13 @@
 #include "common/items/ActionUrls.h"
 #include "common/items/Lifts.h"
 #include "common/items/WebRelays.h"
+#include "common/messages/Management.h"
 #include "doors/RelayControl.h"
+#include "management/ClientRecords.h"
 #include "platform/config/Users.h"
 #include "platform/device/SimulatedBoard.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "support/HttpServer.h"
 #include "support/ManagementPeer.h"
@@ -23,6 +27,9 @@ namespace {
 constexpr int kSwipes = 200;
 constexpr int kUsers = 1000;
 constexpr int kPlatformUsers = 10000;
+/// The largest user file that a platform sends: 60,000 users in about 8 MB.
+constexpr int kUsersInLargestFile = 60000;
+constexpr Duration kBetweenFiles = 300ms;
 constexpr uint8_t kCard[] = {0x12, 0x34, 0x56};
 constexpr int kCardBits = 26;
 
@@ -63,7 +70,28 @@ void KeepSynchronising(std::atomic<int>& completed) {
         ++completed;
 }
 
-enum class Trouble { None, StalledPeers, Synchronisation };
+/// The platform's answer with all its users, as the device reads it whole.
+std::string LargestUserFile() {
+    std::string users;
+    for (int user = 0; user < kUsersInLargestFile; ++user)
+        users += Format(R"(%s{"PerID":"U%d","Name":"Resident %d","UnitApt":"Block %d, flat %d","Card":"01%06X",)"
+                        R"("PriKey":"%06d","ScheduleRelay":[{"ScheduleID":"1001","Relay":"1"}]})",
+                        user == 0 ? "" : ",", user, user, user / 100, user % 100, user, user);
+    return R"({"UserType":1,"User":[)" + users + "]}";
+}
+
+/// The platform sends its largest user file again and again, each a while after the last.
+void KeepSendingLargeFiles(const std::atomic<bool>& done, std::atomic<int>& sent) {
+    const DCLIENT_FILE_NOTIFY_T notice{.Path = "/tmp/largest-users.json", .Md5 = "md5"};
+    WriteFile(notice.Path, LargestUserFile());
+    while (!done) {
+        ipc_send(peer::kPhone, MSG_D2P_ACCESS_CONTROL_INFO, 0, 0, notice);
+        ++sent;
+        Worker::Sleep(kBetweenFiles);
+    }
+}
+
+enum class Trouble { None, StalledPeers, Synchronisation, LargeUserFiles };
 
 void CardToRelay(benchmark::State& state, Trouble trouble) {
     HttpServer server;
@@ -77,9 +105,13 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
     station.Start();
     AddUsers(station);
     std::atomic<int> synchronisations = 0;
+    std::atomic<int> files = 0;
+    std::atomic<bool> done = false;
     Worker platform;
     if (trouble == Trouble::Synchronisation)
         platform.Start("Platform", [&] { KeepSynchronising(synchronisations); });
+    if (trouble == Trouble::LargeUserFiles)
+        platform.Start("Platform", [&] { KeepSendingLargeFiles(done, files); });
     board::SetObserver([&](board::Part part, int, int level) {
         if (part == board::Part::Relay && level == 1) {
             openedAt = Clock::Uptime();
@@ -105,9 +137,11 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
         GetRelayControl()->CloseRelay(0);
     }
     board::SetObserver(nullptr);
+    done = true;
     if (!milliseconds.empty())
         Report(state, milliseconds);
     state.counters["synchronisations"] = synchronisations.load();
+    state.counters["user_files"] = files.load();
     state.counters["stalled_requests"] = static_cast<double>(server.Requests().size());
 }
 
@@ -118,5 +152,6 @@ void TimeSwipes(benchmark::internal::Benchmark* run) {
 BENCHMARK_CAPTURE(CardToRelay, Idle, Trouble::None)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, StalledWebRelayAndLift, Trouble::StalledPeers)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, DuringSynchronisation, Trouble::Synchronisation)->Apply(TimeSwipes);
+BENCHMARK_CAPTURE(CardToRelay, DuringLargestUserFiles, Trouble::LargeUserFiles)->Apply(TimeSwipes);
 
 }  // namespace

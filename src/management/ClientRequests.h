@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +36,20 @@ void OnZolpAddressFile(const ClientMessage& message);
 void OnZolpListUpdate();
 int OnDeviceInfoFile(const DCLIENT_FILE_NOTIFY_T& file);
 void OnTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& file);
-void OnUserInfoFile(const DCLIENT_FILE_NOTIFY_T& file);
-void OnUserMetaFile(const DCLIENT_FILE_NOTIFY_T& file);
-void OnScheduleFile(const DCLIENT_FILE_NOTIFY_T& file);
+
+/// What the loop does once the file that a message names has been read.
+using ClientFileDone = std::function<void()>;
+/// Reads and parses the file that a message names. It runs on a worker, and touches nothing of the loop's.
+using ClientFileReading = ClientFileDone (*)(const ClientMessage& message);
+ClientFileDone ReadUserInfoFile(const ClientMessage& message);
+ClientFileDone ReadUserMetaFile(const ClientMessage& message);
+ClientFileDone ReadScheduleFile(const ClientMessage& message);
 void OnRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& file);
+
+// DclientDispatch.cpp
+/// The reading of the message's file, or null when the message is served at once.
+ClientFileReading ReadingOf(uint32_t id);
+int ServeClientMessage(uint32_t id, const ClientMessage& message);
 
 // RemoteOpening.cpp
 void OnRemoteControl(const DCLIENT_REMOTE_CONTROL_T& command);

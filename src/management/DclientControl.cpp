@@ -2,6 +2,7 @@
 
 #include "common/items/Management.h"
 #include "management/ClientRecords.h"
+#include "management/OrderedDeliveries.h"
 #include "management/UserSynchronisation.h"
 #include "management/WebControl.h"
 #include "platform/ipc/Ipc.h"
@@ -16,7 +17,9 @@ int AcknowledgeFile(uint32_t id, std::string_view md5) {
     return PostMsgToDclient(id, ack);
 }
 
-CDclientControl::CDclientControl() : m_users(std::make_unique<UserSynchronisation>()) {
+CDclientControl::CDclientControl()
+    : m_users(std::make_unique<UserSynchronisation>()),
+      m_deliveries(std::make_unique<OrderedDeliveries>(ReadingOf, ServeClientMessage)) {
     UpdateTimeZoneMD5();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/util/Singleton.h"
 
 struct DCLIENT_REPORT_DOOR_RELAY_STATUS_T;
+class OrderedDeliveries;
 class UserSynchronisation;
 
 /// Sends to the management client and returns 0 or -1. Any thread may call it.
@@ -37,7 +38,8 @@ public:
     CDclientControl();
     ~CDclientControl();
 
-    /// Returns -1 for a message of another class and for a device-information file that cannot be stored, else 0.
+    /// Returns -1 for a message of another class and for a device-information file that cannot be stored, else 0. The
+    /// files that may be large are read on a worker, and the messages after one wait for it (see `OrderedDeliveries`).
     int OnDclientMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len);
 
     int GetServerConnectMode() const;  ///< A `ServerConnectMode`.
@@ -145,4 +147,5 @@ private:
     int m_lastDoorMonitorType = 0;
     std::string m_lastDoorStatus;
     DOOR_STATUS_REPORT_INFO_T m_doorStatusReport;
+    const std::unique_ptr<OrderedDeliveries> m_deliveries;
 };

@@ -19,6 +19,7 @@
 #include "events/OfflineDataControl.h"
 #include "management/ClientRequests.h"
 #include "management/DclientControl.h"
+#include "management/OrderedDeliveries.h"
 #include "management/PersonnelBackup.h"
 #include "platform/config/PlatformUsers.h"
 #include "platform/util/Log.h"
@@ -230,10 +231,7 @@ constexpr Case kCases[] = {
     {MSG_D2P_REMOTE_CONTROL, Serve<OnRemoteControl>},
     {MSG_D2P_REQUEST_APP_OPEN_DOOR, Serve<OnAppOpenDoor>},
     {MSG_D2P_TIME_ZONE_FILE, Serve<OnTimeZoneFile>},
-    {MSG_D2P_ACCESS_CONTROL_INFO, Serve<OnUserInfoFile>},
-    {MSG_D2P_ACCESS_CONTROL_META, Serve<OnUserMetaFile>},
     {MSG_D2P_REQUEST_PERSONEL_DATA, Serve<OnBackupRequest>},
-    {MSG_D2P_SCHEDULE_INFO, Serve<OnScheduleFile>},
     {MSG_D2P_REPORT_ACTIVITY_ACK, Serve<OnActivityAck>},
     {MSG_D2P_SYNC_ACTIVITY, Serve<OnSyncActivity>},
     {MSG_D2P_SYNC_ACTIVITY_ACK, Serve<OnSyncActivityAck>},
@@ -252,12 +250,36 @@ constexpr Case kCases[] = {
     {MSG_D2P_REPORT_LOG_ACK_2, Serve<OnReportLogAck>},
 };
 
+struct FileCase {
+    uint32_t id;
+    ClientFileReading read;
+};
+
+/// The files that may be large: each is read and parsed on a worker, and acted on by the loop.
+constexpr FileCase kFileCases[] = {
+    {MSG_D2P_ACCESS_CONTROL_INFO, ReadUserInfoFile},
+    {MSG_D2P_ACCESS_CONTROL_META, ReadUserMetaFile},
+    {MSG_D2P_SCHEDULE_INFO, ReadScheduleFile},
+};
+
 }  // namespace
+
+ClientFileReading ReadingOf(uint32_t id) {
+    const FileCase* found = std::ranges::find(kFileCases, id, &FileCase::id);
+    return found == std::end(kFileCases) ? nullptr : found->read;
+}
+
+int ServeClientMessage(uint32_t id, const ClientMessage& message) {
+    const Case* found = std::ranges::find(kCases, id, &Case::id);
+    return found == std::end(kCases) ? 0 : found->serve(message);
+}
 
 int CDclientControl::OnDclientMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
     if (ClassOf(msg) != MessageClass::Management)
         return -1;
     kt_log_info("CDclientMsgAdapter msg=%X  wParam = %x  lParam = %x", msg, wParam, lParam);
-    const Case* found = std::ranges::find(kCases, msg, &Case::id);
-    return found == std::end(kCases) ? 0 : found->serve({wParam, lParam, data, len});
+    if (msg != MSG_P2P_PLATFORM_FILE_READ)
+        return m_deliveries->Take(msg, {wParam, lParam, data, len});
+    m_deliveries->OnFileRead();
+    return 0;
 }

@@ -14,6 +14,7 @@
 #include "platform/config/DeviceList.h"
 #include "platform/config/KeyFiles.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/json/JsonData.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "schedules/EmergencyRuleConfigControl.h"
@@ -101,6 +102,16 @@ void OnKeyFile(const KeyFileKind& kind, const ClientMessage& message) {
     kt_log_info("Save %s success, notify dclient update MD5", kind.savedName);
 }
 
+/// Parses the JSON file that the message names; `act` takes it on the loop thread. A file that is no JSON object, or
+/// none at all, is taken as nothing.
+template <void (*act)(const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<JsonData>& file)>
+ClientFileDone ReadJsonFile(const ClientMessage& message) {
+    const std::optional<DCLIENT_FILE_NOTIFY_T> notice = message.Read<DCLIENT_FILE_NOTIFY_T>();
+    if (!notice)
+        return [] {};
+    return [notice = *notice, file = JsonData::ParseFile(notice->Path)] { act(notice, file); };
+}
+
 void LogCopy(bool copied, const char* target) {
     if (copied)
         kt_log_info("%s success, copy file to %s", kLogName, target);
@@ -175,27 +186,43 @@ void CDclientControl::UpdateTimeZoneMD5() {
     SaveSection(section::kDoor);
 }
 
-void OnUserInfoFile(const DCLIENT_FILE_NOTIFY_T& file) {
-    kt_log_err("MSG_D2P_ACCESS_CONTROL_INFO:%s", file.Path);
+namespace {
+
+void OnUserInfoFile(const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<JsonData>& file) {
+    kt_log_err("MSG_D2P_ACCESS_CONTROL_INFO:%s", notice.Path);
     CDclientControl* client = CDclientControl::GetInstance();
-    client->Users().OnHandleUserInfo(file.Path, UserDataControl::GetSourceType());
+    client->Users().OnHandleUserInfo(file, UserDataControl::GetSourceType());
 }
 
-void OnUserMetaFile(const DCLIENT_FILE_NOTIFY_T& file) {
-    kt_log_err("MSG_D2P_ACCESS_CONTROL_META:%s", file.Path);
-    CDclientControl::GetInstance()->Users().OnHandleUserMeta(file.Path, file.Md5);
+void OnUserMetaFile(const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<JsonData>& file) {
+    kt_log_err("MSG_D2P_ACCESS_CONTROL_META:%s", notice.Path);
+    CDclientControl::GetInstance()->Users().OnHandleUserMeta(file, notice.Md5);
 }
 
-void OnScheduleFile(const DCLIENT_FILE_NOTIFY_T& file) {
-    kt_log_err("MSG_D2P_SCHEDULE_INFO:%s", file.Path);
-    if (OnHandleSchedule(file.Path) != 0)
+void OnScheduleFile(const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<JsonData>& file) {
+    kt_log_err("MSG_D2P_SCHEDULE_INFO:%s", notice.Path);
+    if (OnHandleSchedule(file) != 0)
         return;
-    AcknowledgeFile(MSG_P2D_SCHEDULE_FILE_MD5, file.Md5);
+    AcknowledgeFile(MSG_P2D_SCHEDULE_FILE_MD5, notice.Md5);
     kt_log_info("Save schedule data success, notify dclient update MD5");
     GetRelayScheduleInstance()->ReloadCfg();
     GetRelayScheduleInstance()->ReloadSchedule();
     GetRelayScheduleInstance()->ReloadCloudSchedule();
     CControl::GetInstance()->PostMessage(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);
+}
+
+}  // namespace
+
+ClientFileDone ReadUserInfoFile(const ClientMessage& message) {
+    return ReadJsonFile<OnUserInfoFile>(message);
+}
+
+ClientFileDone ReadUserMetaFile(const ClientMessage& message) {
+    return ReadJsonFile<OnUserMetaFile>(message);
+}
+
+ClientFileDone ReadScheduleFile(const ClientMessage& message) {
+    return ReadJsonFile<OnScheduleFile>(message);
 }
 
 void OnRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& file) {

@@ -215,8 +215,7 @@ ScheduleSet ReadSchedules(const JsonData& file, int source) {
 
 }  // namespace
 
-int OnHandleSchedule(std::string_view path) {
-    const std::optional<JsonData> file = JsonData::ParseFile(path);
+int OnHandleSchedule(const std::optional<JsonData>& file) {
     if (!file) {
         kt_log_err("[%s-%s-%d], Schedule json file parse failed.\n", KT_HERE);
         return -1;

@@ -19,11 +19,10 @@ constexpr uint32_t kMaxUsersPerRequest = 100;
 constexpr int kMaxRetries = 3;
 constexpr int kRequestTimeoutTicks = 120 * kTicksPerSecond;
 
-std::optional<JsonData> ParseUserFile(std::string_view path) {
-    std::optional<JsonData> file = JsonData::ParseFile(path);
+bool IsParsed(const std::optional<JsonData>& file) {
     if (!file)
         kt_log_err("user JSON PARSE new failed");
-    return file;
+    return file.has_value();
 }
 
 std::vector<JsonData> UserElements(const JsonData& file) {
@@ -98,9 +97,8 @@ void LogDifferences(const Differences& differences) {
 
 }  // namespace
 
-int UserSynchronisation::OnHandleUserMeta(std::string_view path, std::string_view md5) {
-    const std::optional<JsonData> file = ParseUserFile(path);
-    if (!file)
+int UserSynchronisation::OnHandleUserMeta(const std::optional<JsonData>& file, std::string_view md5) {
+    if (!IsParsed(file))
         return -1;
     GetUserDataControl()->SetDistributedFlag();
     const auto stored = cfg_get_user_metas();
@@ -123,7 +121,7 @@ int UserSynchronisation::OnHandleUserMeta(std::string_view path, std::string_vie
     return 1;
 }
 
-int UserSynchronisation::OnHandleUserInfo(std::string_view path, int defaultSource) {
+int UserSynchronisation::OnHandleUserInfo(const std::optional<JsonData>& file, int defaultSource) {
     m_nUserDataRetryCount = 0;
     // An older version of a user than the meta file names: each user waits for the answer to its own request.
     if (CountAnswer()) {
@@ -136,8 +134,7 @@ int UserSynchronisation::OnHandleUserInfo(std::string_view path, int defaultSour
     }
 
     kt_log_err("user process FILE %d", __LINE__);
-    const std::optional<JsonData> file = ParseUserFile(path);
-    const std::vector<JsonData> elements = file ? UserElements(*file) : std::vector<JsonData>();
+    const std::vector<JsonData> elements = IsParsed(file) ? UserElements(*file) : std::vector<JsonData>();
     if (elements.empty())
         return -1;
 

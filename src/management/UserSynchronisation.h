@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/config/PlatformUsers.h"
+#include "platform/json/JsonData.h"
 
-class JsonData;
 struct DCLIENT_REQUEST_USER_INFO_T;
 
 /// Keeps the store's platform users equal to the platform's. A meta file lists every user with a version text; the
@@ -17,13 +17,14 @@ struct DCLIENT_REQUEST_USER_INFO_T;
 /// is acknowledged once all of them are stored. Loop thread only.
 class UserSynchronisation {
 public:
-    /// Returns 1, or -1 when the file cannot be used: nothing has changed then.
-    int OnHandleUserMeta(std::string_view path, std::string_view md5);
+    /// Takes a meta file as read: none when it was no JSON object. Returns 1, or -1 when the file cannot be used:
+    /// nothing has changed then.
+    int OnHandleUserMeta(const std::optional<JsonData>& file, std::string_view md5);
 
     /// Stores one batch in one transaction and asks for the next; one that answers a request of an older meta file is
     /// passed over. Returns 0, or -1 when it was not stored.
     /// `defaultSource` is for a file that does not name its source.
-    int OnHandleUserInfo(std::string_view path, int defaultSource);
+    int OnHandleUserInfo(const std::optional<JsonData>& file, int defaultSource);
 
     /// When a request has timed out: gives up the users that were asked for and not delivered, expects no answer to
     /// any request sent so far, and asks for the next batch.

@@ -2,6 +2,7 @@
 #include "access/ICKeyControl.h"
 #include "common/items/Management.h"
 #include "common/messages/Web.h"
+#include "core/Control.h"
 #include "platform/config/DoorKeys.h"
 #include "platform/config/DoorSchedules.h"
 #include "platform/config/PlatformUsers.h"
@@ -75,6 +76,21 @@ TEST_F(UserSync, UsersComeInBatchesAndTheListIsAcknowledgedAtTheEnd) {
     Advance(121s);
     EXPECT_THAT(Told(MSG_P2D_REQUEST_USER_INFO), SizeIs(3));
     EXPECT_THAT(Acknowledged(), ElementsAre("first", "second"));
+}
+
+/// Each file is read off the loop; what the platform sends right behind it waits until the device has acted on it.
+TEST_F(UserSync, AnAnswerRightBehindItsListIsTakenAfterTheList) {
+    const auto post = [](uint32_t id, const char* path, const std::string& content) {
+        WriteFile(path, content);
+        const std::string notice = Payload(292).Text(0, path).Text(256, "first").Bytes();
+        CControl::GetInstance()->AddExternalMsg(id, 0, 0, notice.data(), std::ssize(notice));
+    };
+    post(MSG_D2P_ACCESS_CONTROL_META, "/tmp/list.json", UserFile(Names(0, 3), R"("Meta":"v1")", ""));
+    post(MSG_D2P_ACCESS_CONTROL_INFO, "/tmp/answer.json", UserFile(Names(0, 3), R"("Card":"")", R"("UserType":0,)"));
+    Settle();
+
+    EXPECT_EQ(Stored(), Names(0, 3));
+    EXPECT_THAT(Acknowledged(), ElementsAre("first"));
 }
 
 TEST_F(UserSync, EveryMemberOfAUserIsStored) {

@@ -15,6 +15,8 @@ inline constexpr uint32_t MSG_D2P_ACCESS_CONTROL_INFO = 0xf0004b;
 inline constexpr uint32_t MSG_D2P_ACCESS_CONTROL_META = 0xf0004c;
 inline constexpr uint32_t MSG_D2P_SCHEDULE_INFO = 0xf00051;
 inline constexpr uint32_t MSG_D2P_RULE_CONFIG_FILE = 0xf00097;
+/// Posted by the device to itself once it has read a file that one of these named. It carries nothing.
+inline constexpr uint32_t MSG_P2P_PLATFORM_FILE_READ = 0xf000fe;
 
 // Requests of the client.
 inline constexpr uint32_t MSG_D2P_ALARM_DEAL_NOTIFY = 0xf0000c;  ///< Somebody has dealt with an alarm.

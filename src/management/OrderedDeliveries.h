@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "management/ClientRequests.h"
+#include "platform/util/JobThread.h"
+#include "platform/util/Sync.h"
+
+/// Serves the management client's messages in the order in which they came, while the file that one of them names is
+/// read and parsed on a worker of its own, so that a large file holds up no card on the loop thread. The messages
+/// after such a one wait until the loop has acted on its file. Loop thread only.
+class OrderedDeliveries {
+public:
+    /// Gives the reading of a message's file, or null for a message that is served on the loop at once.
+    using ReadingOf = ClientFileReading (*)(uint32_t id);
+    using Serve = int (*)(uint32_t id, const ClientMessage& message);
+
+    OrderedDeliveries(ReadingOf readingOf, Serve serve) : m_readingOf(readingOf), m_serve(serve) {}
+
+    /// The answer of a message served at once; 0 for one that waits.
+    int Take(uint32_t id, const ClientMessage& message);
+    /// On `MSG_P2P_PLATFORM_FILE_READ`: acts on the file that the worker has read, and serves what waited behind it.
+    void OnFileRead();
+
+private:
+    struct Waiting {
+        uint32_t id = 0;
+        uint32_t wParam = 0;
+        uint32_t lParam = 0;
+        std::vector<char> data;
+
+        ClientMessage View() const { return {wParam, lParam, data.data(), static_cast<int>(data.size())}; }
+    };
+    /// A file to read; or, without a reading, what the loop has done with one, to be freed off the loop.
+    struct Job {
+        Waiting message;
+        ClientFileReading read = nullptr;
+        ClientFileDone spent;
+    };
+
+    void ServeWaiting();
+    void Read(Job& job);
+
+    const ReadingOf m_readingOf;
+    const Serve m_serve;
+    std::deque<Waiting> m_waiting;
+    bool m_reading = false;
+    Mutex m_mutex;
+    std::optional<ClientFileDone> m_done;  ///< Under `m_mutex`: made by the worker, taken by the loop.
+    JobThread<Job> m_reader;
+};
