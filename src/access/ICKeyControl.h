@@ -63,7 +63,6 @@ public:
     /// Waits until the card imports started so far are over. False on time-out and when asked to stop.
     bool WaitUntilImported(Duration timeout) { return m_imports.WaitUntilDone(timeout); }
     /// Imports that file in one piece, on the calling thread.
-    static void OnImportCard();
 
     // The end of a check that a server took part in.
 

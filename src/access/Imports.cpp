@@ -189,10 +189,6 @@ void ICKeyControl::OnBatchImportCard() {
     ReportCardImport(ImportFile(kCardFile, BulkImport::Cards, HoldCards));
 }
 
-void ICKeyControl::OnImportCard() {
-    ReportCardImport(cfg_import_ic_doorkey_xml(kCardFile, kReplaceKeys));
-}
-
 void UserControl::ImportUserData() {
     m_imports.Start("UserImport", [](ImportRequest) { OnBatchImportUser(); });
     if (!m_imports.Add({}))

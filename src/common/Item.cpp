@@ -18,16 +18,6 @@ int IntItem::GetOr(int otherFallback) const {
     return cfg_get_int(section, key, IntRule{.fallback = otherFallback, .min = min, .max = max, .safe = safe});
 }
 
-int IntItem::GetWithin(int low, int high) const {
-    return GetChecked(low, high);
-}
-
-int IntItem::GetChecked(int low, int high) const {
-    return cfg_get_int(
-        section, key,
-        IntRule{.fallback = fallback, .min = std::max(min, low), .max = std::min(max, high), .safe = safe});
-}
-
 void IntItem::Set(int value) const {
     cfg_set_int(section, key, value);
 }

@@ -57,10 +57,6 @@ struct IntItem {
     int Get() const { return GetOr(fallback); }
     /// For the rare reader that needs another default than everybody else; it also takes the place of a bad value.
     int GetOr(int otherFallback) const;
-    /// For a reader that narrows the declared range: the default takes the place of a value below `min` or above
-    /// `max`, and a line in the log says so.
-    int GetWithin(int min, int max) const;
-    int GetChecked(int min, int max = std::numeric_limits<int>::max()) const;
     bool IsOn() const { return Get() != 0; }
     void Set(int value) const;
 };

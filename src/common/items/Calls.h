@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Item.h"
+#include "common/items/Phone.h"
 
 // How calls are placed, answered and ended.
 
@@ -21,7 +22,7 @@ inline constexpr IntItem kAutoAnswerDelay{
 inline constexpr IntItem kRejectCode{.section = section::kFeatures, .key = 128};
 /// Seconds, 1 to a day, from the loss of the network until the calls are ended, when they are not kept.
 inline constexpr IntItem kNetworkLossHangUpDelay{
-    .section = section::kFeatures, .key = 885, .fallback = 1, .min = 1, .max = 86400};
+    .section = section::kFeatures, .key = 885, .fallback = 1, .min = 1, .max = kSecondsPerDay};
 
 /// Seconds for which a ring tone that a caller has named by its URL is kept.
 inline constexpr IntItem kRemoteRingLifetime{.section = section::kPhone, .key = 225, .fallback = 43200, .min = 0};
@@ -40,14 +41,15 @@ inline constexpr AccountIntItem kAccountRememberedForwards[] = {{.key = 366}, {.
 
 /// 1: the headset takes the place of the loudspeaker.
 inline constexpr IntItem kHeadsetMode{.section = section::kPhone, .key = 288};
-// 1 to 35: these turn a mode's talk and tone volume, and the ring volume, into the level that the device gets.
+// These turn a mode's talk and tone volume, and the ring volume, into the level that the device gets.
 inline constexpr IntItems<2> kHandsetVolumeOffsets{
-    .section = section::kPhone, .keys = {306, 309}, .fallback = 18, .min = 1, .max = 35};
+    .section = section::kPhone, .keys = {306, 309}, .fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset};
 inline constexpr IntItems<2> kHeadsetVolumeOffsets{
-    .section = section::kPhone, .keys = {293, 296}, .fallback = 18, .min = 1, .max = 35};
+    .section = section::kPhone, .keys = {293, 296}, .fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset};
 inline constexpr IntItems<2> kHandsFreeVolumeOffsets{
-    .section = section::kPhone, .keys = {274, 277}, .fallback = 18, .min = 1, .max = 35};
-inline constexpr IntItem kRingVolumeOffset{.section = section::kPhone, .key = 267, .fallback = 18, .min = 1, .max = 35};
+    .section = section::kPhone, .keys = {274, 277}, .fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset};
+inline constexpr IntItem kRingVolumeOffset{
+    .section = section::kPhone, .key = 267, .fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset};
 
 /// The backlight's level while its time is set to -1.
 inline constexpr IntItem kFixedBacklightLevel{.section = section::kPhone, .key = 82};

@@ -20,7 +20,7 @@ inline constexpr TextItem kCameraName{.key = 285};
 
 inline constexpr IntItem kMotionEnabled{.key = 483};
 /// Seconds, up to a day, from a motion to its actions.
-inline constexpr IntItem kMotionDelay{.key = 489, .min = 0, .max = 86400};
+inline constexpr IntItem kMotionDelay{.key = 489, .min = 0, .max = kSecondsPerDay};
 // The actions.
 inline constexpr IntItem kMotionFtp{.key = 497};
 inline constexpr IntItem kMotionSipCall{.key = 498};

@@ -5,6 +5,9 @@
 // Phone-wide settings.
 
 inline constexpr int kMaxVolume = 15;
+/// Offsets, 1 to 35, turn a volume into the level that the device gets.
+inline constexpr int kMaxVolumeOffset = 35;
+inline constexpr int kVolumeOffsetMiddle = 18;
 /// Backlight times that count no seconds.
 inline constexpr int kBacklightAtFixedLevel = -1;
 inline constexpr int kBacklightAlwaysOn = 0;
@@ -50,7 +53,8 @@ inline constexpr IntItem kKeyVolume{.section = section::kPhone, .key = 258, .fal
 inline constexpr IntItem kRingVolume{
     .section = section::kPhone, .key = 266, .fallback = 8, .min = 0, .max = kMaxVolume};
 /// Turns the key volume into a gain.
-inline constexpr IntItem kKeyToneOffset{.section = section::kPhone, .key = 268, .fallback = 18, .min = 1, .max = 35};
+inline constexpr IntItem kKeyToneOffset{
+    .section = section::kPhone, .key = 268, .fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset};
 // The talk volume, the tone volume and a third level of each voice mode.
 inline constexpr IntItems<3> kHandsetVolumes{
     .section = section::kPhone, .keys = {304, 308, 305}, .fallback = 8, .min = 1, .max = kMaxVolume};

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "common/Item.h"
+#include "common/items/Phone.h"
 
 // The prompts that the library plays itself: the spoken IP address and the alarm sound.
 
 namespace item {
 
-inline constexpr IntItem kPromptVolume{.section = section::kPhone, .key = 396, .fallback = 8, .min = 0, .max = 15};
+inline constexpr IntItem kPromptVolume{
+    .section = section::kPhone, .key = 396, .fallback = 8, .min = 0, .max = kMaxVolume};
 /// How often the IP address is spoken.
 inline constexpr IntItem kIpAnnouncementCount{
     .section = section::kPhone, .key = 397, .fallback = 1, .min = 1, .max = 5};
