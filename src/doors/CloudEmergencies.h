@@ -1,26 +1,39 @@
 #pragma once
 
+#include <bitset>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/records/Relay.h"
 #include "platform/util/Clock.h"
 
-/// The emergencies that the management platform has under way, each by its event id. One ends by its own close, or
-/// by itself when its time limit has run out; the others stand.
+/// The emergencies that the management platform has under way, each by its event id, with the doors that it holds.
+/// One ends by its own close, or by itself when its time limit has run out; the others stand, and a door stays held
+/// while any of them holds it.
 ///
 /// It has no lock: the relay mutex guards it.
 class CloudEmergencies {
 public:
-    /// `end` is the uptime at which it ends by itself; none lasts until its close. A second one of an id replaces it.
-    void Begin(std::string_view eventId, std::optional<Duration> end);
+    /// `end` is the uptime at which it ends by itself; none lasts until its close. A second one of an id adds its
+    /// doors to the first's and sets the end of them all.
+    void Begin(std::string_view eventId, std::string_view doors, std::optional<Duration> end);
     void End(std::string_view eventId);
     /// True when one has run out.
     bool EndExpired(Duration now);
-    bool Any() const { return !m_ends.empty(); }
-    void Clear() { m_ends.clear(); }
+    bool Any() const { return !m_emergencies.empty(); }
+    bool Holds(int relay) const;
+    /// The latest end of those that hold the relay, none when one of them lasts until its close.
+    std::optional<Duration> HoldEnd(int relay) const;
+    /// The doors of `doors` that none holds.
+    std::string Unheld(std::string_view doors) const;
+    void Clear() { m_emergencies.clear(); }
 
 private:
-    std::map<std::string, std::optional<Duration>, std::less<>> m_ends;
+    struct Emergency {
+        std::bitset<kRelayCount> doors;
+        std::optional<Duration> end;
+    };
+    std::map<std::string, Emergency, std::less<>> m_emergencies;
 };

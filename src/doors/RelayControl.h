@@ -186,11 +186,15 @@ private:
     static bool SwitchForEmergency(CRelayData& relay, bool open, bool holdOpenTimeout);
     void OnThreadHoldOpenTimeoutRun();
     std::string TakeExpiredHoldOpens();
-    // These three need the relay mutex. A true says that the local emergency is to be ended once it is released.
+    void SetHoldOpenEnd(int relay, std::optional<Duration> end);
+    // These need the relay mutex. A true says that the local emergency is to be ended once it is released.
     void NoteLocalEmergency(bool open);
-    bool NoteCloudEmergency(bool open, std::string_view eventId, int holdMinutes);
+    bool NoteCloudEmergency(bool open, std::string_view eventId, std::string_view relays, int holdMinutes);
     bool UpdateCloudEmergencyMarker();
-    void EndExpiredCloudEmergencies();
+    /// A door that cloud emergencies hold ends with the last of them.
+    void SetCloudHoldOpenEnds();
+    /// Takes the relay mutex; a true says as above.
+    bool EndExpiredCloudEmergencies();
     void EndPendingLocalEmergency();
 
     std::vector<DtmfMatch> OnCheckDtmf(int key);

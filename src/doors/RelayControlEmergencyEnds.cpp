@@ -28,18 +28,32 @@ bool CRelayControl::IsHoldOpenTime(int minutes) {
 void CRelayControl::SetHoldOpenEndTime(int relay, int minutes) {
     if (!IsHoldOpenTime(minutes) || !IsDoor(relay))
         return;
+    SetHoldOpenEnd(relay, HoldOpenEnd(minutes));
+}
+
+void CRelayControl::SetHoldOpenEnd(int relay, std::optional<Duration> end) {
     const AutoLock guard(m_holdOpenEndMutex);
-    m_holdOpenEnds[relay] = HoldOpenEnd(minutes);
+    m_holdOpenEnds[relay] = end;
+}
+
+void CRelayControl::SetCloudHoldOpenEnds() {
+    for (int relay = 0; relay < kRelayCount; ++relay) {
+        if (IsDoor(relay) && m_cloudEmergencies.Holds(relay))
+            SetHoldOpenEnd(relay, m_cloudEmergencies.HoldEnd(relay));
+    }
 }
 
 void CRelayControl::OnThreadHoldOpenTimeoutRun() {
     kt_log_info("[%s-%s-%d], thread id is: %d\n", KT_HERE, kt_thread_gettid());
+    // The cloud emergencies that have run out end before their doors do, so that none sets a door's end again.
     RunEvery(1s, [this] {
+        const bool endsLocalEmergency = EndExpiredCloudEmergencies();
         if (const std::string expired = TakeExpiredHoldOpens(); !expired.empty()) {
             CDoorOperationEventControl::GetInstance()->OnEmergencyHoldOpenTimeout(expired);
             TrigByEmergency(false, expired, {}, {}, 0, false, 0, true, {});
         }
-        EndExpiredCloudEmergencies();
+        if (endsLocalEmergency)
+            EndPendingLocalEmergency();
     });
 }
 
@@ -65,23 +79,17 @@ void CRelayControl::NoteLocalEmergency(bool open) {
     open ? TouchFile(kLocalEmergencyMarker) : RemoveFile(kLocalEmergencyMarker);
 }
 
-bool CRelayControl::NoteCloudEmergency(bool open, std::string_view eventId, int holdMinutes) {
-    open ? m_cloudEmergencies.Begin(eventId, HoldOpenEnd(holdMinutes)) : m_cloudEmergencies.End(eventId);
+bool CRelayControl::NoteCloudEmergency(bool open, std::string_view eventId, std::string_view relays, int holdMinutes) {
+    open ? m_cloudEmergencies.Begin(eventId, relays, HoldOpenEnd(holdMinutes)) : m_cloudEmergencies.End(eventId);
     if (!open && m_cloudEmergencies.Any())
         kt_log_info("%s-%s-%d: cloud emergency \"%.*s\" is over, others stand", KT_HERE,
                     static_cast<int>(eventId.size()), eventId.data());
     return UpdateCloudEmergencyMarker();
 }
 
-void CRelayControl::EndExpiredCloudEmergencies() {
-    bool endsLocalEmergency = false;
-    {
-        const DoorLock guard(m_mutex);
-        if (m_cloudEmergencies.EndExpired(Clock::Uptime()))
-            endsLocalEmergency = UpdateCloudEmergencyMarker();
-    }
-    if (endsLocalEmergency)
-        EndPendingLocalEmergency();
+bool CRelayControl::EndExpiredCloudEmergencies() {
+    const DoorLock guard(m_mutex);
+    return m_cloudEmergencies.EndExpired(Clock::Uptime()) && UpdateCloudEmergencyMarker();
 }
 
 bool CRelayControl::UpdateCloudEmergencyMarker() {

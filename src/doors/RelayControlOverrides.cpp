@@ -145,12 +145,16 @@ int CRelayControl::TrigByEmergency(bool open, std::string_view relays, std::stri
                 m_localEndPending = true;
             return -1;
         }
-        outcome = ApplyEmergency(open, relays, local, holdMinutes, holdOpenTimeout);
-        ReportRelayStatus();
+        const bool cloud = !local && !holdOpenTimeout;
+        if (cloud)
+            endsLocalEmergency = NoteCloudEmergency(open, eventId, relays, holdMinutes);
+        outcome = ApplyEmergency(open, cloud && !open ? m_cloudEmergencies.Unheld(relays) : std::string(relays), local,
+                                 holdMinutes, holdOpenTimeout);
         if (local)
             NoteLocalEmergency(open);
-        else if (!holdOpenTimeout)
-            endsLocalEmergency = NoteCloudEmergency(open, eventId, holdMinutes);
+        if (cloud)
+            SetCloudHoldOpenEnds();
+        ReportRelayStatus();
     }
     if (endsLocalEmergency)
         EndPendingLocalEmergency();

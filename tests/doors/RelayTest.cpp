@@ -468,6 +468,37 @@ TEST_F(Relay, EachCloudEmergencyEndsAloneAndShutsLocalOnesOutUntilTheLastHasEnde
     }
 }
 
+TEST_F(Relay, ADoorThatTwoCloudEmergenciesHoldStaysOpenUntilTheLastOfThemEnds) {
+    struct Case {
+        int floodMinutes, fireMinutes;  // 0: until its close
+        bool fireFirst;
+    };
+    for (const auto [floodMinutes, fireMinutes, fireFirst] :
+         {Case{0, 0, false}, {0, 0, true}, {1, 0, true}, {1, 0, false}, {1, 3, false}, {1, 3, true}, {0, 3, true}}) {
+        SCOPED_TRACE(Format("flood %d min, fire %d min, fire first %d", floodMinutes, fireMinutes, fireFirst));
+        Duration elapsed{};
+        const auto end = [&](std::string_view event, int minutes) {
+            if (minutes == 0)
+                return Emergency(false, event == "flood" ? "12" : "2", 0, event);
+            const Duration wait = std::chrono::minutes(minutes) + 2s - elapsed;
+            Advance(wait);
+            elapsed += wait;
+        };
+        if (fireFirst)
+            Emergency(true, "2", fireMinutes, "fire");
+        Emergency(true, "12", floodMinutes, "flood");
+        if (!fireFirst)
+            Emergency(true, "2", fireMinutes, "fire");
+
+        end("flood", floodMinutes);
+        EXPECT_FALSE(IsUnlocked(kA));
+        EXPECT_TRUE(IsUnlocked(kB)) << "the fire still holds door B";
+        end("fire", fireMinutes);
+        EXPECT_FALSE(IsUnlocked(kB));
+        EXPECT_FALSE(FileExists(kCloudEmergencyMarker));
+    }
+}
+
 TEST_F(Relay, NoEmergencyOutlivesARestart) {
     Emergency(true, "1");
     ASSERT_TRUE(FileExists(kCloudEmergencyMarker));
