@@ -9,9 +9,16 @@ void CloudEmergencies::Begin(std::string_view eventId, std::string_view doors, s
     emergency.end = end;
 }
 
-void CloudEmergencies::End(std::string_view eventId) {
-    if (const auto found = m_emergencies.find(eventId); found != m_emergencies.end())
+void CloudEmergencies::End(std::string_view eventId, std::string_view doors) {
+    if (const auto found = m_emergencies.find(eventId); found != m_emergencies.end()) {
         m_emergencies.erase(found);
+        return;
+    }
+    for (auto& [id, emergency] : m_emergencies) {
+        for (int relay = 0; relay < kRelayCount; ++relay)
+            emergency.doors[relay] = emergency.doors[relay] && !ListsRelay(doors, relay);
+    }
+    std::erase_if(m_emergencies, [](const auto& emergency) { return emergency.second.doors.none(); });
 }
 
 bool CloudEmergencies::EndExpired(Duration now) {

@@ -19,7 +19,8 @@ public:
     /// `end` is the uptime at which it ends by itself; none lasts until its close. A second one of an id adds its
     /// doors to the first's and sets the end of them all.
     void Begin(std::string_view eventId, std::string_view doors, std::optional<Duration> end);
-    void End(std::string_view eventId);
+    /// A close of an id that none has lets go of the listed doors in all of them, and ends those left holding none.
+    void End(std::string_view eventId, std::string_view doors);
     /// True when one has run out.
     bool EndExpired(Duration now);
     bool Any() const { return !m_emergencies.empty(); }

@@ -80,7 +80,8 @@ void CRelayControl::NoteLocalEmergency(bool open) {
 }
 
 bool CRelayControl::NoteCloudEmergency(bool open, std::string_view eventId, std::string_view relays, int holdMinutes) {
-    open ? m_cloudEmergencies.Begin(eventId, relays, HoldOpenEnd(holdMinutes)) : m_cloudEmergencies.End(eventId);
+    open ? m_cloudEmergencies.Begin(eventId, relays, HoldOpenEnd(holdMinutes))
+         : m_cloudEmergencies.End(eventId, relays);
     if (!open && m_cloudEmergencies.Any())
         kt_log_info("%s-%s-%d: cloud emergency \"%.*s\" is over, others stand", KT_HERE,
                     static_cast<int>(eventId.size()), eventId.data());

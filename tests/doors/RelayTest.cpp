@@ -499,6 +499,18 @@ TEST_F(Relay, ADoorThatTwoCloudEmergenciesHoldStaysOpenUntilTheLastOfThemEnds) {
     }
 }
 
+TEST_F(Relay, ACloseOfAnEventThatNoneHasShutsTheDoorsThatItLists) {
+    Emergency(true, "12", 0, "flood");
+    Emergency(true, "2", 0, "fire");
+    Emergency(false, "2", 0, "all-clear");
+    EXPECT_TRUE(IsUnlocked(kA));
+    EXPECT_FALSE(IsUnlocked(kB));
+    EXPECT_TRUE(FileExists(kCloudEmergencyMarker)) << "the flood still holds door A";
+    Emergency(false, "1", 0, "all-clear");
+    EXPECT_FALSE(IsUnlocked(kA));
+    EXPECT_FALSE(FileExists(kCloudEmergencyMarker)) << "no emergency holds a door";
+}
+
 TEST_F(Relay, NoEmergencyOutlivesARestart) {
     Emergency(true, "1");
     ASSERT_TRUE(FileExists(kCloudEmergencyMarker));
