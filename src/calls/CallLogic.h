@@ -242,6 +242,10 @@ private:
         Duration since{};  ///< Of the uptime.
     };
 
+    /// Every call that ends leaves the list through these, and whatever was typed in it goes with it.
+    std::optional<CALL_DATA> Unlist(int callId);
+    CallList UnlistAll();
+
     int TakeIn(CALL_DATA call);
     int MergeProgress(const CALL_DATA& report, const char* operation, bool renewsRingback);
     void LogEnd(const CALL_DATA& call, bool noMissed);

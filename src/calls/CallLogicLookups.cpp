@@ -1,5 +1,9 @@
 #include "calls/CallLogic.h"
+
+#include <utility>
+
 #include "calls/ZolpCallControl.h"
+#include "core/DoorControl.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -176,13 +180,25 @@ int CCallLogic::SetCallType(int callId, int historyType) {
     return call ? 0 : -1;
 }
 
+std::optional<CALL_DATA> CCallLogic::Unlist(int callId) {
+    std::optional<CALL_DATA> call = m_calls.Take(callId);
+    if (call)
+        CDoorControl::GetInstance()->ForgetCallKeys();
+    return call;
+}
+
+CallList CCallLogic::UnlistAll() {
+    CDoorControl::GetInstance()->ForgetCallKeys();
+    return std::exchange(m_calls, {});
+}
+
 int CCallLogic::ResetCallByID(int callId) {
-    m_calls.Take(callId);
+    Unlist(callId);
     return 0;
 }
 
 int CCallLogic::ResetAllCall() {
-    m_calls.Clear();
+    UnlistAll();
     return 0;
 }
 

@@ -5,8 +5,6 @@
 #include "common/messages/CallNotices.h"
 #include "common/messages/SipRequests.h"
 #include "common/records/Blf.h"
-#include "doors/RelayControl.h"
-#include "doors/WebRelayControl.h"
 #include "platform/audio/Audio.h"
 #include "platform/config/CallLog.h"
 #include "platform/util/Log.h"
@@ -109,9 +107,6 @@ int CCallLogic::Reject(int callId) {
 }
 
 int CCallLogic::HangUp(int callId, int sipCode, bool noMissed) {
-    // Whichever calls end, the digits of a door code must not count on in the next one.
-    GetRelayControl()->ResetDtmf();
-    GetWebRelayControl()->ResetDtmf();
     if (callId == kAllCalls)
         HangUpAll(sipCode, noMissed);
     else
@@ -133,7 +128,7 @@ void CCallLogic::HangUpOne(int callId, int sipCode, bool noMissed) {
     const CALL_DATA call = *listed;
     LogEnd(call, noMissed);
     LeaveConference(call);
-    m_calls.Take(callId);
+    Unlist(callId);
     SetPhoneTalking(false);
     SendHangUp(call, callId, sipCode);
     if (call.music_cid > 0)
@@ -142,7 +137,7 @@ void CCallLogic::HangUpOne(int callId, int sipCode, bool noMissed) {
 
 void CCallLogic::HangUpAll(int sipCode, bool noMissed) {
     PlayRing(false);
-    for (const CALL_DATA& call : std::exchange(m_calls, {}))
+    for (const CALL_DATA& call : UnlistAll())
         LogEnd(call, noMissed);
     PostMsgToSip(kAllLines, MSG_P2S_HANG_UP, kAllCalls, sipCode);
 }
@@ -168,7 +163,7 @@ void CCallLogic::LogEnd(const CALL_DATA& call, bool noMissed) {
 
 /// Ends a call that was never connected.
 void CCallLogic::GiveUp(int callId, int sipCode, bool noMissed) {
-    const auto call = m_calls.Take(callId);
+    const auto call = Unlist(callId);
     if (!call)
         return;
     LogEnd(*call, noMissed);
@@ -178,7 +173,7 @@ void CCallLogic::GiveUp(int callId, int sipCode, bool noMissed) {
 }
 
 int CCallLogic::HangUpWithoutAddHistory(int callId, int sipCode) {
-    if (const auto call = m_calls.Take(callId))
+    if (const auto call = Unlist(callId))
         SendHangUp(*call, callId, sipCode);
     StartTalking(false, callId);
     return SetPhoneTalking(false);
@@ -206,7 +201,7 @@ int CCallLogic::HangUpAllIPCallExceptCallID(int callId) {
 
 int CCallLogic::Forward(int callId, std::string_view number, bool countIt) {
     const std::string target(number);  // It may lie in the record.
-    auto call = m_calls.Take(callId);
+    auto call = Unlist(callId);
     if (!call)
         return 0;
     call->history_type = kHistoryForwarded;

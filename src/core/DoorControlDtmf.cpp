@@ -38,6 +38,12 @@ int CDoorControl::OnDtmfReceived(int dtmfCode) {
     return 0;
 }
 
+void CDoorControl::ForgetCallKeys() {
+    GetRelayControl()->ResetDtmf();
+    GetWebRelayControl()->ResetDtmf();
+    ResetDtmfMatch();
+}
+
 void CDoorControl::OnDtmfFromCaller(int dtmfCode, int account, const std::string& remoteUser) {
     kt_log_err("DTMF_LOG:Receive DTMF %c from %s", '*', remoteUser.c_str());
     if (m_nDtmfWhiteList && m_nCloudServerType != kCloudServerWithoutWhiteList) {

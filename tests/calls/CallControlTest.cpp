@@ -186,6 +186,59 @@ TEST_F(Calls, HalfADoorCodeEndsWithItsCall) {
     EXPECT_EQ(webRelay.Requests().size(), 1u) << "the halves of a code, in two calls";
 }
 
+TEST_F(Calls, HalfADoorCodeEndsWithItsCallHoweverItEnds) {
+    item::kDtmfCodeOption.Set(3);
+    item::kDtmfCode[0].Set("1234");
+    item::kDialOutTimeout.Set(5);
+    item::kDialInTimeout.Set(30);
+    Announce();
+    const auto typeHalf = [&] { Command("dtmf 12"); };
+    const auto earlyMediaFrom = [&](std::string_view number) {
+        const int call = Dial(number);
+        sip.Ringback(call, kRingTypeEarlyMedia);
+        return call;
+    };
+    struct Ending {
+        const char* way;
+        std::function<int()> endAndGoOn;  ///< Gives the call in which the visitor goes on typing.
+    };
+    const Ending endings[] = {
+        {"unanswered until the dial-out time-out, then the next number",
+         [&] {
+             earlyMediaFrom("101");
+             typeHalf();
+             Advance(6s);
+             return TalkTo("102");
+         }},
+        {"ringing in until the dial-in time-out, then the next visitor",
+         [&] {
+             sip.CallFrom("101");
+             typeHalf();
+             Advance(31s);
+             return TalkTo("102");
+         }},
+        {"dialling out when the server has another number called",
+         [&] {
+             earlyMediaFrom("101");
+             typeHalf();
+             sip.Send(MSG_S2P_REMOTE_MAKECALL, 0, kDirectIpAccount, "102");
+             const int call = sip.LastPlaced();
+             sip.Establish(call);
+             return call;
+         }},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.way);
+        const int call = ending.endAndGoOn();
+        RestartTimeline();
+        Command("dtmf 34");
+        Advance(1s);
+        EXPECT_EQ(MovedRelays(), "");
+        sip.Finish(call);
+        ExpectIdle();
+    }
+}
+
 TEST_F(Calls, TheNumberDecidesTheLine) {
     CONTACT_DATA_T ann = Entry("Ann", "101");
     GetContactInstance()->AddContact(&ann);
