@@ -83,6 +83,37 @@ private:
     bool m_exists;
 };
 
+/// The events whose record tells the state of the call that the event names, and the states that they can tell.
+struct StateReport {
+    uint32_t id;
+    CallStatus first;
+    CallStatus last;
+};
+
+/// A call that has not been answered must stay in the time-out for its direction: only the established report
+/// connects a call.
+constexpr StateReport kStateReports[] = {
+    {MSG_S2P_TRYING, kCallDialing, kCallRingback},
+    {MSG_S2P_RINGBACK, kCallDialing, kCallRingback},
+    {MSG_S2P_ESTABLISHED_CALL, kCallTalking, kCallHeldByRemote},
+    {MSG_S2P_REESTABLISHED_CALL, kCallTalking, kCallHeldByRemote},
+    {MSG_S2P_INCOMING, kCallRinging, kCallRinging},
+};
+
+/// The record is about the call that the event names, whatever id it holds itself; an offer, whose id must match, is
+/// checked when it is taken in.
+bool IsSoundReport(uint32_t msg, int callId, CALL_DATA* report) {
+    const auto kind = std::ranges::find(kStateReports, msg, &StateReport::id);
+    if (!report || kind == std::end(kStateReports))
+        return true;
+    if (msg != MSG_S2P_INCOMING)
+        report->cid = callId;
+    if (report->status >= kind->first && report->status <= kind->last)
+        return true;
+    kt_log_err("OnSipMessage failed, call %d cannot be in status %d on event 0x%x.", callId, report->status, msg);
+    return false;
+}
+
 CCallControl::Reason ReasonIn(const void* data, int len) {
     return data && len > 0 ? CCallControl::Reason(TextOf(data, len)) : std::nullopt;
 }
@@ -126,6 +157,8 @@ int CCallControl::OnSipMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, v
 
 int CCallControl::OnCallEvent(uint32_t msg, int callId, int lParam, const void* data, int len) {
     Payload<CALL_DATA> report(data, len);
+    if (!IsSoundReport(msg, callId, report))
+        return -1;
     switch (msg) {
     case MSG_S2P_TRYING:
         return OnTrying(callId, report);

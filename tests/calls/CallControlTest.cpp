@@ -239,6 +239,56 @@ TEST_F(Calls, HalfADoorCodeEndsWithItsCallHoweverItEnds) {
     }
 }
 
+TEST_F(Calls, NoReportKeepsAnUnansweredCallFromItsTimeOut) {
+    item::kDialOutTimeout.Set(5);
+    item::kDialInTimeout.Set(30);
+    const auto withStatus = [](CALL_DATA record, int status) {
+        record.status = static_cast<CallStatus>(status);
+        return record;
+    };
+    struct Report {
+        const char* what;
+        std::function<void()> send;
+    };
+    const Report reports[] = {
+        {"a dialled call, tried without a status",
+         [&] {
+             const int call = Dial("101");
+             sip.Send(MSG_S2P_TRYING, call, 0, withStatus(sip.Report(call, kCallDialing), kCallNone));
+         }},
+        {"a dialled call, said to be talking before it is answered",
+         [&] {
+             const int call = Dial("101");
+             sip.Send(MSG_S2P_RINGBACK, call, 0, sip.Report(call, kCallTalking));
+         }},
+        {"a dialled call, answered in a status that no call has",
+         [&] {
+             const int call = Dial("101");
+             sip.Send(MSG_S2P_ESTABLISHED_CALL, call, 0, withStatus(sip.Report(call, kCallTalking), 7));
+         }},
+        {"a call offered without a status", [&] { sip.Offer(withStatus(sip.NewCall("101"), kCallNone)); }},
+        {"a call offered as talking", [&] { sip.Offer(withStatus(sip.NewCall("101"), kCallTalking)); }},
+    };
+    for (const Report& report : reports) {
+        SCOPED_TRACE(report.what);
+        report.send();
+        Advance(31s);
+        ExpectIdle();
+    }
+}
+
+TEST_F(Calls, AnAnswerThatLeavesOutItsCallIdConnectsTheCallThatItNames) {
+    item::kDialOutTimeout.Set(5);
+    const int call = Dial("101");
+    CALL_DATA answer = sip.Report(call, kCallTalking);
+    answer.cid = 0;
+    sip.Send(MSG_S2P_ESTABLISHED_CALL, call, 0, answer);
+    Advance(10s);
+    EXPECT_EQ(StatusOf(call), kCallTalking);
+    EXPECT_EQ(Screen(), DLG_ID_TALKING);
+    EXPECT_THAT(sip.HungUp(), IsEmpty());
+}
+
 TEST_F(Calls, TheNumberDecidesTheLine) {
     CONTACT_DATA_T ann = Entry("Ann", "101");
     GetContactInstance()->AddContact(&ann);
