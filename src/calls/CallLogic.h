@@ -260,6 +260,8 @@ private:
     void CheckIncoming();
     void CheckSending() { CheckDialOutTimeout(); }
     void CheckNoAnswerForward();
+    void ForwardUnanswered(int callId, const std::string& target);
+    void EndUnanswered(const CALL_DATA& due);
     void CheckAutoAnswerDelay();
     void CheckDialInTimeout();
     void CheckDialOutTimeout();

@@ -130,17 +130,21 @@ void CCallLogic::CheckIncoming() {
 }
 
 void CCallLogic::CheckNoAnswerForward() {
-    std::optional<NoAnswerForward> forward;
-    const CALL_DATA* due = m_calls.First([&](const CALL_DATA& call) {
-        forward = call.status == kCallRinging ? NoAnswerForwardOf(call.account) : std::nullopt;
-        return forward && AgeOf(call) >= forward->delaySeconds;
-    });
-    if (!due)
-        return;
-    const int callId = due->cid;
+    const auto targetOf = [](const CALL_DATA& call) -> std::optional<std::string> {
+        const auto forward = call.status == kCallRinging ? NoAnswerForwardOf(call.account) : std::nullopt;
+        return forward && AgeOf(call) >= forward->delaySeconds ? std::optional(forward->target) : std::nullopt;
+    };
+    for (const int callId : m_calls.IdsOf([&](const CALL_DATA& call) { return targetOf(call).has_value(); })) {
+        const CALL_DATA* due = GetCallDataByID(callId);
+        if (const auto target = due ? targetOf(*due) : std::nullopt)
+            ForwardUnanswered(callId, *target);
+    }
+}
+
+void CCallLogic::ForwardUnanswered(int callId, const std::string& target) {
     calls::Raise(ACTION_URL_FWDINCOMINGCALL, callId);
     PlayRing(false);
-    Forward(callId, forward->target, true);
+    Forward(callId, target, true);
     GetCallControl()->ActiveFirstCall(0);
     GetCallControl()->ProcessCallForwarded(callId);
 }
@@ -150,24 +154,29 @@ void CCallLogic::CheckAutoAnswerDelay() {
         GetCallControl()->OnAutoAnswerDelay(due->cid);
 }
 
+// A flood of offers must not keep the device busy for as many seconds as there are calls: every call that is due ends.
 void CCallLogic::CheckDialInTimeout() {
     const int timeout = item::kDialInTimeout.Get();
-    const CALL_DATA* due = m_calls.First([&](const CALL_DATA& call) {
+    const std::vector<int> due = m_calls.IdsOf([&](const CALL_DATA& call) {
         return call.status == kCallRinging && call.protocol != kProtocolNetcast && AgeOf(call) >= timeout;
     });
-    if (!due)
-        return;
-    GiveUp(due->cid, kSipRequestTerminated, false);
-    PostMessage(MSG_C2P_IDLE);
+    for (const int callId : due)
+        GiveUp(callId, kSipRequestTerminated, false);
+    if (!due.empty())
+        PostMessage(MSG_C2P_IDLE);
 }
 
 void CCallLogic::CheckDialOutTimeout() {
     const int timeout = DialOutTimeout();
-    const CALL_DATA* due =
-        m_calls.First([&](const CALL_DATA& call) { return call.IsDialingOut() && AgeOf(call) >= timeout; });
-    if (!due)
-        return;
-    const CALL_DATA unanswered = *due;
+    for (const int callId :
+         m_calls.IdsOf([&](const CALL_DATA& call) { return call.IsDialingOut() && AgeOf(call) >= timeout; })) {
+        if (const CALL_DATA* due = GetCallDataByID(callId); due && due->IsDialingOut())
+            EndUnanswered(*due);
+    }
+}
+
+void CCallLogic::EndUnanswered(const CALL_DATA& due) {
+    const CALL_DATA unanswered = due;
     GiveUp(unanswered.cid, kSipRequestTerminated, true);
     if (const int dialog = GetUIManage()->GetCurDlgID(); dialog == DLG_ID_SENDING || dialog == DLG_ID_TRANSFER_SENDING)
         GetUIManage()->ProcessMsg(MSG_INFO_CALL_ENDED, kNoResponseTicks, unanswered.cid, "No response");

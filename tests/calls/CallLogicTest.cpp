@@ -192,6 +192,33 @@ TEST_F(CallLogic, ARingingCallTimesOutButAPagingCallDoesNot) {
     EXPECT_EQ(logic.GetCallCount() + logic.GetMissedCall(), 2);
 }
 
+TEST_F(CallLogic, AFloodOfRingingCallsEndsAllAtOnceWhenItIsDue) {
+    constexpr int kCalls = 1000;
+    const auto forwardUnanswered = [] {
+        IntItem{section::kForward, item::kNoAnswerForward.wholePhone[0]}.Set(1);
+        TextItem{section::kForward, item::kNoAnswerForward.wholePhone[1]}.Set("201");
+        item::kNoAnswerTimeout.Set(30);
+    };
+    const struct {
+        const char* end;
+        std::function<void()> setUp;
+        uint32_t request;
+    } ends[] = {
+        {"given up at the dial-in time-out", [] { item::kDialInTimeout.Set(30); }, MSG_P2S_HANG_UP},
+        {"forwarded when nobody answers", forwardUnanswered, MSG_P2S_FORWARD},
+    };
+    for (const auto& [end, setUp, request] : ends) {
+        SCOPED_TRACE(end);
+        setUp();
+        for (int callId = 1; callId <= kCalls; ++callId)
+            List({.cid = callId, .account = 2, .status = kCallRinging});
+        PassSeconds(31);
+        EXPECT_EQ(logic.GetCallCount(), 0);
+        EXPECT_EQ(item::kPhoneState.Get(), kPhoneIdle);
+        EXPECT_EQ(std::ranges::count(Sent(peer::kFirstSipLine + 2), request, &SentMessage::id), kCalls);
+    }
+}
+
 TEST_F(CallLogic, RemindersComeOnceAndOnTimeThoughTheClockIsSet) {
     PassSeconds(400);
     EXPECT_EQ(NoticeCount(MSG_C2P_DIAL_BACK) + NoticeCount(MSG_C2P_BACK_TO_IDLE), 2);
