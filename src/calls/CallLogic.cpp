@@ -4,6 +4,7 @@
 #include "calls/RobinCallControl.h"
 #include "calls/SipLink.h"
 #include "common/ActionUrlEvents.h"
+#include "common/CallEnds.h"
 #include "common/items/CallFeatures.h"
 #include "common/items/Status.h"
 #include "common/messages/CallNotices.h"
@@ -81,6 +82,7 @@ int CCallLogic::SetPhoneTalking(bool busy) {
         item::kPhoneState.Set(kPhoneInCall);
     } else if (GetCallCount() == 0 && (state == kPhoneInCall || state == kPhoneNotInService)) {
         item::kPhoneState.Set(kPhoneIdle);
+        CallEnds::GetInstance()->Announce();
         PostMessage(MSG_C2P_ACTION_URL, ACTION_URL_BUSYTOIDLE);
     }
     return 0;

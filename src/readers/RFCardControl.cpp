@@ -5,6 +5,7 @@
 #include "access/AuthenticationControl.h"
 #include "access/ICKeyControl.h"
 #include "common/ActionUrlEvents.h"
+#include "common/CallEnds.h"
 #include "common/Message.h"
 #include "common/items/Readers.h"
 #include "common/items/Status.h"
@@ -110,27 +111,20 @@ void CRFCardControl::ReloadCfg() {
     }
 }
 
-bool CRFCardControl::IsPhoneInTalking() {
-    return item::kPhoneState.Get() == kPhoneInCall;
-}
-
 void CRFCardControl::OnThreadRun() {
     m_keySegment = static_cast<KeySegment*>(kt_shm_get(KeySegment::kKey, KeySegment::kSize, true));
     while (!Worker::StopRequested()) {
-        if (IsPhoneInTalking()) {
-            Worker::Sleep(1s);
-        } else if (rfid_data_t record{}; devctrl_get_rf_data(&record) > 0 && WaitForTheCallToEnd()) {
+        if (rfid_data_t record{}; devctrl_get_rf_data(&record) > 0 && WaitForTheCallToEnd()) {
             ShowReaderActivity();
             OnNewCard(record, kNoChannel);
         }
     }
 }
 
-// A read that was already waiting when a call connected keeps its card until the call has ended.
+// Cards are not read in a call. One shown in a call is decided as soon as that call ends, even when the next call
+// follows at once.
 bool CRFCardControl::WaitForTheCallToEnd() {
-    while (IsPhoneInTalking() && !Worker::StopRequested())
-        Worker::Sleep(1s);
-    return !Worker::StopRequested();
+    return CallEnds::GetInstance()->AwaitEndOfCall();
 }
 
 void CRFCardControl::OnNewCard(const rfid_data_t& record, int readerIndex) {

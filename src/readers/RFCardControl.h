@@ -32,7 +32,6 @@ public:
 
     /// Routes every frame of the record. `readerIndex` is the OSDP reader that it came from, or `kNoChannel`.
     void OnNewCard(const rfid_data_t& record, int readerIndex);
-    static bool IsPhoneInTalking();
 
     // For credentials that the host receives itself. They open nothing: the result is that of
     // `ICKeyControl::IsExisted`, or 0 in the admin-card mode.

@@ -12,6 +12,7 @@
 #include "readers/WiegandControl.h"
 #include "support/DoorStation.h"
 #include "support/HttpServer.h"
+#include "support/SipPeer.h"
 
 using testing::Contains;
 using testing::EndsWith;
@@ -213,6 +214,39 @@ TEST_F(Cards, ReadingPausesDuringACall) {
     EXPECT_FALSE(Opened());
     item::kPhoneState.Set(kPhoneIdle);
     EXPECT_TRUE(Opened());
+}
+
+/// Cards while a visitor's calls come and go.
+class CardsAndCalls : public CallStation {
+protected:
+    void SetUp() override {
+        CallStation::SetUp();
+        AddUser({.id = "P1", .card = "00123456"});
+    }
+};
+
+TEST_F(CardsAndCalls, ACardShownInACallIsDecidedAsSoonAsThatCallEnds) {
+    constexpr int kCalls = 6;
+    constexpr Duration kCallTime = 1200ms;
+    constexpr Duration kPause = 800ms;
+    constexpr Duration kShown = 100ms;
+    for (int round = 0; round < kCalls; ++round) {
+        const int call = sip.CallFrom("101");
+        if (round == 0) {
+            Advance(kShown);
+            Swipe('A', "123456");
+            Advance(kCallTime - kShown);
+        } else {
+            Advance(kCallTime);
+        }
+        sip.Finish(call);
+        Advance(kPause);
+    }
+    const std::vector<LevelChange> lock = RelayTimeline(1);
+    ASSERT_FALSE(lock.empty());
+    EXPECT_EQ(lock.front().level, 1);
+    EXPECT_GE(lock.front().at, kCallTime);
+    EXPECT_LE(lock.front().at, kCallTime + 300ms) << "within a tick of the first call's end, and the relay's";
 }
 
 TEST_F(Cards, EveryCardRaisesTheActionUrlWithItsNumber) {
