@@ -48,7 +48,10 @@ void TFTPControl::AddPicData(std::string_view localPath, std::string_view remote
         RemoveFile(localPath);
         return;
     }
-    m_uploads.Add({std::string(localPath), std::string(remoteName), std::move(address)});
+    if (m_uploads.Add({std::string(localPath), std::string(remoteName), std::move(address)}))
+        return;
+    kt_log_err("%s-%d, Tftp Event Reached Max, drop %s", __func__, __LINE__, std::string(localPath).c_str());
+    RemoveFile(localPath);
 }
 
 std::string TFTPControl::GetContentMD5(std::string_view content) {

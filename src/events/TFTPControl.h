@@ -17,18 +17,21 @@ struct TFTPPicData {
 /// then deleted. Any thread may add to its queue.
 class TFTPControl : public Singleton<TFTPControl> {
 public:
+    static constexpr size_t kMaxQueued = 20;
+
     /// Both return -1 when there is nothing to do.
     int Start();
     int Stop();
 
-    /// Without a server, the file goes to the platform's upload server.
+    /// Without a server, the file goes to the platform's upload server. With a full queue the upload is dropped, and
+    /// its file deleted.
     void AddPicData(std::string_view localPath, std::string_view remoteName, std::string_view server = {});
 
     /// As 32 lower-case hexadecimal digits.
     static std::string GetContentMD5(std::string_view content);
 
 private:
-    JobThread<TFTPPicData> m_uploads;
+    JobThread<TFTPPicData> m_uploads{kMaxQueued};
 };
 
 inline TFTPControl* GetTFTPControl() {

@@ -377,6 +377,23 @@ TEST_F(Uploads, TftpGivesTheFileToNobodyButTheServer) {
     EXPECT_FALSE(FileExists(kPicturePath));
 }
 
+TEST_F(Uploads, PicturesForASilentTftpServerAreBounded) {
+    const UdpEnd server("127.0.0.1", m_port);
+    item::kTftpPort.Set(m_port);
+    const auto upload = [](size_t picture) {
+        const std::string name = Format("%zu.jpg", picture);
+        WriteFile(ExternalPicturePath(name), "picture");
+        GetTFTPControl()->AddPicData(ExternalPicturePath(name), name, "127.0.0.1");
+    };
+    upload(0);
+    sockaddr_in client{};
+    ASSERT_TRUE(Eventually([&] { return server.Take(client) > 0; }));
+    for (size_t picture = 1; picture <= TFTPControl::kMaxQueued + 1; ++picture)
+        upload(picture);
+    EXPECT_THAT(LogLines("Tftp Event Reached Max"), SizeIs(1));
+    EXPECT_THAT(ListFolder(ExternalPicturePath("")), SizeIs(TFTPControl::kMaxQueued + 1));
+}
+
 class FormUploads : public DoorStation {
 protected:
     static void Queue(const std::string& url) {
