@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/download/Transfer.h"
 #include "platform/util/Files.h"
@@ -16,6 +17,10 @@ constexpr Duration kTimeout = 4s;
 constexpr long kConnectSeconds = 2;
 constexpr long kMaxRedirects = 2;
 constexpr int kRetries = 2;
+/// Each picture is written here first, as download_<seconds>.tmp.
+constexpr const char* kTemporaryFolder = "/config/";
+constexpr const char* kTemporaryStart = "download_";
+constexpr const char* kTemporaryEnd = ".tmp";
 
 bool TakeLoginFromUrl(const std::string& url, AuthInfo& auth) {
     const auto user = UrlPart(url, CURLUPART_USER);
@@ -59,7 +64,8 @@ bool Fetch(Transfer& transfer, const char* shownUrl, int retries) {
 
 /// The picture appears at its path whole or not at all, since the activity that waits for it only looks for the file.
 bool Store(std::string_view picture, const std::string& path) {
-    const std::string temporary = Format("/config/download_%jd.tmp", intmax_t{Clock::WallSeconds()});
+    const std::string temporary =
+        Format("%s%s%jd%s", kTemporaryFolder, kTemporaryStart, intmax_t{Clock::WallSeconds()}, kTemporaryEnd);
     if (!WriteFile(temporary, picture)) {
         kt_log_err("%s: Failed to open temp file <%s>", __func__, temporary.c_str());
         return false;
@@ -71,9 +77,28 @@ bool Store(std::string_view picture, const std::string& path) {
     return false;
 }
 
+/// A temporary file, or the draft that writing it leaves at a power cut ("<temporary>.XXXXXX").
+bool IsTemporary(std::string_view name) {
+    const size_t end = name.find(kTemporaryEnd);
+    if (!name.starts_with(kTemporaryStart) || end == std::string_view::npos)
+        return false;
+    const std::string_view rest = name.substr(end + std::strlen(kTemporaryEnd));
+    return rest.empty() || rest.starts_with('.');
+}
+
+/// What a power cut left on its way into the picture folder is of no use to anybody.
+void RemoveHalfWrittenPictures() {
+    for (const std::string& name : ListFolder(kTemporaryFolder)) {
+        if (IsTemporary(name))
+            RemoveFile(kTemporaryFolder + name);
+    }
+}
+
 }  // namespace
 
 void CBaseSnapshotControl::Init() {
+    if (!m_tasks.IsRunning())
+        RemoveHalfWrittenPictures();
     if (!m_tasks.Start("Snapshot", [this](const BASE_SNAPSHOT_TASK_T& task) { CarryOut(task); }))
         kt_log_err("%s-%s-%d: Snapshot controller already running, no need to reinitialize\n", KT_HERE);
 }

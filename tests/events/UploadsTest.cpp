@@ -489,6 +489,15 @@ TEST_F(Snapshots, AreFetchedWithTheLoginInTheUrlAndRetriedTwice) {
     EXPECT_FALSE(Logged("%40ss") || Logged("p@ss"));
 }
 
+TEST_F(Snapshots, APictureHalfWrittenAtAPowerCutIsGoneAtTheNextStart) {
+    Restart([] {
+        WriteFile("/config/download_1767000000.tmp", "half a picture");
+        WriteFile("/config/download.txt", "not ours");
+    });
+    EXPECT_THAT(ListFolder("/config/"),
+                testing::AllOf(Not(testing::Contains("download_1767000000.tmp")), testing::Contains("download.txt")));
+}
+
 TEST_F(Snapshots, TheOnvifClientIsAskedOnAChangeAndFourTimesAtMost) {
     Camera().AddTask("a", kPicturePath);
     Announce();
