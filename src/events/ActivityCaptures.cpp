@@ -115,6 +115,7 @@ int CActivityControl::ModifyCaptureFileName(Type type, CaptureFile& file, bool t
         return 0;
     kt_log_err("[%s-%s-%d] Failed to rename file from %s to %s: %s\n", KT_HERE, oldPath.c_str(), file.path.c_str(),
                strerror(errno));
+    RemoveFile(oldPath);  // Its upload goes to the new path, so nobody would send it.
     return -1;
 }
 

@@ -98,7 +98,8 @@ public:
 
     static std::string GetCaptureFileName(ACTIVITY_EVENT_TYPE_E type, int index = 0, bool thirdCam = false);
 
-    /// Moves the file to the external camera's folder under a name that signs its content. Returns 0 or -1.
+    /// Moves the file to the external camera's folder under a name that signs its content. Returns 0 or -1; when the
+    /// move fails, `file` holds the new path and name all the same and the picture is deleted.
     static int ModifyCaptureFileName(ACTIVITY_EVENT_TYPE_E type, CaptureFile& file, bool thirdCam);
 
     /// Hands a picture or an offline log to the uploader of the connected platform. Returns 0, or -1 after deleting a

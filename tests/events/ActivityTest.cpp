@@ -410,6 +410,18 @@ TEST_F(Pictures, ADeviceIdCannotSteerAPictureIntoAnotherFolder) {
     EXPECT_TRUE(FileExists("/tmp/812_0_TC.jpg"));
 }
 
+TEST_F(Pictures, APictureThatCannotTakeItsSignedNameIsNotLeftBehind) {
+    item::kPictureNamePrefix.Set("secret");
+    item::kDeviceId.Set("D1");
+    CaptureFile file{"812_0_TC.jpg", ExternalPicturePath("812_0_TC.jpg")};
+    WriteFile(file.path, "content");
+    const std::string signedName = "D1-812_0_TC_" + Md5Text("secret:D1:812:" + Md5Text("content")) + ".jpg";
+    TouchFile(ExternalPicturePath(signedName) + "/in/the/way");
+    EXPECT_EQ(CActivityControl::ModifyCaptureFileName(Type::Rfcard, file, true), -1);
+    EXPECT_EQ(file.name, signedName);
+    EXPECT_FALSE(FileExists(ExternalPicturePath("812_0_TC.jpg")));
+}
+
 class Motion : public ReportingStation {
 protected:
     void Configure(int serverMode, int delay) {
