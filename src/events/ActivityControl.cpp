@@ -198,9 +198,11 @@ bool CActivityControl::CheckPicture(Pending& pending) {
         return true;
     }
     kt_log_info("CActivityControl: check activity event success, file is %s", picture.path.c_str());
-    if (hasCamera) {
-        ModifyCaptureFileName(pending.event.type, picture, true);
-        SendCaptureFile(picture.path, picture.name, false);
+    if (!hasCamera) {
+        camera.Abandon(picture.path);  // One fetched before the camera was switched off.
+        return true;
     }
+    ModifyCaptureFileName(pending.event.type, picture, true);
+    SendCaptureFile(picture.path, picture.name, false);
     return true;
 }

@@ -377,6 +377,17 @@ TEST_F(Pictures, APictureThatComesAfterItsReportIsRemovedAndTheQueuedOnesAreNotF
     EXPECT_EQ(asked, 1);
 }
 
+TEST_F(Pictures, APictureThatComesAsTheCameraIsSwitchedOffIsRemoved) {
+    m_camera.AnswerWith({.body = "the picture"});
+    UseSignedNamesAndCamera(m_camera.Url("/snapshot"));
+    Raise({.type = Type::Rfcard});
+    ASSERT_TRUE(Eventually([] { return ListFolder(ExternalPicturePath("")).size() == 1; }));
+    Set(item::kCameraAddress, "");
+    Advance(1s);
+    EXPECT_THAT(Activities(), SizeIs(1));
+    EXPECT_THAT(ListFolder(ExternalPicturePath("")), IsEmpty());
+}
+
 TEST_F(Pictures, WithoutAnAddressTheCloudIsToldTheCamerasName) {
     UseCloud("");
     item::kCameraName.Set("Gate");
