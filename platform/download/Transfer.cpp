@@ -50,6 +50,8 @@ Transfer::Transfer(const std::string& url, Duration timeout) {
     Set(CURLOPT_OPENSOCKETDATA, this);
     Set(CURLOPT_CLOSESOCKETFUNCTION, &Transfer::CloseSocket);
     Set(CURLOPT_CLOSESOCKETDATA, this);
+    Set(CURLOPT_NOPROGRESS, 0L);
+    Set(CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
     AllowProtocols(kWebProtocols);
     if (FileExists(kTrustedCertificates)) {
         Set(CURLOPT_CAINFO, DevicePath(kTrustedCertificates));
@@ -122,6 +124,11 @@ size_t Transfer::Receive(char* data, size_t size, size_t count, void* self) {
         return 0;
     transfer.m_answer.append(data, std::min(length, room));
     return length;
+}
+
+int Transfer::OnProgress(void* /*self*/, curl_off_t /*toGet*/, curl_off_t /*got*/, curl_off_t /*toSend*/,
+                         curl_off_t /*sent*/) {
+    return Worker::StopRequested() ? 1 : 0;
 }
 
 curl_socket_t Transfer::OpenSocket(void* self, curlsocktype /*purpose*/, curl_sockaddr* address) {

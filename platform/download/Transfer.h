@@ -11,10 +11,11 @@
 #include "platform/util/Clock.h"
 
 /// One libcurl transfer with safe defaults: HTTP and HTTPS only (after a redirect too), certificates checked, no
-/// signals, no proxy, a time-out, and an end as soon as the calling worker is asked to stop. A transfer that has
-/// ended, or was stopped, cuts its connections, for none is used again and libcurl would otherwise take leave of the
-/// server and wait up to two minutes for its answer, past the time-out and the stop: a stopped SMTP transfer would
-/// even end the mail that it was sending.
+/// signals, no proxy, a time-out, and an end as soon as the calling worker is asked to stop (within a second while
+/// libcurl waits inside for a mail or FTP server's last answer). A transfer that has ended, or was stopped, cuts its
+/// connections, for none is used again and libcurl would otherwise take leave of the server and wait up to two
+/// minutes for its answer, past the time-out and the stop: a stopped SMTP transfer would even end the mail that it
+/// was sending.
 ///
 /// Servers are trusted by the system's certificates or, when it exists, by `kTrustedCertificates` alone.
 /// `Perform` blocks, so it belongs on a worker and never on the loop thread.
@@ -54,6 +55,8 @@ public:
 
 private:
     static size_t Receive(char* data, size_t size, size_t count, void* self);
+    /// Ends the transfer when the worker is asked to stop, also where libcurl does not return to `Perform`.
+    static int OnProgress(void* self, curl_off_t toGet, curl_off_t got, curl_off_t toSend, curl_off_t sent);
     static curl_socket_t OpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
     static int CloseSocket(void* self, curl_socket_t socket);
     void CutConnections() const;

@@ -187,7 +187,8 @@ TEST_F(Uploads, MailThatDemandsStartTlsIsNeverSentInTheClear) {
     EXPECT_THAT(m_server->Output(), IsEmpty());
 }
 
-/// Answers every command but the one named, to which it falls silent. It prints what it receives.
+/// Answers every command but the one named ("." for the end of the mail), to which it falls silent. It prints what
+/// it receives, and when a mail has ended.
 constexpr const char* kMailServerThatStalls = R"(
 import socket, sys
 server = socket.create_server(("127.0.0.1", int(sys.argv[1])))
@@ -202,6 +203,7 @@ while data := client.recv(4096):
         if not mail.endswith(b"\r\n.\r\n"):
             continue
         mail, data = None, b"."
+        print("end of mail", flush=True)
     if data.startswith(silent):
         continue
     if data.startswith(b"DATA"):
@@ -218,6 +220,18 @@ TEST_F(Uploads, AStopEndsNoMailThatTheServerHasNotYetTaken) {
     Restart();
     EXPECT_TRUE(m_server->Expect("closed"));
     EXPECT_THAT(m_server->Output(), testing::EndsWith("b'DATA\\r\\n'\nclosed\n"));
+}
+
+// libcurl waits for the answer to the end of a mail without turning back to its caller.
+TEST_F(Uploads, AStopEndsTheWaitForTheServerToTakeTheMail) {
+    StartServer("tcp", {kPython, "-c", kMailServerThatStalls, std::to_string(m_port), "."});
+    SetMailAccount(0, "smtp://" + Address(), "first@example.org");
+    GetSMTPControl()->Add("", SMTPControl::kEveryEvent, SMTPControl::kByMask);
+    ASSERT_TRUE(m_server->Expect("end of mail"));
+    Restart([this] {
+        EXPECT_THAT(LogLines("error=Operation was aborted"), SizeIs(3));
+        EXPECT_FALSE(Logged("Timeout was reached"));
+    });
 }
 
 // libcurl would wait two minutes for the answer to QUIT, past every time-out.
