@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <array>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <utility>
@@ -84,7 +86,15 @@ void Forget(Database& db, BulkImport kind) {
     db.Run("DELETE FROM import_batches WHERE kind = ?", static_cast<int>(kind));
 }
 
+/// The store's erasures when the import of each kind began: one since then calls the import off, even when another
+/// import of the kind has begun after it.
+std::atomic<uint64_t>& ErasuresAtBegin(BulkImport kind) {
+    static std::array<std::atomic<uint64_t>, 4> erasures;
+    return erasures.at(static_cast<size_t>(kind));
+}
+
 void Begin(Database& db, BulkImport kind) {
+    ErasuresAtBegin(kind) = ConfigStore().Erasures();
     Forget(db, kind);
     db.Run("INSERT INTO imports_under_way VALUES (?, 1) ON CONFLICT (kind) DO UPDATE SET begun = begun + 1",
            static_cast<int>(kind));
@@ -103,7 +113,7 @@ int Begun(Database& db, BulkImport kind) {
 
 /// A factory reset while the import runs calls it off.
 void CheckUnderWay(Database& db, BulkImport kind) {
-    if (Begun(db, kind) == 0)
+    if (Begun(db, kind) == 0 || ErasuresAtBegin(kind) != ConfigStore().Erasures())
         throw DatabaseError("the import was called off");
 }
 
@@ -129,11 +139,16 @@ int PutInForce(BulkImport kind) {
 }  // namespace
 
 int cfg_bulk_import(BulkImport kind, std::string_view source, const std::function<bool()>& holdBatches) {
-    if (ConfigStore().Write([&](Database& db) { Begin(db, kind); }) == 0 && IsWholeXmlDocument(source) &&
-        holdBatches() && PutInForce(kind) == 0)
-        return 0;
-    ConfigStore().Write([&](Database& db) { End(db, kind); });
-    return -1;
+    ErasuresAtBegin(kind) = ConfigStore().Erasures();  // In case the import cannot even begin.
+    int result = 0;
+    if (ConfigStore().Write([&](Database& db) { Begin(db, kind); }) != 0 || !IsWholeXmlDocument(source) ||
+        !holdBatches() || PutInForce(kind) != 0) {
+        ConfigStore().Write([&](Database& db) { End(db, kind); });
+        result = -1;
+    }
+    // After an erasure the file there is a new one, for an import of its own.
+    ConfigStore().UnlessErasedSince(ErasuresAtBegin(kind), [&] { RemoveFile(source); });
+    return result;
 }
 
 int cfg_bulk_import_add(BulkImport kind, std::string_view path) {

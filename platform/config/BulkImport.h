@@ -17,6 +17,8 @@ enum class BulkImport { Users = 1, Cards = 2, DoorHistory = 3 };
 /// Else `holdBatches` adds its batches with `cfg_bulk_import_add` and tells whether all of them are held. Then they
 /// are put in force, in one transaction, and forgotten. Users take the place of their namesakes and are then cleared
 /// of codes that another local user has; cards and door history replace the device's own. On -1 no batch stays held.
+/// Either way the source is then removed, unless a factory reset has come since the import began: a file there now is
+/// a new one, for an import of its own. A reset calls off the import under way.
 int cfg_bulk_import(BulkImport kind, std::string_view source, const std::function<bool()>& holdBatches);
 
 /// Checks the batch file at a device path, as docs/formats.md describes it, and holds its records for the import.

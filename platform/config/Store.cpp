@@ -131,6 +131,7 @@ int Store::Erase(const char* schema) {
     Database* const writer = m_connections->writer.get();
     if (!writer || !EmptyTables(*writer, schema))
         return -1;
+    ++m_erasures;
     try {
         // Deleted rows stay in free pages and in the log until the file is rebuilt and the log emptied.
         writer->RunScript("VACUUM; PRAGMA wal_checkpoint(TRUNCATE)");
@@ -139,6 +140,14 @@ int Store::Erase(const char* schema) {
         kt_log_err("[%s-%s-%d] erased, but traces may remain: %s", KT_HERE, error.what());
         return 1;
     }
+}
+
+bool Store::UnlessErasedSince(uint64_t erasures, const std::function<void()>& work) {
+    const std::lock_guard lock(m_connections->writerMutex);
+    if (m_erasures != erasures)
+        return false;
+    work();
+    return true;
 }
 
 // A table is emptied in a few pages when no foreign key is checked, and an emptied log leaves room for them: so

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +29,11 @@ public:
     /// Leaves the database as `schema` makes a new one, with nothing of what it held left in its files. Returns 0; 1
     /// when its records are gone but traces may remain in its files; -1 when nothing was erased. Each after a log line.
     int Erase(const char* schema);
+    /// How many erasures have emptied the database since the process started.
+    uint64_t Erasures() const { return m_erasures; }
+    /// Runs `work`, which touches no table, unless an erasure has come since the count was `erasures`; none comes
+    /// while it runs. Returns whether it ran.
+    bool UnlessErasedSince(uint64_t erasures, const std::function<void()>& work);
 
     /// True for a device path that is the file of a store open in this process, or its log, or a folder that holds
     /// one. Removing such a file would leave the store writing to a file that no longer has a name.
@@ -41,6 +48,7 @@ private:
 
     struct Connections;
     std::unique_ptr<Connections> m_connections;
+    std::atomic<uint64_t> m_erasures = 0;  ///< Changes only under the writer.
 };
 
 /// The configuration database, for the record stores in this folder. Their tables are in schema/.

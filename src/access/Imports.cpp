@@ -151,12 +151,10 @@ bool HoldUsers(std::istream& input) {
 /// leaves the file for the next start. The file is opened once the import is under way, so that a factory reset
 /// before then leaves nothing to import.
 int ImportFile(const char* path, BulkImport kind, bool (*hold)(std::istream&)) {
-    const int result = cfg_bulk_import(kind, path, [&] {
+    return cfg_bulk_import(kind, path, [&] {
         std::ifstream input = OpenLines(path);
         return input && hold(input);
     });
-    RemoveFile(path);
-    return result;
 }
 
 void ReportUserImport(int result) {

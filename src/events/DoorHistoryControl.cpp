@@ -65,12 +65,10 @@ bool HoldHistory(std::string_view file) {
 
 /// Replaces the history whole, or changes nothing and gives -1. A power cut leaves the file for the next start.
 int ImportHistoryFile() {
-    const int result = cfg_bulk_import(BulkImport::DoorHistory, kImportFile, [] {
+    return cfg_bulk_import(BulkImport::DoorHistory, kImportFile, [] {
         const std::optional<std::string> file = ReadFile(kImportFile);
         return file && HoldHistory(*file);
     });
-    RemoveFile(kImportFile);
-    return result;
 }
 
 void ReportImport(int result) {

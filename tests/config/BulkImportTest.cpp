@@ -53,6 +53,22 @@ TEST_F(BulkImports, AFactoryResetCallsOffTheImportUnderWay) {
     }
 }
 
+/// The web server may write its next file as soon as the reset is over: that one is left for its own import.
+TEST_F(BulkImports, AnImportCalledOffByAResetLeavesTheNextFileForItsOwnImport) {
+    ASSERT_EQ(Import([] { return HoldUsers({"Old"}); }), 0);
+    EXPECT_FALSE(FileExists(kSourceFile)) << "an import removes its file";
+
+    EXPECT_EQ(Import([] {
+                  return HoldUsers({"A"}) && cfg_reset_to_factory() == 0 && WriteFile(kSourceFile, "<UserData/>\n") &&
+                         HoldUsers({"B"});
+              }),
+              -1);
+    EXPECT_THAT(StoredPerIds(), IsEmpty());
+    EXPECT_TRUE(FileExists(kSourceFile));
+    EXPECT_EQ(cfg_bulk_import(BulkImport::Users, kSourceFile, [] { return HoldUsers({"New"}); }), 0);
+    EXPECT_THAT(StoredPerIds(), ElementsAre("New"));
+}
+
 TEST_F(BulkImports, ASourceThatIsNotOneWholeDocumentChangesNothing) {
     ASSERT_EQ(Import([] { return HoldUsers({"Old"}); }), 0);
     for (const char* source : {"", "this is not xml", "<?xml version='1.0'?>\n", "<UserData>\n<Data PerID='A'/>\n",
