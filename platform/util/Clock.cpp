@@ -42,17 +42,10 @@ Duration ReadMachineClock(clockid_t id) {
 
 namespace {
 
-/// The device starts when this clock is first asked, and its calendar follows the machine's local time.
+/// The device starts when this clock is first asked. Its local time is the machine's, in the machine's zone (the TZ
+/// variable, else "/etc/localtime"), read afresh at each reading.
 class SystemClock : public Clock {
 public:
-    SystemClock() {
-        // Past 2038 on a 32-bit time_t this is the zone's offset of January 2038; setting the clock corrects it.
-        const time_t now = ToTimeT(ReadMachineClock(CLOCK_REALTIME) / std::chrono::seconds(1));
-        tm local{};
-        localtime_r(&now, &local);
-        m_zoneOffset = std::chrono::seconds(local.tm_gmtoff);
-    }
-
     Duration Now() const override { return ReadMachineClock(CLOCK_MONOTONIC) - m_start; }
 
     void Park(Waiter& self, Duration deadline, int fd) override {
@@ -61,10 +54,16 @@ public:
     }
 
 private:
-    Duration Calendar() const override { return ReadMachineClock(CLOCK_REALTIME) + m_zoneOffset; }
+    Duration RealTime() const override { return ReadMachineClock(CLOCK_REALTIME); }
+
+    // Past 2038 on a 32-bit time_t this is the zone's offset of January 2038.
+    Duration ZoneOffset(Duration utc) const override {
+        const time_t seconds = ToTimeT(std::chrono::floor<std::chrono::seconds>(utc).count());
+        tm local{};
+        return localtime_r(&seconds, &local) ? std::chrono::seconds(local.tm_gmtoff) : Duration{};
+    }
 
     const Duration m_start = ReadMachineClock(CLOCK_MONOTONIC);
-    Duration m_zoneOffset{};
 };
 
 constinit std::atomic<Clock*> g_installed = nullptr;
@@ -88,7 +87,8 @@ Duration Clock::Uptime() {
 
 Duration Clock::WallTime() {
     const Clock& clock = Current();
-    return clock.Calendar() + clock.m_correction.load();
+    const Duration utc = clock.RealTime() + clock.m_correction.load();
+    return utc + clock.ZoneOffset(utc);
 }
 
 int64_t Clock::WallSeconds() {
@@ -97,7 +97,13 @@ int64_t Clock::WallSeconds() {
 
 void Clock::SetWallTime(Duration time) {
     Clock& clock = Current();
-    clock.m_correction = time - clock.Calendar();
+    clock.m_correction = clock.RealTimeAt(time) - clock.RealTime();
+}
+
+// Local time read as UTC is out by the offset, so the offset found there may be that of the other side of a change;
+// the offset at the real time that this gives is the one in force.
+Duration Clock::RealTimeAt(Duration local) const {
+    return local - ZoneOffset(local - ZoneOffset(local));
 }
 
 UptimeStamp UptimeStamp::Now() {

@@ -35,11 +35,13 @@ public:
     /// The time since the device started. It never jumps: measure intervals with it.
     static Duration Uptime();
 
-    /// The device's calendar time, counted from 1970. The device keeps local time, so no zone applies on top.
+    /// The device's local time, counted from 1970 as if it were UTC: the real time with the offset that the machine's
+    /// zone has at that moment, so that it follows summer time. No other zone applies on top.
     static Duration WallTime();
     static int64_t WallSeconds();
 
-    /// Sets the device's calendar time. The machine's own clock is not touched.
+    /// Sets the device's local time, which then goes on following the zone. The machine's own clock is not touched. A
+    /// local time that a change of offset skips or repeats is read with one of the offsets on either side of it.
     static void SetWallTime(Duration time);
 
     /// Installs another clock, or the system's for null. No worker may be running.
@@ -62,8 +64,12 @@ public:
     virtual void OnUnblocked(Waiter& /*self*/) {}
 
 private:
-    /// The calendar time before `SetWallTime` corrects it.
-    virtual Duration Calendar() const = 0;
+    /// The real time in UTC, counted from 1970, before `SetWallTime` corrects it.
+    virtual Duration RealTime() const = 0;
+    /// How far local time is ahead of UTC at the real time `utc`.
+    virtual Duration ZoneOffset(Duration utc) const = 0;
+    /// The real time at which the zone's local time reads `local`.
+    Duration RealTimeAt(Duration local) const;
 
     std::atomic<Duration> m_correction{};
 };

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-// Calendar helpers on top of `Clock`. All times are the device's local time; the process's time zone plays no part.
-// Seconds are 64-bit and the calendar is worked out here, so that no date depends on the width of `time_t`.
+// Calendar helpers on top of `Clock`. All times are the device's local time, which `Clock` takes from the machine's
+// zone; these helpers apply no zone of their own. Seconds are 64-bit and the calendar is worked out here, so that no
+// date depends on the width of `time_t`.
 
 /// A wall time as it travels in records between processes.
 struct kt_time_val {

@@ -98,6 +98,35 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"LockDown", nullptr, [] { item::kRelayLockDown[0].Set(1); }, "Ann 00123456 1 refused 6"}),
     [](const auto& info) { return info.param.name; });
 
+TEST_F(Access, AValidityWindowAndTheHistoryKeepTheLocalTimeAcrossAChangeOfSummerTime) {
+    const struct {
+        ZoneChange change;
+        const char* start;
+        Duration wait;  // Until ten seconds past the change.
+        const char* validUntil;
+        const char* relays;
+        const char* dated;
+    } changes[] = {
+        {zone::kBerlinForward, "2026-03-29 01:59:50", 20s, "2026-03-29 03:00:05", "", "2026-03-29 03:00:10"},
+        {zone::kNewYorkBack, "2026-11-01 00:59:50", 1h + 20s, "2026-11-01 01:00:30", "1", "2026-11-01 01:00:10"},
+    };
+    int card = 0x100000;
+    for (const auto& [change, start, wait, validUntil, relays, dated] : changes) {
+        SetZone(change);
+        SetClock(start);
+        const std::string hex = Format("%06x", ++card);
+        StoreUser(change.place, hex, "", [&](USER_DATA_T& user) {
+            CopyText(user.ValidTimeStart, "2026-01-01 00:00:00");
+            CopyText(user.ValidTimeEnd, validUntil);
+        });
+        Skip(wait - 1s);
+        Advance(1s);
+        EXPECT_EQ(RelaysOfCard(hex), relays) << change.place;
+        const DoorHistoryRow entry = History().back();
+        EXPECT_EQ(entry.name + ' ' + entry.date + ' ' + entry.time, std::string(change.place) + ' ' + dated);
+    }
+}
+
 TEST_F(Access, PlatesObeyTheirOwnWindowAndNeedNoSecondFactor) {
     StoreUser("Ann", "123456", "1234", [](USER_DATA_T& user) {
         NEW_DOOR_KEY_T& plate = AddCode(user.pLicensePlate, "AB123");

@@ -145,6 +145,19 @@ TEST_F(RelaySchedules, FromTheCloudHoldDoorsOpenExceptOnHolidays) {
     EXPECT_EQ(MovedRelays(), "2") << "output E is no door";
 }
 
+TEST_F(RelaySchedules, AWindowOpensAtItsLocalTimeOnTheDaySummerTimeBegins) {
+    SetZone(zone::kBerlinForward);
+    SetClock("2026-03-29 01:59:00");
+    Store(4, source::kCloud, {.type = Daily, .times = "03:00-03:30"});
+    item::kCloudRelayScheduleEnabled[0].Set(1);
+    item::kCloudRelayScheduleIds[0].Set("4/");
+    Announce();
+    RestartTimeline();
+    Advance(2min);
+    EXPECT_EQ(kt_get_timestring(TimeText::Time), "03:01:00");
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(60s)));
+}
+
 TEST_F(RelaySchedules, CanDriveAnOutputDirectly) {
     Set(item::kRelayContactType[0], 1);
     EXPECT_EQ(GetRelayScheduleInstance()->CloseDoorBySchedule(0), -1);

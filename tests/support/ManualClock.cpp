@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -51,6 +52,17 @@ void ManualClock::Skip(Duration duration) {
     Settle();
     m_now = Now() + duration;
     Advance(0s);
+}
+
+void ManualClock::SetZone(std::map<Duration, Duration> offsets) {
+    const std::lock_guard lock(m_zoneMutex);
+    m_zoneOffsets = std::move(offsets);
+}
+
+Duration ManualClock::ZoneOffset(Duration utc) const {
+    const std::lock_guard lock(m_zoneMutex);
+    const auto after = m_zoneOffsets.upper_bound(utc);
+    return after == m_zoneOffsets.begin() ? Duration{} : std::prev(after)->second;
 }
 
 void ManualClock::AwaitOutsideCalls() {

@@ -35,6 +35,10 @@ public:
     /// cost, but whatever counts ticks sees only one.
     void Skip(Duration duration);
 
+    /// The machine's zone: from each real time in UTC on, local time is ahead of UTC by the offset beside it, as summer
+    /// time starts and ends. Before the first, local time is UTC.
+    void SetZone(std::map<Duration, Duration> offsets);
+
     /// Returns once no worker is in a call on the outside world, such as a transfer, and everything has settled.
     /// Aborts, naming the worker, when a call has not returned after a long while in real time.
     void AwaitOutsideCalls();
@@ -54,7 +58,8 @@ private:
         std::function<bool()> mayGoOn;
     };
 
-    Duration Calendar() const override { return m_now; }
+    Duration RealTime() const override { return m_now; }
+    Duration ZoneOffset(Duration utc) const override;
     void SetRest(Waiter& worker, Rest rest);
     void HoldBack(const Waiter& loop);
     const Waiter* FirstRestless() const;
@@ -72,4 +77,6 @@ private:
     std::condition_variable m_settling;
     std::map<Waiter*, Rest> m_workers;
     int m_busy = 0;
+    mutable std::mutex m_zoneMutex;
+    std::map<Duration, Duration> m_zoneOffsets;
 };

@@ -2,6 +2,7 @@
 #include "platform/device/Rs485.h"
 
 #include <csignal>
+#include <map>
 
 #include "common/Limits.h"
 #include "core/Control.h"
@@ -65,6 +66,13 @@ void Platform::Skip(Duration duration) {
 
 void Platform::SetClock(std::string_view localTime) {
     Clock::SetWallTime(std::chrono::seconds(ParseDateTime(localTime).value()));
+}
+
+void Platform::SetZone(const ZoneChange& change) {
+    std::map<Duration, Duration> zone;
+    for (const ZoneOffset& offset : {change.before, change.after})
+        zone[std::chrono::seconds(ParseDateTime(offset.utc).value())] = offset.offset;
+    m_parts->clock.SetZone(std::move(zone));
 }
 
 void Platform::StepClock(Duration step) {

@@ -8,6 +8,7 @@
 #include "support/Eventually.h"
 #include "support/Paths.h"
 #include "support/Timeline.h"
+#include "support/Zones.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -30,6 +31,9 @@ protected:
 
     /// Sets the calendar to "YYYY-MM-DD HH:MM:SS".
     void SetClock(std::string_view localTime);
+    /// Gives the machine a zone that has just these two offsets, as in `ManualClock::SetZone`. The calendar keeps its
+    /// real time.
+    void SetZone(const ZoneChange& change);
     /// Sets the calendar ahead, or back for a negative step, as a time sync may at any moment. The uptime stays.
     static void StepClock(Duration step);
 

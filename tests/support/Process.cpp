@@ -15,10 +15,12 @@ namespace {
 constexpr int kSignalStatusBase = 128;
 constexpr int kCannotRunStatus = 127;
 
-std::vector<std::string> HostCommand(const std::string& root, std::vector<std::string> options) {
+std::vector<std::string> HostCommand(const std::string& root, std::vector<std::string> options,
+                                     const std::vector<std::string>& launcher) {
     options.insert(options.begin(), {HostProgram(), "--root", root});
     const std::vector<std::string> emulator = Emulator();
     options.insert(options.begin(), emulator.begin(), emulator.end());
+    options.insert(options.begin(), launcher.begin(), launcher.end());
     return options;
 }
 
@@ -86,5 +88,6 @@ bool Process::Expect(std::string_view text) {
     });
 }
 
-HostProcess::HostProcess(const std::string& root, std::vector<std::string> options)
-    : Process(HostCommand(root, std::move(options))) {}
+HostProcess::HostProcess(const std::string& root, std::vector<std::string> options,
+                         const std::vector<std::string>& launcher)
+    : Process(HostCommand(root, std::move(options), launcher)) {}

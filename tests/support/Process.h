@@ -33,8 +33,10 @@ private:
     size_t m_seen = 0;
 };
 
-/// The real `doorphone-host` on a root.
+/// The real `doorphone-host` on a root, started through `launcher` when that is given (such as a program that sets
+/// its environment).
 class HostProcess : public Process {
 public:
-    explicit HostProcess(const std::string& root, std::vector<std::string> options = {});
+    explicit HostProcess(const std::string& root, std::vector<std::string> options = {},
+                         const std::vector<std::string>& launcher = {});
 };

@@ -80,6 +80,31 @@ TEST_F(Calendar, CanBeSetWithoutMovingTheUptime) {
     EXPECT_EQ(kt_get_uptime_seconds(), 3);
 }
 
+TEST_F(Calendar, FollowsTheMachinesZoneIntoAndOutOfSummerTimeWhileWaitsGoOn) {
+    const struct {
+        ZoneChange change;
+        const char* start;
+        Duration wait;
+        const char* end;
+    } changes[] = {
+        {zone::kBerlinForward, "2026-03-29 01:59:50", 20s, "2026-03-29 03:00:10"},
+        {zone::kBerlinBack, "2026-10-25 01:59:50", 1h + 20s, "2026-10-25 02:00:10"},
+        {zone::kNewYorkForward, "2026-03-08 01:59:50", 20s, "2026-03-08 03:00:10"},
+        {zone::kNewYorkBack, "2026-11-01 00:59:50", 1h + 20s, "2026-11-01 01:00:10"},
+        {zone::kLordHoweForward, "2026-10-04 01:59:50", 20s, "2026-10-04 02:30:10"},
+        {zone::kChathamForward, "2026-09-27 02:44:50", 20s, "2026-09-27 03:45:10"},
+    };
+    for (const auto& [change, start, wait, end] : changes) {
+        SetZone(change);
+        SetClock(start);
+        EXPECT_EQ(kt_get_timestring(TimeText::DateAndTime), start) << change.place;
+        const Duration uptime = Clock::Uptime();
+        Advance(wait);
+        EXPECT_EQ(kt_get_timestring(TimeText::DateAndTime), end) << change.place;
+        EXPECT_EQ(Clock::Uptime() - uptime, wait) << change.place;
+    }
+}
+
 TEST_F(Calendar, CountsLeapDaysAnd2038To9999AsOn64BitMachines) {
     const struct {
         const char* text;
