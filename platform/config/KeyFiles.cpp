@@ -1,5 +1,7 @@
 #include "platform/config/KeyFiles.h"
 
+#include <utility>
+
 #include "platform/config/DoorKeyTables.h"
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
@@ -23,24 +25,38 @@ int ReplacePlatformKeys(KeyListId list, const std::vector<DOOR_KEY_T>& keys) {
     });
 }
 
-KeyFileResult Merge(KeyListId list, std::string_view path) {
-    const int64_t size = kt_file_size(path);
-    if (size < 0)
-        return KeyFileResult::Missing;
-    const auto keys = size == 0 ? std::vector<DOOR_KEY_T>() : ReadKeyFile(path);
-    if (!keys)
-        return KeyFileResult::Unreadable;
-    if (std::ssize(*keys) > kMaxDoorKeys || ReplacePlatformKeys(list, *keys) != 0)
+KeyFileResult Merge(KeyListId list, const KeyFileRead& file) {
+    if (file.result != KeyFileResult::Merged)
+        return file.result;
+    if (std::ssize(file.keys) > kMaxDoorKeys || ReplacePlatformKeys(list, file.keys) != 0)
         return KeyFileResult::StoreFailed;
-    return keys->empty() ? KeyFileResult::Empty : KeyFileResult::Merged;
+    return file.keys.empty() ? KeyFileResult::Empty : KeyFileResult::Merged;
 }
 
 }  // namespace
 
+KeyFileRead cfg_read_key_file(std::string_view path) {
+    const int64_t size = kt_file_size(path);
+    if (size < 0)
+        return {.result = KeyFileResult::Missing};
+    auto keys = size == 0 ? std::vector<DOOR_KEY_T>() : ReadKeyFile(path);
+    if (!keys)
+        return {.result = KeyFileResult::Unreadable};
+    return {.keys = std::move(*keys)};
+}
+
+KeyFileResult cfg_mix_ic_doorkeys(const KeyFileRead& file) {
+    return Merge(KeyListId::Cards, file);
+}
+
+KeyFileResult cfg_mix_private_doorkeys(const KeyFileRead& file) {
+    return Merge(KeyListId::Pins, file);
+}
+
 KeyFileResult cfg_mix_ic_doorkey_by_xml(std::string_view path) {
-    return Merge(KeyListId::Cards, path);
+    return cfg_mix_ic_doorkeys(cfg_read_key_file(path));
 }
 
 KeyFileResult cfg_mix_private_doorkey_by_xml(std::string_view path) {
-    return Merge(KeyListId::Pins, path);
+    return cfg_mix_private_doorkeys(cfg_read_key_file(path));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "platform/config/DoorKeys.h"
 
 // The files in which a management platform delivers all its cards, or all its PINs (see docs/formats.md). The keys of
 // a file take the place of the platform's earlier ones in one transaction; keys made on the device stay.
@@ -13,6 +16,16 @@ enum class KeyFileResult {
     Empty = -4,  ///< The file has no keys, and so the platform's earlier ones are gone.
 };
 
-// They take a device path. Any thread may call them.
+/// A key file as read, before its keys are put in force: `result` is `Missing` or `Unreadable`, or else `Merged`.
+struct KeyFileRead {
+    KeyFileResult result = KeyFileResult::Merged;
+    std::vector<DOOR_KEY_T> keys;
+};
+
+// Any thread may call these.
+KeyFileRead cfg_read_key_file(std::string_view path);  ///< A device path.
+KeyFileResult cfg_mix_ic_doorkeys(const KeyFileRead& file);
+KeyFileResult cfg_mix_private_doorkeys(const KeyFileRead& file);
+/// Read and mix in one step.
 KeyFileResult cfg_mix_ic_doorkey_by_xml(std::string_view path);
 KeyFileResult cfg_mix_private_doorkey_by_xml(std::string_view path);

@@ -29,8 +29,6 @@ struct ClientMessage {
 };
 
 // FileDeliveries.cpp
-void OnPrivateKeyFile(const ClientMessage& message);
-void OnRfKeyFile(const ClientMessage& message);
 void OnClearCloudKeys(const ClientMessage& message);
 void OnZolpAddressFile(const ClientMessage& message);
 void OnZolpListUpdate();
@@ -41,6 +39,8 @@ void OnTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& file);
 using ClientFileDone = std::function<void()>;
 /// Reads and parses the file that a message names. It runs on a worker, and touches nothing of the loop's.
 using ClientFileReading = ClientFileDone (*)(const ClientMessage& message);
+ClientFileDone ReadPrivateKeyFile(const ClientMessage& message);
+ClientFileDone ReadRfKeyFile(const ClientMessage& message);
 ClientFileDone ReadUserInfoFile(const ClientMessage& message);
 ClientFileDone ReadUserMetaFile(const ClientMessage& message);
 ClientFileDone ReadScheduleFile(const ClientMessage& message);

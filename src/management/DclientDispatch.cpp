@@ -216,8 +216,6 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
-    {MSG_D2P_PRIVATE_KEY_FILE, Serve<OnPrivateKeyFile>},
-    {MSG_D2P_RF_KEY_FILE, Serve<OnRfKeyFile>},
     {MSG_D2P_ZOLP_ADDRESS_FILE, Serve<OnZolpAddressFile>},
     {MSG_D2P_ALARM_DEAL_NOTIFY, Serve<OnAlarmDealt>},
     {MSG_D2P_ALARM_REPORT_ACK, Serve<OnAlarmAck>},
@@ -257,8 +255,8 @@ struct FileCase {
 
 /// The files that may be large: each is read and parsed on a worker, and acted on by the loop.
 constexpr FileCase kFileCases[] = {
-    {MSG_D2P_ACCESS_CONTROL_INFO, ReadUserInfoFile},
-    {MSG_D2P_ACCESS_CONTROL_META, ReadUserMetaFile},
+    {MSG_D2P_PRIVATE_KEY_FILE, ReadPrivateKeyFile},  {MSG_D2P_RF_KEY_FILE, ReadRfKeyFile},
+    {MSG_D2P_ACCESS_CONTROL_INFO, ReadUserInfoFile}, {MSG_D2P_ACCESS_CONTROL_META, ReadUserMetaFile},
     {MSG_D2P_SCHEDULE_INFO, ReadScheduleFile},
 };
 

@@ -31,7 +31,7 @@ constexpr const char* kLogName = "OnDclientMessage";
 
 /// What differs between a file of PINs and a file of cards.
 struct KeyFileKind {
-    KeyFileResult (*merge)(std::string_view path);
+    KeyFileResult (*merge)(const KeyFileRead& file);
     int (*clear)();
     uint32_t answer;
     const char* name;
@@ -42,7 +42,7 @@ struct KeyFileKind {
     const char* savedName;
 };
 
-constexpr KeyFileKind kPinFile{.merge = cfg_mix_private_doorkey_by_xml,
+constexpr KeyFileKind kPinFile{.merge = cfg_mix_private_doorkeys,
                                .clear = cfg_clear_cloud_private_doorkey,
                                .answer = MSG_P2D_PRIVATE_KEY_FILE_MD5,
                                .name = "PrivateKey",
@@ -51,7 +51,7 @@ constexpr KeyFileKind kPinFile{.merge = cfg_mix_private_doorkey_by_xml,
                                .storeName = "Private key",
                                .storePath = "/config/Door/Key/PrivateKey.db",
                                .savedName = "PrivateKey"};
-constexpr KeyFileKind kCardFile{.merge = cfg_mix_ic_doorkey_by_xml,
+constexpr KeyFileKind kCardFile{.merge = cfg_mix_ic_doorkeys,
                                 .clear = cfg_clear_cloud_ic_doorkey,
                                 .answer = MSG_P2D_RF_KEY_FILE_MD5,
                                 .name = "RFKey",
@@ -66,8 +66,8 @@ void RaiseAlarm(int code, std::string_view text) {
 }
 
 /// True when the store now holds the keys that the platform means it to.
-bool MergeKeys(const KeyFileKind& kind, const char* path) {
-    switch (kind.merge(path)) {
+bool MergeKeys(const KeyFileKind& kind, const char* path, const KeyFileRead& file) {
+    switch (kind.merge(file)) {
     case KeyFileResult::Merged:
         kt_log_info("%s success, mix %s into %s", kLogName, kind.listName, kind.storePath);
         return true;
@@ -89,17 +89,23 @@ bool MergeKeys(const KeyFileKind& kind, const char* path) {
     return false;
 }
 
-void OnKeyFile(const KeyFileKind& kind, const ClientMessage& message) {
-    kt_log_info("Recv Dclient %s", kind.name);
-    const auto file = message.Read<DCLIENT_FILE_NOTIFY_T>();
-    if (!file)
-        return;
-    kt_log_info("Temp ZOLP %s Path %s", kind.name, file->Path);
-    if (!MergeKeys(kind, file->Path))
+void OnKeyFile(const KeyFileKind& kind, const DCLIENT_FILE_NOTIFY_T& notice, const KeyFileRead& file) {
+    if (!MergeKeys(kind, notice.Path, file))
         return;
     GetUserDataControl()->StartTransCloud();
-    AcknowledgeFile(kind.answer, file->Md5);
+    AcknowledgeFile(kind.answer, notice.Md5);
     kt_log_info("Save %s success, notify dclient update MD5", kind.savedName);
+}
+
+/// Reads the key file that the message names; the loop puts its keys in force.
+template <const KeyFileKind& kind>
+ClientFileDone ReadKeyFile(const ClientMessage& message) {
+    kt_log_info("Recv Dclient %s", kind.name);
+    const std::optional<DCLIENT_FILE_NOTIFY_T> notice = message.Read<DCLIENT_FILE_NOTIFY_T>();
+    if (!notice)
+        return [] {};
+    kt_log_info("Temp ZOLP %s Path %s", kind.name, notice->Path);
+    return [notice = *notice, file = cfg_read_key_file(notice->Path)] { OnKeyFile(kind, notice, file); };
 }
 
 /// Parses the JSON file that the message names; `act` takes it on the loop thread. A file that is no JSON object, or
@@ -121,12 +127,12 @@ void LogCopy(bool copied, const char* target) {
 
 }  // namespace
 
-void OnPrivateKeyFile(const ClientMessage& message) {
-    OnKeyFile(kPinFile, message);
+ClientFileDone ReadPrivateKeyFile(const ClientMessage& message) {
+    return ReadKeyFile<kPinFile>(message);
 }
 
-void OnRfKeyFile(const ClientMessage& message) {
-    OnKeyFile(kCardFile, message);
+ClientFileDone ReadRfKeyFile(const ClientMessage& message) {
+    return ReadKeyFile<kCardFile>(message);
 }
 
 void OnClearCloudKeys(const ClientMessage& message) {
