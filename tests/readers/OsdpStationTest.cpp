@@ -769,3 +769,35 @@ TEST(OsdpHost, AKeyChangeCutShortByAKillGoesOnAfterTheRestartAndNamesTheReaderTh
 }
 
 }  // namespace
+
+/// One of the two readers signs that it refuses the new key, which ends the change. Neither is locked out by it, at
+/// once or at the next change, which both readers take.
+TEST_F(OsdpStation, AReaderThatSignsThatItRefusesTheKeyEndsTheChangeAndTakesTheNext) {
+    ConnectSecond();
+    Advance(10s);
+    struct Row {
+        FakeReader* refuser;
+        std::string_view refusedKey;
+        std::string_view next;
+    };
+    for (const auto& [refuser, refusedKey, next] : {Row{&second, kNewKey, "4142434445464748494a4b4c4d4e4f50"},
+                                                    Row{&reader, kOtherKey, "5152535455565758595a5b5c5d5e5f60"}}) {
+        refuser->refused = Code::KeySet;
+        ChangeKey(refusedKey);
+        Advance(25s);
+        refuser->refused.reset();
+        const std::string name = Format("reader %d refuses", refuser->address);
+        EXPECT_TRUE(Logged(Format("OSDP RS485 %d %s the new key", kPort + 1, name.c_str()))) << name;
+        EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "") << name;
+        EXPECT_TRUE(CardOpensDoor()) << name;
+        EXPECT_TRUE(CardOpensDoor(second)) << name;
+
+        ChangeKey(next);
+        Advance(60s);
+        EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), next) << name;
+        EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "") << name;
+        EXPECT_THAT((std::array{StatusOf(0), StatusOf(2)}), ElementsAre(0, 0)) << name;
+        EXPECT_TRUE(CardOpensDoor()) << name;
+        EXPECT_TRUE(CardOpensDoor(second)) << name;
+    }
+}

@@ -288,6 +288,16 @@ void KeyRing::AbandonChange() {
     Store({.portKey = m_keys.portKey, .readerKeys = m_keys.readerKeys});
 }
 
+void KeyRing::OnRefused(int address, const Key& keyInUse) {
+    if (!m_keys.change)
+        return;
+    // Its entry would otherwise tell that it may hold the new key, and keep it out of the next change.
+    Keys next = m_keys;
+    SetProven(next, address, keyInUse);
+    if (Store(std::move(next)))
+        AbandonChange();
+}
+
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the change may be the one that ends here.
 void KeyRing::Commit(int address, Change change) {
     Keys next{.portKey = change.key};

@@ -54,6 +54,8 @@ public:
     void LeaveOutRemovedReaders();
     /// The readers keep the keys that they have by now.
     void AbandonChange();
+    /// The reader has signed, under the key that it holds, that it did not take the new one: the change ends.
+    void OnRefused(int address, const Key& keyInUse);
 
 private:
     struct Change {

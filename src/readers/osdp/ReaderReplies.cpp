@@ -94,7 +94,7 @@ void Reader::OnProcNAK(Bytes data, bool authentic) {
     const uint8_t error = data.empty() ? 0 : data[0];
     if (authentic && m_record.state == State::KeyChange) {
         kt_log_err("%s-%s-%d: OSDP RS485 %d reader %d refuses the new key", KT_HERE, m_port + 1, Address());
-        m_keys.AbandonChange();
+        m_keys.OnRefused(m_address, m_record.channel->BaseKey());
     }
     if (authentic && m_record.state == State::IdleLed)
         m_record.ledRefused = true;
