@@ -272,6 +272,7 @@ TEST_F(OsdpStation, AFactoryResetLeavesNoKeyToBeWrittenBack) {
     Advance(25s);  // The reader shows by a handshake which key it holds.
     EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
     EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), "");
+    EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
     // It took the new key, which the station has forgotten with everything else.
     EXPECT_THAT(reader.TakeCommands(), Not(HasSubstr("POLL")));
 }
@@ -800,4 +801,23 @@ TEST_F(OsdpStation, AReaderThatSignsThatItRefusesTheKeyEndsTheChangeAndTakesTheN
         EXPECT_TRUE(CardOpensDoor()) << name;
         EXPECT_TRUE(CardOpensDoor(second)) << name;
     }
+}
+
+/// With no reader in touch, a change would wait for whoever comes next, and keep every other change out meanwhile.
+TEST_F(OsdpStation, AKeyChangeOnAPortWithNoReaderInTouchIsRefused) {
+    reader.connected = false;
+    Advance(20s);
+    Set(item::kOsdpAddress[kFirstSlot + 1], 7);
+    Advance(20s);
+    EXPECT_EQ(GetOsdp485Control()->OsdpSetSCBKValue(kPort, 0, kNewKey), -1);
+    EXPECT_TRUE(Logged(Format("OSDP RS485 %d has no reader in touch to take a new key", kPort + 1)));
+    EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
+
+    reader.connected = true;
+    Advance(20s);
+    ChangeKey(kOtherKey);
+    Advance(25s);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kOtherKey);
+    EXPECT_EQ(reader.key, ParseKey(kOtherKey));
+    EXPECT_TRUE(CardOpensDoor());
 }

@@ -104,6 +104,10 @@ int Port::ChangeKey(std::string_view keyText) {
         if (reader.IsReachable())
             readers.insert(reader.Address());
     }
+    if (readers.empty()) {
+        kt_log_err("%s-%s-%d: OSDP RS485 %d has no reader in touch to take a new key", KT_HERE, m_number + 1);
+        return -1;
+    }
     return m_keys.BeginChange(keyText, std::move(readers)) ? 0 : -1;
 }
 
