@@ -26,7 +26,7 @@ bool IsSlot(int slot) {
 bool CheckReader(int port, int slot) {
     const bool exists = IsReaderPort(port) && IsSlot(slot);
     if (!exists)
-        kt_log_err("%s-%s-%d:OsdpPD(485=%d,index=%d) is not exist ", KT_HERE, port, slot);
+        kt_log_err("%s-%s-%d:OsdpPD(485=%d,index=%d) is not exist ", KT_HERE, port + 1, slot);
     return exists;
 }
 

@@ -109,6 +109,8 @@ TEST_P(OsdpStationEitherMode, CardsAndPinsOpenTheDoorAndTheReaderShowsTheVerdict
     EXPECT_THAT(reader.TakeCommands(), testing::StartsWith("POLL LED BUZ POLL POLL"));
     EXPECT_EQ(HexOf(reader.lastLed), "0000023200020232000000000000");
     EXPECT_EQ(HexOf(reader.lastBuzzer), "00020A0A01");
+    // The log counts ports from 1 in every line.
+    EXPECT_TRUE(Logged(Format("New Card from(rs485=%d ", kPort + 1)));
 
     reader.PresentCard("65432180", 26);
     EXPECT_FALSE(DoorOpens());
@@ -136,6 +138,7 @@ TEST_P(OsdpStationEitherMode, AScanFindsTheReadersAndNothingElse) {
     Advance(4s);
     EXPECT_FALSE(FileExists(kScanMarker));
     EXPECT_THAT(Addresses(), ElementsAre(kAddress, 100, -1, -1));
+    EXPECT_TRUE(Logged(Format("Rs485(%d)Find Addr=%d ", kPort + 1, kAddress)));
 
     EXPECT_TRUE(CardOpensDoor());
     EXPECT_EQ(item::kOsdpFirmwareVersion[kFirstSlot + 1].Get(), "1.2.3");

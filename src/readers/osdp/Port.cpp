@@ -62,7 +62,7 @@ void Port::LoadReaders() {
 
 int Port::Start() {
     const int handle = devctrl_rs485_open(m_number, kBaudRate, 8, 1, 'n', 'n');
-    kt_log_info("OSDP ====== %s ======= %d ===== ret: 485port=%d %d", __func__, __LINE__, m_number, handle);
+    kt_log_info("OSDP ====== %s ======= %d ===== ret: 485port=%d %d", __func__, __LINE__, m_number + 1, handle);
     if (handle < 0) {
         kt_log_err("%s-%s-%d:OSDP OPEN RS485 %d Failed!\n", KT_HERE, m_number + 1);
         return -1;
@@ -124,7 +124,7 @@ void Port::SetStatus(int slot, State state) {
 }
 
 void Port::OnThreadRun() {
-    kt_log_info("%s-%s-%d: Create OSDP Rs485Port =%d Read thread, %d\n", KT_HERE, m_number, kt_thread_gettid());
+    kt_log_info("%s-%s-%d: Create OSDP Rs485Port =%d Read thread, %d\n", KT_HERE, m_number + 1, kt_thread_gettid());
     for (Duration pause = kStartDelay; Worker::Sleep(pause);)
         pause = ReadOneFrame();
 }
@@ -163,7 +163,8 @@ Dispatch Port::DispatchFrame(Bytes frame) {
 }
 
 void Port::OnRequestRun() {
-    kt_log_info("%s-%s-%d: Create OSDP Rs485Port =%d request send thread:%d\n", KT_HERE, m_number, kt_thread_gettid());
+    kt_log_info("%s-%s-%d: Create OSDP Rs485Port =%d request send thread:%d\n", KT_HERE, m_number + 1,
+                kt_thread_gettid());
     Worker::Sleep(kStartDelay);
     while (!Worker::StopRequested()) {
         if (IsScanRequested())

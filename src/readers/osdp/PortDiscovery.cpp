@@ -35,9 +35,9 @@ bool Port::IsScanRequested() {
 
 void Port::Scan() {
     const std::vector<int> before = EmptySlots();
-    kt_log_info("%s-%s-%d:(%d)Discover is start", KT_HERE, m_number);
+    kt_log_info("%s-%s-%d:(%d)Discover is start", KT_HERE, m_number + 1);
     const bool finished = PollEveryAddress();
-    kt_log_info("%s-%s-%d:(%d)Discover is over", KT_HERE, m_number);
+    kt_log_info("%s-%s-%d:(%d)Discover is over", KT_HERE, m_number + 1);
 
     const AutoLock lock(m_lock);
     // Half a scan would lose the readers at the higher addresses.
@@ -83,7 +83,8 @@ Dispatch Port::NoteDiscovery(int address) {
         return Dispatch::DuplicateAddress;
     }
     found.push_back(address);
-    kt_log_info("%s-%s-%d:Rs485(%d)Find Addr=%d CurNum=%d", KT_HERE, m_number, address, static_cast<int>(found.size()));
+    kt_log_info("%s-%s-%d:Rs485(%d)Find Addr=%d CurNum=%d", KT_HERE, m_number + 1, address,
+                static_cast<int>(found.size()));
     return Dispatch::Handled;
 }
 

@@ -192,7 +192,7 @@ bool Reader::SkipsWhileSilent() {
     if (visits > kPatience + kProbeEvery)
         m_keys.LeaveOut(m_address);
     if (visits % kTryPollsOnlyEvery == 0 && m_record.state == State::Identification) {
-        kt_log_info("%s-%s-%d:485(%d)(%d)retry use tqdevice", KT_HERE, m_port, Address());
+        kt_log_info("%s-%s-%d:485(%d)(%d)retry use tqdevice", KT_HERE, m_port + 1, Address());
         m_record.pollsOnly = true;
         SetStatus(State::Start);
         return true;
@@ -262,10 +262,10 @@ std::optional<Buffer> Reader::Challenge() {
 
 void Reader::TraceCommand(const Buffer& command) const {
     if (m_record.secure) {
-        kt_log_info("%s-%s-%d: write RS485(%d) Addr = %d status=%d (tq=%d)", KT_HERE, m_port, Address(), StateNumber(),
-                    m_record.pollsOnly);
+        kt_log_info("%s-%s-%d: write RS485(%d) Addr = %d status=%d (tq=%d)", KT_HERE, m_port + 1, Address(),
+                    StateNumber(), m_record.pollsOnly);
     } else {
-        kt_log_info("%s-%s-%d: write RS485(%d) Addr = %d status=%d", KT_HERE, m_port, Address(), StateNumber());
+        kt_log_info("%s-%s-%d: write RS485(%d) Addr = %d status=%d", KT_HERE, m_port + 1, Address(), StateNumber());
     }
     DumpFrame(command);
 }

@@ -26,7 +26,7 @@ bool Reader::OnFrame(Bytes bytes) {
         return false;
     }
     if (m_services.debug) {
-        kt_log_info("%s-%s-%d:485=%d Pd_add=%02x(%d) Status=%d(tq=%d) Recv Msg\n", KT_HERE, m_port, Address(),
+        kt_log_info("%s-%s-%d:485=%d Pd_add=%02x(%d) Status=%d(tq=%d) Recv Msg\n", KT_HERE, m_port + 1, Address(),
                     m_record.secure, StateNumber(), m_record.pollsOnly);
         DumpFrame(bytes);
     }
@@ -43,7 +43,7 @@ bool Reader::OnFrame(Bytes bytes) {
 
 void Reader::OnBadCheck() {
     if (CountError(Health::BadFrames) && m_record.errors % kLogErrorsEvery == 0)
-        kt_log_err("%s-%s-%d:OSDP(RS485=%d pd=%d)CRC ERROR,need Retry\n", KT_HERE, m_port, m_slot);
+        kt_log_err("%s-%s-%d:OSDP(RS485=%d pd=%d)CRC ERROR,need Retry\n", KT_HERE, m_port + 1, m_slot);
 }
 
 bool Reader::AnswersLastCommand(const Frame& reply) const {
@@ -113,7 +113,7 @@ void Reader::OnHandshakeReply(const Frame& reply) {
         m_keys.OnProven(m_address, channel.BaseKey());
         SetStatus(State::Handshake);
     } else {
-        kt_log_err("%s-%s-%d:OSDP_RS485=%d pd=%d status=%d pd_cryptogram verify failed!\n", KT_HERE, m_port, m_slot,
+        kt_log_err("%s-%s-%d:OSDP_RS485=%d pd=%d status=%d pd_cryptogram verify failed!\n", KT_HERE, m_port + 1, m_slot,
                    StateNumber());
         CountError(Health::SecureChannelRefused);
         OnKeyRefused();
@@ -136,7 +136,7 @@ bool Reader::EndsRetiredSession() {
 }
 
 void Reader::OnBadMac(Code code) {
-    kt_log_err("%s-%s-%d:OSDP_RS485=%d pd=%d status=%d mac check err\n", KT_HERE, m_port, m_slot, StateNumber());
+    kt_log_err("%s-%s-%d:OSDP_RS485=%d pd=%d status=%d mac check err\n", KT_HERE, m_port + 1, m_slot, StateNumber());
     CountError(Health::BadFrames);
     if (code == Code::Ack)
         Report(m_record.pollsOnly ? Health::SecurityMismatch : Health::BadFrames);

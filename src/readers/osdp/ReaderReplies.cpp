@@ -106,7 +106,7 @@ void Reader::OnProcNAK(Bytes data, bool authentic) {
 }
 
 void Reader::OnBusy() {
-    kt_log_info("%s-%s-%d:busy(rs485=%d pdaddr=%d)\n", KT_HERE, m_port, m_slot);
+    kt_log_info("%s-%s-%d:busy(rs485=%d pdaddr=%d)\n", KT_HERE, m_port + 1, m_slot);
     m_record.busyVisits = kBusyVisits;
     // It was asked, and is still busy after the wait: it is as good as silent.
     if (m_record.idleVisits > kPatience)
@@ -164,7 +164,7 @@ void Reader::WriteStatusText() const {
 void Reader::OnNewCard(Bytes data) const {
     constexpr size_t kBitCountOffset = 2;  // After the reader number and the format.
     constexpr size_t kCardOffset = 4;
-    kt_log_info("%s-%s-%d:New Card from(rs485=%d pdaddr=%d)\n", KT_HERE, m_port, m_slot);
+    kt_log_info("%s-%s-%d:New Card from(rs485=%d pdaddr=%d)\n", KT_HERE, m_port + 1, m_slot);
     if (data.size() < kCardOffset)
         return;
     const size_t bits = data[kBitCountOffset] | data[kBitCountOffset + 1] << 8;
@@ -177,7 +177,7 @@ void Reader::OnNewCard(Bytes data) const {
 void Reader::OnNewKeypadInput(Bytes data) {
     constexpr size_t kCountOffset = 1;  // After the reader number.
     constexpr size_t kKeysOffset = 2;
-    kt_log_info("%s-%s-%d:New keypad from(rs485=%d pdaddr=%d)\n", KT_HERE, m_port, m_slot);
+    kt_log_info("%s-%s-%d:New keypad from(rs485=%d pdaddr=%d)\n", KT_HERE, m_port + 1, m_slot);
     if (data.size() < kKeysOffset || data[kCountOffset] > data.size() - kKeysOffset)
         return;
     for (const uint8_t character : data.subspan(kKeysOffset, data[kCountOffset])) {
