@@ -1,6 +1,8 @@
 // The machine's clock is faked from the start of the host on, and runs on from there in real time. Under an emulator
 // the emulator's own clock is faked, and the program that it runs reads that.
 
+#include <cstdlib>
+
 #include "platform/util/Text.h"
 #include "support/Paths.h"
 #include "support/Platform.h"
@@ -29,6 +31,12 @@ void LayFiles(const TemporaryFolder& folder, std::string_view window, std::strin
                                        Format(user, "B1", "Bob", "00654321", "2099-12-31 23:59:59") + "]}");
 }
 
+/// faketime is preloaded ahead of the address sanitizer's runtime, which that sanitizer refuses unless told.
+std::string AsanBesideAPreload() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") + "verify_asan_link_order=0";
+}
+
 std::string LineWith(std::string_view output, std::string_view text) {
     for (const std::string_view line : Split(output, "\n")) {
         if (line.find(text) != std::string_view::npos)
@@ -54,7 +62,8 @@ TEST(LocalTime, TheHostFollowsTheMachineIntoAndOutOfSummerTime) {
     for (const auto& [zone, start, window, validUntil, ann, dated] : changes) {
         const TemporaryFolder folder;
         LayFiles(folder, window, validUntil);
-        HostProcess host(folder.Path() + "/root", {}, {"env", std::string("TZ=") + zone, "faketime", start});
+        HostProcess host(folder.Path() + "/root", {},
+                         {"env", std::string("TZ=") + zone, AsanBesideAPreload(), "faketime", start});
         ASSERT_TRUE(host.Expect(" ready\n")) << zone << ": " << host.Errors();
         for (const std::string_view line : Split(kDelivery, "\n"))
             host.Type(line);
