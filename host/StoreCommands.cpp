@@ -82,8 +82,16 @@ struct CodeDigits {
 constexpr CodeDigits kCardDigits{"0123456789ABCDEFabcdef", "decimal or hexadecimal digits"};
 constexpr CodeDigits kPinDigits{"0123456789+", "digits from 0 to 9, or an apartment's number, + and digits"};
 
+/// An apartment's "+" stands between two runs of digits, and only once.
+bool IsWellPlaced(const std::string& code, std::string_view digits) {
+    const size_t plus = code.find('+');
+    if (plus == std::string::npos || digits.find('+') == std::string_view::npos)
+        return true;
+    return plus != 0 && plus + 1 < code.size() && code.find('+', plus + 1) == std::string::npos;
+}
+
 const std::string& Checked(const std::string& name, const std::string& code, const CodeDigits& allowed) {
-    if (code.find_first_not_of(allowed.digits) != std::string::npos)
+    if (code.find_first_not_of(allowed.digits) != std::string::npos || !IsWellPlaced(code, allowed.digits))
         throw UsageError(Format("%s must be %s, not \"%s\"", name.c_str(), allowed.description, code.c_str()));
     return code;
 }

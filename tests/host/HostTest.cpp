@@ -186,6 +186,10 @@ TEST_F(DoorStation, BadCommandsChangeNothing) {
                              "user add id=P2 colour=red",
                              "user add id=P2 pin=12ab",
                              "user add id=P2 pin=\" 1234\"",
+                             "user add id=P2 pin=+",
+                             "user add id=P2 pin=+1234",
+                             "user add id=P2 pin=101+",
+                             "user add id=P2 pin=1+2+3",
                              "user add id=P2 card=xyz",
                              "user delete P2",
                              "set 51 993",
@@ -209,6 +213,11 @@ TEST_F(DoorStation, BadCommandsChangeNothing) {
     EXPECT_THAT(Command("user list"), ElementsAre("user P1 P1"));
     EXPECT_THAT(Command("get 51 993"), ElementsAre("item 51 993 1"));
     EXPECT_EQ(MovedRelays(), "");
+}
+
+TEST_F(DoorStation, AnApartmentsPinIsItsNumberAPlusAndDigits) {
+    Command("user add id=P2 pin=101+1234");
+    EXPECT_THAT(Command("user list"), ElementsAre("user P2 P2"));
 }
 
 TEST_F(DoorStation, GetShowsTheNumberInEffectAndMarksADefault) {
