@@ -68,6 +68,15 @@ std::optional<int> ParseInt(std::string_view text) {
     return static_cast<int>(*value);
 }
 
+/// The number that the text names, by the rule's letters or else as a whole number.
+std::optional<int> ReadNumber(std::string_view text, const IntRule& rule) {
+    const std::string_view trimmed = kt_strtrim(text);
+    const size_t letter = trimmed.size() == 1 ? rule.letters.find(trimmed[0]) : std::string_view::npos;
+    if (letter == std::string_view::npos)
+        return ParseInt(trimmed);
+    return rule.lettersFrom + static_cast<int>(letter);
+}
+
 /// What a bad stored value reads as, the safe value or else the default, and why.
 IntInEffect InPlaceOf(const std::string& text, const IntRule& rule, const std::string& fault) {
     const bool isSafe = rule.safe.has_value();
@@ -84,7 +93,7 @@ IntInEffect Evaluate(int section, int key, const IntRule& rule) {
     const auto text = Find(section, key);
     if (!text)
         return {.value = rule.fallback, .isDefault = true};
-    const auto value = ParseInt(*text);
+    const auto value = ReadNumber(*text, rule);
     if (!value)
         return InPlaceOf(*text, rule, Format("\"%s\", not a whole number within int", text->c_str()));
     if ((*value >= rule.min && *value <= rule.max) || *value == rule.fallback)

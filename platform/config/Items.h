@@ -20,11 +20,15 @@ struct IntRule {
     int min = std::numeric_limits<int>::min();
     int max = std::numeric_limits<int>::max();
     std::optional<int> safe;
+    /// Single characters that also name numbers: the first reads as `lettersFrom`, the next as one more, and so on.
+    std::string_view letters;
+    int lettersFrom = 0;
 };
 
 /// The item as a whole decimal number, or a hexadecimal one after "0x", with blanks around it and one sign before a
-/// decimal one, as the C library reads a number. A text that is none or lies outside `int`, and a number outside the
-/// rule's range, read as the default or the safe value; the log says so once for each item and value.
+/// decimal one, as the C library reads a number, or one of the rule's letters with blanks around it. A text that is
+/// none or lies outside `int`, and a number outside the rule's range, read as the default or the safe value; the log
+/// says so once for each item and value.
 int cfg_get_int(int section, int key, const IntRule& rule);
 int cfg_get_int(int section, int key, int fallback);
 

@@ -15,7 +15,13 @@ int SaveAndAnnounceSection(int section) {
 }
 
 int IntItem::GetOr(int otherFallback) const {
-    return cfg_get_int(section, key, IntRule{.fallback = otherFallback, .min = min, .max = max, .safe = safe});
+    return cfg_get_int(section, key,
+                       IntRule{.fallback = otherFallback,
+                               .min = min,
+                               .max = max,
+                               .safe = safe,
+                               .letters = letters,
+                               .lettersFrom = lettersFrom});
 }
 
 void IntItem::Set(int value) const {

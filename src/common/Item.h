@@ -53,6 +53,9 @@ struct IntItem {
     int min = std::numeric_limits<int>::min();
     int max = std::numeric_limits<int>::max();
     std::optional<int> safe;
+    /// Single characters that also name numbers, from `lettersFrom` on: "*#" from 10 for the keys of a keypad.
+    std::string_view letters;
+    int lettersFrom = 0;
 
     int Get() const { return GetOr(fallback); }
     /// For the rare reader that needs another default than everybody else; it also takes the place of a bad value.
@@ -98,8 +101,12 @@ struct Items<IntItem, N> {
     int min = std::numeric_limits<int>::min();
     int max = std::numeric_limits<int>::max();
     std::optional<int> safe;
+    std::string_view letters;
+    int lettersFrom = 0;
 
-    constexpr IntItem operator[](size_t index) const { return {section, keys.at(index), fallback, min, max, safe}; }
+    constexpr IntItem operator[](size_t index) const {
+        return {section, keys.at(index), fallback, min, max, safe, letters, lettersFrom};
+    }
     static constexpr size_t size() { return N; }
 };
 

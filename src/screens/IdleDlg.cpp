@@ -5,6 +5,7 @@
 #include "callfeatures/BLFControl.h"
 #include "common/DataIds.h"
 #include "common/items/Phone.h"
+#include "common/items/Provisioning.h"
 #include "common/items/Screens.h"
 #include "common/messages/Control.h"
 #include "common/messages/Screen.h"
@@ -250,10 +251,7 @@ void CIdleDlg::Blink() {
 }
 
 void CIdleDlg::AskToProvision() const {
-    AUTOP_STR provisioning{};
-    GetData(GetDlgID(), DATA_ID_AUTOP_DATA, &provisioning);
-    const bool isSwitchedOff = ToInt(TextOf(provisioning.szMode)) == 0;
-    PostMessage(MSG_UI_CONFIRM_PROVISIONING, isSwitchedOff);
+    PostMessage(MSG_UI_CONFIRM_PROVISIONING, item::kAutopMode.Get() == 0);
 }
 
 void CIdleDlg::ShowMessageBox(const char* english, uint32_t ticks) {

@@ -18,8 +18,8 @@ constexpr size_t kMaxPushButtonId = 3;
 constexpr int kAddressDots = 4;
 
 constexpr int kNoKey = -1;
-constexpr int kStarKey = 10;
-constexpr int kPoundKey = 11;
+constexpr int kStarKey = kDtmfStar;
+constexpr int kPoundKey = kDtmfPound;
 
 int LockKeyTextToCode(std::string_view text) {
     if (text.empty())

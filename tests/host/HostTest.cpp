@@ -243,6 +243,8 @@ TEST_F(DoorStation, GetShowsTheNumberInEffectAndMarksADefault) {
     const std::pair<const char*, const char*> shown[] = {
         {"51 231 abc", "51 231 -1 (safe value; stored \"abc\")"},
         {"51 231 \"+5\"", "51 231 5"},
+        {"51 231 *", "51 231 10"},
+        {"51 232 \"#\"", "51 232 11"},
         {"51 302 5", "51 302 0 (default; stored \"5\")"},
         {"51 532 2", "51 532 0 (default; stored \"2\")"},
     };

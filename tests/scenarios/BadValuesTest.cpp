@@ -136,15 +136,21 @@ public:
         EXPECT_THAT(sip.Dialled(), ElementsAre("101", "102"));
     }
 
-    /// In a call, key 0 leaves door A closed and key 5 opens it.
-    void KeyFiveOpensDoorA() {
+    /// In a call, every other key leaves door A closed and this one opens it.
+    void OnlyKeyOpensDoorA(int key) {
         sip.CallFrom("201");
-        Receive(MSG_CTRL_DTMF_RECEIVED, 0);
+        for (int other = 0; other <= kDtmfPound; ++other) {
+            if (other != key)
+                Receive(MSG_CTRL_DTMF_RECEIVED, other);
+        }
         Advance(10s);
-        Receive(MSG_CTRL_DTMF_RECEIVED, 5);
+        Receive(MSG_CTRL_DTMF_RECEIVED, key);
         Advance(10s);
         EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(10100ms), ClosesAt(15100ms)));
     }
+    void KeyFiveOpensDoorA() { OnlyKeyOpensDoorA(5); }
+    void StarOpensDoorA() { OnlyKeyOpensDoorA(kDtmfStar); }
+    void PoundOpensDoorA() { OnlyKeyOpensDoorA(kDtmfPound); }
 
     /// In a call, no key opens door A.
     void NoKeyOpensDoorA() {
@@ -208,6 +214,8 @@ const std::tuple<Row, std::string> kOutOfRange[] = {
     {{item::kRelayContactType[0], &BadValues::DoorCloses}, "2"},
     {{item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA}, "12"},
     {{item::kDtmfCodeOption, &BadValues::NoKeyOpensDoorA}, "64"},
+    {{item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA}, "**"},
+    {{item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA}, "*5"},
 };
 
 TEST_P(BadValues, ReadAsTheDefault) {
@@ -221,7 +229,8 @@ std::string NameOf(const testing::TestParamInfo<BadValues::ParamType>& info) {
     std::string name = Format("Item%d_%d_", row.item.section, row.item.key);
     for (const char character : text.empty() ? std::string_view("Empty") : std::string_view(text)) {
         const bool isSign = character == '-' || character == '+';
-        name += std::isalnum(static_cast<unsigned char>(character)) ? character : isSign ? 'm' : '_';
+        const char key = character == '*' ? 's' : character == '#' ? 'p' : '_';
+        name += std::isalnum(static_cast<unsigned char>(character)) ? character : isSign ? 'm' : key;
     }
     return name;
 }
@@ -258,5 +267,14 @@ std::vector<std::tuple<Row, std::string>> TypedTexts() {
 }
 
 INSTANTIATE_TEST_SUITE_P(SwitchesAndKeys, TypedNumbers, testing::ValuesIn(TypedTexts()), NameOf);
+
+/// The door settings store the keys "*" and "#" of a single-key code as they look.
+const std::tuple<Row, std::string> kKeysAsTheyLook[] = {
+    {{item::kDtmfSingleKey[0], &BadValues::StarOpensDoorA}, "*"},
+    {{item::kDtmfSingleKey[0], &BadValues::StarOpensDoorA}, " * "},
+    {{item::kDtmfSingleKey[0], &BadValues::PoundOpensDoorA}, "#"},
+};
+
+INSTANTIATE_TEST_SUITE_P(StarAndPound, TypedNumbers, testing::ValuesIn(kKeysAsTheyLook), NameOf);
 
 }  // namespace

@@ -36,7 +36,12 @@ namespace {
 
 void Declare(const IntItem& item) {
     cfg_declare_int(item.section, item.key,
-                    IntRule{.fallback = item.fallback, .min = item.min, .max = item.max, .safe = item.safe});
+                    IntRule{.fallback = item.fallback,
+                            .min = item.min,
+                            .max = item.max,
+                            .safe = item.safe,
+                            .letters = item.letters,
+                            .lettersFrom = item.lettersFrom});
 }
 
 template <size_t N>

@@ -64,9 +64,10 @@ inline constexpr RelayTextItems kRelayStatusInput{.keys = KeysFrom<8>(923)};
 /// The keys in a DTMF door code, less one: 0 for the single key. A bad value makes no code, since the single key's
 /// default opens.
 inline constexpr IntItem kDtmfCodeOption{.key = 235, .min = 0, .max = kMaxDtmfCodeKeys - 1, .safe = kNoDtmfCode};
-/// The one-key codes of relays A and B: 0 to 9, 10 for "*", 11 for "#". Change them: key 0 opens a new device. A bad
-/// value is no key, not that key 0.
-inline constexpr IntItems<2> kDtmfSingleKey{.keys = {231, 232}, .min = 0, .max = kDtmfPound, .safe = kNoDtmfCode};
+/// The one-key codes of relays A and B: 0 to 9, 10 for "*", 11 for "#", which the door settings store as they look.
+/// Change them: key 0 opens a new device. A bad value is no key, not that key 0.
+inline constexpr IntItems<2> kDtmfSingleKey{
+    .keys = {231, 232}, .min = 0, .max = kDtmfPound, .safe = kNoDtmfCode, .letters = "*#", .lettersFrom = kDtmfStar};
 /// The longer codes of relays A and B.
 inline constexpr TextItems<2> kDtmfCode{.keys = {244, 245}};
 /// Seconds from an opening by DTMF to the end of the call, up to a day; 0 leaves the call up.
