@@ -9,6 +9,7 @@
 #include "events/EventReportControl.h"
 #include "events/EventTriggerRuleControl.h"
 #include "events/OfflineDataControl.h"
+#include "management/DclientControl.h"
 #include "platform/config/Config.h"
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
@@ -31,6 +32,7 @@ bool ForgetWhatWaits() {
     GetDoorHistoryControl()->Forget();
     GetEventLogControl()->Forget();
     GetOsdp485Control()->Forget();
+    CDclientControl::GetInstance()->ForgetDeliveries();
     const bool rules = GetEventTriggerRuleControl()->Forget();
     CEventReportControl::GetInstance()->Forget();
     return COfflineDataControl::GetInstance()->Forget() && rules;

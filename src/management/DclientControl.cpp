@@ -44,3 +44,7 @@ bool CDclientControl::IsPhoneActionable() const {
 void CDclientControl::SendMsgToRequestUserInfo() {
     m_users->SendMsgToRequestUserInfo();
 }
+
+void CDclientControl::ForgetDeliveries() {
+    m_deliveries->Forget();
+}

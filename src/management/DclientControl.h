@@ -51,6 +51,8 @@ public:
 
     /// Asks for the next users that the platform has announced, or acknowledges its list. Loop thread only.
     void SendMsgToRequestUserInfo();
+    /// At a factory reset, loop thread only: the platform's files that are not yet in force never come into force.
+    void ForgetDeliveries();
 
     // Notices for a local integration, sent only while `item::kJsonNotices` is 1. A null number sends nothing.
     void NotifyDeviceOutgoingCall(int callId, const char* number);

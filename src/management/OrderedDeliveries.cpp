@@ -24,10 +24,16 @@ void OrderedDeliveries::OnFileRead() {
     if (!done)
         return;
     m_reading = false;
-    (*done)();
+    if (!std::exchange(m_forgotten, false))
+        (*done)();
     // A large document takes a while to free, too.
     m_reader.Add({.spent = std::move(*done)});
     ServeWaiting();
+}
+
+void OrderedDeliveries::Forget() {
+    m_waiting.clear();
+    m_forgotten = m_reading;
 }
 
 void OrderedDeliveries::ServeWaiting() {

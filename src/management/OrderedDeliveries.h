@@ -25,6 +25,8 @@ public:
     int Take(uint32_t id, const ClientMessage& message);
     /// On `MSG_P2P_PLATFORM_FILE_READ`: acts on the file that the worker has read, and serves what waited behind it.
     void OnFileRead();
+    /// At a factory reset: what waits is dropped, and the file being read is not acted on once it is.
+    void Forget();
 
 private:
     struct Waiting {
@@ -49,6 +51,7 @@ private:
     const Serve m_serve;
     std::deque<Waiting> m_waiting;
     bool m_reading = false;
+    bool m_forgotten = false;  ///< The file being read came before a factory reset.
     Mutex m_mutex;
     std::optional<ClientFileDone> m_done;  ///< Under `m_mutex`: made by the worker, taken by the loop.
     JobThread<Job> m_reader;

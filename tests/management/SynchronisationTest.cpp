@@ -1,6 +1,7 @@
 #include "ManagedStation.h"
 #include "access/ICKeyControl.h"
 #include "common/items/Management.h"
+#include "common/messages/Door.h"
 #include "common/messages/Web.h"
 #include "core/Control.h"
 #include "platform/config/DoorKeys.h"
@@ -385,6 +386,17 @@ TEST_F(KeySync, CardsOpenUntilAFileNoLongerListsThem) {
     }
     EXPECT_TRUE(Opens("123456"));
     EXPECT_THAT(TextsTold(MSG_P2D_RF_KEY_FILE_MD5), ElementsAre("given", "taken", "given", "taken", "given", "taken"));
+}
+
+TEST_F(KeySync, AResetRightBehindACardFileLeavesNoneOfItsCards) {
+    WriteFile("/tmp/cards.xml", m_cards);
+    const std::string notice = Payload(292).Text(0, "/tmp/cards.xml").Text(256, "given").Bytes();
+    CControl::GetInstance()->AddExternalMsg(MSG_D2P_RF_KEY_FILE, 0, 0, notice.data(), std::ssize(notice));
+    CControl::GetInstance()->AddExternalMsg(MSG_CTRL_DOORPHONE_RESET_FACTORY, 0, 0, nullptr, 0);
+    Settle();
+
+    EXPECT_FALSE(DoorKeyList(cfg_get_ic_doorkey_by_cloud(1)));
+    EXPECT_THAT(TextsTold(MSG_P2D_RF_KEY_FILE_MD5), IsEmpty());
 }
 
 TEST_F(KeySync, ACardImportAndDeletingAllCardsSpareThePlatformsCards) {
