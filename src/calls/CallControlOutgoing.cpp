@@ -188,6 +188,8 @@ int CCallControl::OnRingback(int callId, int ringType, const CALL_DATA* report) 
     }
     Logic().SetToneVolume(CCallLogic::kStoredVolume);
     if (ringType == kRingTypeEarlyMedia) {
+        // The visitor hears the called party already, and may type a door code before the answer.
+        m_nCurCallId = callId;
         call->voice_params = report->voice_params;
         Logic().StartTalking(true, callId);
     } else {

@@ -22,7 +22,9 @@
 #include "common/messages/SipRequests.h"
 #include "common/records/Account.h"
 #include "core/Utilities.h"
+#include "events/DoorHistoryControl.h"
 #include "platform/config/CallLog.h"
+#include "platform/config/DoorHistory.h"
 #include "platform/config/KeyStore.h"
 #include "platform/util/Files.h"
 #include "support/Eventually.h"
@@ -234,6 +236,40 @@ TEST_F(Calls, HalfADoorCodeEndsWithItsCallHoweverItEnds) {
         Command("dtmf 34");
         Advance(1s);
         EXPECT_EQ(MovedRelays(), "");
+        sip.Finish(call);
+        ExpectIdle();
+    }
+}
+
+TEST_F(Calls, ADoorOpenedByKeysNamesTheCallThatTypedThem) {
+    item::kDtmfCodeOption.Set(3);
+    item::kDtmfCode[0].Set("1234");
+    Announce();
+    struct Visitor {
+        const char* number;
+        std::function<int(std::string_view)> reach;
+    };
+    const Visitor visitors[] = {
+        {"101", [&](std::string_view number) { return TalkTo(number); }},
+        {"102",
+         [&](std::string_view number) {
+             const int call = Dial(number);
+             sip.Ringback(call, kRingTypeEarlyMedia);
+             return call;
+         }},
+        {"103", [&](std::string_view number) { return TalkTo(number); }},
+    };
+    for (const Visitor& visitor : visitors) {
+        SCOPED_TRACE(visitor.number);
+        const int call = visitor.reach(visitor.number);
+        RestartTimeline();
+        Command("dtmf 1234");
+        Advance(10s);
+        EXPECT_EQ(MovedRelays(), "1");
+        GetDoorHistoryControl()->Flush();
+        const std::vector<DoorHistoryRow> rows = cfg_get_ic_history();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back().name, visitor.number);
         sip.Finish(call);
         ExpectIdle();
     }
