@@ -5,12 +5,14 @@
 #include "callfeatures/CallCompControl.h"
 #include "callfeatures/FeatureKeySyncLogic.h"
 #include "calls/CallControl.h"
+#include "calls/CallLogic.h"
 #include "calls/CallRecord.h"
 #include "calls/CallSupport.h"
 #include "calls/ZolpCallControl.h"
 #include "common/messages/Peers.h"
 #include "common/messages/Screen.h"
 #include "common/messages/Sip.h"
+#include "common/messages/SipRequests.h"
 #include "common/records/Account.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Log.h"
@@ -114,6 +116,14 @@ bool IsSoundReport(uint32_t msg, int callId, CALL_DATA* report) {
     return false;
 }
 
+/// A refused offer is listed nowhere, so no time-out would end it: it is hung up at once, unless its id is that of a
+/// call that is up, which must not end for it.
+void HangUpRefusedOffer(uint32_t msg, int callId, const CALL_DATA& offer) {
+    if (msg == MSG_S2P_INCOMING && !CCallControl::GetCallDataByID(callId))
+        CCallLogic::PostMessageByProtocol(offer.protocol, offer.account, CCallLogic::Operation::HangUp, callId,
+                                          kSipServerInternalError);
+}
+
 CCallControl::Reason ReasonIn(const void* data, int len) {
     return data && len > 0 ? CCallControl::Reason(TextOf(data, len)) : std::nullopt;
 }
@@ -157,8 +167,10 @@ int CCallControl::OnSipMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, v
 
 int CCallControl::OnCallEvent(uint32_t msg, int callId, int lParam, const void* data, int len) {
     Payload<CALL_DATA> report(data, len);
-    if (!IsSoundReport(msg, callId, report))
+    if (!IsSoundReport(msg, callId, report)) {
+        HangUpRefusedOffer(msg, callId, *report);
         return -1;
+    }
     switch (msg) {
     case MSG_S2P_TRYING:
         return OnTrying(callId, report);

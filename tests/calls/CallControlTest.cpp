@@ -313,6 +313,21 @@ TEST_F(Calls, NoReportKeepsAnUnansweredCallFromItsTimeOut) {
     }
 }
 
+TEST_F(Calls, AnOfferInAStatusNoCallHasIsHungUpAtOnceAndEndsNoCallThatIsUp) {
+    const int talking = TalkTo("101");
+    for (const int status : {0, 4, 7}) {  // None, talking, and one that no call has
+        SCOPED_TRACE(status);
+        CALL_DATA offer = sip.NewCall("102");
+        offer.status = static_cast<CallStatus>(status);
+        sip.Offer(offer);
+        EXPECT_EQ(FateOf(offer.cid), Format("refused %d", kSipServerInternalError));
+        offer.cid = talking;
+        sip.Offer(offer);
+        EXPECT_EQ(FateOf(talking), "");
+        EXPECT_EQ(StatusOf(talking), kCallTalking);
+    }
+}
+
 TEST_F(Calls, AnAnswerThatLeavesOutItsCallIdConnectsTheCallThatItNames) {
     item::kDialOutTimeout.Set(5);
     const int call = Dial("101");

@@ -60,5 +60,6 @@ inline constexpr int kSipAnonymityDisallowed = 433;
 inline constexpr int kSipBusyHere = 486;
 inline constexpr int kSipRequestTerminated = 487;
 inline constexpr int kSipNotAcceptableHere = 488;
+inline constexpr int kSipServerInternalError = 500;
 /// In place of a status: the call has been transferred, and ends only on this device.
 inline constexpr int kSipEndOnlyHere = 1001;
