@@ -86,8 +86,12 @@ Duration Clock::Uptime() {
 }
 
 Duration Clock::WallTime() {
+    return WallTimeIn(Duration{});
+}
+
+Duration Clock::WallTimeIn(Duration wait) {
     const Clock& clock = Current();
-    const Duration utc = clock.RealTime() + clock.m_correction.load();
+    const Duration utc = clock.RealTime() + clock.m_correction.load() + wait;
     return utc + clock.ZoneOffset(utc);
 }
 

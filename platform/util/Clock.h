@@ -39,6 +39,9 @@ public:
     /// zone has at that moment, so that it follows summer time. No other zone applies on top.
     static Duration WallTime();
     static int64_t WallSeconds();
+    /// The local time at the real moment `wait` from now (before now when negative), with that moment's offset: a wait
+    /// across a change of summer time ends an hour later or earlier on the calendar than now plus the wait.
+    static Duration WallTimeIn(Duration wait);
 
     /// Sets the device's local time, which then goes on following the zone. The machine's own clock is not touched. A
     /// local time that a change of offset skips or repeats is read with one of the offsets on either side of it.

@@ -127,7 +127,7 @@ int64_t CRelayControl::HoldOpenStopTime(const CRelayData& relay) const {
         kt_log_info("%s-%s-%d: emergency hold open without stop time\n", KT_HERE);
         return 0;
     }
-    const long long byEmergency = InUtc((Clock::WallTime() + (*end - Clock::Uptime())) / 1s);
+    const long long byEmergency = InUtc(Clock::WallTimeIn(*end - Clock::Uptime()) / 1s);
     kt_log_info("%s-%s-%d: report emergency hold open stop time:%lld\n", KT_HERE, byEmergency);
     return std::max(bySchedule, byEmergency);
 }

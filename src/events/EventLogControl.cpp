@@ -150,5 +150,5 @@ int64_t EventLogControl::TimeOf(EventLogType type) const {
     if (type != EventLogType::DeviceState)
         return Clock::WallSeconds();
     const int uptime = m_uptimeAtSync;
-    return uptime == kNeverSynchronised ? 0 : Clock::WallSeconds() - uptime;
+    return uptime == kNeverSynchronised ? 0 : Clock::WallTimeIn(-std::chrono::seconds(uptime)) / 1s;
 }

@@ -14,6 +14,7 @@
 #include "management/ClientRecords.h"
 #include "platform/util/Files.h"
 #include "support/HttpServer.h"
+#include "support/Zones.h"
 
 namespace {
 
@@ -723,6 +724,26 @@ TEST_F(Relay, StatusRecordSumsUpABurstOfChanges) {
                 ElementsAre(0, 0, now + 600, CRelayControl::TransTimestamp("2024-01-15 13:00:00"), 0, 0, 0, 0));
     Set(item::kRelayReport[kD], 0);
     EXPECT_EQ(Relays().GetReportRelayStatus(), "10120222");
+}
+
+TEST_F(Relay, AnEmergencyHoldOpenAcrossSummerTimeReportsTheEndOnTheCalendarOfThen) {
+    const struct {
+        ZoneChange change;
+        const char* start;
+        int minutes;
+        const char* end;
+    } holds[] = {
+        {zone::kBerlinForward, "2026-03-29 01:55:00", 10, "2026-03-29 03:05:00"},
+        {zone::kNewYorkBack, "2026-11-01 00:58:00", 70, "2026-11-01 01:08:00"},
+        {zone::kLordHoweForward, "2026-10-04 01:55:00", 10, "2026-10-04 02:35:00"},
+    };
+    for (const auto& [change, start, minutes, end] : holds) {
+        SetZone(change);
+        SetClock(start);
+        Emergency(true, "3", minutes);
+        EXPECT_EQ(LatestStatus().holdOpenStopTime[kC], CRelayControl::TransTimestamp(end)) << change.place;
+        Emergency(false, "3");
+    }
 }
 
 TEST_F(Relay, DoorsTakeOnlyTheirKindsOfCredential) {

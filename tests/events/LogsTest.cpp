@@ -11,6 +11,7 @@
 #include "platform/util/Time.h"
 #include "platform/util/Worker.h"
 #include "support/DoorStation.h"
+#include "support/Zones.h"
 
 namespace {
 
@@ -48,6 +49,29 @@ TEST_F(EventLog, TheBootRecordIsDatedBackOnceTheClockIsKnown) {
     GetEventLogControl()->SetNTPSuccTime();
     GetEventLogControl()->Add(EventLogType::DeviceState, 1);
     EXPECT_THAT(StoredEvents(), ElementsAre("1970-01-01 00:00:00 8 1 ", start + " 8 1 "));
+}
+
+TEST_F(EventLog, TheBootRecordKeepsTheCalendarOfTheStartWhenSummerTimeChangedSince) {
+    const struct {
+        ZoneChange change;
+        const char* start;
+        Duration untilSync;
+    } boots[] = {
+        {zone::kBerlinForward, "2026-03-29 01:59:00", 2min},
+        {zone::kNewYorkBack, "2026-11-01 00:59:00", 1h + 2min},
+        {zone::kChathamForward, "2026-09-27 02:44:00", 2min},
+    };
+    for (const auto& [change, start, untilSync] : boots) {
+        ConfigStore().Write([](Database& db) { db.Run("DELETE FROM event_log"); });
+        SetZone(change);
+        SetClock(start);
+        const std::string boot =
+            kt_get_timestring2(Clock::WallSeconds() - kt_get_uptime_seconds(), TimeText::DateAndTime);
+        Skip(untilSync);
+        GetEventLogControl()->SetNTPSuccTime();
+        GetEventLogControl()->Add(EventLogType::DeviceState, 1);
+        EXPECT_THAT(StoredEvents(), ElementsAre(boot + " 8 1 ")) << change.place;
+    }
 }
 
 TEST_F(EventLog, DropsItsOldestEntries) {
