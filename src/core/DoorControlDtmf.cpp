@@ -31,9 +31,10 @@ int CDoorControl::OnDtmfReceived(int dtmfCode) {
     const CALL_DATA* call = GetCallLogicInstance()->GetCallDataByID(GetUIManage()->GetCurCallID());
     if (!call)
         return 0;
-    // Keys count before a call is established too, and must not pass on the verdict of the call before.
+    // Keys count before a call is established too. Neither the keys nor the verdict of another call count in this
+    // one, even where that call was not ended here, as when the far end hands it over under a new id.
     if (std::exchange(m_dtmfCallId, call->cid) != call->cid)
-        ResetDtmfMatch();
+        ForgetCallKeys();
     OnDtmfFromCaller(dtmfCode, call->account, std::string(TextOf(call->remote_username)));
     return 0;
 }

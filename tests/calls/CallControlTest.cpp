@@ -228,6 +228,15 @@ TEST_F(Calls, HalfADoorCodeEndsWithItsCallHoweverItEnds) {
              sip.Establish(call);
              return call;
          }},
+        {"talking when the far end hands the call over to another party under a new id",
+         [&] {
+             const int first = TalkTo("101");
+             typeHalf();
+             CALL_DATA other = sip.NewCall("102");
+             other.status = kCallTalking;
+             sip.Send(MSG_S2P_REFRESH_CALL_INFO, first, 1, other);
+             return other.cid;
+         }},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.way);
