@@ -58,9 +58,8 @@ public:
         }
     }
 
-    /// The server's next packet of this kind. Nothing else keeps the transfer alive.
-    std::optional<Packet> Await(Opcode opcode) {
-        const Duration deadline = Clock::Uptime() + kSilenceLimit;
+    /// The server's next packet of this kind, up to the deadline. Nothing else keeps the transfer alive.
+    std::optional<Packet> Await(Opcode opcode, Duration deadline) {
         while (m_failure == TFTPUtils::kDone && Worker::WaitReadable(m_socket.Get(), deadline - Clock::Uptime())) {
             if (auto packet = Receive(); packet && packet->opcode == opcode)
                 return packet;
@@ -100,9 +99,16 @@ private:
     TFTPUtils::Result m_failure = TFTPUtils::kDone;
 };
 
+/// The second in which the server must take the transfer a step further. Packets that repeat an earlier step, or name
+/// another one, do not renew it, so that no server holds a transfer by repeating itself.
+Duration NextStepDeadline() {
+    return Clock::Uptime() + kSilenceLimit;
+}
+
 TFTPUtils::Result SendBlocks(Conversation& server, FILE* file) {
     uint16_t lastSent = 0;  // The request counts as block 0.
-    while (const auto ack = server.Await(kAck)) {
+    Duration deadline = NextStepDeadline();
+    while (const auto ack = server.Await(kAck, deadline)) {
         if (ack->block != lastSent)
             continue;
         uint8_t block[kBlockSize];
@@ -110,6 +116,7 @@ TFTPUtils::Result SendBlocks(Conversation& server, FILE* file) {
         if (ferror(file))
             return TFTPUtils::kFileFailed;
         server.Send(BlockPacket(kData, ++lastSent, {block, count}));
+        deadline = NextStepDeadline();
         if (count < kBlockSize)
             return TFTPUtils::kDone;
     }
@@ -122,13 +129,16 @@ bool Append(FILE* file, const Bytes& data) {
 
 TFTPUtils::Result ReceiveBlocks(Conversation& server, FILE* file) {
     uint16_t lastStored = 0;
-    while (const auto packet = server.Await(kData)) {
+    Duration deadline = NextStepDeadline();
+    while (const auto packet = server.Await(kData, deadline)) {
         kt_log_debug("block:%d\n", packet->block);
         const bool isNext = packet->block == static_cast<uint16_t>(lastStored + 1);
         if (isNext && !Append(file, packet->data))
             return TFTPUtils::kFileFailed;
-        if (isNext)
+        if (isNext) {
             ++lastStored;
+            deadline = NextStepDeadline();
+        }
         if (packet->block == lastStored)
             server.Send(BlockPacket(kAck, lastStored));
         if (isNext && packet->data.size() < kBlockSize) {

@@ -5,7 +5,7 @@
 #include <string>
 
 /// A small TFTP client: octet mode, 512-byte blocks, lock-step and no retransmission. The server is a dotted IPv4
-/// address. A transfer blocks the calling worker, and one silent second ends it.
+/// address. A transfer blocks the calling worker, and ends after a second in which the server took it no step further.
 class TFTPUtils {
 public:
     enum Result { kDone = 0, kFileFailed = -1, kNoSocket = -2, kWaitFailed = -3, kTimedOut = -4 };

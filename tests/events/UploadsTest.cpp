@@ -363,8 +363,12 @@ public:
     }
 
     void Acknowledge(uint8_t block, const sockaddr_in& client) const {
-        const uint8_t packet[] = {0, 4, 0, block};
-        sendto(m_socket.Get(), packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&client), sizeof client);
+        Send(std::vector<uint8_t>{0, 4, 0, block}, client);
+    }
+
+    void Send(const std::vector<uint8_t>& packet, const sockaddr_in& client) const {
+        sendto(m_socket.Get(), packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&client),
+               sizeof client);
     }
 
 private:
@@ -389,6 +393,47 @@ TEST_F(Uploads, TftpGivesTheFileToNobodyButTheServer) {
         EXPECT_EQ(end->Take(client), -1);
     EXPECT_TRUE(Logged("timeout.."));
     EXPECT_FALSE(FileExists(kPicturePath));
+}
+
+TEST_F(Uploads, TftpEndsASecondAfterItsLastStepWhateverTheServerRepeats) {
+    const UdpEnd server("127.0.0.1", m_port);
+    item::kTftpPort.Set(m_port);
+    std::atomic<int> downloaded = 1;
+    Worker download;
+    std::vector<uint8_t> firstBlock = {0, 3, 0, 1};
+    firstBlock.resize(516, 'x');
+    struct Way {
+        const char* name;
+        std::function<void()> start;
+        std::vector<uint8_t> answer;  ///< To the request, and repeated after the device's next step.
+        std::function<bool()> hasEnded;
+    };
+    const Way ways[] = {
+        {"an upload whose request is acknowledged again and again",
+         [] {
+             WriteFile(kPicturePath, Picture(2000));
+             GetTFTPControl()->AddPicData(kPicturePath, "a.jpg", "127.0.0.1");
+         },
+         {0, 4, 0, 0},
+         [this] { return Logged("timeout..") && !FileExists(kPicturePath); }},
+        {"a download whose first block comes again and again",
+         [&] { download.Start("download", [&] { downloaded = TFTPUtils::GetFile("127.0.0.1", "a.jpg", "/tmp/a"); }); },
+         firstBlock, [&] { return downloaded == TFTPUtils::kTimedOut; }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.start();
+        sockaddr_in client{};
+        ASSERT_TRUE(Eventually([&] { return server.Take(client) > 0; }));
+        server.Send(way.answer, client);
+        ASSERT_TRUE(Eventually([&] { return server.Take(client) > 0; }));
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            Advance(400ms);
+            server.Send(way.answer, client);
+            Settle();
+        }
+        EXPECT_TRUE(way.hasEnded());
+    }
 }
 
 TEST_F(Uploads, PicturesForASilentTftpServerAreBounded) {
