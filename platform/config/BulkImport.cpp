@@ -138,11 +138,20 @@ int PutInForce(BulkImport kind) {
 
 }  // namespace
 
-int cfg_bulk_import(BulkImport kind, std::string_view source, const std::function<bool()>& holdBatches) {
+int cfg_bulk_import(BulkImport kind, std::string_view source,
+                    const std::function<bool(std::string_view document)>& holdBatches) {
     ErasuresAtBegin(kind) = ConfigStore().Erasures();  // In case the import cannot even begin.
     int result = 0;
-    if (ConfigStore().Write([&](Database& db) { Begin(db, kind); }) != 0 || !IsWholeXmlDocument(source) ||
-        !holdBatches() || PutInForce(kind) != 0) {
+    std::optional<std::string> document;
+    // Read once, so that what is checked is what is imported, whatever takes the file's place meanwhile.
+    const auto readWhole = [&] {
+        document = ReadFile(source);
+        if (!document)
+            kt_log_err("[%s-%s-%d] cannot read %s", KT_HERE, std::string(source).c_str());
+        return document && IsWholeXmlDocument(*document, source, RulesOf(kind).root);
+    };
+    if (ConfigStore().Write([&](Database& db) { Begin(db, kind); }) != 0 || !readWhole() || !holdBatches(*document) ||
+        PutInForce(kind) != 0) {
         ConfigStore().Write([&](Database& db) { End(db, kind); });
         result = -1;
     }
@@ -151,18 +160,17 @@ int cfg_bulk_import(BulkImport kind, std::string_view source, const std::functio
     return result;
 }
 
-int cfg_bulk_import_add(BulkImport kind, std::string_view path) {
+int cfg_bulk_import_hold(BulkImport kind, std::string_view batch) {
     const Rules& rules = RulesOf(kind);
-    const std::optional<std::string> text = ReadFile(path);
     pugi::xml_document document;
-    const pugi::xml_node root = text ? ParseXmlRoot(*text, path, rules.root, document) : pugi::xml_node();
+    const pugi::xml_node root = ParseXmlRoot(batch, "a batch", rules.root, document);
     if (!root || !rules.check(root)) {
-        kt_log_err("[%s-%s-%d] the batch %s is not imported", KT_HERE, std::string(path).c_str());
+        kt_log_err("[%s-%s-%d] a batch is not imported", KT_HERE);
         return -1;
     }
     return ConfigStore().Write([&](Database& db) {
         CheckUnderWay(db, kind);
-        db.Run("INSERT INTO import_batches (kind, document) VALUES (?, ?)", static_cast<int>(kind), *text);
+        db.Run("INSERT INTO import_batches (kind, document) VALUES (?, ?)", static_cast<int>(kind), batch);
     });
 }
 

@@ -13,16 +13,19 @@ enum class BulkImport { Users = 1, Cards = 2, DoorHistory = 3 };
 // Any thread may call these, for one import of a kind at a time. Each returns 0 once its change is on the disk, or -1
 // after a log line, and then has changed no record in force.
 
-/// Runs one import of the file at the device path `source`: unless it is one whole XML document, it gives -1 at once.
-/// Else `holdBatches` adds its batches with `cfg_bulk_import_add` and tells whether all of them are held. Then they
-/// are put in force, in one transaction, and forgotten. Users take the place of their namesakes and are then cleared
-/// of codes that another local user has; cards and door history replace the device's own. On -1 no batch stays held.
-/// Either way the source is then removed, unless a factory reset has come since the import began: a file there now is
-/// a new one, for an import of its own. A reset calls off the import under way.
-int cfg_bulk_import(BulkImport kind, std::string_view source, const std::function<bool()>& holdBatches);
+/// Runs one import of the file at the device path `source`, which is read once: unless it is one whole XML document
+/// whose root is the one of its kind (`<UserData>`, `<KeyData>` or `<Record>`), it gives -1 at once. Else
+/// `holdBatches` adds the batches of that document with `cfg_bulk_import_hold` and tells whether all of them are held.
+/// Then they are put in force, in one transaction, and forgotten. Users take the place of their namesakes and are then
+/// cleared of codes that another local user has; cards and door history replace the device's own. On -1 no batch stays
+/// held. Either way the source is then removed, unless a factory reset has come since the import began: a file there
+/// now is a new one, for an import of its own. A reset calls off the import under way.
+int cfg_bulk_import(BulkImport kind, std::string_view source,
+                    const std::function<bool(std::string_view document)>& holdBatches);
 
-/// Checks the batch file at a device path, as docs/formats.md describes it, and holds its records for the import.
-int cfg_bulk_import_add(BulkImport kind, std::string_view path);
+/// Checks a batch, a document as docs/formats.md describes it, and holds its records for the import. The batch is
+/// given in memory and held in the store only, so that no copy of its names and codes is left in a file of its own.
+int cfg_bulk_import_hold(BulkImport kind, std::string_view batch);
 
 /// What start does with the file that an import of the kind reads, when one is there.
 enum class LeftImport { None, TakeUp, GivenUp };

@@ -21,10 +21,45 @@ pugi::xml_node RootOf(const pugi::xml_parse_result& parsed, std::string_view nam
     return root;
 }
 
+/// A document type is parsed, so that one can be refused: it may declare text that a line scanner would take for
+/// elements.
+constexpr unsigned kWholeDocumentParse = pugi::parse_default | pugi::parse_doctype;
+
+bool IsDocumentType(pugi::xml_node node) {
+    return node.type() == pugi::node_doctype;
+}
+
+/// Markup that holds no element: a comment, a CDATA section or a processing instruction.
+struct Skipped {
+    std::string_view opening;
+    std::string_view closing;
+};
+constexpr Skipped kSkipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+
+/// The markup that holds no element at the start of the text, if any.
+const Skipped* SkippedAt(std::string_view text) {
+    const auto* skipped =
+        std::ranges::find_if(kSkipped, [&](const Skipped& markup) { return text.starts_with(markup.opening); });
+    return skipped == std::end(kSkipped) ? nullptr : skipped;
+}
+
 int ElementsIn(const pugi::xml_node node) {
     const auto elements = node.children();
     return static_cast<int>(
         std::ranges::count_if(elements, [](pugi::xml_node child) { return child.type() == pugi::node_element; }));
+}
+
+/// Why the parsed text is no whole document of the root; none when it is one.
+const char* FaultOf(const pugi::xml_parse_result& parsed, const pugi::xml_document& document, const char* rootName) {
+    if (!parsed)
+        return parsed.description();
+    if (ElementsIn(document) != 1)
+        return "not one root element";
+    if (document.find_child(IsDocumentType))
+        return "a document type declaration";
+    if (std::string_view(document.document_element().name()) != rootName)
+        return "another root element";
+    return nullptr;
 }
 
 }  // namespace
@@ -44,14 +79,42 @@ pugi::xml_parse_result LoadXmlFile(std::string_view path, pugi::xml_document& do
     return document.load_buffer(text->data(), text->size());
 }
 
-bool IsWholeXmlDocument(std::string_view path) {
+bool IsWholeXmlDocument(std::string_view text, std::string_view name, const char* rootName) {
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = LoadXmlFile(path, document);
-    if (parsed && ElementsIn(document) == 1)
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), kWholeDocumentParse);
+    const char* fault = FaultOf(parsed, document, rootName);
+    if (!fault)
         return true;
-    kt_log_err("[%s-%s-%d] %s is no whole XML document: %s at byte %td", KT_HERE, std::string(path).c_str(),
-               parsed ? "not one root element" : parsed.description(), parsed ? 0 : parsed.offset);
+    kt_log_err("[%s-%s-%d] %s is no whole <%s> document: %s at byte %td", KT_HERE, std::string(name).c_str(), rootName,
+               fault, parsed ? 0 : parsed.offset);
     return false;
+}
+
+XmlLines::XmlLines(std::string_view text) : m_rest(text) {}
+
+bool XmlLines::Next(std::string& line) {
+    if (m_rest.empty())
+        return false;
+    const size_t end = std::min(m_rest.find('\n'), m_rest.size());
+    std::string_view raw = m_rest.substr(0, end);
+    m_rest.remove_prefix(std::min(end + 1, m_rest.size()));
+    line.clear();
+    while (!raw.empty()) {
+        if (!m_closing.empty()) {
+            const size_t closed = raw.find(m_closing);
+            raw.remove_prefix(closed == std::string_view::npos ? raw.size() : closed + m_closing.size());
+            if (closed != std::string_view::npos)
+                m_closing = {};
+        } else if (const Skipped* skipped = SkippedAt(raw)) {
+            raw.remove_prefix(skipped->opening.size());
+            m_closing = skipped->closing;
+        } else {
+            const size_t markup = std::min(raw.find('<', 1), raw.size());
+            line.append(raw.substr(0, markup));
+            raw.remove_prefix(markup);
+        }
+    }
+    return true;
 }
 
 pugi::xml_node LoadXmlRoot(std::string_view path, const char* rootName, pugi::xml_document& document) {

@@ -9,9 +9,26 @@
 /// `status_file_not_found` or `status_io_error`.
 pugi::xml_parse_result LoadXmlFile(std::string_view path, pugi::xml_document& document);
 
-/// True when the file is one well-formed document whose root element is closed: a file cut off anywhere, or one
-/// that is no XML at all, is not. The reason is logged.
-bool IsWholeXmlDocument(std::string_view path);
+/// True when the text is one well-formed document whose root element, named `rootName`, is closed: a text cut off
+/// anywhere, one that is no XML at all, one of another root or one with a document type is not. The reason is logged,
+/// and the log calls the text `name`.
+bool IsWholeXmlDocument(std::string_view text, std::string_view name, const char* rootName);
+
+/// The lines of a document for a scanner that looks for elements by their text, with what holds no element taken out
+/// of them: comments, CDATA sections and processing instructions, also where they span lines. So a scanner finds no
+/// marker there that the parser would not see as an element.
+class XmlLines {
+public:
+    explicit XmlLines(std::string_view text);
+
+    /// False at the end of the text.
+    bool Next(std::string& line);
+
+private:
+    std::string_view m_rest;
+    /// What ends the markup that an earlier line left open.
+    std::string_view m_closing;
+};
 
 /// The root element of the XML file at a device path. When the file is not well-formed or has another root, the reason
 /// is logged and the result is a null node.

@@ -79,18 +79,40 @@ bool FileExists(std::string_view path) {
     return kt_access(path, F_OK) == 0;
 }
 
+File OpenRegularFile(std::string_view path) {
+    // A FIFO without a writer would hold up the open itself.
+    Descriptor fd(open(DevicePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat64 status {};
+    if (!fd || fstat64(fd.Get(), &status) != 0)
+        return nullptr;
+    if (!S_ISREG(status.st_mode)) {
+        kt_log_err("[%s-%s-%d] %s is not a regular file: it is not read", KT_HERE, std::string(path).c_str());
+        return nullptr;
+    }
+    File file(fdopen(fd.Get(), "rb"));
+    if (file)
+        fd.Release();
+    return file;
+}
+
 std::optional<std::string> ReadFile(std::string_view path) {
-    const File file = OpenFile(path, "rbe");
-    if (!file)
+    const File file = OpenRegularFile(path);
+    struct stat64 status {};
+    if (!file || fstat64(fileno(file.get()), &status) != 0)
         return std::nullopt;
+    const auto tooLarge = [&] {
+        kt_log_err("[%s-%s-%d] %s is larger than the %lld bytes that the device reads: it is not read", KT_HERE,
+                   std::string(path).c_str(), static_cast<long long>(kLargestFileRead));
+        return std::nullopt;
+    };
+    if (status.st_size > kLargestFileRead)
+        return tooLarge();
     std::string content;
+    content.reserve(status.st_size);
     char block[BUFSIZ];
     while (const size_t count = fread(block, 1, sizeof block, file.get())) {
-        if (std::ssize(content) + static_cast<int64_t>(count) > kLargestFileRead) {
-            kt_log_err("[%s-%s-%d] %s is larger than the %lld bytes that the device reads: it is not read", KT_HERE,
-                       std::string(path).c_str(), static_cast<long long>(kLargestFileRead));
-            return std::nullopt;
-        }
+        if (std::ssize(content) + static_cast<int64_t>(count) > kLargestFileRead)  // It grew while it was read.
+            return tooLarge();
         content.append(block, count);
     }
     if (ferror(file.get()))

@@ -28,12 +28,16 @@ struct FileCloser {
 using File = std::unique_ptr<FILE, FileCloser>;
 
 File OpenFile(std::string_view path, const char* mode);
+/// Opens a file that another process names, for reading: anything but a regular file, such as a FIFO or a device,
+/// which could keep the reader waiting for good, is refused after a log line.
+File OpenRegularFile(std::string_view path);
 bool FileExists(std::string_view path);
 /// The largest file that the device reads whole: twice the largest that a platform sends (60,000 users), and far less
 /// than the device's memory.
 inline constexpr int64_t kLargestFileRead = 32 << 20;
 
-/// The whole file; none, after a log line, when it holds more than `kLargestFileRead` bytes.
+/// The whole regular file, as `OpenRegularFile` opens it; none, after a log line, when it holds more than
+/// `kLargestFileRead` bytes, which is seen before any is read.
 std::optional<std::string> ReadFile(std::string_view path);
 
 /// Replaces the file in one step and makes it durable: a reader or a power cut sees the old content or the new.

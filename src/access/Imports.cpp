@@ -1,8 +1,7 @@
-// The web server's card and user files are streamed, and handed to the store in batches, so that a list of tens of
-// thousands is never parsed in one piece. Each element stands on a line of its own. The store holds the batches apart
-// until the last one is in, and then puts all of them in force at once.
+// The web server's card and user files are checked whole, then read by lines and handed to the store in batches, so
+// that the store never checks a list of tens of thousands in one piece. Each element stands on a line of its own. The
+// store holds the batches apart until the last one is in, and then puts all of them in force at once.
 
-#include <fstream>
 #include <functional>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "common/messages/Web.h"
 #include "platform/config/BulkImport.h"
 #include "platform/config/DoorKeys.h"
+#include "platform/config/XmlFields.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
@@ -20,58 +20,47 @@
 namespace {
 
 constexpr const char* kCardFile = "/tmp/tmpICKey.xml";
-constexpr const char* kCardBatchFile = "/tmp/BatchICKey.xml";
 constexpr int kCardsPerBatch = 5000;
 
 constexpr const char* kUserFile = "/data/UserData/User.xml";
-constexpr const char* kUserBatchFile = "/data/BatchICKey.xml";
 constexpr int kUsersPerBatch = 1000;
+
+/// Where earlier versions kept a batch in the clear, with its names and codes; now the store alone holds it.
+constexpr const char* kLeftBatchFiles[] = {"/tmp/BatchICKey.xml", "/data/BatchICKey.xml"};
 
 /// Collects lines and has the store hold them for the import, as a document of their own.
 class Batch {
 public:
-    Batch(const char* path, const char* root, BulkImport kind) : m_path(path), m_root(root), m_kind(kind) {}
+    Batch(const char* root, BulkImport kind) : m_root(root), m_kind(kind) {}
 
     void Add(std::string_view line) { (m_lines += line) += '\n'; }
 
-    /// True once the batch is on the disk.
+    /// True once the store holds the batch.
     bool Hold() {
         const std::string document = Format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%s>\n", m_root) +
                                      std::exchange(m_lines, {}) + Format("</%s>\n", m_root);
-        const bool held = WriteFile(m_path, document, kOwnerOnly) && cfg_bulk_import_add(m_kind, m_path) == 0;
-        RemoveFile(m_path);  // The store holds it now; its names and codes stay nowhere else in the clear.
-        return held;
+        return cfg_bulk_import_hold(m_kind, document) == 0;
     }
 
 private:
-    const char* const m_path;
     const char* const m_root;
     const BulkImport m_kind;
     std::string m_lines;
 };
 
-/// The stream is failed when the file cannot be read.
-std::ifstream OpenLines(const char* path) {
-    std::ifstream input(DevicePath(path));
-    input.peek();
-    input.clear(input.rdstate() & ~std::ios::eofbit);
-    if (!input)
-        kt_log_err("[%s-%s-%d] cannot read %s", KT_HERE, path);
-    return input;
-}
-
 /// True once every card is held for the import.
-bool HoldCards(std::istream& input) {
-    Batch batch(kCardBatchFile, "KeyData", BulkImport::Cards);
+bool HoldCards(std::string_view document) {
+    Batch batch("KeyData", BulkImport::Cards);
     int cards = 0;
-    for (std::string line; std::getline(input, line);) {
+    XmlLines lines(document);
+    for (std::string line; lines.Next(line);) {
         if (!Contains(line, "<Key ID="))
             continue;
         batch.Add(line);
         if (++cards % kCardsPerBatch == 0 && !batch.Hold())
             return false;
     }
-    return (cards % kCardsPerBatch == 0 || batch.Hold()) && !input.bad();
+    return cards % kCardsPerBatch == 0 || batch.Hold();
 }
 
 void ReportCardImport(int result) {
@@ -91,40 +80,30 @@ bool EndsUser(std::string_view line) {
     return Contains(line, "</Data>") || (BeginsUser(line) && !HoldsCredential(line) && Contains(line, "/>"));
 }
 
-/// Walks the lines that the import takes: `take(line, endsUser)` for each. The list ends at "</UserData>" only where no
-/// chunk of users is open, at the start or right after a thousand: elsewhere the line may stand in a comment or
-/// close an inner list, and users follow it.
+/// Walks the lines that the import takes: `take(line, endsUser)` for each. The document is whole, so the walk goes on
+/// to its end: after the root element's close no element can follow, and a "</UserData>" before it closes an inner
+/// list, with users after it. A comment holds no line that the walk takes.
 template <class Take>
-bool WalkUsers(std::istream& input, Take take) {
-    int users = 0;
-    bool chunkOpen = false;
-    for (std::string line; std::getline(input, line);) {
-        if (!chunkOpen && Contains(line, "</UserData>"))
-            break;
-        chunkOpen = true;
+bool WalkUsers(std::string_view document, Take take) {
+    XmlLines lines(document);
+    for (std::string line; lines.Next(line);) {
         const bool endsUser = EndsUser(line);
-        if (BeginsUser(line) || HoldsCredential(line) || endsUser) {
-            if (!take(line, endsUser))
-                return false;
-        }
-        if (endsUser && ++users % kUsersPerBatch == 0)
-            chunkOpen = false;
+        if ((BeginsUser(line) || HoldsCredential(line) || endsUser) && !take(line, endsUser))
+            return false;
     }
-    return !input.bad();
+    return true;
 }
 
-int CountUsers(std::istream& input) {
+int CountUsers(std::string_view document) {
     int users = 0;
-    WalkUsers(input, [&](std::string_view, bool endsUser) { return users += endsUser, true; });
-    input.clear();
-    input.seekg(0);
+    WalkUsers(document, [&](std::string_view, bool endsUser) { return users += endsUser, true; });
     return users;
 }
 
 /// True once every user is held for the import. The progress counts the users held, never one that is not.
-bool HoldUsers(std::istream& input) {
-    const int total = CountUsers(input);
-    Batch batch(kUserBatchFile, "UserData", BulkImport::Users);
+bool HoldUsers(std::string_view document) {
+    const int total = CountUsers(document);
+    Batch batch("UserData", BulkImport::Users);
     int read = 0;
     int held = 0;
     bool holdsUser = false;
@@ -139,22 +118,12 @@ bool HoldUsers(std::istream& input) {
     };
 
     report();
-    const bool walked = WalkUsers(input, [&](std::string_view line, bool endsUser) {
+    const bool walked = WalkUsers(document, [&](std::string_view line, bool endsUser) {
         batch.Add(line);
         holdsUser |= BeginsUser(line);
         return !endsUser || ++read % kUsersPerBatch != 0 || hold();
     });
     return walked && (!holdsUser || hold());
-}
-
-/// Imports a file whole and removes it; a file that cannot be read gives -1. On -1 nothing is changed. A power cut
-/// leaves the file for the next start. The file is opened once the import is under way, so that a factory reset
-/// before then leaves nothing to import.
-int ImportFile(const char* path, BulkImport kind, bool (*hold)(std::istream&)) {
-    return cfg_bulk_import(kind, path, [&] {
-        std::ifstream input = OpenLines(path);
-        return input && hold(input);
-    });
 }
 
 void ReportUserImport(int result) {
@@ -163,6 +132,8 @@ void ReportUserImport(int result) {
 
 /// Starts the import of a file that the last run left, unless it is given up: then the import is reported as failed.
 void TakeUp(BulkImport kind, const char* path, const std::function<void()>& import, void (*report)(int result)) {
+    for (const char* left : kLeftBatchFiles)
+        RemoveFile(left);
     const LeftImport left = cfg_bulk_import_left(kind, path);
     if (left == LeftImport::TakeUp)
         import();
@@ -184,7 +155,7 @@ void ICKeyControl::TakeUpImport() {
 }
 
 void ICKeyControl::OnBatchImportCard() {
-    ReportCardImport(ImportFile(kCardFile, BulkImport::Cards, HoldCards));
+    ReportCardImport(cfg_bulk_import(BulkImport::Cards, kCardFile, HoldCards));
 }
 
 void UserControl::ImportUserData() {
@@ -199,6 +170,6 @@ void UserControl::TakeUpImport() {
 }
 
 void UserControl::OnBatchImportUser() {
-    ReportUserImport(ImportFile(kUserFile, BulkImport::Users, HoldUsers));
+    ReportUserImport(cfg_bulk_import(BulkImport::Users, kUserFile, HoldUsers));
     kt_log_info("User Data Import Done!");
 }

@@ -118,7 +118,7 @@ int ControlUtility_GetFileMD5(const char* path, char* out, int size) {
         return -1;
     }
     Md5 digest;
-    const File file = OpenFile(path, "rbe");
+    const File file = OpenRegularFile(path);
     if (!file || !ForEachBlock(file.get(), [&](std::string_view block) { return digest.Add(block); })) {
         kt_log_err("GetFileMD5 failed, open file <%s> failed.\n", path);
         return -1;
@@ -130,7 +130,7 @@ int ControlUtility_GetFileMD5(const char* path, char* out, int size) {
 }
 
 int CompressedFile(std::string_view source, std::string_view destination) {
-    const File input = OpenFile(source, "rbe");
+    const File input = OpenRegularFile(source);
     gzFile output = input ? gzopen(DevicePath(destination).c_str(), "wbe") : nullptr;
     if (!output) {
         kt_log_err("fopen: %s", std::strerror(errno));

@@ -114,7 +114,7 @@ std::optional<MediaControl::Prompt> MediaControl::NextPrompt() {
 }
 
 void MediaControl::Play(const Prompt& prompt) {
-    const File file = OpenFile(prompt.path, "rb");
+    const File file = OpenRegularFile(prompt.path);
     if (!file || fseek(file.get(), kWavHeaderSize, SEEK_SET) != 0)
         return kt_log_err("%s-%s-%d: open %s fail", KT_HERE, prompt.path.c_str());
 

@@ -7,6 +7,7 @@
 #include "common/messages/Web.h"
 #include "platform/config/BulkImport.h"
 #include "platform/config/DoorHistory.h"
+#include "platform/config/XmlFields.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
@@ -22,7 +23,8 @@ constexpr size_t kLongestQueue = 100;
 constexpr int kHistorySemaphoreKey = 45094;
 
 constexpr const char* kImportFile = "/tmp/tmpDoorLog.xml";
-constexpr const char* kBatchFile = "/tmp/BatchDoorLog.xml";
+/// Where earlier versions kept a batch in the clear; now the store alone holds it.
+constexpr const char* kLeftBatchFile = "/tmp/BatchDoorLog.xml";
 constexpr size_t kImportBatchSize = 5000;
 
 DoorHistoryRow RowOf(const DOOR_HISTORY_DATA_T& record) {
@@ -41,21 +43,22 @@ DoorHistoryRow RowOf(const DOOR_HISTORY_DATA_T& record) {
             .duration = record.Duration};
 }
 
-/// True once the batch is on the disk.
-bool HoldBatch(std::span<const std::string_view> lines) {
+/// True once the store holds the batch.
+bool HoldBatch(std::span<const std::string> lines) {
     std::string document = "<Record>\n";
-    for (const std::string_view line : lines)
+    for (const std::string& line : lines)
         document.append(line).append("\n");
     document += "</Record>\n";
-    const bool held =
-        WriteFile(kBatchFile, document, kOwnerOnly) && cfg_bulk_import_add(BulkImport::DoorHistory, kBatchFile) == 0;
-    RemoveFile(kBatchFile);
-    return held;
+    return cfg_bulk_import_hold(BulkImport::DoorHistory, document) == 0;
 }
 
 bool HoldHistory(std::string_view file) {
-    std::vector<std::string_view> lines = Split(file, "\n");
-    std::erase_if(lines, [](std::string_view line) { return !Contains(line, "<Door ID="); });
+    std::vector<std::string> lines;
+    XmlLines scanner(file);
+    for (std::string line; scanner.Next(line);) {
+        if (Contains(line, "<Door ID="))
+            lines.push_back(std::move(line));
+    }
     for (size_t first = 0; first < lines.size(); first += kImportBatchSize) {
         if (!HoldBatch(std::span(lines).subspan(first, std::min(kImportBatchSize, lines.size() - first))))
             return false;
@@ -65,10 +68,7 @@ bool HoldHistory(std::string_view file) {
 
 /// Replaces the history whole, or changes nothing and gives -1. A power cut leaves the file for the next start.
 int ImportHistoryFile() {
-    return cfg_bulk_import(BulkImport::DoorHistory, kImportFile, [] {
-        const std::optional<std::string> file = ReadFile(kImportFile);
-        return file && HoldHistory(*file);
-    });
+    return cfg_bulk_import(BulkImport::DoorHistory, kImportFile, HoldHistory);
 }
 
 void ReportImport(int result) {
@@ -79,6 +79,7 @@ void ReportImport(int result) {
 
 void DoorHistoryControl::Init() {
     m_recording = item::kDoorLogEnabled.IsOn();
+    RemoveFile(kLeftBatchFile);
     const LeftImport left = cfg_bulk_import_left(BulkImport::DoorHistory, kImportFile);
     m_importRequested = left == LeftImport::TakeUp;
     if (left == LeftImport::GivenUp)

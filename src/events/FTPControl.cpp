@@ -56,7 +56,7 @@ CFTPPicData CFTPUtils::GetFTPConfig(CFTPPicData upload) {
 }
 
 void CFTPUtils::SendFTP(const CFTPPicData& upload) {
-    if (const File file = OpenFile(upload.strPath, "rbe")) {
+    if (const File file = OpenRegularFile(upload.strPath)) {
         const CFTPPicData addressed = GetFTPConfig(upload);
         ReportOutcome(addressed, Upload(addressed, file.get()));
     }

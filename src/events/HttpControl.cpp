@@ -21,7 +21,7 @@ bool CanBeSent(const HttpData& upload) {
     const int64_t size = kt_file_size(path);
     if (size < 0 || upload.strFileName.empty())
         kt_log_err("%s-%s-%d, Send Failed, file <%s> not exist!\n", KT_HERE, path);
-    else if (!OpenFile(path, "rbe"))
+    else if (!OpenRegularFile(path))
         kt_log_err("%s-%s-%d, Failed to open file <%s>\n", KT_HERE, path);
     else if (size == 0 || size >= kMaxFileSize)
         kt_log_err("%s-%s-%d, Upload File1 size is invalid:%jd: Max file Size:%d\n", KT_HERE, intmax_t{size},

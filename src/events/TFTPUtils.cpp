@@ -153,7 +153,7 @@ TFTPUtils::Result ReceiveBlocks(Conversation& server, FILE* file) {
 
 TFTPUtils::Result TFTPUtils::SendFile(const std::string& server, const std::string& localPath,
                                       const std::string& remoteName) {
-    const File file = OpenFile(localPath, "rbe");
+    const File file = OpenRegularFile(localPath);
     if (!file) {
         kt_log_err("open %s fail\n", localPath.c_str());
         return kFileFailed;

@@ -41,9 +41,13 @@ void AddPin(const DOOR_KEY_T& key) {
 /// What a power cut leaves in the store of an import of the kind that had begun.
 void CutOff(BulkImport kind) {
     struct PowerCut {};
-    ASSERT_TRUE(WriteFile("/tmp/Whole.xml", "<List/>\n"));
-    EXPECT_THROW(cfg_bulk_import(kind, "/tmp/Whole.xml", []() -> bool { throw PowerCut{}; }), PowerCut);
+    ASSERT_TRUE(WriteFile("/tmp/Whole.xml", kind == BulkImport::Cards ? "<KeyData/>\n" : "<UserData/>\n"));
+    EXPECT_THROW(cfg_bulk_import(kind, "/tmp/Whole.xml", [](std::string_view) -> bool { throw PowerCut{}; }), PowerCut);
 }
+
+/// The store cannot hold a batch, as on a full disk.
+constexpr const char* kNoBatchFits =
+    "CREATE TRIGGER full BEFORE INSERT ON import_batches BEGIN SELECT RAISE(ABORT, 'full'); END";
 
 void RunSql(const char* sql) {
     ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
@@ -75,7 +79,13 @@ protected:
             lines += Format("<Data PerID='P%d' ScheduleRelay='1001-1;'><Card Code='%08X'/></Data>\n", i, i);
         return lines;
     }
-    static std::string WholeUserFile(int count) { return "<UserData>\n" + UserLines(count) + "</UserData>\n"; }
+    static std::string WholeUserFile(int count) { return UserDocument(UserLines(count)); }
+    static std::string UserDocument(std::string_view lines) {
+        return "<UserData>\n" + std::string(lines) + "</UserData>\n";
+    }
+    static std::string CardDocument(std::string_view lines) {
+        return "<KeyData>\n" + std::string(lines) + "</KeyData>\n";
+    }
 
 private:
     void Import(const char* path, const std::optional<std::string>& content, uint32_t request) {
@@ -83,7 +93,7 @@ private:
         RestartTimeline();
         Receive(request);
         EXPECT_FALSE(FileExists(path));
-        EXPECT_FALSE(ReadFile("/tmp/BatchICKey.xml") || ReadFile("/data/BatchICKey.xml"))
+        EXPECT_FALSE(FileExists("/tmp/BatchICKey.xml") || FileExists("/data/BatchICKey.xml"))
             << "no batch keeps names and codes in the clear";
     }
 };
@@ -115,22 +125,41 @@ TEST_F(Imports, UsersComeInThousandsAndOneLineUsersOnlyOnce) {
 
 TEST_F(Imports, AUserListClosedInACommentOrAnInnerListGoesOnToItsEnd) {
     AddUser({.id = "P9", .card = "00999999"});
-    for (const char* closing : {"<!-- </UserData> -->\n", "</UserData>\n<UserData>\n"}) {
-        SCOPED_TRACE(closing);
-        ASSERT_EQ(ImportUsers("<Users>\n<UserData>\n" + UserLines(3) + closing + UserLines(1000, 3) +
-                              "</UserData>\n</Users>\n"),
-                  0);
+    const std::string three = UserLines(3);
+    const std::string thousand = UserLines(1000, 3);
+    for (const std::string& list : {
+             UserDocument(three + "<!-- </UserData> -->\n" + thousand),
+             UserDocument("<UserData>\n" + three + "</UserData>\n<UserData>\n" + thousand + "</UserData>\n"),
+             UserDocument(UserLines(1000) + "<!-- </UserData> -->\n" + UserLines(3, 1000)),
+             UserDocument(UserLines(1000) + "<!--\n</UserData>\n-->\n" + UserLines(3, 1000)),
+             UserDocument(UserLines(1000) + "<![CDATA[</UserData>]]><?note </UserData> ?>\n" + UserLines(3, 1000)),
+             UserDocument("<UserData>\n" + UserLines(1000) + "</UserData>\n<UserData>\n" + UserLines(3, 1000) +
+                          "</UserData>\n"),
+         }) {
+        SCOPED_TRACE(list.substr(list.find("</UserData>") - 30, 60));
+        ASSERT_EQ(ImportUsers(list), 0);
         EXPECT_THAT(Progress(), ElementsAre("0/1003", "1000/1003", "1003/1003"));
         EXPECT_THAT(Users(), SizeIs(1003));
         EXPECT_EQ(RelaysOfCard("999999"), "") << "the list withdrew P9";
     }
 }
 
+TEST_F(Imports, AUserOrCardInACommentIsNotImported) {
+    ASSERT_EQ(ImportUsers(UserDocument("<!-- <Data PerID='Gone'><Card Code='00999999'/></Data> -->\n<!--\n" +
+                                       UserLines(1) + "-->\n" + UserLines(1, 1))),
+              0);
+    EXPECT_THAT(Users(), ElementsAre(HasSubstr("P1 ")));
+    ASSERT_EQ(ImportCards(CardDocument("<Key ID='1' Code='00BAD000'/>\n<!--\n<Key ID='2' Code='00777777'/>\n-->\n")),
+              0);
+    EXPECT_EQ(RelaysOfCard("BAD000"), "1");
+    EXPECT_EQ(RelaysOfCard("777777"), "");
+}
+
 TEST_F(Imports, AUserReplacesItsNamesakeButTakesNobodysCard) {
     AddUser({.id = "P1", .card = "00111111"});
     AddUser({.id = "P2", .name = "Bob", .card = "00222222"});
-    ASSERT_EQ(ImportUsers("<Data PerID='P1' Name='Ann' ScheduleRelay='1001-2;'>\n"
-                          "<Card Code='00222222'/>\n<Card Code='00333333'/>\n</Data>\n"),
+    ASSERT_EQ(ImportUsers(UserDocument("<Data PerID='P1' Name='Ann' ScheduleRelay='1001-2;'>\n"
+                                       "<Card Code='00222222'/>\n<Card Code='00333333'/>\n</Data>\n")),
               0);
     EXPECT_THAT(Users(), ElementsAre(testing::EndsWith(" 00222222"), "P1 Ann 1001-2; 00333333"));
 }
@@ -147,20 +176,25 @@ TEST_F(Imports, AFaultyUserChunkLeavesTheOldUsersWholeAndEndsTheProgress) {
 
 TEST_F(Imports, FilesThatAPowerCutLeftAreImportedAtTheNextStart) {
     AddUser({.id = "P0", .card = "00123456"});
-    Restart([] {
+    const char* const batchesInTheClear[] = {"/tmp/BatchICKey.xml", "/data/BatchICKey.xml", "/tmp/BatchDoorLog.xml"};
+    Restart([&] {
         ASSERT_TRUE(WriteFile(kUserFile, WholeUserFile(1500)));
-        ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00ABCDEF'/>\n"));
+        ASSERT_TRUE(WriteFile(kCardFile, CardDocument("<Key ID='1' Code='00ABCDEF'/>\n")));
+        for (const char* batch : batchesInTheClear)
+            ASSERT_TRUE(WriteFile(batch, CardDocument("<Key ID='1' Code='00ABCDEF' Name='Ann'/>\n")));
     });
     EXPECT_THAT(Users(), SizeIs(1501));
     EXPECT_EQ(RelaysOfCard("ABCDEF"), "1");
     EXPECT_FALSE(FileExists(kUserFile) || FileExists(kCardFile));
+    for (const char* batch : batchesInTheClear)
+        EXPECT_FALSE(FileExists(batch)) << batch << " that an earlier version left is removed";
 }
 
 TEST_F(Imports, FilesWhoseImportWasCutOffOnceMoreAreTakenUpAgainOnce) {
     AddUser({.id = "P0", .card = "00123456"});
     Restart([] {
         ASSERT_TRUE(WriteFile(kUserFile, WholeUserFile(1500)));
-        ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00ABCDEF'/>\n"));
+        ASSERT_TRUE(WriteFile(kCardFile, CardDocument("<Key ID='1' Code='00ABCDEF'/>\n")));
         CutOff(BulkImport::Users);
         CutOff(BulkImport::Cards);
     });
@@ -171,7 +205,7 @@ TEST_F(Imports, FilesWhoseImportWasCutOffOnceMoreAreTakenUpAgainOnce) {
     const std::vector<std::string> before = Users();
     Restart([] {
         ASSERT_TRUE(WriteFile(kUserFile, WholeUserFile(10)));
-        ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00FEDCBA'/>\n"));
+        ASSERT_TRUE(WriteFile(kCardFile, CardDocument("<Key ID='1' Code='00FEDCBA'/>\n")));
         for (const BulkImport kind : {BulkImport::Users, BulkImport::Cards}) {
             CutOff(kind);
             CutOff(kind);
@@ -196,7 +230,7 @@ TEST_F(Imports, AnImportCutOffAfterItsFileWentAwaySpoilsNoLaterOne) {
 
 TEST_F(Imports, AFileThatIsGivenUpAtStartIsReportedAsAFailedImport) {
     ASSERT_TRUE(WriteFile(kUserFile, WholeUserFile(10)));
-    ASSERT_TRUE(WriteFile(kCardFile, "<Key ID='1' Code='00FEDCBA'/>\n"));
+    ASSERT_TRUE(WriteFile(kCardFile, CardDocument("<Key ID='1' Code='00FEDCBA'/>\n")));
     for (const BulkImport kind : {BulkImport::Users, BulkImport::Cards}) {
         CutOff(kind);
         CutOff(kind);
@@ -213,15 +247,16 @@ TEST_F(Imports, AFileThatIsGivenUpAtStartIsReportedAsAFailedImport) {
 TEST_F(Imports, FaultyUserFilesAreReportedAndStoreNothing) {
     EXPECT_EQ(ImportUsers(std::nullopt), -1);
     for (const std::string& content : {
-             std::string("<Data PerID='P1'>\n<Card Code='1'/>\n"),
-             std::string("<Data PerID='P1' ValidTimeEnd='2024-01-01 00:00:00'/>\n"),
-             std::string("<Data PerID='P1' Area='inside'/>\n"),
-             "<Data PerID='P1'><Pin Code='" + std::string(64, '7') + "'/></Data>\n",
+             std::string("<UserData>\n<Data PerID='P1'>\n<Card Code='1'/>\n</UserData>\n"),
+             UserDocument("<Data PerID='P1' ValidTimeEnd='2024-01-01 00:00:00'/>\n"),
+             UserDocument("<Data PerID='P1' Area='inside'/>\n"),
+             UserDocument("<Data PerID='P1'><Pin Code='" + std::string(64, '7') + "'/></Data>\n"),
+             "<html>\n" + UserLines(1) + "</html>\n",
          }) {
         EXPECT_EQ(ImportUsers(content), -1) << content;
         EXPECT_FALSE(Logged("7777"));
     }
-    ASSERT_TRUE(RemoveFile("/data/BatchICKey.xml") && MakeFolders("/data/BatchICKey.xml/in-the-way"));
+    RunSql(kNoBatchFits);
     EXPECT_EQ(ImportUsers(WholeUserFile(1)), -1);
     EXPECT_THAT(Users(), IsEmpty());
 }
@@ -250,7 +285,7 @@ TEST_F(Imports, SampleCardsOpenOnTheirOwnTerms) {
 
     EXPECT_EQ(ImportCards(std::nullopt), -1);
     EXPECT_EQ(opening(), "11--") << "a missing file changes nothing";
-    EXPECT_EQ(ImportCards("<Key ID='1' Code='00BAD000'/>\n"), 0);
+    EXPECT_EQ(ImportCards(CardDocument("<Key ID='1' Code='00BAD000'/>\n")), 0);
     EXPECT_EQ(opening(), "---1");
 }
 
@@ -260,11 +295,12 @@ TEST_F(Imports, AFaultyCardBatchLeavesTheOldCardsWhole) {
     std::string lines;
     for (int i = 1; i < 5003; ++i)
         lines += Format("<Key ID='%d' Code='%08X'/>\n", i, i);
-    EXPECT_EQ(ImportCards(lines + "<Key ID='0' Name='No code'/>\n"), -1);
+    EXPECT_EQ(ImportCards(CardDocument(lines + "<Key ID='0' Name='No code'/>\n")), -1);
     EXPECT_EQ(Users(), before);
 
-    ASSERT_TRUE(RemoveFile("/tmp/BatchICKey.xml") && MakeFolders("/tmp/BatchICKey.xml/in-the-way"));
-    EXPECT_EQ(ImportCards("<Key ID='1' Code='1'/>\n"), -1);
+    RunSql(kNoBatchFits);
+    EXPECT_EQ(ImportCards(CardDocument("<Key ID='1' Code='1'/>\n")), -1);
+    EXPECT_EQ(Users(), before);
 }
 
 TEST_F(Imports, ACardListThatIsNotWholeKeepsTheOldCards) {
@@ -273,7 +309,9 @@ TEST_F(Imports, ACardListThatIsNotWholeKeepsTheOldCards) {
     const std::string whole = ReadProjectFile("examples/cards.xml");
     for (const std::string& content :
          {std::string(), std::string("this is not xml"), whole.substr(0, whole.find('\n') + 1),
-          whole.substr(0, whole.find("</KeyData>")), whole.substr(0, whole.find("<Key ID=\"3\"") + 20)}) {
+          whole.substr(0, whole.find("</KeyData>")), whole.substr(0, whole.find("<Key ID=\"3\"") + 20),
+          std::string("<html><head><title>Not Found</title></head><body>404</body></html>\n"),
+          std::string("<html>\n<Key ID='1' Code='00BAD000'/>\n</html>\n")}) {
         SCOPED_TRACE(content);
         EXPECT_EQ(ImportCards(content), -1);
         EXPECT_EQ(Users(), before);

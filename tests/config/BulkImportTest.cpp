@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kBatchFile = "/tmp/BatchUsers.xml";
 constexpr const char* kSourceFile = "/tmp/Users.xml";
 
 /// Holds a batch of users without credentials, one for each personnel id.
@@ -17,13 +16,13 @@ bool HoldUsers(std::initializer_list<const char*> perIds) {
     std::string document = "<UserData>\n";
     for (const char* perId : perIds)
         document += Format("<Data PerID='%s' ScheduleRelay='1001-1;'/>\n", perId);
-    return WriteFile(kBatchFile, document + "</UserData>\n") && cfg_bulk_import_add(BulkImport::Users, kBatchFile) == 0;
+    return cfg_bulk_import_hold(BulkImport::Users, document + "</UserData>\n") == 0;
 }
 
 /// Imports a whole source file whose batches `hold` adds.
 int Import(const std::function<bool()>& hold) {
     EXPECT_TRUE(WriteFile(kSourceFile, "<UserData/>\n"));
-    return cfg_bulk_import(BulkImport::Users, kSourceFile, hold);
+    return cfg_bulk_import(BulkImport::Users, kSourceFile, [&](std::string_view) { return hold(); });
 }
 
 std::vector<std::string> StoredPerIds() {
@@ -65,22 +64,41 @@ TEST_F(BulkImports, AnImportCalledOffByAResetLeavesTheNextFileForItsOwnImport) {
               -1);
     EXPECT_THAT(StoredPerIds(), IsEmpty());
     EXPECT_TRUE(FileExists(kSourceFile));
-    EXPECT_EQ(cfg_bulk_import(BulkImport::Users, kSourceFile, [] { return HoldUsers({"New"}); }), 0);
+    EXPECT_EQ(Import([] { return HoldUsers({"New"}); }), 0);
     EXPECT_THAT(StoredPerIds(), ElementsAre("New"));
 }
 
-TEST_F(BulkImports, ASourceThatIsNotOneWholeDocumentChangesNothing) {
+TEST_F(BulkImports, ASourceThatIsNotOneWholeDocumentOfItsKindChangesNothing) {
     ASSERT_EQ(Import([] { return HoldUsers({"Old"}); }), 0);
     for (const char* source : {"", "this is not xml", "<?xml version='1.0'?>\n", "<UserData>\n<Data PerID='A'/>\n",
-                               "<UserData><Data PerID='A'></UserData>", "<UserData/>\n<UserData/>\n"}) {
+                               "<UserData><Data PerID='A'></UserData>", "<UserData/>\n<UserData/>\n",
+                               "<html><body>502 Bad Gateway</body></html>\n", "<KeyData/>\n",
+                               "<!DOCTYPE UserData [<!ENTITY a \"<Data PerID='A'/>\">]>\n<UserData/>\n"}) {
         SCOPED_TRACE(source);
         ASSERT_TRUE(WriteFile(kSourceFile, source));
         bool held = false;
-        EXPECT_EQ(cfg_bulk_import(BulkImport::Users, kSourceFile, [&] { return held = HoldUsers({"New"}); }), -1);
+        EXPECT_EQ(cfg_bulk_import(BulkImport::Users, kSourceFile,
+                                  [&](std::string_view) { return held = HoldUsers({"New"}); }),
+                  -1);
         EXPECT_FALSE(held) << "nothing of it is read";
         EXPECT_THAT(StoredPerIds(), ElementsAre("Old"));
     }
-    EXPECT_EQ(cfg_bulk_import(BulkImport::Users, "/tmp/none.xml", [] { return HoldUsers({"New"}); }), -1);
+    EXPECT_EQ(cfg_bulk_import(BulkImport::Users, "/tmp/none.xml", [](std::string_view) { return HoldUsers({"New"}); }),
+              -1);
+}
+
+TEST_F(BulkImports, WhatIsImportedIsTheDocumentThatWasChecked) {
+    const std::string whole = "<UserData>\n<Data PerID='A'/>\n</UserData>\n";
+    ASSERT_TRUE(WriteFile(kSourceFile, whole));
+    std::string imported;
+    EXPECT_EQ(cfg_bulk_import(BulkImport::Users, kSourceFile,
+                              [&](std::string_view document) {
+                                  WriteFile(kSourceFile, "<UserData>\n<Data PerID='A'>\n");
+                                  imported = document;
+                                  return HoldUsers({"A"});
+                              }),
+              0);
+    EXPECT_EQ(imported, whole) << "a file that takes its place once it is checked is not read";
 }
 
 }  // namespace

@@ -236,6 +236,14 @@ TEST_F(DoorHistory, AnImportReplacesIt) {
     EXPECT_THAT(ListFolder("/tmp"), Each(Not(HasSubstr("DoorLog"))));
 }
 
+TEST_F(DoorHistory, AnImportPassesOverEntriesThatAreNoElements) {
+    WriteFile(kImportFile, Lines(1, 2,
+                                 "<!-- <Door ID=\"3\" Name=\"3\"/>\n<Door ID=\"4\" Name=\"4\"/> -->\n"
+                                 "<![CDATA[\n<Door ID=\"5\" Name=\"5\"/>]]><?note <Door ID=\"6\"/> ?>\n"));
+    EXPECT_EQ(Import(), 0);
+    EXPECT_THAT(StoredNames(), ElementsAre("1", "2"));
+}
+
 TEST_F(DoorHistory, ALongImportKeepsTheNewestRows) {
     WriteFile(kImportFile, Lines(1, kMaxDoorHistoryRows + 2001));
     EXPECT_EQ(Import(), 0);
@@ -251,8 +259,9 @@ TEST_F(DoorHistory, AFailedImportSaysSo) {
     EXPECT_THAT(StoredNames(), ElementsAre("Old"));
 
     const std::string whole = Lines(1, 3);
-    for (const std::string& content : {Lines(1, 5000, "<Door ID=broken\n"), std::string(), std::string("garbage"),
-                                       whole.substr(0, whole.find("</Record>"))}) {
+    for (const std::string& content :
+         {Lines(1, 5000, "<Door ID=broken\n"), std::string(), std::string("garbage"),
+          whole.substr(0, whole.find("</Record>")), std::string("<html>\n<Door ID=\"1\" Name=\"1\"/>\n</html>\n")}) {
         SCOPED_TRACE(content.substr(0, 40));
         WriteFile(kImportFile, content);
         EXPECT_EQ(Import(), -1);
@@ -274,7 +283,8 @@ TEST_F(DoorHistory, AFileIsTakenUpAtStartOnceAfterItsImportWasCutOff) {
         WriteFile(kImportFile, Lines(1, 2));
         for (int cut = 0; cut < cutOffs; ++cut) {
             struct PowerCut {};
-            EXPECT_THROW(cfg_bulk_import(BulkImport::DoorHistory, kImportFile, []() -> bool { throw PowerCut{}; }),
+            EXPECT_THROW(cfg_bulk_import(BulkImport::DoorHistory, kImportFile,
+                                         [](std::string_view) -> bool { throw PowerCut{}; }),
                          PowerCut);
         }
         PowerCycle();

@@ -401,7 +401,7 @@ TEST_F(KeySync, AResetRightBehindACardFileLeavesNoneOfItsCards) {
 
 TEST_F(KeySync, ACardImportAndDeletingAllCardsSpareThePlatformsCards) {
     DeliverCards(m_cards, "given");
-    WriteFile("/tmp/tmpICKey.xml", R"(<Key ID="1" Code="00123456"/>)");
+    WriteFile("/tmp/tmpICKey.xml", "<KeyData>\n<Key ID=\"1\" Code=\"00123456\"/>\n</KeyData>\n");
     Receive(MSG_W2P_IMPORT_CARD);
     Advance(1s);
     EXPECT_TRUE(Opens("123456"));

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/Root.h"
@@ -43,6 +44,17 @@ TEST_F(Files, AFileLargerThanTheDeviceReadsIsRefusedAndTheLargestIsRead) {
     EXPECT_TRUE(Logged("/tmp/huge.json is larger than the 33554432 bytes that the device reads: it is not read"));
     ASSERT_EQ(truncate(DevicePath("/tmp/huge.json").c_str(), kLargestFileRead), 0);
     EXPECT_THAT(ReadFile("/tmp/huge.json"), testing::Optional(testing::SizeIs(kLargestFileRead)));
+}
+
+TEST_F(Files, AnythingButARegularFileIsRefusedWithoutBeingRead) {
+    ASSERT_TRUE(MakeFolders("/tmp/folder"));
+    ASSERT_EQ(mkfifo(DevicePath("/tmp/fifo").c_str(), 0600), 0) << "a FIFO without a writer would block the reader";
+    ASSERT_EQ(symlink("/dev/zero", DevicePath("/tmp/zero").c_str()), 0) << "and a device would feed it without end";
+    for (const char* path : {"/tmp/folder", "/tmp/fifo", "/tmp/zero"}) {
+        EXPECT_EQ(ReadFile(path), std::nullopt) << path;
+        EXPECT_FALSE(OpenRegularFile(path)) << path;
+        EXPECT_TRUE(Logged(Format("%s is not a regular file: it is not read", path)));
+    }
 }
 
 TEST_F(Files, SharedMemoryOutlivesItsUsers) {
