@@ -90,9 +90,17 @@ Duration Clock::WallTime() {
 }
 
 Duration Clock::WallTimeIn(Duration wait) {
+    const Duration utc = UtcTime() + wait;
+    return utc + Current().ZoneOffset(utc);
+}
+
+Duration Clock::UtcTime() {
     const Clock& clock = Current();
-    const Duration utc = clock.RealTime() + clock.m_correction.load() + wait;
-    return utc + clock.ZoneOffset(utc);
+    return clock.RealTime() + clock.m_correction.load();
+}
+
+Duration Clock::UtcTimeAt(Duration local) {
+    return Current().RealTimeAt(local);
 }
 
 int64_t Clock::WallSeconds() {

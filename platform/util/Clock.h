@@ -43,6 +43,12 @@ public:
     /// across a change of summer time ends an hour later or earlier on the calendar than now plus the wait.
     static Duration WallTimeIn(Duration wait);
 
+    /// The real time in UTC, counted from 1970, as the device's clock has it: what time stamps for others carry.
+    static Duration UtcTime();
+    /// The real time at which the device's local time reads `local`, by the offset that the zone has then. A local time
+    /// that a change of offset skips or repeats is read with one of the offsets on either side of it.
+    static Duration UtcTimeAt(Duration local);
+
     /// Sets the device's local time, which then goes on following the zone. The machine's own clock is not touched. A
     /// local time that a change of offset skips or repeats is read with one of the offsets on either side of it.
     static void SetWallTime(Duration time);

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "common/items/Phone.h"
-#include "platform/config/TimeZones.h"
 #include "platform/util/Clock.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
@@ -46,18 +44,6 @@ bool ForEachBlock(FILE* file, Take take) {
             return false;
     }
     return !ferror(file);
-}
-
-/// The seconds by which a zone such as "GMT+8:00" is ahead of UTC.
-std::optional<int64_t> OffsetOf(std::string_view zone) {
-    const size_t mark = zone.find('T');
-    const size_t colon = zone.find(':', mark);
-    if (colon == std::string_view::npos || (zone[mark + 1] != '+' && zone[mark + 1] != '-'))
-        return std::nullopt;
-    const int64_t hours = ToInt(zone.substr(mark + 2));
-    const int64_t minutes = ToInt(zone.substr(colon + 1));
-    const int64_t seconds = hours * kSecondsPerHour + minutes * kSecondsPerMinute;
-    return zone[mark + 1] == '+' ? seconds : -seconds;
 }
 
 int DigitFromRight(std::string_view decimal, size_t place) {
@@ -142,17 +128,15 @@ int CompressedFile(std::string_view source, std::string_view destination) {
     return gzclose(output) == Z_OK && copied ? 0 : -1;
 }
 
+// Local time is the machine zone's, so that zone alone says which real moment it is. The zone items may describe
+// another zone, or a summer time that is not in force at that moment.
 int ConvertToUTC(int64_t* time) {
-    const std::string zone = item::kTimeZoneName.Get();
-    const int daylightSavingMinutes = item::kDaylightSaving.IsOn() ? cfg_get_dst_info_by_timezone(zone) : 0;
-    if (const auto offset = OffsetOf(cfg_get_timezone_info_by_name(zone)))
-        *time -= *offset + daylightSavingMinutes * kSecondsPerMinute;
+    *time = std::chrono::floor<std::chrono::seconds>(Clock::UtcTimeAt(std::chrono::seconds(*time))).count();
     return 0;
 }
 
 int GetTimeStamp(uint32_t* time) {
-    const auto offset = OffsetOf(item::kTimeZoneOffset.Get());
-    *time = static_cast<uint32_t>(Clock::WallSeconds() - (offset ? *offset + item::kDaylightSaving.Get() : 0));
+    *time = static_cast<uint32_t>(std::chrono::floor<std::chrono::seconds>(Clock::UtcTime()).count());
     return 0;
 }
 

@@ -23,9 +23,9 @@ int ControlUtility_GetFileMD5(const char* path, char* out, int size);
 /// Writes a gzip copy of a file; both are device paths. Returns 0 or -1.
 int CompressedFile(std::string_view source, std::string_view destination);
 
-/// Takes the configured zone and its daylight saving out of a local time.
+/// Turns a local time into UTC by the offset that the machine's zone has at that moment, summer time or not.
 int ConvertToUTC(int64_t* time);
-/// The present time less the offset in the zone text. The daylight-saving item counts as seconds here.
+/// The present time in UTC, for the time stamps of reports.
 int GetTimeStamp(uint32_t* time);
 
 /// Converts a number of any length. Throws `std::invalid_argument` for a character that is no hexadecimal digit.

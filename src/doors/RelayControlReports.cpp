@@ -127,7 +127,8 @@ int64_t CRelayControl::HoldOpenStopTime(const CRelayData& relay) const {
         kt_log_info("%s-%s-%d: emergency hold open without stop time\n", KT_HERE);
         return 0;
     }
-    const long long byEmergency = InUtc(Clock::WallTimeIn(*end - Clock::Uptime()) / 1s);
+    const long long byEmergency =
+        std::chrono::floor<std::chrono::seconds>(Clock::UtcTime() + *end - Clock::Uptime()).count();
     kt_log_info("%s-%s-%d: report emergency hold open stop time:%lld\n", KT_HERE, byEmergency);
     return std::max(bySchedule, byEmergency);
 }

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "common/records/Relay.h"
@@ -137,7 +139,8 @@ private:
     bool ScheduleWantsHold(bool countPendingCredential);
     bool OnCheckFirstCredentialValid(bool inOldCloudSchedule);
     bool IsFirstCredentialArriving() const;
-    bool IsAtScheduleStart(int64_t minute) const;
+    /// The minute, since 1970 in local time, of the schedule's latest daily start at or before `minute`.
+    std::optional<int64_t> LatestScheduleStart(int64_t minute) const;
     void TrigByRelaySchedule(bool on);
     void UpdateRelayScheduleCheckType();
     bool OnOpenUpdateRelayScheduleCheckType();
@@ -165,4 +168,5 @@ private:
     bool m_awaitsScheduleHold = false;    ///< Opened without a hold time, for the schedule to take over.
     ScheduleCheckType m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
     int64_t m_lastScheduleStartMinute = 0;  ///< Since 1970, so that the same time of the next day is a new start.
+    int64_t m_lastCheckedMinute = std::numeric_limits<int64_t>::max();  ///< Of the last look at the schedule's start.
 };

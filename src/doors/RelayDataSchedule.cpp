@@ -1,5 +1,7 @@
 // How a relay follows its door's schedule: hold-open, first credential in, and manual termination.
 
+#include <utility>
+
 #include "doors/RelayControl.h"
 #include "doors/RelayData.h"
 #include "events/DoorOperationEventControl.h"
@@ -92,20 +94,26 @@ void CRelayData::ReportScheduleChange(const RelayOpening& opening) {
 
 void CRelayData::UpdateRelayScheduleCheckType() {
     const int64_t minute = Clock::WallSeconds() / kSecondsPerMinute;
+    const int64_t previous = std::exchange(m_lastCheckedMinute, minute);
     if (!m_inOldCloudSchedule && !IsHoldingMode(m_scheduleStatus->GetDoorStatusMode())) {
         m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
     } else if (m_nRelayScheduleCheckType == CHECK_SCHEDULE_NONE) {
         m_nRelayScheduleCheckType = CHECK_SCHEDULE_VALID;
-    } else if (minute != m_lastScheduleStartMinute && IsAtScheduleStart(minute)) {
+    } else if (const std::optional<int64_t> start = LatestScheduleStart(minute);
+               start && *start != m_lastScheduleStartMinute && (*start == minute || *start > previous)) {
         m_nRelayScheduleCheckType = CHECK_SCHEDULE_VALID;
-        m_lastScheduleStartMinute = minute;
+        m_lastScheduleStartMinute = *start;
     }
 }
 
-bool CRelayData::IsAtScheduleStart(int64_t minute) const {
-    constexpr int kMinutesPerDay = kSecondsPerDay / kSecondsPerMinute;
+// A start that the local clock went past since the last look counts as well: summer time skips an hour of starts.
+std::optional<int64_t> CRelayData::LatestScheduleStart(int64_t minute) const {
+    constexpr int64_t kMinutesPerDay = kSecondsPerDay / kSecondsPerMinute;
     const std::optional<int64_t> start = ParseDateTime(m_scheduleStatus->GetScheduleInfoStartTime());
-    return !m_inOldCloudSchedule && start && (minute - *start / kSecondsPerMinute) % kMinutesPerDay == 0;
+    if (m_inOldCloudSchedule || !start)
+        return std::nullopt;
+    const int64_t sinceStart = (minute - *start / kSecondsPerMinute) % kMinutesPerDay;
+    return minute - (sinceStart < 0 ? sinceStart + kMinutesPerDay : sinceStart);
 }
 
 bool CRelayData::OnOpenUpdateRelayScheduleCheckType() {

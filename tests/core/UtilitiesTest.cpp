@@ -4,7 +4,10 @@
 
 #include "common/items/Phone.h"
 #include "platform/util/Files.h"
+#include "platform/util/Text.h"
+#include "platform/util/Time.h"
 #include "support/Platform.h"
+#include "support/Zones.h"
 
 namespace {
 
@@ -52,27 +55,45 @@ TEST_F(Utilities, CompressedFilesUnpackToTheirSource) {
     EXPECT_FALSE(FileExists("/tmp/none.gz"));
 }
 
-TEST_F(Utilities, TimesLoseTheirZone) {
+TEST_F(Utilities, TimesTurnIntoUtcByTheMachinesZoneAcrossSummerTime) {
+    constexpr ZoneChange kShanghai{"Shanghai", {"1991-09-14 17:00:00", 8h}, {"1991-09-14 17:00:00", 8h}};
+    constexpr ZoneChange kUtc{"UTC", {"1970-01-01 00:00:00", 0h}, {"1970-01-01 00:00:00", 0h}};
     const struct {
-        const char* name;
-        const char* text;
+        ZoneChange machine;
+        const char* zoneName;  // The time settings, as a platform would send them.
+        const char* zoneText;
         int daylightSaving;
-        int utcShift;
-        int stampShift;
-    } cases[] = {{"Shanghai", "GMT+8:00", 0, -28800, -28800},
-                 {"St_Johns", "GMT-3:30", 1, 12600 - 3600, 12600 - 1},
-                 {"Nowhere", "+8:00", 1, 0, 0},
-                 {"", "GMT", 0, 0, 0}};
-    for (const auto& zone : cases) {
-        item::kTimeZoneName.Set(zone.name);
-        item::kTimeZoneOffset.Set(zone.text);
-        item::kDaylightSaving.Set(zone.daylightSaving);
-        int64_t time = 0;
+        const char* local;  // Set, then `later` passes.
+        Duration later;
+        const char* utc;
+    } cases[] = {
+        {zone::kBerlinForward, "Berlin", "GMT+1:00", 1, "2026-03-29 01:30:00", 0s, "2026-03-29 00:30:00"},
+        {zone::kBerlinForward, "Berlin", "GMT+1:00", 1, "2026-03-29 01:30:00", 1h, "2026-03-29 01:30:00"},
+        {zone::kBerlinBack, "Berlin", "GMT+1:00", 1, "2026-10-25 01:30:00", 3h, "2026-10-25 02:30:00"},
+        {zone::kNewYorkBack, "New_York", "GMT-5:00", 1, "2026-11-01 00:30:00", 0s, "2026-11-01 04:30:00"},
+        {zone::kNewYorkBack, "New_York", "GMT-5:00", 1, "2026-11-01 00:30:00", 3h, "2026-11-01 07:30:00"},
+        {zone::kLordHoweForward, "Lord_Howe", "GMT+10:30", 1, "2026-10-04 01:45:00", 30min, "2026-10-03 15:45:00"},
+        {kShanghai, "Shanghai", "GMT+8:00", 0, "2026-06-01 12:00:00", 0s, "2026-06-01 04:00:00"},
+        {kUtc, "Shanghai", "GMT+8:00", 0, "2026-06-01 12:00:00", 0s, "2026-06-01 12:00:00"},
+        {kUtc, "St_Johns", "GMT-3:30", 1, "2026-06-01 12:00:00", 0s, "2026-06-01 12:00:00"},
+        {kUtc, "", "+8:00", 1, "2026-06-01 12:00:00", 0s, "2026-06-01 12:00:00"},
+    };
+    for (const auto& row : cases) {
+        SetZone(row.machine);
+        item::kTimeZoneName.Set(row.zoneName);
+        item::kTimeZoneOffset.Set(row.zoneText);
+        item::kDaylightSaving.Set(row.daylightSaving);
+        SetClock(row.local);
+        Skip(row.later);
+        const int64_t utc = ParseDateTime(row.utc).value();
+        const std::string trace =
+            Format("%s %s +%llds", row.machine.place, row.local, static_cast<long long>(row.later / 1s));
         uint32_t stamp = 0;
-        ConvertToUTC(&time);
         GetTimeStamp(&stamp);
-        EXPECT_EQ(time, zone.utcShift) << zone.name;
-        EXPECT_EQ(stamp - Clock::WallSeconds(), zone.stampShift) << zone.text;
+        EXPECT_EQ(stamp, utc) << trace;
+        int64_t time = Clock::WallSeconds();
+        ConvertToUTC(&time);
+        EXPECT_EQ(time, utc) << trace;
     }
 }
 

@@ -589,6 +589,30 @@ TEST_F(Relay, EndedHoldReturnsAtEachStartOfTheSchedule) {
     }
 }
 
+TEST_F(Relay, EndedHoldReturnsAtAStartThatSummerTimeSkips) {
+    // Sunday holds door A open in two periods; the second one's start, 02:30, does not exist in Berlin on 29 March.
+    SetZone(zone::kBerlinForward);
+    for (const auto& [date, beforeStart] : {std::pair{"2026-03-22", "02:29:58"}, {"2026-03-29", "01:59:58"}}) {
+        SetClock(Format("%s 01:58:00", date));
+        for (const auto& [begin, end] : {std::pair{"00:00", "02:30"}, {"02:30", "23:00"}}) {
+            NORMAL_DOOR_SCHEDULE_T period{
+                .DoorID = 1, .Mode = DoorMode::HoldOpen, .SourceType = source::kFerd, .ManualTermination = 1};
+            CopyText(period.BeginTime, begin);
+            CopyText(period.EndTime, end);
+            ASSERT_EQ(cfg_add_normal_schedule_list(&period), 0);
+        }
+        Receive(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);
+        Advance(500ms);
+        OpenAsUser(kA, "1");
+        Advance(1s);
+        ASSERT_FALSE(IsUnlocked(kA)) << date;
+        SetClock(Format("%s %s", date, beforeStart));
+        Advance(2min);
+        EXPECT_TRUE(IsUnlocked(kA)) << date << " " << kt_get_timestring(TimeText::Time);
+        ASSERT_EQ(cfg_del_schedule_by_source_type(source::kFerd, ScheduleKind::Normal), 0);
+    }
+}
+
 TEST_F(Relay, ScheduledLockdownEndsEveryHoldButAnEmergency) {
     Configure({{item::kOutputUsage[3], kRelayDoor}});
     Api(kApiHold, kH, 1);
@@ -726,22 +750,22 @@ TEST_F(Relay, StatusRecordSumsUpABurstOfChanges) {
     EXPECT_EQ(Relays().GetReportRelayStatus(), "10120222");
 }
 
-TEST_F(Relay, AnEmergencyHoldOpenAcrossSummerTimeReportsTheEndOnTheCalendarOfThen) {
+TEST_F(Relay, AnEmergencyHoldOpenAcrossSummerTimeReportsTheRealMomentOfItsEnd) {
     const struct {
         ZoneChange change;
         const char* start;
         int minutes;
-        const char* end;
+        const char* endInUtc;
     } holds[] = {
-        {zone::kBerlinForward, "2026-03-29 01:55:00", 10, "2026-03-29 03:05:00"},
-        {zone::kNewYorkBack, "2026-11-01 00:58:00", 70, "2026-11-01 01:08:00"},
-        {zone::kLordHoweForward, "2026-10-04 01:55:00", 10, "2026-10-04 02:35:00"},
+        {zone::kBerlinForward, "2026-03-29 01:55:00", 10, "2026-03-29 01:05:00"},
+        {zone::kNewYorkBack, "2026-11-01 00:58:00", 70, "2026-11-01 06:08:00"},  // 01:08 the second time.
+        {zone::kLordHoweForward, "2026-10-04 01:55:00", 10, "2026-10-03 15:35:00"},
     };
-    for (const auto& [change, start, minutes, end] : holds) {
+    for (const auto& [change, start, minutes, endInUtc] : holds) {
         SetZone(change);
         SetClock(start);
         Emergency(true, "3", minutes);
-        EXPECT_EQ(LatestStatus().holdOpenStopTime[kC], CRelayControl::TransTimestamp(end)) << change.place;
+        EXPECT_EQ(LatestStatus().holdOpenStopTime[kC], ParseDateTime(endInUtc)) << change.place;
         Emergency(false, "3");
     }
 }
