@@ -658,14 +658,17 @@ TEST_F(OsdpSlots, AReaderThatFallsSilentJustBeforeAKeyChangeHoldsNobodyBackAndMi
 
 TEST_F(OsdpSlots, AKeySetByHandReplacesWhatAHalfFinishedChangeLeft) {
     ConnectAndPoll(true, 2);
-    slots[1]->reader.refused = Code::KeySet;
+    slots[1]->reader.ignored = Code::KeySet;  // The change waits for it.
     keys->BeginChange(kNewKey, {1, 2});
-    EXPECT_TRUE(ReadsCards(0) && ReadsCards(1));
+    Turns(3);
+    ASSERT_EQ(Far().key, ParseKey(kNewKey));
     EXPECT_EQ(item::kOsdpBaseKey[0].Get(), "");
 
+    slots[1]->reader.ignored.reset();
     Far().key = {9};
     item::kOsdpBaseKey[0].Set(HexOf(Far().key));
     Reload();
+    EXPECT_EQ(item::kOsdpKeyChange[0].Get(), "");
     EXPECT_TRUE(ReadsCards(0));
     EXPECT_FALSE(ReadsCards(1));
 }

@@ -83,6 +83,18 @@ protected:
         Receive(MSG_CTRL_DOORPHONE_OSDP_SET_SCBK, kPort, 0, key.data(), key.size());
     }
 
+    /// Saves of the port's key fail, as on a full disk, or succeed again.
+    static void FailSavesOfTheKey(bool fail) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) {
+            db.RunScript(fail ? Format("CREATE TRIGGER full BEFORE INSERT ON items WHEN NEW.key = %d "
+                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                                       item::kOsdpBaseKey[kPort].key)
+                                    .c_str()
+                              : "DROP TRIGGER full");
+        }),
+                  0);
+    }
+
     static std::vector<int> Addresses() {
         std::vector<int> addresses;
         for (int slot = 0; slot < kOsdpReadersPerPort; ++slot)
@@ -456,73 +468,122 @@ TEST_F(OsdpStation, AKeyChangeAskedWhileOneRunsIsRefusedAndTheFirstEndsWithOneKe
     EXPECT_TRUE(CardOpensDoor(second));
 }
 
-/// The station stops while the second reader's KEYSET is on its way, or before it is sent. It has reached the
-/// reader, whose answer is lost; it is lost; or it is not sent yet.
-class OsdpStopDuringKeyChange : public OsdpStation, public testing::WithParamInterface<const char*> {
-protected:
-    static bool IsSent() { return GetParam() != std::string_view("NotSent"); }
-    static bool Arrives() { return GetParam() != std::string_view("Lost"); }
-};
-INSTANTIATE_TEST_SUITE_P(, OsdpStopDuringKeyChange, testing::Values("Reached", "Lost", "NotSent"),
-                         [](auto row) { return row.param; });
+/// Whether the station has stored that the reader took the new key.
+bool StoredAsTaken(int address) {
+    const std::string keys = item::kOsdpReaderKeys[kPort].Get();
+    const std::string entry = Format(";%d=%s", address, ToUpper(kNewKey).c_str());
+    return keys.find(entry + ";") != std::string::npos || keys.ends_with(entry);
+}
 
-TEST_P(OsdpStopDuringKeyChange, TheChangeGoesOnAfterTheRestartAndNamesAtOnceAReaderThatMissedIt) {
+/// A step of a key change to both readers, at which the station stops. The first reader is sent the key first.
+struct StopStep {
+    const char* name;
+    /// Once this reader's KEYSET is on the wire, where it is lost or taken with its answer lost ...
+    int keySetTo = 0;
+    bool arrives = false;
+    /// ... or once the station has stored this.
+    bool (*stored)() = nullptr;
+    bool failCommitSave = false;
+    /// The first reader's answers to KEYSET are lost, and the second signs that it refuses the key.
+    bool secondRefuses = false;
+    /// Who is left on the old key in the end: locked out, or kept there after its refusal.
+    int missed = 0;
+    int declined = 0;
+};
+
+const StopStep kStopSteps[] = {
+    {.name = "BeforeAnyKeySet", .stored = [] { return true; }},
+    {.name = "FirstKeySetLost", .keySetTo = kAddress, .missed = kAddress},
+    {.name = "FirstKeySetTakenAnswerLost", .keySetTo = kAddress, .arrives = true},
+    {.name = "AfterFirstAck", .stored = [] { return StoredAsTaken(kAddress); }},
+    {.name = "SecondKeySetLost", .keySetTo = 100, .missed = 100},
+    {.name = "SecondKeySetTakenAnswerLost", .keySetTo = 100, .arrives = true},
+    {.name = "AfterSecondAckBeforeCommitSave", .stored = [] { return StoredAsTaken(100); }, .failCommitSave = true},
+    {.name = "AfterCommitSave", .stored = [] { return item::kOsdpBaseKey[kPort].Get() == kNewKey; }},
+    {.name = "AfterSecondRefusal",
+     .stored = [] { return item::kOsdpKeyChange[kPort].Get().ends_with(";100"); },
+     .secondRefuses = true,
+     .declined = 100},
+};
+
+class OsdpStopDuringKeyChange : public OsdpStation, public testing::WithParamInterface<StopStep> {
+protected:
+    FakeReader& At(int address) { return address == kAddress ? reader : second; }
+};
+INSTANTIATE_TEST_SUITE_P(, OsdpStopDuringKeyChange, testing::ValuesIn(kStopSteps),
+                         [](auto step) { return step.param.name; });
+
+/// After the restart the change completes, or names at once the reader that it left out, and the next change leaves
+/// both readers reading.
+TEST_P(OsdpStopDuringKeyChange, TheChangeEndsAfterTheRestartWithEachReaderOnAKeyThatTheStationKnows) {
+    const StopStep& step = GetParam();
     ConnectSecond();
     Advance(10s);
-    bool sent = false;
+    bool reached = false;
     bus.interloper = [&](const Frame& command) {
-        if (command.address == second.address && command.code == Code::KeySet && !sent) {
-            sent = true;
-            (Arrives() ? second.unanswered : second.ignored) = Code::KeySet;
-        }
+        if (command.address == step.keySetTo && command.code == Code::KeySet && !std::exchange(reached, true))
+            (step.arrives ? At(step.keySetTo).unanswered : At(step.keySetTo).ignored) = Code::KeySet;
         return Buffer();
     };
+    if (step.secondRefuses) {
+        reader.unanswered = Code::KeySet;
+        second.refused = Code::KeySet;
+    }
+    if (step.failCommitSave)
+        FailSavesOfTheKey(true);
     // Right after the second reader's turn, so that the first is sent the key first.
     second.TakeCommands();
     while (second.TakeCommands().empty())
         Advance(20ms);
     ChangeKey();
-    for (int step = 0; step < 100 && !(IsSent() ? sent : reader.key == ParseKey(kNewKey)); ++step)
+    for (int wait = 0; wait < 200 && !(step.stored ? step.stored() : reached); ++wait)
         Advance(20ms);
-    ASSERT_EQ(reader.key, ParseKey(kNewKey));
-    ASSERT_EQ(sent, IsSent());
+    ASSERT_TRUE(step.stored ? step.stored() : reached);
     Restart([&] {
         bus.interloper = nullptr;
-        second.unanswered.reset();
-        second.ignored.reset();
+        for (FakeReader* each : {&reader, &second})
+            each->unanswered = each->ignored = each->refused = std::nullopt;
+        if (step.failCommitSave)
+            FailSavesOfTheKey(false);
         PlugIn();
     });
     Advance(25s);
     EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
     EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
-    const bool missed = IsSent() && !Arrives();
-    EXPECT_EQ(second.key, missed ? kDefaultKey : ParseKey(kNewKey));
-    EXPECT_EQ(Logged(Format("OSDP RS485 %d reader %d missed the key change", kPort + 1, second.address)), missed);
-    EXPECT_EQ(StatusOf(2), missed ? 12 : 0);
+    for (const int slot : {0, 2}) {
+        FakeReader& each = At(Addresses()[slot]);
+        const bool leftOut = each.address == step.missed || each.address == step.declined;
+        EXPECT_EQ(each.key, leftOut ? kDefaultKey : ParseKey(kNewKey)) << each.address;
+        EXPECT_EQ(StatusOf(slot), leftOut ? 12 : 0) << each.address;
+        EXPECT_EQ(Logged(Format("OSDP RS485 %d reader %d missed the key change", kPort + 1, each.address)),
+                  each.address == step.missed)
+            << each.address;
+        EXPECT_EQ(Logged(Format("OSDP RS485 %d reader %d refused the new key", kPort + 1, each.address)),
+                  each.address == step.declined)
+            << each.address;
+    }
+    for (FakeReader* each : {&reader, &second})
+        EXPECT_EQ(CardOpensDoor(*each), each->address != step.missed) << each->address;
 
-    // Given the key by hand, it is let in, and takes part in the next change.
-    second.key = *ParseKey(kNewKey);
-    second.PowerCycle();
-    Advance(15s);
+    // The one that missed it is given the key by hand; both take the next change.
+    if (step.missed != 0) {
+        At(step.missed).key = *ParseKey(kNewKey);
+        At(step.missed).PowerCycle();
+        Advance(15s);
+    }
     ChangeKey(kOtherKey);
     Advance(25s);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kOtherKey);
+    EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+    EXPECT_EQ(reader.key, ParseKey(kOtherKey));
     EXPECT_EQ(second.key, ParseKey(kOtherKey));
+    EXPECT_THAT((std::array{StatusOf(0), StatusOf(2)}), ElementsAre(0, 0));
     EXPECT_TRUE(CardOpensDoor());
     EXPECT_TRUE(CardOpensDoor(second));
 }
 
 TEST_F(OsdpStation, AKeyChangeWhoseEndCannotBeSavedGoesOnUntilItIs) {
-    const auto failSavesOfTheKey = [](bool fail) {
-        ASSERT_EQ(ConfigStore().Write([&](Database& db) {
-            db.RunScript(fail ? Format("CREATE TRIGGER full BEFORE INSERT ON items WHEN NEW.key = %d "
-                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                                       item::kOsdpBaseKey[kPort].key)
-                                    .c_str()
-                              : "DROP TRIGGER full");
-        }),
-                  0);
-    };
-    failSavesOfTheKey(true);
+    FailSavesOfTheKey(true);
     ChangeKey();
     Advance(25s);
     EXPECT_EQ(reader.key, ParseKey(kNewKey));
@@ -532,7 +593,7 @@ TEST_F(OsdpStation, AKeyChangeWhoseEndCannotBeSavedGoesOnUntilItIs) {
 
     Restart([&] { PlugIn(); });
     EXPECT_TRUE(CardOpensDoor());
-    failSavesOfTheKey(false);
+    FailSavesOfTheKey(false);
     Advance(5s);
     EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
     EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
@@ -675,98 +736,114 @@ TEST(OsdpHost, ASecureReaderOnASerialDeviceOpensTheDoor) {
     EXPECT_EQ(host.Finish(), 0);
 }
 
-TEST(OsdpHost, AReaderCutOffFromAKeyChangeIsLockedOutAcrossARestart) {
-    FakeReader reader(kAddress, true);
-    FakeReader cut(kAddress + 1, true);
-    FakeBus bus({&reader, &cut});
-    cut.ignored = Code::KeySet;
-    bus.eavesdropper = [&](const Frame& command) {
-        if (command.address == cut.address && command.code == Code::KeySet)
-            cut.connected = false;
-    };
-    bus.Start();
-    const TemporaryFolder folder;
-    const std::string root = folder.Path() + "/root";
-    const std::string settings =
-        folder.Write("settings", "51 25 1\n51 41 1\n51 57 5\n51 58 6\n51 1107 128\n51 1108 128\n");
-    const std::vector<std::string> options{"--settings", settings, "--rs485", "0=" + bus.Device()};
-    const auto touch = [&](const std::function<bool()>& change) {
+/// The host with two secure readers for door 1 on port A, at addresses 5 and 6, and Ann's card.
+class OsdpHostPair : public testing::Test {
+protected:
+    OsdpHostPair() { bus.Start(); }
+
+    /// Touches the readers and the relay, which the bus's thread uses.
+    bool Touch(const std::function<bool()>& change) {
         const std::lock_guard lock(bus.mutex);
         return change();
-    };
+    }
+
+    /// Starts the host on the root of before, with Ann's card the first time.
+    std::unique_ptr<HostProcess> StartHost() {
+        auto host = std::make_unique<HostProcess>(root, options);
+        if (std::exchange(m_first, false)) {
+            host->Type("user add id=P1 card=123456");
+            EXPECT_TRUE(host->Expect("user P1 added")) << host->Errors();
+        }
+        return host;
+    }
+
+    void ChangeKey(HostProcess& host) { host.Type("msg 0x5402a 0 0 33 0:00112233445566778899AABBCCDDEEFF"); }
+
+    std::string Log() const { return folder.Read("root/var/log/doorphone.log"); }
+
+    FakeReader reader{kAddress, true};
+    FakeReader cut{kAddress + 1, true};
+    FakeBus bus{{&reader, &cut}};
+    const TemporaryFolder folder;
+    const std::string root = folder.Path() + "/root";
+    const std::vector<std::string> options{
+        "--settings", folder.Write("settings", "51 25 1\n51 41 1\n51 57 5\n51 58 6\n51 1107 128\n51 1108 128\n"),
+        "--rs485", "0=" + bus.Device()};
+
+private:
+    bool m_first = true;
+};
+
+TEST_F(OsdpHostPair, AReaderCutOffFromAKeyChangeIsLockedOutAcrossARestart) {
+    Touch([&] {
+        cut.ignored = Code::KeySet;
+        bus.eavesdropper = [&](const Frame& command) {
+            if (command.address == cut.address && command.code == Code::KeySet)
+                cut.connected = false;
+        };
+        return true;
+    });
     const auto showsLockedOut = [&](HostProcess& host) { return ShowsStatus(host, 1, 12); };
     const auto onlyTheFirstReaderOpens = [&](HostProcess& host) {
-        touch([&] {
+        Touch([&] {
             cut.TakeCommands();
             cut.PresentCard("12345680", 26);
             return true;
         });
         EXPECT_TRUE(
-            Eventually([&] { return touch([&] { return cut.TakeCommands().find("CHLNG") != std::string::npos; }); }));
-        touch([&] {
+            Eventually([&] { return Touch([&] { return cut.TakeCommands().find("CHLNG") != std::string::npos; }); }));
+        Touch([&] {
             reader.PresentCard("12345680", 26);
             return true;
         });
         EXPECT_TRUE(host.Expect("OPENDOOR_LOG"));
-        EXPECT_FALSE(touch([&] { return cut.news.empty(); })) << "its card was taken";
+        EXPECT_FALSE(Touch([&] { return cut.news.empty(); })) << "its card was taken";
     };
 
     {
-        HostProcess host(root, options);
-        host.Type("user add id=P1 card=123456");
-        ASSERT_TRUE(host.Expect("user P1 added")) << host.Errors();
-        host.Type("msg 0x5402a 0 0 33 0:00112233445566778899AABBCCDDEEFF");
-        ASSERT_TRUE(Eventually([&] { return touch([&] { return reader.key == ParseKey(kNewKey); }); }));
+        const auto host = StartHost();
+        ChangeKey(*host);
+        ASSERT_TRUE(Eventually([&] { return Touch([&] { return reader.key == ParseKey(kNewKey); }); }));
         ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(root + "/tmp/osdp_set_succ"); }));
-        touch([&] { return cut.connected = true; });
-        EXPECT_TRUE(showsLockedOut(host));
-        onlyTheFirstReaderOpens(host);
-        EXPECT_EQ(host.Finish(), 0);
+        Touch([&] { return cut.connected = true; });
+        EXPECT_TRUE(showsLockedOut(*host));
+        onlyTheFirstReaderOpens(*host);
+        EXPECT_EQ(host->Finish(), 0);
     }
-    HostProcess host(root, options);
-    EXPECT_TRUE(showsLockedOut(host));
-    onlyTheFirstReaderOpens(host);
-    EXPECT_EQ(host.Finish(), 0);
-    EXPECT_THAT(folder.Read("root/var/log/doorphone.log"), HasSubstr("OSDP RS485 1 reader 6 missed the key change"));
+    const auto host = StartHost();
+    EXPECT_TRUE(showsLockedOut(*host));
+    onlyTheFirstReaderOpens(*host);
+    EXPECT_EQ(host->Finish(), 0);
+    EXPECT_THAT(Log(), HasSubstr("OSDP RS485 1 reader 6 missed the key change"));
 }
 
 /// The station is killed as soon as it has sent the second reader a KEYSET, which never reaches it.
-TEST(OsdpHost, AKeyChangeCutShortByAKillGoesOnAfterTheRestartAndNamesTheReaderThatMissedIt) {
-    FakeReader reader(kAddress, true);
-    FakeReader cut(kAddress + 1, true);
-    FakeBus bus({&reader, &cut});
+TEST_F(OsdpHostPair, AKeyChangeCutShortByAKillGoesOnAfterTheRestartAndNamesTheReaderThatMissedIt) {
     bool sent = false;
-    bus.interloper = [&](const Frame& command) {
-        if (command.address == cut.address && command.code == Code::KeySet) {
-            sent = true;
-            cut.ignored = Code::KeySet;
-        }
-        return Buffer();
-    };
-    bus.Start();
-    const TemporaryFolder folder;
-    const std::string root = folder.Path() + "/root";
-    const std::string settings =
-        folder.Write("settings", "51 25 1\n51 41 1\n51 57 5\n51 58 6\n51 1107 128\n51 1108 128\n");
-    const std::vector<std::string> options{"--settings", settings, "--rs485", "0=" + bus.Device()};
-    const auto touch = [&](const std::function<bool()>& look) {
-        const std::lock_guard lock(bus.mutex);
-        return look();
-    };
+    Touch([&] {
+        bus.interloper = [&](const Frame& command) {
+            if (command.address == cut.address && command.code == Code::KeySet) {
+                sent = true;
+                cut.ignored = Code::KeySet;
+            }
+            return Buffer();
+        };
+        return true;
+    });
     {
-        HostProcess host(root, options);
-        ASSERT_TRUE(ShowsStatus(host, 0, 0) && ShowsStatus(host, 1, 0)) << host.Errors();
-        host.Type("msg 0x5402a 0 0 33 0:00112233445566778899AABBCCDDEEFF");
-        ASSERT_TRUE(Eventually([&] { return touch([&] { return sent; }); }));
-        host.Signal(SIGKILL);
-        host.Finish();
+        const auto host = StartHost();
+        ASSERT_TRUE(ShowsStatus(*host, 0, 0) && ShowsStatus(*host, 1, 0)) << host->Errors();
+        ChangeKey(*host);
+        ASSERT_TRUE(Eventually([&] { return Touch([&] { return sent; }); }));
+        host->Signal(SIGKILL);
+        host->Finish();
     }
-    HostProcess host(root, options);
-    EXPECT_TRUE(ShowsStatus(host, 1, 12));
+    const auto host = StartHost();
+    EXPECT_TRUE(ShowsStatus(*host, 1, 12));
     EXPECT_TRUE(std::filesystem::exists(root + "/tmp/osdp_set_succ"));
-    EXPECT_TRUE(touch([&] { return reader.key == ParseKey(kNewKey) && cut.key == kDefaultKey; }));
-    EXPECT_EQ(host.Finish(), 0);
-    const std::string log = folder.Read("root/var/log/doorphone.log");
+    EXPECT_TRUE(Touch([&] { return reader.key == ParseKey(kNewKey) && cut.key == kDefaultKey; }));
+    EXPECT_EQ(host->Finish(), 0);
+    const std::string log = Log();
     EXPECT_THAT(log, HasSubstr("OSDP RS485 1 key change goes on"));
     EXPECT_THAT(log, HasSubstr("Set RS4851 Reader5 Key Succ 0"));
     EXPECT_THAT(log, HasSubstr("OSDP RS485 1 reader 6 missed the key change: it must be given the new key by hand"));
@@ -774,32 +851,67 @@ TEST(OsdpHost, AKeyChangeCutShortByAKillGoesOnAfterTheRestartAndNamesTheReaderTh
 
 }  // namespace
 
-/// One of the two readers signs that it refuses the new key, which ends the change. Neither is locked out by it, at
-/// once or at the next change, which both readers take.
-TEST_F(OsdpStation, AReaderThatSignsThatItRefusesTheKeyEndsTheChangeAndTakesTheNext) {
+/// Readers sign that they refuse the new key. The change ends with every other reader on the new key, and each refuser
+/// named, on the key that it proved, at its own address alone; with nobody on the new key, it ends with none. The next
+/// change, after a restart, finds each reader on the key that it holds, and both take it.
+TEST_F(OsdpStation, AKeyChangeThatReadersSignThatTheyRefuseEndsWithEachNamedOnTheKeyThatItHolds) {
     ConnectSecond();
     Advance(10s);
     struct Row {
-        FakeReader* refuser;
+        std::vector<FakeReader*> refusers;
         std::string_view refusedKey;
         std::string_view next;
     };
-    for (const auto& [refuser, refusedKey, next] : {Row{&second, kNewKey, "4142434445464748494a4b4c4d4e4f50"},
-                                                    Row{&reader, kOtherKey, "5152535455565758595a5b5c5d5e5f60"}}) {
-        refuser->refused = Code::KeySet;
+    // The first reader is sent the key first: it takes it before the second refuses, or refuses before the second
+    // takes it.
+    const Row rows[] = {
+        {{&second}, kNewKey, "4142434445464748494a4b4c4d4e4f50"},
+        {{&reader}, kOtherKey, "5152535455565758595a5b5c5d5e5f60"},
+        {{&reader, &second}, kNewKey, "6162636465666768696a6b6c6d6e6f70"},
+    };
+    for (const auto& [refusers, refusedKey, next] : rows) {
+        const std::string before = item::kOsdpBaseKey[kPort].Get();
+        const std::string oldKey = before.empty() ? HexOf(kDefaultKey) : ToUpper(before);
+        for (FakeReader* refuser : refusers)
+            refuser->refused = Code::KeySet;
         ChangeKey(refusedKey);
         Advance(25s);
-        refuser->refused.reset();
-        const std::string name = Format("reader %d refuses", refuser->address);
-        EXPECT_TRUE(Logged(Format("OSDP RS485 %d %s the new key", kPort + 1, name.c_str()))) << name;
+        for (FakeReader* refuser : refusers)
+            refuser->refused.reset();
+        const bool oneTookIt = refusers.size() == 1;
+        const std::string name = Format("%d refusing %s", refusers.front()->address, std::string(refusedKey).c_str());
         EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "") << name;
-        EXPECT_TRUE(CardOpensDoor()) << name;
-        EXPECT_TRUE(CardOpensDoor(second)) << name;
+        EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), oneTookIt ? refusedKey : before) << name;
+        EXPECT_EQ(
+            item::kOsdpReaderKeys[kPort].Get(),
+            oneTookIt ? Format("%s;%d=%s", ToUpper(refusedKey).c_str(), refusers.front()->address, oldKey.c_str()) : "")
+            << name;
+        for (FakeReader* refuser : refusers) {
+            EXPECT_TRUE(Logged(Format("OSDP RS485 %d reader %d refuses the new key", kPort + 1, refuser->address)))
+                << name;
+            EXPECT_EQ(HexOf(refuser->key), oldKey) << name;
+        }
+        EXPECT_EQ(Logged(Format("OSDP RS485 %d reader %d refused the new key: it keeps its old one", kPort + 1,
+                                refusers.front()->address)),
+                  oneTookIt)
+            << name;
+        const int refuserSlot = refusers.front() == &reader ? 0 : 2;
+        EXPECT_THAT((std::array{StatusOf(refuserSlot), StatusOf(2 - refuserSlot)}), ElementsAre(oneTookIt ? 12 : 0, 0))
+            << name;
+        for (int restart = 0; restart < 2; ++restart) {
+            EXPECT_TRUE(CardOpensDoor()) << name;
+            EXPECT_TRUE(CardOpensDoor(second)) << name;
+            EXPECT_EQ(StatusOf(refuserSlot), oneTookIt ? 12 : 0) << name;
+            Restart([&] { PlugIn(); });
+            Advance(15s);
+        }
 
         ChangeKey(next);
         Advance(60s);
         EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), next) << name;
         EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "") << name;
+        EXPECT_EQ(reader.key, ParseKey(next)) << name;
+        EXPECT_EQ(second.key, ParseKey(next)) << name;
         EXPECT_THAT((std::array{StatusOf(0), StatusOf(2)}), ElementsAre(0, 0)) << name;
         EXPECT_TRUE(CardOpensDoor()) << name;
         EXPECT_TRUE(CardOpensDoor(second)) << name;

@@ -11,9 +11,10 @@
 #include "readers/osdp/Reader.h"
 
 // The entries are stored as "PORTKEY;ADDRESS=KEY,KEY;ADDRESS=KEY". They are void under any other port key. One that
-// holds the port's key alone is a reader that has yet to prove it after a change. A running change is stored as
-// "NEWKEY;ADDRESS,ADDRESS": the key as it was asked for, and the readers that it waits for. Which of them were sent
-// the key, and which took it, the entries tell.
+// holds the port's key alone is a reader that has yet to prove it after a change; one that holds another key alone
+// refused the last change, and keeps that key. A running change is stored as "NEWKEY;ADDRESS,ADDRESS;ADDRESS": the key
+// as it was asked for, the readers that it waits for, and those that refused it. Which of them were sent the key, and
+// which took it, the entries tell.
 
 namespace osdp {
 namespace {
@@ -92,6 +93,8 @@ void KeyRing::LoadChange() {
     Change change{.key = *key, .keyText = std::string(fields.front())};
     for (const std::string_view address : fields.size() > 1 ? Split(fields[1], ",") : std::vector<std::string_view>())
         change.needed.insert(ToInt(address));
+    for (const std::string_view address : fields.size() > 2 ? Split(fields[2], ",") : std::vector<std::string_view>())
+        change.declined.insert(ToInt(address));
     for (const auto& [address, keys] : m_keys.readerKeys) {
         if (keys.front() != *key)
             continue;
@@ -126,6 +129,11 @@ void KeyRing::WriteItems(const Keys& keys) const {
     std::string change = keys.change ? keys.change->keyText + ";" : "";
     for (const int address : keys.change ? keys.change->needed : std::set<int>())
         change += Format(change.ends_with(';') ? "%d" : ",%d", address);
+    if (keys.change && !keys.change->declined.empty()) {
+        change += ';';
+        for (const int address : keys.change->declined)
+            change += Format(change.ends_with(';') ? "%d" : ",%d", address);
+    }
     item::kOsdpKeyChange[m_port].Set(change);
 }
 
@@ -143,6 +151,14 @@ bool KeyRing::Accepts(int address, const Key& key) const {
 bool KeyRing::MayHaveMissedChange(int address) const {
     const auto own = m_keys.readerKeys.find(address);
     return own != m_keys.readerKeys.end() && own->second.size() == 1 && own->second.front() == m_keys.portKey;
+}
+
+bool KeyRing::KeepsRefusedChangesKey(int address) const {
+    const auto own = m_keys.readerKeys.find(address);
+    if (own == m_keys.readerKeys.end() || own->second.size() != 1 || own->second.front() == m_keys.portKey)
+        return false;
+    // Not one that has taken the key of the change that runs.
+    return !m_keys.change || own->second.front() != m_keys.change->key;
 }
 
 void KeyRing::OnProven(int address, const Key& key) {
@@ -211,7 +227,7 @@ std::optional<Key> KeyRing::Offer(int address, const Key& keyInUse) {
     // A commit that could not be saved is tried again.
     if (!m_keys.change->installed.empty())
         CommitIfComplete(*m_keys.change->installed.begin());
-    if (!m_keys.change || m_keys.change->offered.contains(address))
+    if (!m_keys.change || m_keys.change->offered.contains(address) || m_keys.change->declined.contains(address))
         return std::nullopt;
     if (WasSentKeyUnder(address, keyInUse)) {
         LogRefusal(address);
@@ -256,12 +272,15 @@ void KeyRing::LeaveOut(int address) {
         return;
     Keys next = m_keys;
     next.change->needed.erase(address);
-    if (!Store(std::move(next)))
-        return;
+    if (Store(std::move(next)))
+        EndIfDone();
+}
+
+void KeyRing::EndIfDone() {
     if (!m_keys.change->installed.empty())
         CommitIfComplete(*m_keys.change->installed.begin());
     else if (m_keys.change->needed.empty())
-        AbandonChange();  // Nobody took the key, so nobody is locked out.
+        AbandonChange();  // Nobody took the key, so every reader keeps the port's.
 }
 
 void KeyRing::LeaveOutRemovedReaders() {
@@ -294,15 +313,19 @@ void KeyRing::OnRefused(int address, const Key& keyInUse) {
     // Its entry would otherwise tell that it may hold the new key, and keep it out of the next change.
     Keys next = m_keys;
     SetProven(next, address, keyInUse);
+    next.change->needed.erase(address);
+    next.change->declined.insert(address);
     if (Store(std::move(next)))
-        AbandonChange();
+        EndIfDone();
 }
 
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the change may be the one that ends here.
 void KeyRing::Commit(int address, Change change) {
     Keys next{.portKey = change.key};
     for (const int other : ConfiguredAddresses()) {
-        if (!change.installed.contains(other))
+        if (change.declined.contains(other))
+            next.readerKeys[other] = {KeysOf(other).front()};
+        else if (!change.installed.contains(other))
             next.readerKeys[other] = {change.key};
     }
     const int result = WriteScbkValueTocfg(change.keyText, std::move(next));
@@ -327,7 +350,9 @@ void KeyRing::NameLeftOut(const Change& change) const {
         const int address = item::kOsdpAddress[ReaderIndex(m_port, slot)].Get();
         if (address == kNoOsdpAddress || change.installed.contains(address))
             continue;
-        if (change.offered.contains(address) && !change.refused.contains(address)) {
+        if (change.declined.contains(address)) {
+            ReportRefusedChange(m_port, slot, address);
+        } else if (change.offered.contains(address) && !change.refused.contains(address)) {
             kt_log_err("%s-%s-%d: OSDP RS485 %d reader %d was sent the new key, but has not been heard with it since",
                        KT_HERE, m_port + 1, address);
         } else {

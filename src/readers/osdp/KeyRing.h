@@ -19,9 +19,10 @@ namespace osdp {
 /// key after all is sent no key under it again, and misses the change. Readers are known by their addresses here.
 ///
 /// A change is kept on the disk too, from the moment it is asked for, and goes on after a restart. Only one runs at a
-/// time. It ends once every reader that it waits for has taken the new key or cannot be reached, and then names those
-/// that did not take it. From then on the old key is worth nothing at any address, and every reader that did not
-/// acknowledge the new key has to prove it: its entry then holds the port's key alone.
+/// time. It ends once every reader that it waits for has taken the new key, refused it or cannot be reached, and then
+/// names those that did not take it. From then on the old key is worth nothing at any address but those of the readers
+/// that signed a refusal: each keeps the key that it proved, at its own address alone, until it takes a new one. Every
+/// other reader that did not acknowledge the new key has to prove it: its entry then holds the port's key alone.
 class KeyRing {
 public:
     explicit KeyRing(int port) : m_port(port) {}
@@ -38,6 +39,8 @@ public:
     bool Accepts(int address, const Key& key) const;
     /// Whether the reader may have missed the last change: it has not proven the port's key since.
     bool MayHaveMissedChange(int address) const;
+    /// Whether the reader refused the last change, and runs on another key than the port's.
+    bool KeepsRefusedChangesKey(int address) const;
     /// A handshake has shown which key the reader holds.
     void OnProven(int address, const Key& key);
 
@@ -54,7 +57,8 @@ public:
     void LeaveOutRemovedReaders();
     /// The readers keep the keys that they have by now.
     void AbandonChange();
-    /// The reader has signed, under the key that it holds, that it did not take the new one: the change ends.
+    /// The reader has signed, under the key that it holds, that it did not take the new one, and keeps that key. The
+    /// change goes on without it.
     void OnRefused(int address, const Key& keyInUse);
 
 private:
@@ -66,6 +70,8 @@ private:
         std::set<int> installed;
         /// Those that proved the old key after they were sent the new one.
         std::set<int> refused;
+        /// Those that signed that they refuse the new key.
+        std::set<int> declined;
     };
 
     /// What is kept on the disk. It changes as a whole, and only once it is saved.
@@ -88,6 +94,8 @@ private:
     /// may not be the reader that was sent the new one, so none is sent under it again, in this change or the next.
     bool WasSentKeyUnder(int address, const Key& keyInUse) const;
     void LogRefusal(int address);
+    /// Once the change waits for nobody: commits it, or drops it when nobody took the key.
+    void EndIfDone();
     void CommitIfComplete(int address);
     void Commit(int address, Change change);
     /// Says at once which readers did not take the key.

@@ -96,6 +96,14 @@ void ReportMissedChange(int port, int slot, int address) {
     item::kOsdpStatusCode[ReaderIndex(port, slot)].Set(static_cast<int>(Health::SecureChannelRefused));
 }
 
+void ReportRefusedChange(int port, int slot, int address) {
+    kt_log_err(
+        "%s-%s-%d: OSDP RS485 %d reader %d refused the new key: it keeps its old one, at its own address alone, "
+        "until it takes a new one",
+        KT_HERE, port + 1, address);
+    item::kOsdpStatusCode[ReaderIndex(port, slot)].Set(static_cast<int>(Health::SecureChannelRefused));
+}
+
 Reader::Reader(int port, int slot, KeyRing& keys, const ReaderServices& services)
     : m_port(port), m_slot(slot), m_keys(keys), m_services(services) {}
 
@@ -143,6 +151,9 @@ Health Reader::StoredHealth() const {
 }
 
 void Reader::Report(Health health) const {
+    // It works, but on another key than the port's readers, which the installer has to see.
+    if (health == Health::Good && m_keys.KeepsRefusedChangesKey(m_address))
+        health = Health::SecureChannelRefused;
     if (health != StoredHealth())
         item::kOsdpStatusCode[Index()].Set(static_cast<int>(health));
 }

@@ -48,6 +48,8 @@ enum class Health : int {
 void ClearReaderItems(int readerIndex);
 /// Logs that the reader is locked out by the last key change, and shows it in its status.
 void ReportMissedChange(int port, int slot, int address);
+/// Logs that the reader refused the last key change and keeps its old key, and shows it in its status.
+void ReportRefusedChange(int port, int slot, int address);
 
 /// What a reader needs from outside.
 struct ReaderServices {
