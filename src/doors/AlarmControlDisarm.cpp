@@ -21,8 +21,7 @@ std::string KeyOf(AlarmKind kind, int input) {
 
 /// 0 when alarms do not end by time.
 int AutoDisarmMinutes() {
-    constexpr std::array kMinutes = {0, 10, 30, 60, 90, 120, 240};
-    return item::kAdminDisarm.IsOn() ? kMinutes.at(item::kAutoDisarmTime.Get()) : 0;
+    return item::kAdminDisarm.IsOn() ? item::kAutoDisarmMinutes[item::kAutoDisarmTime.Get()] : 0;
 }
 
 Duration AdminDisarmWindow() {

@@ -8,7 +8,7 @@
 // How the twelve inputs are laid out. Door sensors and exit buttons alternate; the auxiliary inputs follow.
 
 inline constexpr int kNoInput = -1;
-inline constexpr int kFirstAuxInput = 8;
+inline constexpr int kFirstAuxInput = kInputCount - kAuxInputCount;
 
 inline constexpr std::array<std::string_view, kInputCount> kInputNames = {
     "DPS1", "REX1", "DPS2", "REX2", "DPS3", "REX3", "DPS4", "REX4", "AUX IN1", "AUX IN2", "AUX IN3", "AUX IN4"};

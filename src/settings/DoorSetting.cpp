@@ -76,7 +76,9 @@ int CDoorSetting::GetDoorLock(DOORSETTING_LOCK* lock) {
     if (GetRecord(lock, DoorFields) != 0)
         return -1;
     for (size_t relay = 0; relay < std::size(kLockKeys); ++relay) {
-        lock->nDtmfKey[relay] = LockKeyTextToCode(kLockKeys[relay].Get());
+        // The keys of relays A and B as they open the door; the third is only kept.
+        const bool opens = relay < item::kDtmfSingleKey.size();
+        lock->nDtmfKey[relay] = opens ? item::kDtmfSingleKey[relay].Get() : LockKeyTextToCode(kLockKeys[relay].Get());
         std::string sequence = item::kLockKeySequences[relay].Get();
         sequence.resize(std::size(lock->nKeySequence[relay]));
         std::ranges::transform(sequence, lock->nKeySequence[relay], LockKeyCharToCode);

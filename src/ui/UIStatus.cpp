@@ -1,6 +1,7 @@
 #include "ui/UIStatus.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "calls/CallControl.h"
@@ -30,6 +31,7 @@ void CUIStatus::Init() {
     UpdateLed(true);
     m_timers.SetTimer(TIMER_ID_LED_SLOW, kSlowBlinkTicks);
     m_timers.SetTimer(TIMER_ID_LED_FAST, kFastBlinkTicks);
+    static_assert(std::size(item::kBlfLedPatterns) == kBlfPatternCount);
     std::ranges::transform(item::kBlfLedPatterns, m_blfPatterns.begin(), &IntItem::Get);
 }
 

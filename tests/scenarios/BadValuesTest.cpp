@@ -216,6 +216,8 @@ const std::tuple<Row, std::string> kOutOfRange[] = {
     {{item::kDtmfCodeOption, &BadValues::NoKeyOpensDoorA}, "64"},
     {{item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA}, "**"},
     {{item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA}, "*5"},
+    {{item::kAutoDisarmTime, &BadValues::BreakInAlarmHolds}, "7"},
+    {{item::kTamperInput, &BadValues::TamperAlarmRaised}, "4"},
 };
 
 TEST_P(BadValues, ReadAsTheDefault) {

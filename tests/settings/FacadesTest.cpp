@@ -104,6 +104,20 @@ TEST_F(Facades, LockKeysConvertBetweenTextsAndCodes) {
     EXPECT_EQ(Text(51, 231) + Text(51, 232), "#*");
 }
 
+TEST_F(Facades, TheLockPageShowsTheKeyThatOpensTheDoor) {
+    // Key 0 opens a new device, and a stored text that names no key opens nothing.
+    const std::pair<std::optional<std::string>, int> keys[] = {
+        {std::nullopt, 0}, {"", -1}, {"abc", -1}, {"12abc", -1}, {"1.0", -1}, {" 5", 5}, {" * ", 10}, {"12", -1},
+    };
+    for (const auto& [stored, shown] : keys) {
+        if (stored)
+            cfg_set_string(51, 231, *stored);
+        DOORSETTING_LOCK lock{};
+        Door().GetDoorLock(&lock);
+        EXPECT_EQ(lock.nDtmfKey[0], shown) << '"' << stored.value_or("none") << '"';
+    }
+}
+
 TEST_F(Facades, VolumesOutOfRangeReadAsTheDefault) {
     const DOORSETTING_VOLUME stored{.nHandsFree = 0, .nRing = 0, .nKeyTone = 16};
     Door().SetDoorVolume(&stored);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "common/Item.h"
 
 namespace item {
@@ -15,8 +17,10 @@ inline constexpr RelayIntItems kBreakInOutputs{.keys = KeysFrom<8>(641)};
 /// For each door: a break-in sends the action e-mail.
 inline constexpr RelayIntItems kBreakInEmail{.keys = KeysFrom<8>(649)};
 
+/// The minutes after which alarms end, for each value of `kAutoDisarmTime`; 0: never.
+inline constexpr std::array kAutoDisarmMinutes = {0, 10, 30, 60, 90, 120, 240};
 /// While `kAdminDisarm` is on, 1 to 6: alarms end after 10, 30, 60, 90, 120 or 240 minutes; 0: never.
-inline constexpr IntItem kAutoDisarmTime{.key = 1305, .min = 0, .max = 6};
+inline constexpr IntItem kAutoDisarmTime{.key = 1305, .min = 0, .max = static_cast<int>(kAutoDisarmMinutes.size()) - 1};
 /// An administrator disarms by presenting a credential twice within 5 seconds (0) or 10 (1).
 inline constexpr IntItem kAdminDisarmWindow{.key = 1306};
 
