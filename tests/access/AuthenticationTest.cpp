@@ -12,6 +12,7 @@
 #include "common/items/WebRelays.h"
 #include "doors/AlarmControl.h"
 #include "platform/config/DoorSchedules.h"
+#include "support/BadNumbers.h"
 #include "support/HttpServer.h"
 
 namespace {
@@ -371,7 +372,7 @@ TEST_F(TwoFactors, ASecondFactorTimeoutOutOfItsRangeGivesFiveSeconds) {
         Advance(5s);
         return relays;
     };
-    for (const char* value : {"", "abc", "-1", "-2147483648", "2147483648", "100001", "0x100000000"}) {
+    for (const std::string& value : BadNumberTexts({"-1", "-2147483648", "100001"})) {
         Set(timeout, value);
         EXPECT_EQ(cardThenPin(4600ms), "1") << value;
         EXPECT_EQ(cardThenPin(5400ms), "") << value;

@@ -10,6 +10,7 @@
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
 #include "readers/RFCardControl.h"
+#include "support/PowerCut.h"
 
 namespace {
 
@@ -40,9 +41,8 @@ void AddPin(const DOOR_KEY_T& key) {
 
 /// What a power cut leaves in the store of an import of the kind that had begun.
 void CutOff(BulkImport kind) {
-    struct PowerCut {};
     ASSERT_TRUE(WriteFile("/tmp/Whole.xml", kind == BulkImport::Cards ? "<KeyData/>\n" : "<UserData/>\n"));
-    EXPECT_THROW(cfg_bulk_import(kind, "/tmp/Whole.xml", [](std::string_view) -> bool { throw PowerCut{}; }), PowerCut);
+    CutPowerDuringImport(kind, "/tmp/Whole.xml");
 }
 
 /// The store cannot hold a batch, as on a full disk.

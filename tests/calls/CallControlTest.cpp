@@ -27,6 +27,7 @@
 #include "platform/config/DoorHistory.h"
 #include "platform/config/KeyStore.h"
 #include "platform/util/Files.h"
+#include "support/BadNumbers.h"
 #include "support/Eventually.h"
 #include "support/HttpServer.h"
 #include "support/SipPeer.h"
@@ -692,7 +693,7 @@ TEST_F(Calls, NoTextInARingTimeoutCutsARingingCallShort) {
         {item::kDialInTimeout, [&] { return sip.CallFrom("102"); }, kCallRinging},
     };
     for (const Row& row : rows) {
-        for (const char* value : {"", "abc", "-1", "0", "-2147483648", "2147483648", "0x100000000"}) {
+        for (const std::string& value : BadNumberTexts({"-1", "0", "-2147483648"})) {
             TextItem{row.timeout.section, row.timeout.key}.Set(value);
             const int call = row.ring();
             Advance(40s);

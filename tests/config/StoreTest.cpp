@@ -10,6 +10,7 @@
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "platform/util/Worker.h"
+#include "support/BadNumbers.h"
 #include "support/Platform.h"
 
 namespace {
@@ -55,34 +56,16 @@ TEST_F(ConfigurationStore, OnlySavedSectionsSurviveARestartAndTheStatusNever) {
 
 TEST_F(ConfigurationStore, ANumberIsAWholeIntegerWithinItsRangeOrElseTheDefault) {
     const std::pair<const char*, int> texts[] = {
-        {"42", 42},
-        {"-7", -7},
-        {"0x1f", 31},
-        {"-2147483648", INT_MIN},
-        {"2147483647", INT_MAX},
-        {"", 9},
-        {"abc", 9},
-        {"12abc", 9},
-        {"1e3", 9},
-        {"2147483648", 9},
-        {"0x100000000", 9},
-        {"99999999999", 9},
-        {" 5", 5},
-        {"5 ", 5},
-        {"+5", 5},
-        {"\t-5\n", -5},
-        {" +0x1f ", 31},
-        {"+-5", 9},
-        {"- 5", 9},
-        {"+ 5", 9},
-        {"5 5", 9},
-        {"+", 9},
-        {" ", 9},
-        {"++5", 9},
+        {"42", 42}, {"-7", -7}, {"0x1f", 31}, {"-2147483648", INT_MIN}, {"2147483647", INT_MAX},
+        {" 5", 5},  {"5 ", 5},  {"+5", 5},    {"\t-5\n", -5},           {" +0x1f ", 31},
     };
     for (const auto& [text, number] : texts) {
         cfg_set_string(51, 1, text);
         EXPECT_EQ(cfg_get_int(51, 1, 9), number) << '"' << text << '"';
+    }
+    for (const char* text : kNoNumberTexts) {
+        cfg_set_string(51, 1, text);
+        EXPECT_EQ(cfg_get_int(51, 1, 9), 9) << '"' << text << '"';
     }
 
     const IntRule holdTime{.fallback = 5, .min = 0};
@@ -93,9 +76,11 @@ TEST_F(ConfigurationStore, ANumberIsAWholeIntegerWithinItsRangeOrElseTheDefault)
         EXPECT_EQ(cfg_get_int(51, 2, holdTime), number) << '"' << text << '"';
     }
     cfg_set_string(51, 3, "-1");
-    EXPECT_EQ(cfg_get_int(51, 3, door), -1) << "the default is good whatever the range";
+    EXPECT_EQ(cfg_get_int(51, 3, door), -1);
+    EXPECT_THAT(LogLines("item 51 3 is"), IsEmpty()) << "the default is good whatever the range";
     cfg_set_string(51, 3, "9");
     EXPECT_EQ(cfg_get_int(51, 3, door), -1);
+    EXPECT_THAT(LogLines("item 51 3 is"), ElementsAre(HasSubstr("item 51 3 is 9, above 8: its default -1 is used")));
 }
 
 TEST_F(ConfigurationStore, ABadValueOfANumberWhoseDefaultOpensReadsAsItsSafeValue) {

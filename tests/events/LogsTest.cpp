@@ -11,6 +11,7 @@
 #include "platform/util/Time.h"
 #include "platform/util/Worker.h"
 #include "support/DoorStation.h"
+#include "support/PowerCut.h"
 #include "support/Zones.h"
 
 namespace {
@@ -269,24 +270,20 @@ TEST_F(DoorHistory, AFailedImportSaysSo) {
     }
 }
 
-TEST_F(DoorHistory, AFileIsTakenUpAtStartOnceAfterItsImportWasCutOff) {
+TEST_F(DoorHistory, AFileThatAPowerCutLeftIsTakenUpAtStartOnceAfterItsImportWasCutOff) {
     struct Case {
         int cutOffs;
         int answer;
         std::vector<std::string> names;
     };
-    const Case cases[] = {{1, 0, {"1", "2"}}, {2, -1, {"Old"}}};
+    const Case cases[] = {{0, 0, {"1", "2"}}, {1, 0, {"1", "2"}}, {2, -1, {"Old"}}};
     for (const auto& [cutOffs, answer, names] : cases) {
         SCOPED_TRACE(cutOffs);
         const std::vector<DoorHistoryRow> old = {{.name = "Old"}};
         ASSERT_EQ(cfg_clear_ic_history() + cfg_add_ic_history(old), 0);
         WriteFile(kImportFile, Lines(1, 2));
-        for (int cut = 0; cut < cutOffs; ++cut) {
-            struct PowerCut {};
-            EXPECT_THROW(cfg_bulk_import(BulkImport::DoorHistory, kImportFile,
-                                         [](std::string_view) -> bool { throw PowerCut{}; }),
-                         PowerCut);
-        }
+        for (int cut = 0; cut < cutOffs; ++cut)
+            CutPowerDuringImport(BulkImport::DoorHistory, kImportFile);
         PowerCycle();
         RestartTimeline();
         GetDoorHistoryControl()->Init();
@@ -295,16 +292,6 @@ TEST_F(DoorHistory, AFileIsTakenUpAtStartOnceAfterItsImportWasCutOff) {
         EXPECT_EQ(StoredNames(), names);
         EXPECT_FALSE(FileExists(kImportFile));
     }
-}
-
-TEST_F(DoorHistory, AFileThatAPowerCutLeftIsImportedAtTheNextStart) {
-    WriteFile(kImportFile, Lines(1, 2));
-    PowerCycle();
-    RestartTimeline();
-    GetDoorHistoryControl()->Init();
-    Settle();
-    EXPECT_EQ(Sent(peer::kWebServer, MSG_P2W_IMPORT_DOOR_LOG_RESULT).at(0).wParam, 0u);
-    EXPECT_THAT(StoredNames(), ElementsAre("1", "2"));
 }
 
 }  // namespace

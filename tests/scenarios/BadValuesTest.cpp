@@ -14,6 +14,7 @@
 #include "common/records/Dial.h"
 #include "doors/AlarmControl.h"
 #include "platform/util/Text.h"
+#include "support/BadNumbers.h"
 #include "support/SipPeer.h"
 
 // Whatever an installer types into a number setting, doors close, exit buttons and keypads work, and calls last:
@@ -205,9 +206,6 @@ const Row kRows[] = {
     {item::kDtmfCodeOption, &BadValues::NoKeyOpensDoorA},
 };
 
-const std::string kBadTexts[] = {"",    "abc", "-1", "-2147483648", "2147483648", "0x100000000", "12abc",
-                                 "1e3", "+-1", "+"};
-
 /// Numbers that some settings take and these do not.
 const std::tuple<Row, std::string> kOutOfRange[] = {
     {{item::kWebRelayType, &BadValues::ExitButtonOpens}, "5"},
@@ -230,15 +228,19 @@ std::string NameOf(const testing::TestParamInfo<BadValues::ParamType>& info) {
     const auto& [row, text] = info.param;
     std::string name = Format("Item%d_%d_", row.item.section, row.item.key);
     for (const char character : text.empty() ? std::string_view("Empty") : std::string_view(text)) {
-        const bool isSign = character == '-' || character == '+';
-        const char key = character == '*' ? 's' : character == '#' ? 'p' : '_';
-        name += std::isalnum(static_cast<unsigned char>(character)) ? character : isSign ? 'm' : key;
+        constexpr std::string_view kMarks = "-+*#", kMarkNames = "mpsh";
+        const size_t mark = kMarks.find(character);
+        name += std::isalnum(static_cast<unsigned char>(character)) ? character
+                : mark != kMarks.npos                               ? kMarkNames[mark]
+                                                                    : '_';
     }
     return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNumberThatWorksADoorOrACall, BadValues,
-                         testing::Combine(testing::ValuesIn(kRows), testing::ValuesIn(kBadTexts)), NameOf);
+                         testing::Combine(testing::ValuesIn(kRows),
+                                          testing::ValuesIn(BadNumberTexts({"-1", "-2147483648"}))),
+                         NameOf);
 INSTANTIATE_TEST_SUITE_P(NumbersThatTheSettingDoesNotMean, BadValues, testing::ValuesIn(kOutOfRange), NameOf);
 
 /// A number typed with blanks around it or a sign before it means that number.
