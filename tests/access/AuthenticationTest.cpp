@@ -12,7 +12,6 @@
 #include "common/items/WebRelays.h"
 #include "doors/AlarmControl.h"
 #include "platform/config/DoorSchedules.h"
-#include "support/BadNumbers.h"
 #include "support/HttpServer.h"
 
 namespace {
@@ -359,24 +358,6 @@ TEST_F(TwoFactors, SecondFactorMustComeInTimeAndOnTheSameChannel) {
     EXPECT_EQ(cardThenPin(9600ms, 'A'), "1");
     EXPECT_EQ(cardThenPin(10400ms, 'A'), "");
     EXPECT_EQ(cardThenPin(1s, 'B'), "");
-}
-
-TEST_F(TwoFactors, ASecondFactorTimeoutOutOfItsRangeGivesFiveSeconds) {
-    const TextItem timeout{item::kSecondFactorTimeout.section, item::kSecondFactorTimeout.key};
-    const auto cardThenPin = [&](Duration pause) {
-        const std::string relays = RelaysAfter([&] {
-            Swipe('A', "123456");
-            Advance(pause);
-            EnterPin('A', "1234");
-        });
-        Advance(5s);
-        return relays;
-    };
-    for (const std::string& value : BadNumberTexts({"-1", "-2147483648", "100001"})) {
-        Set(timeout, value);
-        EXPECT_EQ(cardThenPin(4600ms), "1") << value;
-        EXPECT_EQ(cardThenPin(5400ms), "") << value;
-    }
 }
 
 TEST_F(TwoFactors, ExemptUserNeedsOneAndAnUnknownModeOpensNothing) {

@@ -676,38 +676,10 @@ TEST_F(Calls, ALostNetworkEndsTheCallsUnlessItIsBackInTime) {
     ExpectIdle();
 }
 
-TEST_F(Calls, NoTextInARingTimeoutCutsARingingCallShort) {
-    struct Row {
-        IntItem timeout;
-        std::function<int()> ring;
-        int status;
-    };
-    const Row rows[] = {
-        {item::kDialOutTimeout,
-         [&] {
-             const int call = Dial("101");
-             sip.Ringback(call);
-             return call;
-         },
-         kCallRingback},
-        {item::kDialInTimeout, [&] { return sip.CallFrom("102"); }, kCallRinging},
-    };
-    for (const Row& row : rows) {
-        for (const std::string& value : BadNumberTexts({"-1", "0", "-2147483648"})) {
-            TextItem{row.timeout.section, row.timeout.key}.Set(value);
-            const int call = row.ring();
-            Advance(40s);
-            EXPECT_EQ(StatusOf(call), row.status) << row.timeout.key << " " << value;
-            sip.Finish(call);
-            ExpectIdle();
-        }
-    }
-}
-
 TEST_F(Calls, ALostNetworkEndsTheCallsAfterTheDefaultSecondWhenTheirDelayIsNoTime) {
     item::kPushButtonHangsUp.Set(0);
     const TextItem delay{item::kNetworkLossHangUpDelay.section, item::kNetworkLossHangUpDelay.key};
-    for (const char* value : {"0", "-5", "-2147483648", "86401", "abc"}) {
+    for (const std::string& value : BadNumberTexts({"0", "-5", "-2147483648", "86401"})) {
         delay.Set(value);
         item::kNetworkState.Set(kNetworkConnected);
         Receive(MSG_CTRL_NETWORK_CHANGED, kNetworkConnected);

@@ -334,11 +334,8 @@ TEST_F(Relay, LockdownClosesTheDoorAndLetsOnlyTheBypassThrough) {
     EXPECT_THAT(RelayTimeline(1), ElementsAre(LevelChange{100ms, 0}, LevelChange{6100ms, 1}));
 }
 
-TEST_F(Relay, ApiPulseLastsItsOwnTimeAndUnknownOrdersSwitchNothing) {
+TEST_F(Relay, ApiPulseLastsItsOwnTime) {
     Api(kApiPulse, kB, 1, 2);
-    Api(kApiHold, kC, 2);
-    Api(static_cast<ApiOrderMode>(2), kD, 0);
-    Api(kApiHold, kRelayCount, 1);
     Advance(10s);
     EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(2100ms)));
     EXPECT_EQ(MovedRelays(), "2");
@@ -401,6 +398,8 @@ TEST_F(Relay, NoMessageFieldOpensARelayThatIsNotThereOrHoldsOneForGood) {
     } cases[] = {
         {"API pulse of no length", MSG_CTRL_DOORPHONE_TRIG_RELAY_BY_API, ApiOrderWord(kApiPulse, kA), 0, "", "1"},
         {"API order for relay 9", MSG_CTRL_DOORPHONE_TRIG_RELAY_BY_API, ApiOrderWord(kApiHold, 8), 1, "", ""},
+        {"API hold in state 2", MSG_CTRL_DOORPHONE_TRIG_RELAY_BY_API, ApiOrderWord(kApiHold, kC), 2, "", ""},
+        {"API order of mode 2", MSG_CTRL_DOORPHONE_TRIG_RELAY_BY_API, ApiOrderWord(ApiOrderMode{2}, kD), 0, "", ""},
         {"API order for relay 0xffff", MSG_CTRL_DOORPHONE_TRIG_RELAY_BY_API, 0xffff, 1, "", ""},
         {"opening of relay 9", MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY, 8, 0, "", ""},
         {"opening of relay -1", MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY, UINT32_MAX, 0, "", ""},

@@ -100,14 +100,16 @@ public:
         EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_ALARM), SizeIs(1));
     }
 
-    /// Card and PIN open together when the PIN comes within the default five seconds.
+    /// Card and PIN open together when the PIN comes within the default five seconds, and not after them.
     void CardAndPinOpen() {
         Set(item::kTwoFactorMode, kCardAndPin);
-        Swipe('A', "123456");
-        Advance(4s);
-        EnterPin('A', "7391");
-        Advance(10s);
-        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(4100ms), ClosesAt(9100ms)));
+        for (const auto pause : {4600ms, 5400ms}) {
+            Swipe('A', "123456");
+            Advance(pause);
+            EnterPin('A', "7391");
+            Advance(10s);
+        }
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(4700ms), ClosesAt(9700ms)));
     }
 
     /// A dialled number rings for more than a minute: its default is an hour.
@@ -215,6 +217,9 @@ const std::tuple<Row, std::string> kOutOfRange[] = {
     {{item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA}, "**"},
     {{item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA}, "*5"},
     {{item::kAutoDisarmTime, &BadValues::BreakInAlarmHolds}, "7"},
+    {{item::kSecondFactorTimeout, &BadValues::CardAndPinOpen}, "100001"},
+    {{item::kDialOutTimeout, &BadValues::DialledNumberRings}, "0"},
+    {{item::kDialInTimeout, &BadValues::CallerRings}, "0"},
     {{item::kTamperInput, &BadValues::TamperAlarmRaised}, "4"},
 };
 
