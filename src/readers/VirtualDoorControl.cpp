@@ -100,8 +100,9 @@ READER_TYPE_T VirtualDoorControl::ParseRS485Address(std::string_view name) {
         kt_log_info("[%s-%s-%d], OSDP addresses do not need to be processed\n", KT_HERE);
         return kNoReader;
     }
-    // An address out of range would hand the door to a reader of another port.
-    const int address = ToInt(pieces[2]);
+    // An address out of range would hand the door to a reader of another port, and a mistyped one ("5x", "x") to
+    // another reader of this port.
+    const int address = IsDigits(pieces[2]) ? ToInt(pieces[2]) : -1;
     if (address < 0 || address >= kOsdpAddressCount)
         return kNoReader;
     NoteAddress(port, address);

@@ -25,8 +25,9 @@ TEST_F(DoorMapping, AReaderGetsItsExitDoorsAndThenItsEntryDoors) {
 }
 
 TEST_F(DoorMapping, ANameThatIsNoReadersGivesItsDoorToNobody) {
-    map.ParseDoorConfig("1", "RS485_J_1;RS485_A_128;RS485_A_-9;RS485_A;Wiegand_I;internal", "");
-    EXPECT_THAT(map.GetAccessibleDoors(kNoReader), SizeIs(6));
+    map.ParseDoorConfig("1", "RS485_J_1;RS485_A_128;RS485_A_-9;RS485_A;Wiegand_I;internal",
+                        "RS485_A_x;RS485_B_5x;RS485_C_1.0");
+    EXPECT_THAT(map.GetAccessibleDoors(kNoReader), SizeIs(9));
     EXPECT_THAT(map.GetAOSDPAddress(), IsEmpty());
 }
 
