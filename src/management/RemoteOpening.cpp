@@ -206,7 +206,9 @@ void OnRemoteControl(const DCLIENT_REMOTE_CONTROL_T& command) {
     kt_log_info("[%s-%d] pRemoteControlMsg->szValue[1] = %s", __func__, __LINE__, command.RelayIndex);
     if (TextOf(command.Command) != "OpenDoor")
         return;
-    const int relay = ToInt(command.RelayIndex);
+    // Empty is the first relay; a text that is no decimal number opens none.
+    const std::string_view index = kt_strtrim(TextOf(command.RelayIndex));
+    const int relay = index.empty() ? 0 : IsDigits(index) ? ToInt(index) : -1;
     kt_log_info("[%s-%d] szRelayId = %d", __func__, __LINE__, relay);
     if (!IsRelayIndex(relay)) {
         kt_log_err("Invalid nRelayId = %d .\n", relay);
