@@ -18,6 +18,8 @@ constexpr size_t kMaxMetas = 10001;
 constexpr uint32_t kMaxUsersPerRequest = 100;
 constexpr int kMaxRetries = 3;
 constexpr int kRequestTimeoutTicks = 120 * kTicksPerSecond;
+/// Twice the requests of the largest meta file.
+constexpr size_t kMaxRequestsDue = 2 * kMaxMetas / kMaxUsersPerRequest;
 
 bool IsParsed(const std::optional<JsonData>& file) {
     if (!file)
@@ -30,6 +32,10 @@ std::vector<JsonData> UserElements(const JsonData& file) {
     if (elements.empty())
         kt_log_err("user get new array failed");
     return elements;
+}
+
+std::vector<JsonData> QuietUserElements(const std::optional<JsonData>& file) {
+    return file ? file->GetArrayObject("User") : std::vector<JsonData>();
 }
 
 /// The text as a record's field would hold it, so that it compares equal once it is stored.
@@ -108,7 +114,7 @@ int UserSynchronisation::OnHandleUserMeta(const std::optional<JsonData>& file, s
     const Differences differences = Compare(*stored, ReadMetas(*file));
     LogDifferences(differences);
     m_metaFileMd5 = md5;
-    m_staleAnswersDue += std::exchange(m_answersDue, 0);
+    ++m_lists;
     m_incomplete = !differences.goneIds.empty() && cfg_del_doorusers(differences.goneIds) != 0;
 
     // What the previous file still waited for is either among the differences again, or has been withdrawn.
@@ -123,8 +129,9 @@ int UserSynchronisation::OnHandleUserMeta(const std::optional<JsonData>& file, s
 
 int UserSynchronisation::OnHandleUserInfo(const std::optional<JsonData>& file, int defaultSource) {
     m_nUserDataRetryCount = 0;
+    const Answered answered = TakeRequestAnswered(QuietUserElements(file));
     // An older version of a user than the meta file names: each user waits for the answer to its own request.
-    if (CountAnswer()) {
+    if (answered == Answered::OlderList) {
         kt_log_err("user an answer to a request of an older meta file is passed over");
         return 0;
     }
@@ -143,17 +150,26 @@ int UserSynchronisation::OnHandleUserInfo(const std::optional<JsonData>& file, i
     const int result = cfg_update_doorusers(users.get());
     m_incomplete |= result != 0;
     kt_log_err("user process FILE finish");
-    RequestNext();
+    // The answer to the newer request brings the next one.
+    if (answered == Answered::Newest)
+        RequestNext();
     return result;
 }
 
-bool UserSynchronisation::CountAnswer() {
-    if (m_staleAnswersDue > 0) {
-        --m_staleAnswersDue;
-        return true;
-    }
-    m_answersDue = std::max(0, m_answersDue - 1);
-    return false;
+UserSynchronisation::Answered UserSynchronisation::TakeRequestAnswered(const std::vector<JsonData>& elements) {
+    const auto asksFor = [&elements](const Request& request) {
+        return std::ranges::any_of(elements,
+                                   [&request](const JsonData& user) { return request.perIds.contains(PerIdOf(user)); });
+    };
+    const auto answered = std::ranges::find_if(m_requestsDue, asksFor);
+    if (answered == m_requestsDue.end())
+        return Answered::Newest;
+    const uint64_t list = answered->list;
+    const bool newest = std::next(answered) == m_requestsDue.end();
+    m_requestsDue.erase(m_requestsDue.begin(), std::next(answered));
+    if (list != m_lists)
+        return Answered::OlderList;
+    return newest ? Answered::Newest : Answered::Older;
 }
 
 UserList UserSynchronisation::ReadUsers(const std::vector<JsonData>& elements, int sourceType) {
@@ -199,8 +215,6 @@ UserSynchronisation::Position UserSynchronisation::Remove(Position user) {
 }
 
 void UserSynchronisation::SendMsgToRequestUserInfo() {
-    m_staleAnswersDue = 0;
-    m_answersDue = 0;
     RequestNext();
 }
 
@@ -212,11 +226,14 @@ void UserSynchronisation::RequestNext() {
     }
 
     DCLIENT_REQUEST_USER_INFO_T request{};
-    const auto next = FillRequest(request);
+    Request due{.list = m_lists};
+    const auto next = FillRequest(request, due.perIds);
     if (request.Count > 0) {
         kt_log_err("user send msg to dclient count:%d IDs:%s", static_cast<int>(request.Count), request.PerIDs);
         PostMsgToDclient(MSG_P2D_REQUEST_USER_INFO, request);
-        ++m_answersDue;
+        m_requestsDue.push_back(std::move(due));
+        if (m_requestsDue.size() > kMaxRequestsDue)
+            m_requestsDue.pop_front();
         CDoorControl::GetInstance()->SetTimer(TIMER_ID_REQUEST_USER_INFO_TIMEOUT, kRequestTimeoutTicks);
         CountRequest(next);
     }
@@ -224,7 +241,8 @@ void UserSynchronisation::RequestNext() {
         kt_log_err("user send over");
 }
 
-UserSynchronisation::Position UserSynchronisation::FillRequest(DCLIENT_REQUEST_USER_INFO_T& request) {
+UserSynchronisation::Position UserSynchronisation::FillRequest(DCLIENT_REQUEST_USER_INFO_T& request,
+                                                               std::unordered_set<std::string>& asked) {
     std::string perIds;
     auto user = std::exchange(m_resume, std::nullopt).value_or(m_pending.begin());
     while (user != m_pending.end() && request.Count < kMaxUsersPerRequest) {
@@ -237,6 +255,7 @@ UserSynchronisation::Position UserSynchronisation::FillRequest(DCLIENT_REQUEST_U
         if (perIds.size() + entry.size() >= sizeof request.PerIDs)
             break;
         perIds += entry;
+        asked.insert(user->meta.PerID);
         ++request.Count;
         user->sent = true;
         ++user;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/config/PlatformUsers.h"
@@ -26,8 +29,8 @@ public:
     /// `defaultSource` is for a file that does not name its source.
     int OnHandleUserInfo(const std::optional<JsonData>& file, int defaultSource);
 
-    /// When a request has timed out: gives up the users that were asked for and not delivered, expects no answer to
-    /// any request sent so far, and asks for the next batch.
+    /// When a request has timed out: gives up the users that were asked for and not delivered, and asks for the next
+    /// batch. The answers to the requests sent so far may still come.
     void SendMsgToRequestUserInfo();
 
 private:
@@ -37,10 +40,22 @@ private:
     };
     using Position = std::list<PendingUser>::iterator;
 
+    /// A request whose answer may still come.
+    struct Request {
+        uint64_t list = 0;  ///< The meta file that it served.
+        std::unordered_set<std::string> perIds;
+    };
+    enum class Answered {
+        Newest,     ///< The latest request; or none that the device knows.
+        Older,      ///< One of the present meta file that a newer request follows.
+        OlderList,  ///< One of an older meta file.
+    };
+
     void RequestNext();
-    /// True for an answer to a request of an older meta file. The answers come in the order of the requests, and
-    /// none tells which request it answers.
-    bool CountAnswer();
+    /// Takes the request that an answer holding these users answers off those due. The answers come in the order of
+    /// the requests, and each holds users that its own request asked for, so it answers the oldest one due that
+    /// asked for one of them. Those before that one are answered no more.
+    Answered TakeRequestAnswered(const std::vector<JsonData>& elements);
     void AddMetaToList(const std::vector<DOOR_USER_META_T>& metas);
     /// Nothing when the user is not pending.
     std::optional<DOOR_USER_META_T> GetMetaAndRemoveFromList(const std::string& perId);
@@ -48,7 +63,7 @@ private:
     UserList ReadUsers(const std::vector<JsonData>& elements, int sourceType);
 
     /// Returns the first user that was not taken.
-    Position FillRequest(DCLIENT_REQUEST_USER_INFO_T& request);
+    Position FillRequest(DCLIENT_REQUEST_USER_INFO_T& request, std::unordered_set<std::string>& perIds);
     void CountRequest(Position next);
     void Finish();
 
@@ -61,7 +76,7 @@ private:
     std::string m_metaFileMd5;
     /// Something of the present meta file was not applied, so it must not be acknowledged.
     bool m_incomplete = false;
-    /// Requests that await their answers: those of older meta files come first.
-    int m_staleAnswersDue = 0;
-    int m_answersDue = 0;
+    uint64_t m_lists = 0;  ///< The meta files taken.
+    /// Oldest first. After many time-outs without answers, the oldest are dropped.
+    std::deque<Request> m_requestsDue;
 };

@@ -271,6 +271,37 @@ TEST_F(UserSync, AnswersThatComeAfterNewerListsLeaveTheUserAtItsLatestVersion) {
     EXPECT_STREQ(user->Meta, "3");
 }
 
+/// An answer holds the users of its own request: one that comes after its time-out is neither taken for the answer to
+/// a newer request nor lets the users of that one be given up.
+TEST_F(UserSync, AnswersThatComeAfterTheirTimeOutArePairedWithTheirOwnRequests) {
+    List(Names(0, 150), "1", "v1");
+    Advance(121s);
+    ASSERT_EQ(LastRequest(), Names(100, 50));
+    Supply(Names(0, 100), "00000001");
+    Supply(Names(100, 50), "00000001");
+    EXPECT_EQ(Stored(), Names(100, 50));
+    EXPECT_THAT(Told(MSG_P2D_REQUEST_USER_INFO), SizeIs(2));
+
+    List(Names(200, 150), "2", "v2");
+    Advance(121s);
+    ASSERT_EQ(LastRequest(), Names(300, 50));
+    List(Names(200, 150), "3", "v3");
+    ASSERT_EQ(LastRequest(), Names(200, 100));
+    Supply(Names(200, 100), "00000002");  // Both answers to the second list, late.
+    Supply(Names(300, 50), "00000002");
+    Supply(Names(200, 100), "00000003");
+    ASSERT_EQ(LastRequest(), Names(300, 50));
+    Supply(Names(300, 50), "00000003");
+
+    EXPECT_THAT(Acknowledged(), ElementsAre("3"));
+    for (const char* perId : {"U200", "U320"}) {
+        const UserList user(cfg_get_user_by_perid(perId, source::kAny));
+        ASSERT_TRUE(user) << perId;
+        EXPECT_THAT(Codes(user->pICKey), ElementsAre("00000003")) << perId;
+        EXPECT_STREQ(user->Meta, "v3") << perId;
+    }
+}
+
 TEST_F(UserSync, ABatchThatTheStoreRefusesIsRolledBackAndNotAcknowledged) {
     RunSql("CREATE TRIGGER full BEFORE INSERT ON users WHEN NEW.per_id = 'B' BEGIN SELECT RAISE(ABORT, 'full'); END");
     List({"A", "B"}, "1");
