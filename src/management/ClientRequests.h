@@ -30,25 +30,31 @@ struct ClientMessage {
 
 // FileDeliveries.cpp
 void OnClearCloudKeys(const ClientMessage& message);
-void OnZolpAddressFile(const ClientMessage& message);
 void OnZolpListUpdate();
-int OnDeviceInfoFile(const DCLIENT_FILE_NOTIFY_T& file);
-void OnTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& file);
 
 /// What the loop does once the file that a message names has been read.
 using ClientFileDone = std::function<void()>;
-/// Reads and parses the file that a message names. It runs on a worker, and touches nothing of the loop's.
+/// Makes what the loop does with the file that a message names.
 using ClientFileReading = ClientFileDone (*)(const ClientMessage& message);
-ClientFileDone ReadPrivateKeyFile(const ClientMessage& message);
-ClientFileDone ReadRfKeyFile(const ClientMessage& message);
-ClientFileDone ReadUserInfoFile(const ClientMessage& message);
-ClientFileDone ReadUserMetaFile(const ClientMessage& message);
-ClientFileDone ReadScheduleFile(const ClientMessage& message);
-void OnRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& file);
+/// How the file that a message names is taken: `read` reads and parses it on a worker and touches nothing of the
+/// loop's; `refuse` answers on the loop as for a file that could not be read, when no worker can read it.
+struct ClientFileReadings {
+    ClientFileReading read = nullptr;
+    ClientFileReading refuse = nullptr;
+};
+extern const ClientFileReadings kPrivateKeyFileReadings;
+extern const ClientFileReadings kRfKeyFileReadings;
+extern const ClientFileReadings kAddressFileReadings;
+extern const ClientFileReadings kDeviceInfoFileReadings;
+extern const ClientFileReadings kTimeZoneFileReadings;
+extern const ClientFileReadings kRuleConfigFileReadings;
+extern const ClientFileReadings kUserInfoFileReadings;
+extern const ClientFileReadings kUserMetaFileReadings;
+extern const ClientFileReadings kScheduleFileReadings;
 
 // DclientDispatch.cpp
-/// The reading of the message's file, or null when the message is served at once.
-ClientFileReading ReadingOf(uint32_t id);
+/// The readings of the message's file; none when the message is served at once.
+ClientFileReadings ReadingOf(uint32_t id);
 int ServeClientMessage(uint32_t id, const ClientMessage& message);
 
 // RemoteOpening.cpp

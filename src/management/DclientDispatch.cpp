@@ -216,11 +216,9 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
-    {MSG_D2P_ZOLP_ADDRESS_FILE, Serve<OnZolpAddressFile>},
     {MSG_D2P_ALARM_DEAL_NOTIFY, Serve<OnAlarmDealt>},
     {MSG_D2P_ALARM_REPORT_ACK, Serve<OnAlarmAck>},
     {MSG_D2P_TEMP_KEY_RESULT, Serve<OnTempKeyResult>},
-    {MSG_D2P_DEVICE_INFO_FILE, Serve<OnDeviceInfoFile>},
     {MSG_D2P_CLEAR_CLOUD_KEYS, Serve<OnClearCloudKeys>},
     {MSG_D2P_ZOLP_LIST_UPDATE_1, Serve<OnZolpListUpdate>},
     {MSG_D2P_ZOLP_LIST_UPDATE_2, Serve<OnZolpListUpdate>},
@@ -228,7 +226,6 @@ constexpr Case kCases[] = {
     {MSG_D2P_REMOTE_ACTION_HANGUP_CALL, Serve<OnRemoteHangUp>},
     {MSG_D2P_REMOTE_CONTROL, Serve<OnRemoteControl>},
     {MSG_D2P_REQUEST_APP_OPEN_DOOR, Serve<OnAppOpenDoor>},
-    {MSG_D2P_TIME_ZONE_FILE, Serve<OnTimeZoneFile>},
     {MSG_D2P_REQUEST_PERSONEL_DATA, Serve<OnBackupRequest>},
     {MSG_D2P_REPORT_ACTIVITY_ACK, Serve<OnActivityAck>},
     {MSG_D2P_SYNC_ACTIVITY, Serve<OnSyncActivity>},
@@ -241,7 +238,6 @@ constexpr Case kCases[] = {
     {MSG_D2P_REQUEST_LOCKDOWN_DOOR, Serve<OnLockdownRequest>},
     {MSG_D2P_RESPONSE_PARKING_RESTRICTION_OPEN_DOOR, Serve<OnParkingAnswer>},
     {MSG_D2P_REQUEST_INTERLOCK_OPEN_DOOR_ACK, Serve<OnInterlockAnswer>},
-    {MSG_D2P_RULE_CONFIG_FILE, Serve<OnRuleConfigFile>},
     {MSG_D2P_EMERGENCY_SCENARIO_SYNC, Serve<OnScenarioSync>},
     {MSG_D2P_EVENT_TRIGGER_REPORT_ACK, Serve<OnEventTriggerAck>},
     {MSG_D2P_REPORT_LOG_ACK_1, Serve<OnReportLogAck>},
@@ -250,21 +246,23 @@ constexpr Case kCases[] = {
 
 struct FileCase {
     uint32_t id;
-    ClientFileReading read;
+    const ClientFileReadings& readings;
 };
 
 /// The files that may be large: each is read and parsed on a worker, and acted on by the loop.
-constexpr FileCase kFileCases[] = {
-    {MSG_D2P_PRIVATE_KEY_FILE, ReadPrivateKeyFile},  {MSG_D2P_RF_KEY_FILE, ReadRfKeyFile},
-    {MSG_D2P_ACCESS_CONTROL_INFO, ReadUserInfoFile}, {MSG_D2P_ACCESS_CONTROL_META, ReadUserMetaFile},
-    {MSG_D2P_SCHEDULE_INFO, ReadScheduleFile},
+const FileCase kFileCases[] = {
+    {MSG_D2P_PRIVATE_KEY_FILE, kPrivateKeyFileReadings},  {MSG_D2P_RF_KEY_FILE, kRfKeyFileReadings},
+    {MSG_D2P_ZOLP_ADDRESS_FILE, kAddressFileReadings},    {MSG_D2P_DEVICE_INFO_FILE, kDeviceInfoFileReadings},
+    {MSG_D2P_TIME_ZONE_FILE, kTimeZoneFileReadings},      {MSG_D2P_RULE_CONFIG_FILE, kRuleConfigFileReadings},
+    {MSG_D2P_ACCESS_CONTROL_INFO, kUserInfoFileReadings}, {MSG_D2P_ACCESS_CONTROL_META, kUserMetaFileReadings},
+    {MSG_D2P_SCHEDULE_INFO, kScheduleFileReadings},
 };
 
 }  // namespace
 
-ClientFileReading ReadingOf(uint32_t id) {
+ClientFileReadings ReadingOf(uint32_t id) {
     const FileCase* found = std::ranges::find(kFileCases, id, &FileCase::id);
-    return found == std::end(kFileCases) ? nullptr : found->read;
+    return found == std::end(kFileCases) ? ClientFileReadings() : found->readings;
 }
 
 int ServeClientMessage(uint32_t id, const ClientMessage& message) {

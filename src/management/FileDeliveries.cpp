@@ -89,34 +89,61 @@ bool MergeKeys(const KeyFileKind& kind, const char* path, const KeyFileRead& fil
     return false;
 }
 
-void OnKeyFile(const KeyFileKind& kind, const DCLIENT_FILE_NOTIFY_T& notice, const KeyFileRead& file) {
-    if (!MergeKeys(kind, notice.Path, file))
+void OnKeyFile(const KeyFileKind& kind, const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<KeyFileRead>& file) {
+    // A file that the device could not read at all withdraws nothing, whoever sent it.
+    if (!file) {
+        RaiseAlarm(DCLIENT_MAINTENANCE_ALARM_T::kKeyFileFailed, Format("%s Parse failed!", kind.title));
+        return;
+    }
+    if (!MergeKeys(kind, notice.Path, *file))
         return;
     GetUserDataControl()->StartTransCloud();
     AcknowledgeFile(kind.answer, notice.Md5);
     kt_log_info("Save %s success, notify dclient update MD5", kind.savedName);
 }
 
-/// Reads the key file that the message names; the loop puts its keys in force.
+/// A file's reading in two steps: `load` reads and parses it on the worker, and touches nothing of the loop's; `act`
+/// takes the result on the loop thread. A default `Outcome` stands for a file that could not be read.
+template <class Outcome, Outcome (*load)(const DCLIENT_FILE_NOTIFY_T& notice),
+          void (*act)(const DCLIENT_FILE_NOTIFY_T& notice, const Outcome& outcome)>
+struct FileSteps {
+    static ClientFileDone Read(const ClientMessage& message) {
+        const std::optional<DCLIENT_FILE_NOTIFY_T> notice = message.Read<DCLIENT_FILE_NOTIFY_T>();
+        if (!notice)
+            return [] {};
+        return [notice = *notice, outcome = load(*notice)] { act(notice, outcome); };
+    }
+    static ClientFileDone Refuse(const ClientMessage& message) {
+        const std::optional<DCLIENT_FILE_NOTIFY_T> notice = message.Read<DCLIENT_FILE_NOTIFY_T>();
+        if (!notice)
+            return [] {};
+        return [notice = *notice] { act(notice, Outcome()); };
+    }
+    static constexpr ClientFileReadings kReadings{Read, Refuse};
+};
+
 template <const KeyFileKind& kind>
-ClientFileDone ReadKeyFile(const ClientMessage& message) {
+std::optional<KeyFileRead> LoadKeyFile(const DCLIENT_FILE_NOTIFY_T& notice) {
     kt_log_info("Recv Dclient %s", kind.name);
-    const std::optional<DCLIENT_FILE_NOTIFY_T> notice = message.Read<DCLIENT_FILE_NOTIFY_T>();
-    if (!notice)
-        return [] {};
-    kt_log_info("Temp ZOLP %s Path %s", kind.name, notice->Path);
-    return [notice = *notice, file = cfg_read_key_file(notice->Path)] { OnKeyFile(kind, notice, file); };
+    kt_log_info("Temp ZOLP %s Path %s", kind.name, notice.Path);
+    return cfg_read_key_file(notice.Path);
 }
 
-/// Parses the JSON file that the message names; `act` takes it on the loop thread. A file that is no JSON object, or
-/// none at all, is taken as nothing.
-template <void (*act)(const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<JsonData>& file)>
-ClientFileDone ReadJsonFile(const ClientMessage& message) {
-    const std::optional<DCLIENT_FILE_NOTIFY_T> notice = message.Read<DCLIENT_FILE_NOTIFY_T>();
-    if (!notice)
-        return [] {};
-    return [notice = *notice, file = JsonData::ParseFile(notice->Path)] { act(notice, file); };
+template <const KeyFileKind& kind>
+void ActOnKeyFile(const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<KeyFileRead>& file) {
+    OnKeyFile(kind, notice, file);
 }
+
+template <const KeyFileKind& kind>
+using KeyFileSteps = FileSteps<std::optional<KeyFileRead>, LoadKeyFile<kind>, ActOnKeyFile<kind>>;
+
+/// A file that is no JSON object, or none at all, is taken as nothing.
+std::optional<JsonData> LoadJsonFile(const DCLIENT_FILE_NOTIFY_T& notice) {
+    return JsonData::ParseFile(notice.Path);
+}
+
+template <void (*act)(const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<JsonData>& file)>
+using JsonFileSteps = FileSteps<std::optional<JsonData>, LoadJsonFile, act>;
 
 void LogCopy(bool copied, const char* target) {
     if (copied)
@@ -125,74 +152,82 @@ void LogCopy(bool copied, const char* target) {
         kt_log_err("%s failed, copy file to %s", kLogName, target);
 }
 
-}  // namespace
+/// Whether the address book or the device information was stored.
+using Stored = bool;
 
-ClientFileDone ReadPrivateKeyFile(const ClientMessage& message) {
-    return ReadKeyFile<kPinFile>(message);
-}
-
-ClientFileDone ReadRfKeyFile(const ClientMessage& message) {
-    return ReadKeyFile<kCardFile>(message);
-}
-
-void OnClearCloudKeys(const ClientMessage& message) {
-    kt_log_info("Clear Dclient RFKey Or PrivateKey");
-    if (!message.HasData())
-        return;
-    if (message.wParam == kCloudCards) {
-        cfg_clear_cloud_ic_doorkey();
-        GetICKeyControl()->ReloadCfg();
-    } else if (message.wParam == kCloudPins) {
-        cfg_clear_cloud_private_doorkey();
-        GetPrivateKeyControl()->ReloadCfg();
-    }
-    kt_log_info("The Path of the file to be deleted %s", message.Text().c_str());
-}
-
-void OnZolpListUpdate() {
-    CZolpCallControl::GetInstance()->UpdateZolpList();
-}
-
-void OnZolpAddressFile(const ClientMessage& message) {
+Stored LoadAddressFile(const DCLIENT_FILE_NOTIFY_T& notice) {
     kt_log_info("Recv Dclient ZOLP Addr");
-    const auto file = message.Read<DCLIENT_FILE_NOTIFY_T>();
-    if (!file)
-        return;
-    kt_log_info("Temp ZOLP Addr Path %s", file->Path);
-    const bool saved = cfg_save_zolp_addr_file(file->Path) == 0;
+    kt_log_info("Temp ZOLP Addr Path %s", notice.Path);
+    return cfg_save_zolp_addr_file(notice.Path) == 0;
+}
+
+void OnAddressFile(const DCLIENT_FILE_NOTIFY_T& notice, const Stored& saved) {
     LogCopy(saved, kZolpAddressFile);
     if (!saved)
         return;
     OnZolpListUpdate();
-    AcknowledgeFile(MSG_P2D_ZOLP_ADDRESS_FILE_MD5, file->Md5);
+    AcknowledgeFile(MSG_P2D_ZOLP_ADDRESS_FILE_MD5, notice.Md5);
     kt_log_info("Recv Address success, notify dclient update MD5");
 }
 
-int OnDeviceInfoFile(const DCLIENT_FILE_NOTIFY_T& file) {
-    if (cfg_save_devinfo_file(file.Path) < 0) {
-        kt_log_err("%s: cfg_save_devinfo_file failed.", kLogName);
-        RaiseAlarm(DCLIENT_MAINTENANCE_ALARM_T::kDeviceInfoFailed, "Cloud Contacts Parse failed!");
-        return -1;
-    }
-    AcknowledgeFile(MSG_P2D_DEVICE_INFO_FILE_MD5, file.Md5);
-    kt_log_info("Recv devinfo file success, notify dclient update MD5");
-    OnZolpListUpdate();
-    return 0;
+Stored LoadDeviceInfoFile(const DCLIENT_FILE_NOTIFY_T& notice) {
+    return cfg_save_devinfo_file(notice.Path) == 0;
 }
 
-void OnTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& file) {
-    LogCopy(CopyFile(file.Path, kTimeZoneFile), kTimeZoneFile);
-    CDclientControl::GetInstance()->UpdateTimeZoneMD5();
+void OnDeviceInfoFile(const DCLIENT_FILE_NOTIFY_T& notice, const Stored& saved) {
+    if (!saved) {
+        kt_log_err("%s: cfg_save_devinfo_file failed.", kLogName);
+        RaiseAlarm(DCLIENT_MAINTENANCE_ALARM_T::kDeviceInfoFailed, "Cloud Contacts Parse failed!");
+        return;
+    }
+    AcknowledgeFile(MSG_P2D_DEVICE_INFO_FILE_MD5, notice.Md5);
+    kt_log_info("Recv devinfo file success, notify dclient update MD5");
+    OnZolpListUpdate();
+}
+
+std::string TimeZonesMd5() {
+    const std::optional<std::string> zones = ReadFile(kTimeZoneFile);
+    return zones ? Md5Text(*zones) : "";
+}
+
+struct TimeZonesCopied {
+    bool copied = false;
+    std::string md5;  ///< Of the zones that the device holds now.
+};
+
+TimeZonesCopied LoadTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& notice) {
+    const bool copied = CopyFile(notice.Path, kTimeZoneFile);
+    return {copied, TimeZonesMd5()};
+}
+
+void OnTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& /*notice*/, const TimeZonesCopied& zones) {
+    LogCopy(zones.copied, kTimeZoneFile);
+    // Zones that could not be read at all leave those that the device holds, and their MD5.
+    if (zones.copied || !zones.md5.empty())
+        item::kTimeZoneMd5.Set(zones.md5);
+    SaveSection(section::kDoor);
     ipc_broadcast(Broadcast::ConfigChanged, section::kPhone);
 }
 
-void CDclientControl::UpdateTimeZoneMD5() {
-    const std::optional<std::string> zones = ReadFile(kTimeZoneFile);
-    item::kTimeZoneMd5.Set(zones ? Md5Text(*zones) : "");
-    SaveSection(section::kDoor);
+struct RulesTaken {
+    bool triggers = false;
+    bool emergencies = false;
+};
+
+/// Both take their rules on any thread, under their own locks.
+RulesTaken LoadRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& notice) {
+    kt_log_info("[%s-%s-%d] process RuleConfig:%s", KT_HERE, notice.Path);
+    return {.triggers = GetEventTriggerRuleControl()->UpdateRuleConfigFromCloud(notice.Path, notice.Md5),
+            .emergencies = GetEmergencyRuleConfigControl()->ImportFromFile(notice.Path) == 0};
 }
 
-namespace {
+void OnRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& notice, const RulesTaken& rules) {
+    if (rules.triggers && rules.emergencies)
+        AcknowledgeFile(MSG_P2D_RULE_CONFIG_FILE_MD5, notice.Md5);
+    else
+        kt_log_err("[%s-%s-%d] update RuleConfig failed, EventTrigger:%d, Emergency:%d", KT_HERE, rules.triggers,
+                   rules.emergencies);
+}
 
 void OnUserInfoFile(const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<JsonData>& file) {
     kt_log_err("MSG_D2P_ACCESS_CONTROL_INFO:%s", notice.Path);
@@ -219,25 +254,37 @@ void OnScheduleFile(const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<Jso
 
 }  // namespace
 
-ClientFileDone ReadUserInfoFile(const ClientMessage& message) {
-    return ReadJsonFile<OnUserInfoFile>(message);
+void OnClearCloudKeys(const ClientMessage& message) {
+    kt_log_info("Clear Dclient RFKey Or PrivateKey");
+    if (!message.HasData())
+        return;
+    if (message.wParam == kCloudCards) {
+        cfg_clear_cloud_ic_doorkey();
+        GetICKeyControl()->ReloadCfg();
+    } else if (message.wParam == kCloudPins) {
+        cfg_clear_cloud_private_doorkey();
+        GetPrivateKeyControl()->ReloadCfg();
+    }
+    kt_log_info("The Path of the file to be deleted %s", message.Text().c_str());
 }
 
-ClientFileDone ReadUserMetaFile(const ClientMessage& message) {
-    return ReadJsonFile<OnUserMetaFile>(message);
+void OnZolpListUpdate() {
+    CZolpCallControl::GetInstance()->UpdateZolpList();
 }
 
-ClientFileDone ReadScheduleFile(const ClientMessage& message) {
-    return ReadJsonFile<OnScheduleFile>(message);
+void CDclientControl::UpdateTimeZoneMD5() {
+    item::kTimeZoneMd5.Set(TimeZonesMd5());
+    SaveSection(section::kDoor);
 }
 
-void OnRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& file) {
-    kt_log_info("[%s-%s-%d] process RuleConfig:%s", KT_HERE, file.Path);
-    const bool triggers = GetEventTriggerRuleControl()->UpdateRuleConfigFromCloud(file.Path, file.Md5);
-    const bool emergencies = GetEmergencyRuleConfigControl()->ImportFromFile(file.Path) == 0;
-    if (triggers && emergencies)
-        AcknowledgeFile(MSG_P2D_RULE_CONFIG_FILE_MD5, file.Md5);
-    else
-        kt_log_err("[%s-%s-%d] update RuleConfig failed, EventTrigger:%d, Emergency:%d", KT_HERE, triggers,
-                   emergencies);
-}
+const ClientFileReadings kPrivateKeyFileReadings = KeyFileSteps<kPinFile>::kReadings;
+const ClientFileReadings kRfKeyFileReadings = KeyFileSteps<kCardFile>::kReadings;
+const ClientFileReadings kAddressFileReadings = FileSteps<Stored, LoadAddressFile, OnAddressFile>::kReadings;
+const ClientFileReadings kDeviceInfoFileReadings = FileSteps<Stored, LoadDeviceInfoFile, OnDeviceInfoFile>::kReadings;
+const ClientFileReadings kTimeZoneFileReadings =
+    FileSteps<TimeZonesCopied, LoadTimeZoneFile, OnTimeZoneFile>::kReadings;
+const ClientFileReadings kRuleConfigFileReadings =
+    FileSteps<RulesTaken, LoadRuleConfigFile, OnRuleConfigFile>::kReadings;
+const ClientFileReadings kUserInfoFileReadings = JsonFileSteps<OnUserInfoFile>::kReadings;
+const ClientFileReadings kUserMetaFileReadings = JsonFileSteps<OnUserMetaFile>::kReadings;
+const ClientFileReadings kScheduleFileReadings = JsonFileSteps<OnScheduleFile>::kReadings;

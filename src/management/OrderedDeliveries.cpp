@@ -3,9 +3,30 @@
 #include <utility>
 
 #include "common/messages/Management.h"
+#include "platform/util/Log.h"
+#include "platform/util/Worker.h"
+
+namespace {
+
+/// How long the worker waits before it posts a notice again that the loop's queue did not take.
+constexpr Duration kNotifyRetry = 200ms;
+
+}  // namespace
+
+OrderedDeliveries::~OrderedDeliveries() {
+    if (m_reading)
+        kt_log_err("[%s-%s-%d] the platform's file being read at the stop is not acted on", KT_HERE);
+    for (const Waiting& message : m_waiting)
+        kt_log_err("[%s-%s-%d] the platform's message %X that waited behind a file is dropped at the stop", KT_HERE,
+                   message.id);
+}
+
+int OrderedDeliveries::PostFileRead() {
+    return PostToLoop(MSG_P2P_PLATFORM_FILE_READ);
+}
 
 int OrderedDeliveries::Take(uint32_t id, const ClientMessage& message) {
-    if (!m_reading && m_waiting.empty() && !m_readingOf(id))
+    if (!m_reading && m_waiting.empty() && !m_readingOf(id).read)
         return m_serve(id, message);
     const char* bytes = static_cast<const char*>(message.data);
     m_waiting.push_back({id, message.wParam, message.lParam,
@@ -40,14 +61,22 @@ void OrderedDeliveries::ServeWaiting() {
     while (!m_reading && !m_waiting.empty()) {
         Waiting next = std::move(m_waiting.front());
         m_waiting.pop_front();
-        if (const ClientFileReading read = m_readingOf(next.id)) {
-            m_reading = true;
-            m_reader.Start("PlatformFiles", [this](Job& job) { Read(job); });
-            m_reader.Add({std::move(next), read});
-        } else {
+        const ClientFileReadings reading = m_readingOf(next.id);
+        if (!reading.read) {
             m_serve(next.id, next.View());
+        } else if (!HandOver(next, reading.read)) {
+            kt_log_err("[%s-%s-%d] the file of the platform's message %X cannot be read: no worker takes it", KT_HERE,
+                       next.id);
+            reading.refuse(next.View())();
         }
     }
+}
+
+bool OrderedDeliveries::HandOver(Waiting& message, ClientFileReading read) {
+    if (!m_reader.IsRunning() && !m_reader.Start("PlatformFiles", [this](Job& job) { Read(job); }))
+        return false;
+    m_reading = m_reader.Add({std::move(message), read});
+    return m_reading;
 }
 
 void OrderedDeliveries::Read(Job& job) {
@@ -58,5 +87,10 @@ void OrderedDeliveries::Read(Job& job) {
         const std::lock_guard lock(m_mutex);
         m_done = std::move(done);
     }
-    PostToLoop(MSG_P2P_PLATFORM_FILE_READ);
+    // Without its notice the loop would wait for this file for ever, and every message behind it with it.
+    while (m_notify() != 0) {
+        kt_log_err("[%s-%s-%d] the loop did not take the notice of a platform file read; it is posted again", KT_HERE);
+        if (!Worker::Sleep(kNotifyRetry))
+            return;
+    }
 }

@@ -15,11 +15,16 @@
 /// after such a one wait until the loop has acted on its file. Loop thread only.
 class OrderedDeliveries {
 public:
-    /// Gives the reading of a message's file, or null for a message that is served on the loop at once.
-    using ReadingOf = ClientFileReading (*)(uint32_t id);
+    /// Gives no reading for a message that is served on the loop at once.
+    using ReadingOf = ClientFileReadings (*)(uint32_t id);
     using Serve = int (*)(uint32_t id, const ClientMessage& message);
+    /// Tells the loop that a file has been read; 0 once the notice is posted.
+    using Notify = int (*)();
 
-    OrderedDeliveries(ReadingOf readingOf, Serve serve) : m_readingOf(readingOf), m_serve(serve) {}
+    OrderedDeliveries(ReadingOf readingOf, Serve serve, Notify notify = PostFileRead)
+        : m_readingOf(readingOf), m_serve(serve), m_notify(notify) {}
+    /// Logs what is left unserved at a stop.
+    ~OrderedDeliveries();
 
     /// The answer of a message served at once; 0 for one that waits.
     int Take(uint32_t id, const ClientMessage& message);
@@ -27,6 +32,8 @@ public:
     void OnFileRead();
     /// At a factory reset: what waits is dropped, and the file being read is not acted on once it is.
     void Forget();
+
+    static int PostFileRead();
 
 private:
     struct Waiting {
@@ -45,10 +52,13 @@ private:
     };
 
     void ServeWaiting();
+    /// False when the worker cannot take the file: the loop then answers as for a file that cannot be read.
+    bool HandOver(Waiting& message, ClientFileReading read);
     void Read(Job& job);
 
     const ReadingOf m_readingOf;
     const Serve m_serve;
+    const Notify m_notify;
     std::deque<Waiting> m_waiting;
     bool m_reading = false;
     bool m_forgotten = false;  ///< The file being read came before a factory reset.
