@@ -29,6 +29,8 @@ constexpr int kUsers = 1000;
 constexpr int kPlatformUsers = 10000;
 /// The largest user file that a platform sends: 60,000 users in about 8 MB.
 constexpr int kUsersInLargestFile = 60000;
+/// The most cards that a platform's key file may hold.
+constexpr int kCardsInLargestFile = 50000;
 constexpr Duration kBetweenFiles = 300ms;
 constexpr uint8_t kCard[] = {0x12, 0x34, 0x56};
 constexpr int kCardBits = 26;
@@ -80,18 +82,37 @@ std::string LargestUserFile() {
     return R"({"UserType":1,"User":[)" + users + "]}";
 }
 
-/// The platform sends its largest user file again and again, each a while after the last.
-void KeepSendingLargeFiles(const std::atomic<bool>& done, std::atomic<int>& sent) {
-    const DCLIENT_FILE_NOTIFY_T notice{.Path = "/tmp/largest-users.json", .Md5 = "md5"};
-    WriteFile(notice.Path, LargestUserFile());
+/// The platform's largest card file, each card a new one, so that every file replaces all the cards of the last.
+std::string LargestCardFile(int file) {
+    std::string cards = "<KeyData>\n";
+    for (int card = 0; card < kCardsInLargestFile; ++card)
+        cards += Format(R"(<Key Code="%08X" Name="Resident %d" Relay="1"/>)"
+                        "\n",
+                        (file % 2 + 1) << 24 | card, card);
+    return cards + "</KeyData>\n";
+}
+
+/// The platform sends its largest user file, or two card files in turn, again and again, each a while after the last.
+void KeepSendingLargeFiles(uint32_t id, const std::atomic<bool>& done, std::atomic<int>& sent) {
+    std::vector<DCLIENT_FILE_NOTIFY_T> notices;
+    if (id == MSG_D2P_ACCESS_CONTROL_INFO) {
+        notices.push_back({.Path = "/tmp/largest-users.json", .Md5 = "md5"});
+        WriteFile(notices[0].Path, LargestUserFile());
+    } else {
+        for (int file = 0; file < 2; ++file) {
+            notices.push_back({.Md5 = "md5"});
+            CopyText(notices.back().Path, Format("/tmp/largest-cards-%d.xml", file));
+            WriteFile(notices.back().Path, LargestCardFile(file));
+        }
+    }
     while (!done) {
-        ipc_send(peer::kPhone, MSG_D2P_ACCESS_CONTROL_INFO, 0, 0, notice);
+        ipc_send(peer::kPhone, id, 0, 0, notices[sent % notices.size()]);
         ++sent;
         Worker::Sleep(kBetweenFiles);
     }
 }
 
-enum class Trouble { None, StalledPeers, Synchronisation, LargeUserFiles };
+enum class Trouble { None, StalledPeers, Synchronisation, LargeUserFiles, LargeCardFiles };
 
 void CardToRelay(benchmark::State& state, Trouble trouble) {
     HttpServer server;
@@ -111,7 +132,9 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
     if (trouble == Trouble::Synchronisation)
         platform.Start("Platform", [&] { KeepSynchronising(synchronisations); });
     if (trouble == Trouble::LargeUserFiles)
-        platform.Start("Platform", [&] { KeepSendingLargeFiles(done, files); });
+        platform.Start("Platform", [&] { KeepSendingLargeFiles(MSG_D2P_ACCESS_CONTROL_INFO, done, files); });
+    if (trouble == Trouble::LargeCardFiles)
+        platform.Start("Platform", [&] { KeepSendingLargeFiles(MSG_D2P_RF_KEY_FILE, done, files); });
     board::SetObserver([&](board::Part part, int, int level) {
         if (part == board::Part::Relay && level == 1) {
             openedAt = Clock::Uptime();
@@ -141,7 +164,7 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
     if (!milliseconds.empty())
         Report(state, milliseconds);
     state.counters["synchronisations"] = synchronisations.load();
-    state.counters["user_files"] = files.load();
+    state.counters[trouble == Trouble::LargeCardFiles ? "card_files" : "user_files"] = files.load();
     state.counters["stalled_requests"] = static_cast<double>(server.Requests().size());
 }
 
@@ -153,5 +176,6 @@ BENCHMARK_CAPTURE(CardToRelay, Idle, Trouble::None)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, StalledWebRelayAndLift, Trouble::StalledPeers)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, DuringSynchronisation, Trouble::Synchronisation)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, DuringLargestUserFiles, Trouble::LargeUserFiles)->Apply(TimeSwipes);
+BENCHMARK_CAPTURE(CardToRelay, DuringLargestCardFiles, Trouble::LargeCardFiles)->Apply(TimeSwipes);
 
 }  // namespace

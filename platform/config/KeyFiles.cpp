@@ -10,8 +10,10 @@ namespace {
 
 /// A key that the file no longer lists stops opening at once. One that it lists again keeps its credential, so that it
 /// goes on opening until the new keys have been converted.
-int ReplacePlatformKeys(KeyListId list, const std::vector<DOOR_KEY_T>& keys) {
+int ReplacePlatformKeys(KeyListId list, const std::vector<DOOR_KEY_T>& keys, std::optional<uint64_t> erasures) {
     return ConfigStore().Write([&](Database& db) {
+        if (erasures && *erasures != ConfigStore().Erasures())
+            throw DatabaseError("the keys came before the store was erased");
         const int64_t lastOld = *db.Number("SELECT max(id) FROM door_keys");
         for (DOOR_KEY_T key : keys) {
             key.FromPlatform = 1;
@@ -25,10 +27,10 @@ int ReplacePlatformKeys(KeyListId list, const std::vector<DOOR_KEY_T>& keys) {
     });
 }
 
-KeyFileResult Merge(KeyListId list, const KeyFileRead& file) {
+KeyFileResult Merge(KeyListId list, const KeyFileRead& file, std::optional<uint64_t> erasures) {
     if (file.result != KeyFileResult::Merged)
         return file.result;
-    if (std::ssize(file.keys) > kMaxDoorKeys || ReplacePlatformKeys(list, file.keys) != 0)
+    if (std::ssize(file.keys) > kMaxDoorKeys || ReplacePlatformKeys(list, file.keys, erasures) != 0)
         return KeyFileResult::StoreFailed;
     return file.keys.empty() ? KeyFileResult::Empty : KeyFileResult::Merged;
 }
@@ -45,12 +47,12 @@ KeyFileRead cfg_read_key_file(std::string_view path) {
     return {.keys = std::move(*keys)};
 }
 
-KeyFileResult cfg_mix_ic_doorkeys(const KeyFileRead& file) {
-    return Merge(KeyListId::Cards, file);
+KeyFileResult cfg_mix_ic_doorkeys(const KeyFileRead& file, std::optional<uint64_t> erasures) {
+    return Merge(KeyListId::Cards, file, erasures);
 }
 
-KeyFileResult cfg_mix_private_doorkeys(const KeyFileRead& file) {
-    return Merge(KeyListId::Pins, file);
+KeyFileResult cfg_mix_private_doorkeys(const KeyFileRead& file, std::optional<uint64_t> erasures) {
+    return Merge(KeyListId::Pins, file, erasures);
 }
 
 KeyFileResult cfg_mix_ic_doorkey_by_xml(std::string_view path) {

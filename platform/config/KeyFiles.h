@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,10 +24,11 @@ struct KeyFileRead {
     std::vector<DOOR_KEY_T> keys;
 };
 
-// Any thread may call these.
+// Any thread may call these. A merge that is given the store's count of erasures stores nothing, and gives
+// `StoreFailed`, when an erasure has come since: a file that came before a factory reset stays out of force after it.
 KeyFileRead cfg_read_key_file(std::string_view path);  ///< A device path.
-KeyFileResult cfg_mix_ic_doorkeys(const KeyFileRead& file);
-KeyFileResult cfg_mix_private_doorkeys(const KeyFileRead& file);
+KeyFileResult cfg_mix_ic_doorkeys(const KeyFileRead& file, std::optional<uint64_t> erasures = std::nullopt);
+KeyFileResult cfg_mix_private_doorkeys(const KeyFileRead& file, std::optional<uint64_t> erasures = std::nullopt);
 /// Read and mix in one step.
 KeyFileResult cfg_mix_ic_doorkey_by_xml(std::string_view path);
 KeyFileResult cfg_mix_private_doorkey_by_xml(std::string_view path);

@@ -34,8 +34,9 @@ void OnZolpListUpdate();
 
 /// What the loop does once the file that a message names has been read.
 using ClientFileDone = std::function<void()>;
-/// Makes what the loop does with the file that a message names.
-using ClientFileReading = ClientFileDone (*)(const ClientMessage& message);
+/// Makes what the loop does with the file that a message names. `erasures` is the configuration store's count when
+/// the message was taken: what the file puts in the store stays out once an erasure has come since.
+using ClientFileReading = ClientFileDone (*)(const ClientMessage& message, uint64_t erasures);
 /// How the file that a message names is taken: `read` reads and parses it on a worker and touches nothing of the
 /// loop's; `refuse` answers on the loop as for a file that could not be read, when no worker can read it.
 struct ClientFileReadings {

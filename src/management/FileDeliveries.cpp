@@ -31,7 +31,7 @@ constexpr const char* kLogName = "OnDclientMessage";
 
 /// What differs between a file of PINs and a file of cards.
 struct KeyFileKind {
-    KeyFileResult (*merge)(const KeyFileRead& file);
+    KeyFileResult (*merge)(const KeyFileRead& file, std::optional<uint64_t> erasures);
     int (*clear)();
     uint32_t answer;
     const char* name;
@@ -66,8 +66,8 @@ void RaiseAlarm(int code, std::string_view text) {
 }
 
 /// True when the store now holds the keys that the platform means it to.
-bool MergeKeys(const KeyFileKind& kind, const char* path, const KeyFileRead& file) {
-    switch (kind.merge(file)) {
+bool MergeKeys(const KeyFileKind& kind, const char* path, KeyFileResult merged) {
+    switch (merged) {
     case KeyFileResult::Merged:
         kt_log_info("%s success, mix %s into %s", kLogName, kind.listName, kind.storePath);
         return true;
@@ -89,13 +89,13 @@ bool MergeKeys(const KeyFileKind& kind, const char* path, const KeyFileRead& fil
     return false;
 }
 
-void OnKeyFile(const KeyFileKind& kind, const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<KeyFileRead>& file) {
+void OnKeyFile(const KeyFileKind& kind, const DCLIENT_FILE_NOTIFY_T& notice, std::optional<KeyFileResult> merged) {
     // A file that the device could not read at all withdraws nothing, whoever sent it.
-    if (!file) {
+    if (!merged) {
         RaiseAlarm(DCLIENT_MAINTENANCE_ALARM_T::kKeyFileFailed, Format("%s Parse failed!", kind.title));
         return;
     }
-    if (!MergeKeys(kind, notice.Path, *file))
+    if (!MergeKeys(kind, notice.Path, *merged))
         return;
     GetUserDataControl()->StartTransCloud();
     AcknowledgeFile(kind.answer, notice.Md5);
@@ -104,16 +104,16 @@ void OnKeyFile(const KeyFileKind& kind, const DCLIENT_FILE_NOTIFY_T& notice, con
 
 /// A file's reading in two steps: `load` reads and parses it on the worker, and touches nothing of the loop's; `act`
 /// takes the result on the loop thread. A default `Outcome` stands for a file that could not be read.
-template <class Outcome, Outcome (*load)(const DCLIENT_FILE_NOTIFY_T& notice),
+template <class Outcome, Outcome (*load)(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t erasures),
           void (*act)(const DCLIENT_FILE_NOTIFY_T& notice, const Outcome& outcome)>
 struct FileSteps {
-    static ClientFileDone Read(const ClientMessage& message) {
+    static ClientFileDone Read(const ClientMessage& message, uint64_t erasures) {
         const std::optional<DCLIENT_FILE_NOTIFY_T> notice = message.Read<DCLIENT_FILE_NOTIFY_T>();
         if (!notice)
             return [] {};
-        return [notice = *notice, outcome = load(*notice)] { act(notice, outcome); };
+        return [notice = *notice, outcome = load(*notice, erasures)] { act(notice, outcome); };
     }
-    static ClientFileDone Refuse(const ClientMessage& message) {
+    static ClientFileDone Refuse(const ClientMessage& message, uint64_t /*erasures*/) {
         const std::optional<DCLIENT_FILE_NOTIFY_T> notice = message.Read<DCLIENT_FILE_NOTIFY_T>();
         if (!notice)
             return [] {};
@@ -122,23 +122,24 @@ struct FileSteps {
     static constexpr ClientFileReadings kReadings{Read, Refuse};
 };
 
+/// The store takes the keys in one transaction, so that a card shown meanwhile is decided on the old keys or the new.
 template <const KeyFileKind& kind>
-std::optional<KeyFileRead> LoadKeyFile(const DCLIENT_FILE_NOTIFY_T& notice) {
+std::optional<KeyFileResult> LoadKeyFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t erasures) {
     kt_log_info("Recv Dclient %s", kind.name);
     kt_log_info("Temp ZOLP %s Path %s", kind.name, notice.Path);
-    return cfg_read_key_file(notice.Path);
+    return kind.merge(cfg_read_key_file(notice.Path), erasures);
 }
 
 template <const KeyFileKind& kind>
-void ActOnKeyFile(const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<KeyFileRead>& file) {
-    OnKeyFile(kind, notice, file);
+void ActOnKeyFile(const DCLIENT_FILE_NOTIFY_T& notice, const std::optional<KeyFileResult>& merged) {
+    OnKeyFile(kind, notice, merged);
 }
 
 template <const KeyFileKind& kind>
-using KeyFileSteps = FileSteps<std::optional<KeyFileRead>, LoadKeyFile<kind>, ActOnKeyFile<kind>>;
+using KeyFileSteps = FileSteps<std::optional<KeyFileResult>, LoadKeyFile<kind>, ActOnKeyFile<kind>>;
 
 /// A file that is no JSON object, or none at all, is taken as nothing.
-std::optional<JsonData> LoadJsonFile(const DCLIENT_FILE_NOTIFY_T& notice) {
+std::optional<JsonData> LoadJsonFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t /*erasures*/) {
     return JsonData::ParseFile(notice.Path);
 }
 
@@ -155,7 +156,7 @@ void LogCopy(bool copied, const char* target) {
 /// Whether the address book or the device information was stored.
 using Stored = bool;
 
-Stored LoadAddressFile(const DCLIENT_FILE_NOTIFY_T& notice) {
+Stored LoadAddressFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t /*erasures*/) {
     kt_log_info("Recv Dclient ZOLP Addr");
     kt_log_info("Temp ZOLP Addr Path %s", notice.Path);
     return cfg_save_zolp_addr_file(notice.Path) == 0;
@@ -170,7 +171,7 @@ void OnAddressFile(const DCLIENT_FILE_NOTIFY_T& notice, const Stored& saved) {
     kt_log_info("Recv Address success, notify dclient update MD5");
 }
 
-Stored LoadDeviceInfoFile(const DCLIENT_FILE_NOTIFY_T& notice) {
+Stored LoadDeviceInfoFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t /*erasures*/) {
     return cfg_save_devinfo_file(notice.Path) == 0;
 }
 
@@ -195,7 +196,7 @@ struct TimeZonesCopied {
     std::string md5;  ///< Of the zones that the device holds now.
 };
 
-TimeZonesCopied LoadTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& notice) {
+TimeZonesCopied LoadTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t /*erasures*/) {
     const bool copied = CopyFile(notice.Path, kTimeZoneFile);
     return {copied, TimeZonesMd5()};
 }
@@ -215,7 +216,7 @@ struct RulesTaken {
 };
 
 /// Both take their rules on any thread, under their own locks.
-RulesTaken LoadRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& notice) {
+RulesTaken LoadRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t /*erasures*/) {
     kt_log_info("[%s-%s-%d] process RuleConfig:%s", KT_HERE, notice.Path);
     return {.triggers = GetEventTriggerRuleControl()->UpdateRuleConfigFromCloud(notice.Path, notice.Md5),
             .emergencies = GetEmergencyRuleConfigControl()->ImportFromFile(notice.Path) == 0};

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/messages/Management.h"
+#include "platform/config/Store.h"
 #include "platform/util/Log.h"
 #include "platform/util/Worker.h"
 
@@ -67,7 +68,7 @@ void OrderedDeliveries::ServeWaiting() {
         } else if (!HandOver(next, reading.read)) {
             kt_log_err("[%s-%s-%d] the file of the platform's message %X cannot be read: no worker takes it", KT_HERE,
                        next.id);
-            reading.refuse(next.View())();
+            reading.refuse(next.View(), ConfigStore().Erasures())();
         }
     }
 }
@@ -75,14 +76,14 @@ void OrderedDeliveries::ServeWaiting() {
 bool OrderedDeliveries::HandOver(Waiting& message, ClientFileReading read) {
     if (!m_reader.IsRunning() && !m_reader.Start("PlatformFiles", [this](Job& job) { Read(job); }))
         return false;
-    m_reading = m_reader.Add({std::move(message), read});
+    m_reading = m_reader.Add({std::move(message), read, ConfigStore().Erasures()});
     return m_reading;
 }
 
 void OrderedDeliveries::Read(Job& job) {
     if (!job.read)
         return;
-    ClientFileDone done = job.read(job.message.View());
+    ClientFileDone done = job.read(job.message.View(), job.erasures);
     {
         const std::lock_guard lock(m_mutex);
         m_done = std::move(done);

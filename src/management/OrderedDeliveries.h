@@ -48,6 +48,7 @@ private:
     struct Job {
         Waiting message;
         ClientFileReading read = nullptr;
+        uint64_t erasures = 0;
         ClientFileDone spent;
     };
 

@@ -17,11 +17,11 @@ std::vector<std::string>& Done() {
     return done;
 }
 
-ClientFileDone ReadFileOf(const ClientMessage& message) {
+ClientFileDone ReadFileOf(const ClientMessage& message, uint64_t /*erasures*/) {
     return [text = message.Text()] { Done().push_back("read " + text); };
 }
 
-ClientFileDone RefuseFileOf(const ClientMessage& message) {
+ClientFileDone RefuseFileOf(const ClientMessage& message, uint64_t /*erasures*/) {
     return [text = message.Text()] { Done().push_back("refused " + text); };
 }
 

@@ -4,8 +4,10 @@
 #include "common/messages/Door.h"
 #include "common/messages/Web.h"
 #include "core/Control.h"
+#include "platform/config/Config.h"
 #include "platform/config/DoorKeys.h"
 #include "platform/config/DoorSchedules.h"
+#include "platform/config/KeyFiles.h"
 #include "platform/config/PlatformUsers.h"
 #include "platform/config/Store.h"
 
@@ -428,6 +430,18 @@ TEST_F(KeySync, AResetRightBehindACardFileLeavesNoneOfItsCards) {
 
     EXPECT_FALSE(DoorKeyList(cfg_get_ic_doorkey_by_cloud(1)));
     EXPECT_THAT(TextsTold(MSG_P2D_RF_KEY_FILE_MD5), IsEmpty());
+}
+
+/// The keys are stored on the worker that read them: a file read before a factory reset stays out of the store after
+/// it, however late the worker comes to store it.
+TEST_F(KeySync, KeysReadBeforeAResetAreNotStoredAfterIt) {
+    WriteFile("/tmp/cards.xml", m_cards);
+    const uint64_t erasures = ConfigStore().Erasures();
+    const KeyFileRead file = cfg_read_key_file("/tmp/cards.xml");
+    ASSERT_EQ(cfg_reset_to_factory(), 0);
+    EXPECT_EQ(cfg_mix_ic_doorkeys(file, erasures), KeyFileResult::StoreFailed);
+    EXPECT_FALSE(DoorKeyList(cfg_get_ic_doorkey_by_cloud(1)));
+    EXPECT_EQ(cfg_mix_ic_doorkeys(file, ConfigStore().Erasures()), KeyFileResult::Merged);
 }
 
 TEST_F(KeySync, ACardImportAndDeletingAllCardsSpareThePlatformsCards) {
