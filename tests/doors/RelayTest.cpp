@@ -26,6 +26,19 @@ protected:
         Settle();
     }
 
+    /// Door A is held open on Sundays from midnight to 02:30 and from then to 23:00, and a user may end each period.
+    void HoldOpenOnSundayInTwoPeriods() {
+        for (const auto& [begin, end] : {std::pair{"00:00", "02:30"}, {"02:30", "23:00"}}) {
+            NORMAL_DOOR_SCHEDULE_T period{
+                .DoorID = 1, .Mode = DoorMode::HoldOpen, .SourceType = source::kFerd, .ManualTermination = 1};
+            CopyText(period.BeginTime, begin);
+            CopyText(period.EndTime, end);
+            ASSERT_EQ(cfg_add_normal_schedule_list(&period), 0);
+        }
+        Receive(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);
+        Advance(500ms);
+    }
+
     void Dial(std::string_view keys) {
         for (const char key : keys)
             Relays().AddDtmf(CRelayControl::TransAsc2Num(key));
@@ -592,19 +605,10 @@ TEST_F(Relay, EndedHoldReturnsAtEachStartOfTheSchedule) {
 }
 
 TEST_F(Relay, EndedHoldReturnsAtAStartThatSummerTimeSkips) {
-    // Sunday holds door A open in two periods; the second one's start, 02:30, does not exist in Berlin on 29 March.
     SetZone(zone::kBerlinForward);
     for (const auto& [date, beforeStart] : {std::pair{"2026-03-22", "02:29:58"}, {"2026-03-29", "01:59:58"}}) {
         SetClock(Format("%s 01:58:00", date));
-        for (const auto& [begin, end] : {std::pair{"00:00", "02:30"}, {"02:30", "23:00"}}) {
-            NORMAL_DOOR_SCHEDULE_T period{
-                .DoorID = 1, .Mode = DoorMode::HoldOpen, .SourceType = source::kFerd, .ManualTermination = 1};
-            CopyText(period.BeginTime, begin);
-            CopyText(period.EndTime, end);
-            ASSERT_EQ(cfg_add_normal_schedule_list(&period), 0);
-        }
-        Receive(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);
-        Advance(500ms);
+        HoldOpenOnSundayInTwoPeriods();
         OpenAsUser(kA, "1");
         Advance(1s);
         ASSERT_FALSE(IsUnlocked(kA)) << date;
@@ -613,6 +617,19 @@ TEST_F(Relay, EndedHoldReturnsAtAStartThatSummerTimeSkips) {
         EXPECT_TRUE(IsUnlocked(kA)) << date << " " << kt_get_timestring(TimeText::Time);
         ASSERT_EQ(cfg_del_schedule_by_source_type(source::kFerd, ScheduleKind::Normal), 0);
     }
+}
+
+TEST_F(Relay, EndedHoldReturnsOnceAtAStartThatSummerTimeRepeats) {
+    SetZone(zone::kBerlinBack);
+    SetClock("2026-10-25 02:29:58");  // Summer time.
+    HoldOpenOnSundayInTwoPeriods();
+    Advance(2min);
+    OpenAsUser(kA, "1");
+    Advance(1s);
+    ASSERT_FALSE(IsUnlocked(kA));
+    SetClock("2026-10-25 02:29:58");  // An hour later, in standard time.
+    Advance(2min);
+    EXPECT_FALSE(IsUnlocked(kA)) << kt_get_timestring(TimeText::Time);
 }
 
 TEST_F(Relay, ScheduledLockdownEndsEveryHoldButAnEmergency) {

@@ -147,15 +147,22 @@ TEST_F(RelaySchedules, FromTheCloudHoldDoorsOpenExceptOnHolidays) {
 
 TEST_F(RelaySchedules, AWindowOpensAtItsLocalTimeOnTheDaySummerTimeBegins) {
     SetZone(zone::kBerlinForward);
-    SetClock("2026-03-29 01:59:00");
-    Store(4, source::kCloud, {.type = Daily, .times = "03:00-03:30"});
     item::kCloudRelayScheduleEnabled[0].Set(1);
-    item::kCloudRelayScheduleIds[0].Set("4/");
-    Announce();
-    RestartTimeline();
-    Advance(2min);
-    EXPECT_EQ(kt_get_timestring(TimeText::Time), "03:01:00");
-    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(60s)));
+    int id = 3;
+    // The second starts in the hour that does not exist that day, and opens at its end.
+    for (const char* window : {"03:00-03:30", "02:30-03:30"}) {
+        SetClock("2026-03-29 01:59:00");
+        Store(++id, source::kCloud, {.type = Daily, .times = window});
+        item::kCloudRelayScheduleIds[0].Set(std::to_string(id) + "/");
+        Announce();
+        RestartTimeline();
+        Advance(2min);
+        EXPECT_EQ(kt_get_timestring(TimeText::Time), "03:01:00");
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(60s))) << window;
+        item::kCloudRelayScheduleIds[0].Set("");
+        Announce();
+        Advance(1s);
+    }
 }
 
 TEST_F(RelaySchedules, CanDriveAnOutputDirectly) {
