@@ -222,8 +222,12 @@ void CInterlockControl::NotifyAuthFailed(const ApiOrder& api) {
     GetRelayControl()->TrigByAPI(api.order, api.timing, ApiOrderSource::Refused);
 }
 
+// The platform's consent comes later, by which time another door may have opened: the local interlock is asked again.
 void CInterlockControl::NotifyAuthSucc(const InputOpening& opening) {
-    GetInputControl()->TrigRelay(opening.relay, opening.input);
+    if (GetRelayControl()->CheckRelayInterlock(opening.relay))
+        GetInputControl()->OnInputRelayInterlocked(opening.relay, opening.input, false);
+    else
+        GetInputControl()->TrigRelay(opening.relay, opening.input);
 }
 
 void CInterlockControl::NotifyAuthFailed(const InputOpening& opening) {
@@ -231,6 +235,11 @@ void CInterlockControl::NotifyAuthFailed(const InputOpening& opening) {
 }
 
 void CInterlockControl::NotifyAuthSucc(const HttpOpening& opening) {
+    if (GetRelayControl()->CheckRelayInterlock(opening.relay)) {
+        AddInterlockDoorHistory(opening, 0, AccessFailure::RelayInterlock);
+        ReportHttpActivity(opening.relay, ActivityResult::Refused, AccessFailure::RelayInterlock);
+        return;
+    }
     GetRelayControl()->Trig(opening.relay);
     if (opening.apbMode != 0 && opening.userId > 0)
         cfg_set_area_by_id(opening.userId, opening.currentArea == 0);

@@ -99,7 +99,8 @@ CRelayControl::ApiVerdict CRelayControl::JudgeApiOrder(const ApiOrder& order, Ap
     if (source == ApiOrderSource::New &&
         CInterlockControl::GetInstance()->CheckAPIRelayTrigInterlock(order.relay, order.order, order.timing) == 0)
         return ApiVerdict::AskedServer;
-    if (source == ApiOrderSource::New && CheckRelayInterlock(order.relay))
+    // The platform's consent comes later, by which time another door may have opened.
+    if (source != ApiOrderSource::Refused && CheckRelayInterlock(order.relay))
         verdict = ApiVerdict::LocalInterlock;
     if (!relay.IsRelayLockDown())
         return verdict;

@@ -498,6 +498,29 @@ TEST_F(ServerInterlock, HttpOpeningMovesTheUserOnlyWhenAllowed) {
     EXPECT_EQ(ask(kB), -1);
 }
 
+TEST_F(ServerInterlock, ThePlatformsConsentLeavesADoorClosedThatOpenedMeanwhile) {
+    AddUser({.id = "P1"});
+    const int user = UserList(cfg_get_user_by_perid("P1", source::kLocal))->ID;
+    EnableInput(kRex2, {{item::kInputOpenRelay[kRex2], 2},
+                        {item::kRelayInterlock[kB], 1},
+                        {item::kRelayInterlock[kC], 1},
+                        {item::kRelayInterlock[kD], 1}});
+    Api(kApiHold, kD, 1);
+    Api(kApiPulse, kD, 1);
+    CInterlockControl::GetInstance()->CheckHTTPRelayOpenDoorInterlock(kB, "Ann", "P1", "app", OPEN_DOOR_TYPE_E::Http, 1,
+                                                                      user, 0);
+    Activate(kRex2);
+    ASSERT_THAT(Requests(), SizeIs(4));
+    Api(kApiHold, kC, 1);  // Door 3 asks nobody, and stays open.
+    for (size_t request = 0; request < 4; ++request)
+        Answer(request, 0);
+    Advance(6s);
+    EXPECT_EQ(MovedRelays(), "3");
+    EXPECT_THAT(History(), ElementsAre("-- -- 3 opened", "-- -- 4 refused", "-- -- 4 refused", "Ann app 2 refused",
+                                       "REX2 Low 2 refused"));
+    EXPECT_EQ(UserList(cfg_get_user_by_perid("P1", source::kLocal))->Area, 0) << "nobody went through";
+}
+
 TEST(DoorsThroughTheHost, ExitAlarmsAndRefusals) {
     const TemporaryFolder root;
     root.Write("doors.settings", R"(
