@@ -183,7 +183,7 @@ int CCallLogic::SetCallType(int callId, int historyType) {
 std::optional<CALL_DATA> CCallLogic::Unlist(int callId) {
     std::optional<CALL_DATA> call = m_calls.Take(callId);
     if (call)
-        CDoorControl::GetInstance()->ForgetCallKeys();
+        CDoorControl::GetInstance()->ForgetCallKeys(callId);
     return call;
 }
 

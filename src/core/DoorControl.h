@@ -41,9 +41,10 @@ public:
     void OnDtmfFromCaller(int dtmfCode, int account, const std::string& remoteUser);
     /// Has the next key check the caller against the whitelist anew.
     void ResetDtmfMatch() { m_callerIsListed.reset(); }
-    /// A call has ended: nothing typed in it may count in the next one, neither a part of a door code nor the verdict
-    /// on the caller.
-    void ForgetCallKeys();
+    /// A call has ended, or all have when none is given: nothing typed in it may count in the next one, neither a part
+    /// of a door code nor the verdict on the caller. Nor may the hang-up that a door code typed in it asked for, which
+    /// would end the next call.
+    void ForgetCallKeys(std::optional<int> endedCall = std::nullopt);
 
     /// Announces that door 0 to 2 is open, unless the previous call was within a second. It drives no relay.
     int OnOpenDoor(uint32_t doorIndex);

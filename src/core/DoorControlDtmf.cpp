@@ -39,10 +39,12 @@ int CDoorControl::OnDtmfReceived(int dtmfCode) {
     return 0;
 }
 
-void CDoorControl::ForgetCallKeys() {
+void CDoorControl::ForgetCallKeys(std::optional<int> endedCall) {
     GetRelayControl()->ResetDtmf();
     GetWebRelayControl()->ResetDtmf();
     ResetDtmfMatch();
+    if (!endedCall || *endedCall == m_dtmfCallId)
+        GetRelayControl()->ResetOpenRelayHangUp();
 }
 
 void CDoorControl::OnDtmfFromCaller(int dtmfCode, int account, const std::string& remoteUser) {

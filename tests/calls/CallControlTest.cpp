@@ -251,6 +251,32 @@ TEST_F(Calls, HalfADoorCodeEndsWithItsCallHoweverItEnds) {
     }
 }
 
+TEST_F(Calls, TheHangUpThatADoorCodeAsksForEndsWithTheCallThatTypedIt) {
+    item::kHangUpAfterOpenDelay.Set(8);
+    item::kDialOutTimeout.Set(5);
+    Set(item::kDtmfSingleKey[0], 5);
+    struct Ending {
+        const char* way;
+        std::function<void(int)> end;
+    };
+    const Ending endings[] = {
+        {"the far end fails it", [&](int call) { sip.Fail(call); }},
+        {"nobody answers until the dial-out time-out", [&](int) { Advance(6s); }},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.way);
+        const int call = Dial("101");
+        sip.Ringback(call, kRingTypeEarlyMedia);
+        Command("dtmf 5");
+        ending.end(call);
+        const int next = TalkTo("102");
+        Advance(10s);
+        EXPECT_EQ(StatusOf(next), kCallTalking);
+        sip.Finish(next);
+        ExpectIdle();
+    }
+}
+
 TEST_F(Calls, ADoorOpenedByKeysNamesTheCallThatTypedThem) {
     item::kDtmfCodeOption.Set(3);
     item::kDtmfCode[0].Set("1234");
