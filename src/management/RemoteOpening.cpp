@@ -215,13 +215,18 @@ void OnRemoteControl(const DCLIENT_REMOTE_CONTROL_T& command) {
         return;
     }
 
+    // The relays keep an interlocked door shut all the same; the records must say so.
+    const bool interlocked = GetRelayControl()->CheckRelayInterlock(relay);
     GetRelayControl()->Trig(relay, OpenDoorMode::Inside, true);
     const std::string picture = CActivityControl::GetCaptureFileName(ACTIVITY_EVENT_TYPE_E::Remote);
-    GetActivityControlInstance()->AddEvent({.type = ACTIVITY_EVENT_TYPE_E::Remote,
-                                            .capture = {picture, CapturePath(picture)},
-                                            .initiator = command.Initiator});
+    GetActivityControlInstance()->AddEvent(
+        {.type = ACTIVITY_EVENT_TYPE_E::Remote,
+         .result = interlocked ? ActivityResult::Refused : ActivityResult::Success,
+         .capture = {picture, CapturePath(picture)},
+         .initiator = command.Initiator,
+         .failDetailCode = interlocked ? AccessFailure::RelayInterlock : AccessFailure::None});
     CDclientControl::GetInstance()->AddOpenDoorHistory(command.Command, command.Initiator, std::to_string(relay + 1),
-                                                       OPEN_DOOR_TYPE_E::Cloud, "", true);
+                                                       OPEN_DOOR_TYPE_E::Cloud, "", !interlocked);
 }
 
 void OnAppOpenDoor(const ClientMessage& message) {
