@@ -21,6 +21,8 @@ namespace {
 /// How the batches of one kind are read and put in force.
 struct Rules {
     const char* root;
+    /// The element of one record, the only one that a batch's root holds.
+    const char* record;
     /// True when every record of the batch is sound.
     bool (*check)(pugi::xml_node root);
     /// Before the first batch: removes what the import replaces.
@@ -41,6 +43,7 @@ void Nothing(Database&) {}
 
 constexpr Rules kUsers{
     .root = "UserData",
+    .record = "Data",
     .check = [](pugi::xml_node root) { return ReadUsers(root).has_value(); },
     .clear = Nothing,
     .store = [](Database& db, pugi::xml_node root) { ReplaceUsers(db, Checked(ReadUsers(root))); },
@@ -49,6 +52,7 @@ constexpr Rules kUsers{
 
 constexpr Rules kCards{
     .root = "KeyData",
+    .record = "Key",
     .check = [](pugi::xml_node root) { return ReadKeys(root).has_value(); },
     .clear = DeleteLocalCards,
     .store =
@@ -61,6 +65,7 @@ constexpr Rules kCards{
 
 constexpr Rules kDoorHistory{
     .root = "Record",
+    .record = "Door",
     .check = [](pugi::xml_node) { return true; },
     .clear = DeleteDoorHistory,
     .store = [](Database& db, pugi::xml_node root) { InsertDoorHistory(db, ReadDoorHistory(root)); },
@@ -117,6 +122,18 @@ void CheckUnderWay(Database& db, BulkImport kind) {
         throw DatabaseError("the import was called off");
 }
 
+/// False, after a log line, when the root holds another element than a record, which the records' readers would pass
+/// over: markup that shared a line with a record, such as the list's own tags, came into the batch with it.
+bool HoldsRecordsAlone(pugi::xml_node root, const char* record) {
+    const pugi::xml_node other = root.find_child([&](pugi::xml_node child) {
+        return child.type() == pugi::node_element && std::string_view(child.name()) != record;
+    });
+    if (other)
+        kt_log_err("[%s-%s-%d] a <%s> stands on a line of a <%s>: each must stand on a line of its own", KT_HERE,
+                   other.name(), record);
+    return !other;
+}
+
 int PutInForce(BulkImport kind) {
     const Rules& rules = RulesOf(kind);
     return ConfigStore().Write([&](Database& db) {
@@ -164,7 +181,7 @@ int cfg_bulk_import_hold(BulkImport kind, std::string_view batch) {
     const Rules& rules = RulesOf(kind);
     pugi::xml_document document;
     const pugi::xml_node root = ParseXmlRoot(batch, "a batch", rules.root, document);
-    if (!root || !rules.check(root)) {
+    if (!root || !HoldsRecordsAlone(root, rules.record) || !rules.check(root)) {
         kt_log_err("[%s-%s-%d] a batch is not imported", KT_HERE);
         return -1;
     }

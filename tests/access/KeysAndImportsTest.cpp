@@ -311,7 +311,9 @@ TEST_F(Imports, ACardListThatIsNotWholeKeepsTheOldCards) {
          {std::string(), std::string("this is not xml"), whole.substr(0, whole.find('\n') + 1),
           whole.substr(0, whole.find("</KeyData>")), whole.substr(0, whole.find("<Key ID=\"3\"") + 20),
           std::string("<html><head><title>Not Found</title></head><body>404</body></html>\n"),
-          std::string("<html>\n<Key ID='1' Code='00BAD000'/>\n</html>\n")}) {
+          std::string("<html>\n<Key ID='1' Code='00BAD000'/>\n</html>\n"),
+          std::string("<KeyData><Key ID='1' Code='00BAD000'/></KeyData>\n"),
+          CardDocument("<Key ID='1' Code='00BAD000'/><Group><Key ID='2' Code='00777777'/></Group>\n")}) {
         SCOPED_TRACE(content);
         EXPECT_EQ(ImportCards(content), -1);
         EXPECT_EQ(Users(), before);

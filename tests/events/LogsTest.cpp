@@ -262,7 +262,9 @@ TEST_F(DoorHistory, AFailedImportSaysSo) {
     const std::string whole = Lines(1, 3);
     for (const std::string& content :
          {Lines(1, 5000, "<Door ID=broken\n"), std::string(), std::string("garbage"),
-          whole.substr(0, whole.find("</Record>")), std::string("<html>\n<Door ID=\"1\" Name=\"1\"/>\n</html>\n")}) {
+          whole.substr(0, whole.find("</Record>")), std::string("<html>\n<Door ID=\"1\" Name=\"1\"/>\n</html>\n"),
+          std::string("<Record><Door ID=\"1\" Name=\"1\"/></Record>\n"),
+          Lines(1, 2, "<Group><Door ID=\"3\" Name=\"3\"/></Group>\n")}) {
         SCOPED_TRACE(content.substr(0, 40));
         WriteFile(kImportFile, content);
         EXPECT_EQ(Import(), -1);
