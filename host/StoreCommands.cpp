@@ -49,17 +49,19 @@ std::vector<Setting> ReadSettings(const std::string& file) {
     return settings;
 }
 
-/// A number as the device reads it, marked when it is the default or the safe value; any other item as it is stored.
+/// A number as the device reads it by its declared rule, marked when it is the default or the safe value, with the
+/// second default of an item that has one; any other item as it is stored.
 std::string ShownValue(int section, int key) {
     const auto number = cfg_int_in_effect(section, key);
     if (!number)
         return cfg_get_string(section, key, "");
     std::string shown = std::to_string(number->value);
-    if (number->isDefault || number->isSafe)
-        shown += Format(" (%s", number->isSafe ? "safe value" : "default");
-    if (number->isDefault || number->isSafe)
-        shown += number->stored ? Format("; stored \"%s\")", number->stored->c_str()) : ")";
-    return shown;
+    if (!number->isDefault && !number->isSafe)
+        return shown;
+    shown += number->isSafe ? " (safe value" : " (default";
+    if (const IntRule rule = *cfg_declared_int(section, key); number->isDefault && rule.otherFallback)
+        shown += Format("; %d %s", *rule.otherFallback, std::string(rule.otherUse).c_str());
+    return shown + (number->stored ? Format("; stored \"%s\")", number->stored->c_str()) : ")");
 }
 
 void RequireStored(int result) {

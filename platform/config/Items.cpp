@@ -24,7 +24,7 @@ struct Cache {
     /// Taken first. It keeps an older value from reaching the disk after a newer one.
     std::mutex saveMutex;
 
-    /// How each item was last read as a number, or else declared, and the last bad value reported for it.
+    /// The rule with which each number item is declared, and the last bad value reported for an item.
     std::mutex readingMutex;
     std::map<std::pair<int, int>, IntRule> rules;
     std::map<std::pair<int, int>, std::string> warned;
@@ -116,11 +116,6 @@ int cfg_get_int(int section, int key, int fallback) {
 }
 
 int cfg_get_int(int section, int key, const IntRule& rule) {
-    Cache& cache = TheCache();
-    {
-        const std::lock_guard lock(cache.readingMutex);
-        cache.rules.insert_or_assign({section, key}, rule);
-    }
     const IntInEffect read = Evaluate(section, key, rule);
     if (!read.fault.empty() && IsNewComplaint(section, key, *read.stored))
         kt_log_warn("%s-%s-%d: item %d %d is %s", KT_HERE, section, key, read.fault.c_str());
@@ -130,18 +125,19 @@ int cfg_get_int(int section, int key, const IntRule& rule) {
 void cfg_declare_int(int section, int key, const IntRule& rule) {
     Cache& cache = TheCache();
     const std::lock_guard lock(cache.readingMutex);
-    cache.rules.try_emplace({section, key}, rule);  // The rule of a read stands.
+    cache.rules.try_emplace({section, key}, rule);
+}
+
+std::optional<IntRule> cfg_declared_int(int section, int key) {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.readingMutex);
+    const auto rule = cache.rules.find({section, key});
+    return rule == cache.rules.end() ? std::nullopt : std::optional(rule->second);
 }
 
 std::optional<IntInEffect> cfg_int_in_effect(int section, int key) {
-    Cache& cache = TheCache();
-    std::unique_lock lock(cache.readingMutex);
-    const auto rule = cache.rules.find({section, key});
-    if (rule == cache.rules.end())
-        return std::nullopt;
-    const IntRule copy = rule->second;
-    lock.unlock();
-    return Evaluate(section, key, copy);
+    const auto rule = cfg_declared_int(section, key);
+    return rule ? std::optional(Evaluate(section, key, *rule)) : std::nullopt;
 }
 
 std::string cfg_get_string(int section, int key, std::string_view fallback) {

@@ -23,6 +23,11 @@ struct IntRule {
     /// Single characters that also name numbers: the first reads as `lettersFrom`, the next as one more, and so on.
     std::string_view letters;
     int lettersFrom = 0;
+    /// A second default, for the one reader that `otherUse` names ("for ..."): it takes the place of the first there.
+    std::optional<int> otherFallback;
+    std::string_view otherUse;
+
+    bool operator==(const IntRule&) const = default;
 };
 
 /// The item as a whole decimal number, or a hexadecimal one after "0x", with blanks around it and one sign before a
@@ -40,12 +45,14 @@ struct IntInEffect {
     /// What is wrong with the stored value, and what is used instead, as the log says it; empty when it is used.
     std::string fault;
 };
-/// The rule by which an item is read as a number until something reads it with another. It logs nothing.
+/// The rule with which the item is declared, and so shown; a read with another rule leaves it as it is. The first
+/// declaration of an item stands. It logs nothing.
 void cfg_declare_int(int section, int key, const IntRule& rule);
 
-/// What a read would give now, by the rule with which the item was last read or else declared; nothing for an item
-/// that has been neither since the start. It logs nothing.
+/// What a read by the declared rule would give now; nothing for an item that has not been declared. It logs nothing.
 std::optional<IntInEffect> cfg_int_in_effect(int section, int key);
+/// The rule with which the item is declared, if it is.
+std::optional<IntRule> cfg_declared_int(int section, int key);
 std::string cfg_get_string(int section, int key, std::string_view fallback);
 void cfg_get_string(int section, int key, char* buffer, size_t size, std::string_view fallback);
 bool cfg_has_item(int section, int key);

@@ -32,7 +32,7 @@ void UserDataControl::SetDistributedFlag() {
 }
 
 int UserDataControl::GetSourceType() {
-    switch (item::kConnectMode.GetOr(kConnectCloud)) {
+    switch (item::kConnectMode.ForOtherUse().Get()) {
     case kConnectFerd:
         return source::kFerd;
     case kConnectCloud:

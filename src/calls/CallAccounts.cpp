@@ -31,7 +31,7 @@ bool IsAt(const ACCOUNT_INFO_T& account, std::string_view server, int port) {
 
 int StateOf(int account) {
     const int state = item::kRegistrationState[account].Get();
-    if (state != item::kRegistrationState.fallback)
+    if (state != item::kRegistrationState.rule.fallback)
         return state;
     return item::kAccountEnable[account].IsOn() ? kAccountRegistrationFailed : kAccountDisabled;
 }

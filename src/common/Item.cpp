@@ -14,14 +14,8 @@ int SaveAndAnnounceSection(int section) {
     return cfg_save(section) == 0 ? ipc_broadcast(Broadcast::ConfigChanged, section) : -1;
 }
 
-int IntItem::GetOr(int otherFallback) const {
-    return cfg_get_int(section, key,
-                       IntRule{.fallback = otherFallback,
-                               .min = min,
-                               .max = max,
-                               .safe = safe,
-                               .letters = letters,
-                               .lettersFrom = lettersFrom});
+int IntItem::Get() const {
+    return cfg_get_int(section, key, rule);
 }
 
 void IntItem::Set(int value) const {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/Limits.h"
+#include "platform/config/Items.h"
 
 // Configuration items as named constants. They are declared once each, by topic, in common/items/.
 // An item that names no section belongs to the door section. Any thread may read and write them.
@@ -43,25 +44,25 @@ int SaveAndAnnounceSection(int section);
 /// Called once at start-up, before anything reads them.
 void DeclareNumberItems();
 
-/// A number with its default and its range, bounds included. A stored value outside the range, or a text that is
-/// not a whole number, reads as the default; the log says so once for each item and value. Where the default opens
-/// something, the item names a safe value, which a bad stored value reads as instead.
+/// The reader of a second default: the door settings that the web pages and the screens show and change.
+inline constexpr std::string_view kInDoorSettings = "in the door settings";
+
+/// A number item: where it is kept, and the rule by which it reads (its default, its range, its safe value).
 struct IntItem {
     int section = section::kDoor;
     int key = 0;
-    int fallback = 0;
-    int min = std::numeric_limits<int>::min();
-    int max = std::numeric_limits<int>::max();
-    std::optional<int> safe;
-    /// Single characters that also name numbers, from `lettersFrom` on: "*#" from 10 for the keys of a keypad.
-    std::string_view letters;
-    int lettersFrom = 0;
+    IntRule rule;
 
-    int Get() const { return GetOr(fallback); }
-    /// For the rare reader that needs another default than everybody else; it also takes the place of a bad value.
-    int GetOr(int otherFallback) const;
+    int Get() const;
     bool IsOn() const { return Get() != 0; }
     void Set(int value) const;
+
+    /// The item as the one reader that the rule's `otherUse` names reads it: with the rule's second default.
+    constexpr IntItem ForOtherUse() const {
+        IntItem other = *this;
+        other.rule.fallback = rule.otherFallback.value_or(rule.fallback);
+        return other;
+    }
 };
 
 struct TextItem {
@@ -92,21 +93,14 @@ struct Items {
     static constexpr size_t size() { return N; }
 };
 
-/// Numbers share their default and their range too.
+/// Numbers share their rule too.
 template <size_t N>
 struct Items<IntItem, N> {
     int section = section::kDoor;
     std::array<int, N> keys{};
-    int fallback = 0;
-    int min = std::numeric_limits<int>::min();
-    int max = std::numeric_limits<int>::max();
-    std::optional<int> safe;
-    std::string_view letters;
-    int lettersFrom = 0;
+    IntRule rule;
 
-    constexpr IntItem operator[](size_t index) const {
-        return {section, keys.at(index), fallback, min, max, safe, letters, lettersFrom};
-    }
+    constexpr IntItem operator[](size_t index) const { return {section, keys.at(index), rule}; }
     static constexpr size_t size() { return N; }
 };
 
@@ -131,11 +125,9 @@ struct AccountItem {
 template <>
 struct AccountItem<IntItem> {
     int key = 0;
-    int fallback = 0;
-    int min = std::numeric_limits<int>::min();
-    int max = std::numeric_limits<int>::max();
+    IntRule rule;
 
-    constexpr IntItem operator[](int account) const { return {account, key, fallback, min, max}; }
+    constexpr IntItem operator[](int account) const { return {account, key, rule}; }
 };
 
 template <size_t N>

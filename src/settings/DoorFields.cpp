@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kShownHeatPeriod = 30;
-
 /// The inputs of these records are the exit buttons, each of which follows its door's sensor.
 constexpr size_t InputOfButton(size_t button) {
     return 2 * button + 1;
@@ -72,7 +70,7 @@ Fields DoorFields(DOORSETTING_GENERAL_T& general) {
 }
 
 Fields DoorFields(DOORSETTING_PASSWORD& codes) {
-    return {{codes.nPublicCodeEnable, Or(item::kPublicPinEnabled, 1)},
+    return {{codes.nPublicCodeEnable, item::kPublicPinEnabled.ForOtherUse()},
             ReadOnly({codes.nOption, item::kAccessCodeOption}),
             CodeField(codes.szAccessCode[0], item::kAccessCodes[0]),
             CodeField(codes.szAccessCode[1], item::kAccessCodes[1]),
@@ -172,7 +170,7 @@ Fields DoorFields(DOORSETTING_DOOR_CARD& action) {
 
 Fields DoorFields(DOORSETTING_HEAT& heat) {
     return {{heat.nEnable, item::kThermostat},
-            {heat.nPeriod, Or(item::kThermostatPeriod, kShownHeatPeriod)},
+            {heat.nPeriod, item::kThermostatPeriod.ForOtherUse()},
             {heat.nThreshold, item::kThermostatThreshold},
             {heat.nOptionA, item::kHeatOptionA},
             {heat.nOptionB, item::kHeatOptionB}};

@@ -18,7 +18,7 @@ HistoryType TypeOf(const CALL_DATA& call) {
 
 /// The direct-IP line has no user and no server.
 void AddAccount(HISTORY_DATA& entry, int account) {
-    entry.nLocalPort = entry.nRemotePort = item::kAccountServerPort.fallback;
+    entry.nLocalPort = entry.nRemotePort = item::kAccountServerPort.rule.fallback;
     if (!IsSipAccount(account))
         return;
     entry.nLocalPort = entry.nRemotePort = item::kAccountServerPort[account].Get();

@@ -39,13 +39,14 @@ TEST_F(NumberItems, EveryDeclaredNumberIsGivenItsRuleAtStartUp) {
     EXPECT_GT(declared, 250U) << "the declarations are no longer found";
 }
 
-TEST_F(NumberItems, AReadersRuleOutranksTheDeclaredOne) {
+TEST_F(NumberItems, TheDeclaredRuleIsShownWhateverReadsTheItem) {
     cfg_set_string(51, 9001, "70");
     cfg_declare_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 100});
-    EXPECT_EQ(cfg_int_in_effect(51, 9001)->value, 70);
     EXPECT_EQ(cfg_get_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 60}), 5);
-    cfg_declare_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 100});
-    EXPECT_TRUE(cfg_int_in_effect(51, 9001)->isDefault) << "a later declaration undid the reader's narrower range";
+    EXPECT_EQ(cfg_int_in_effect(51, 9001)->value, 70) << "a read with another rule changed what is shown";
+    cfg_declare_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 60});
+    EXPECT_EQ(cfg_int_in_effect(51, 9001)->value, 70) << "a second declaration replaced the first";
+    EXPECT_FALSE(cfg_int_in_effect(51, 9002)) << "an item that nobody declared has no rule";
 }
 
 }  // namespace

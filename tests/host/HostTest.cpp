@@ -1,8 +1,11 @@
 #include <csignal>
 
+#include "access/UserDataControl.h"
+#include "platform/config/Users.h"
 #include "platform/ipc/Listener.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
+#include "settings/DoorSetting.h"
 #include "support/DoorStation.h"
 #include "support/Process.h"
 #include "support/UserFile.h"
@@ -255,6 +258,26 @@ TEST_F(DoorStation, GetShowsTheNumberInEffectAndMarksADefault) {
     EXPECT_EQ(MovedRelays(), "");
     Command("set 49 1 \"a text\"");
     EXPECT_THAT(Command("get 49 1"), ElementsAre("item 49 1 a text"));
+}
+
+TEST_F(DoorStation, GetShowsTheDeclaredRuleWhateverReadTheItemLast) {
+    DOORSETTING_HEAT heat{};
+    DOORSETTING_PASSWORD codes{};
+    CDoorSetting::GetInstance()->GetDoorHeatData(&heat);
+    CDoorSetting::GetInstance()->GetDoorPassword(&codes);
+    EXPECT_EQ(UserDataControl::GetSourceType(), source::kCloud);
+    const std::pair<const char*, const char*> shown[] = {
+        {"51 771", "60 (default; 30 in the door settings)"},
+        {"51 217", "0 (default; 1 in the door settings)"},
+        {"51 979", "0 (default; 2 for the source of the platform's records)"},
+    };
+    for (const auto& [address, item] : shown)
+        EXPECT_THAT(Command(Format("get %s", address)), ElementsAre(Format("item %s %s", address, item)));
+    Command("set 51 771 abc");
+    EXPECT_THAT(Command("get 51 771"),
+                ElementsAre("item 51 771 60 (default; 30 in the door settings; stored \"abc\")"));
+    Command("set 51 771 90");
+    EXPECT_THAT(Command("get 51 771"), ElementsAre("item 51 771 90"));
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(Facades, ASettingsPageShowsANumberOutOfItsRangeAsTheDefaultThatTheDeviceU
     cfg_set_string(section::kForward, item::kNoAnswerTimeout.key, "500");
     FORWARD_DATA rule{};
     ASSERT_EQ(Feature().GetNoAnswerForward(&rule, kWholePhone), 0);
-    EXPECT_EQ(rule.nTimeout, item::kNoAnswerTimeout.fallback);
+    EXPECT_EQ(rule.nTimeout, item::kNoAnswerTimeout.rule.fallback);
 }
 
 TEST_F(Facades, TextsNeverRunIntoTheNextField) {

@@ -9,14 +9,15 @@ namespace item {
 /// A `TwoFactorMode`. With any other value no credential opens anything.
 inline constexpr IntItem kTwoFactorMode{.key = 673};
 /// The second factor must come within (value + 1) times five seconds.
-inline constexpr IntItem kSecondFactorTimeout{.key = 674, .min = 0, .max = 100'000};
+inline constexpr IntItem kSecondFactorTimeout{.key = 674, .rule = {.min = 0, .max = 100'000}};
 /// A user with both `TwoFactorByPass` and `AlarmDisarm` disarms the alarms of the doors that open for them.
 inline constexpr IntItem kAdminDisarm{.key = 1304};
 /// A reader opens all of its doors for an accepted credential, not only the user's own.
 inline constexpr IntItem kReaderDoorMode{.key = 1139};
 
-/// One PIN that belongs to nobody opens the reader's doors, at any time and without a second factor.
-inline constexpr IntItem kPublicPinEnabled{.key = 217};
+/// One PIN that belongs to nobody opens the reader's doors, at any time and without a second factor. Off while it is
+/// not set; the door settings show it on then.
+inline constexpr IntItem kPublicPinEnabled{.key = 217, .rule = {.otherFallback = 1, .otherUse = kInDoorSettings}};
 /// At most 15 digits.
 inline constexpr TextItem kPublicPin{.key = 221};
 

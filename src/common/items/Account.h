@@ -16,14 +16,14 @@ inline constexpr AccountTextItem kAccountUserName{.key = 4};
 inline constexpr AccountTextItem kAccountAuthName{.key = 5};
 inline constexpr AccountTextItem kAccountPassword{.key = 6};
 inline constexpr AccountTextItem kAccountServer{.key = 16};
-inline constexpr AccountIntItem kAccountServerPort{.key = 18, .fallback = kDefaultSipPort};
+inline constexpr AccountIntItem kAccountServerPort{.key = 18, .rule = {.fallback = kDefaultSipPort}};
 inline constexpr AccountTextItem kAccountSecondServer{.key = 17};
-inline constexpr AccountIntItem kAccountSecondServerPort{.key = 19, .fallback = kDefaultSipPort};
+inline constexpr AccountIntItem kAccountSecondServerPort{.key = 19, .rule = {.fallback = kDefaultSipPort}};
 inline constexpr AccountIntItem kAccountProxyEnable{.key = 32};
 inline constexpr AccountTextItem kAccountProxy{.key = 33};
-inline constexpr AccountIntItem kAccountProxyPort{.key = 34, .fallback = kDefaultSipPort};
+inline constexpr AccountIntItem kAccountProxyPort{.key = 34, .rule = {.fallback = kDefaultSipPort}};
 inline constexpr AccountTextItem kAccountSecondProxy{.key = 35};
-inline constexpr AccountIntItem kAccountSecondProxyPort{.key = 36, .fallback = kDefaultSipPort};
+inline constexpr AccountIntItem kAccountSecondProxyPort{.key = 36, .rule = {.fallback = kDefaultSipPort}};
 inline constexpr AccountIntItem kAccountAutoAnswer{.key = 64};
 
 /// 1: conferences are held by the server at `kConferenceUri`.
@@ -38,7 +38,7 @@ inline constexpr AccountTextItem kBlfListBargeCode{.key = 324};
 inline constexpr AccountIntItem kBlfCombinesCalls{.key = 325};
 inline constexpr AccountIntItem kAdviceOfChargeEnable{.key = 1024};
 inline constexpr AccountTextItem kAccountRing{.key = 1040};
-inline constexpr AccountIntItem kLogMissedCalls{.key = 1072, .fallback = 1};
+inline constexpr AccountIntItem kLogMissedCalls{.key = 1072, .rule = {.fallback = 1}};
 inline constexpr AccountIntItem kHotelingEnable{.key = 1088};
 inline constexpr AccountTextItem kHotelingUser{.key = 1089};
 inline constexpr AccountTextItem kHotelingPassword{.key = 1090};
@@ -46,7 +46,7 @@ inline constexpr AccountIntItem kHotelingOption{.key = 1091};
 
 /// `kAccountRegistered` once the server has accepted the account.
 inline constexpr IntItems<kAccountCount> kRegistrationState{
-    .section = section::kStatus, .keys = KeysFrom<kAccountCount>(32), .fallback = -1};
+    .section = section::kStatus, .keys = KeysFrom<kAccountCount>(32), .rule = {.fallback = -1}};
 
 }  // namespace item
 

@@ -8,7 +8,7 @@ namespace item {
 
 inline constexpr IntItem kTamperAlarm{.key = 2};
 /// The auxiliary input, 0 to 3, that acts as a tamper switch while the tamper alarm is on.
-inline constexpr IntItem kTamperInput{.key = 3, .min = 0, .max = kAuxInputCount - 1};
+inline constexpr IntItem kTamperInput{.key = 3, .rule = {.min = 0, .max = kAuxInputCount - 1}};
 
 /// For each door: its sensor opening while it is locked raises the break-in alarm.
 inline constexpr RelayIntItems kBreakInAlarm{.keys = KeysFrom<8>(633)};
@@ -20,7 +20,8 @@ inline constexpr RelayIntItems kBreakInEmail{.keys = KeysFrom<8>(649)};
 /// The minutes after which alarms end, for each value of `kAutoDisarmTime`; 0: never.
 inline constexpr std::array kAutoDisarmMinutes = {0, 10, 30, 60, 90, 120, 240};
 /// While `kAdminDisarm` is on, 1 to 6: alarms end after 10, 30, 60, 90, 120 or 240 minutes; 0: never.
-inline constexpr IntItem kAutoDisarmTime{.key = 1305, .min = 0, .max = static_cast<int>(kAutoDisarmMinutes.size()) - 1};
+inline constexpr IntItem kAutoDisarmTime{.key = 1305,
+                                         .rule = {.min = 0, .max = static_cast<int>(kAutoDisarmMinutes.size()) - 1}};
 /// An administrator disarms by presenting a credential twice within 5 seconds (0) or 10 (1).
 inline constexpr IntItem kAdminDisarmWindow{.key = 1306};
 

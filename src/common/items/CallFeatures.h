@@ -24,15 +24,15 @@ inline constexpr ForwardItems kNoAnswerForward{.wholePhone = {32, 33, 35, 36}, .
 inline constexpr IntItem kForwardPerAccount{.section = section::kForward, .key = 52};
 inline constexpr IntItem kForwardAsTransfer{.section = section::kForward, .key = 64};
 /// Seconds, 0 to 120, for which a call rings before no-answer forwarding takes it; with 0 it is forwarded at once.
-inline constexpr IntItem kNoAnswerTimeout{.section = section::kForward,
-                                          .key = 34,
-                                          .fallback = kLongestNoAnswerSeconds,
-                                          .min = 0,
-                                          .max = kLongestNoAnswerSeconds};
+inline constexpr IntItem kNoAnswerTimeout{
+    .section = section::kForward,
+    .key = 34,
+    .rule = {.fallback = kLongestNoAnswerSeconds, .min = 0, .max = kLongestNoAnswerSeconds}};
 inline constexpr IntItem kCallParkEnable{.section = section::kForward, .key = 49};
 inline constexpr TextItem kCallParkNumber{.section = section::kForward, .key = 50};
 /// The account, from 1, whose calls may be parked; 0 for any.
-inline constexpr IntItem kCallParkAccount{.section = section::kForward, .key = 51, .min = 0, .max = kAccountCount};
+inline constexpr IntItem kCallParkAccount{
+    .section = section::kForward, .key = 51, .rule = {.min = 0, .max = kAccountCount}};
 
 inline constexpr IntItem kDndEnable{.section = section::kFeatures, .key = 48};
 /// The SIP status with which calls are refused.
@@ -44,7 +44,7 @@ inline constexpr AccountIntItem kAccountDndReturnCode{.key = 339};
 inline constexpr AccountTextItem kAccountDndOnCode{.key = 337};
 inline constexpr AccountTextItem kAccountDndOffCode{.key = 338};
 inline constexpr AccountIntItem kAccountNoAnswerTimeout{
-    .key = 364, .fallback = kLongestNoAnswerSeconds, .min = 0, .max = kLongestNoAnswerSeconds};
+    .key = 364, .rule = {.fallback = kLongestNoAnswerSeconds, .min = 0, .max = kLongestNoAnswerSeconds}};
 
 inline constexpr IntItem kCallWaitingEnable{.section = section::kFeatures, .key = 0};
 inline constexpr IntItem kCallWaitingTone{.section = section::kFeatures, .key = 1};
@@ -52,9 +52,10 @@ inline constexpr TextItem kHotLineEnable{.section = section::kFeatures, .key = 1
 inline constexpr TextItem kHotLineNumber{.section = section::kFeatures, .key = 17};
 inline constexpr TextItem kHotLineDelay{.section = section::kFeatures, .key = 18};
 /// 1: a failed call is dialled again, up to `kAutoRedialTimes` times in a row.
-inline constexpr IntItem kAutoRedialEnable{.section = section::kFeatures, .key = 32, .min = 0, .max = 1};
+inline constexpr IntItem kAutoRedialEnable{.section = section::kFeatures, .key = 32, .rule = {.min = 0, .max = 1}};
 inline constexpr TextItem kAutoRedialInterval{.section = section::kFeatures, .key = 33};
-inline constexpr IntItem kAutoRedialTimes{.section = section::kFeatures, .key = 34, .min = 0, .max = kMostAutoRedials};
+inline constexpr IntItem kAutoRedialTimes{
+    .section = section::kFeatures, .key = 34, .rule = {.min = 0, .max = kMostAutoRedials}};
 inline constexpr TextItem kIntercomEnable{.section = section::kFeatures, .key = 64};
 inline constexpr TextItem kIntercomMute{.section = section::kFeatures, .key = 65};
 inline constexpr TextItem kIntercomOption{.section = section::kFeatures, .key = 68};
@@ -67,12 +68,12 @@ inline constexpr TextItem kAcdTimerEnable{.section = section::kFeatures, .key = 
 inline constexpr TextItem kAcdTimerInterval{.section = section::kFeatures, .key = 225};
 inline constexpr TextItem kAcdTimerOption{.section = section::kFeatures, .key = 226};
 /// 1: a trailing "#" dials; 2: a trailing "*" does.
-inline constexpr IntItem kKeySend{.section = section::kFeatures, .key = 870, .fallback = 1};
+inline constexpr IntItem kKeySend{.section = section::kFeatures, .key = 870, .rule = {.fallback = 1}};
 inline constexpr IntItem kCallCompletionEnable{.section = section::kFeatures, .key = 871};
 /// Minutes that a call may last; 0 ends every call at once.
-inline constexpr IntItem kMaxCallMinutes{.section = section::kFeatures, .key = 880, .fallback = 5, .min = 0};
+inline constexpr IntItem kMaxCallMinutes{.section = section::kFeatures, .key = 880, .rule = {.fallback = 5, .min = 0}};
 /// Non-zero also keeps the calls up when the network is lost.
-inline constexpr IntItem kPushButtonHangsUp{.section = section::kFeatures, .key = 881, .fallback = 1};
+inline constexpr IntItem kPushButtonHangsUp{.section = section::kFeatures, .key = 881, .rule = {.fallback = 1}};
 /// 1: digits typed while a call rings are sent as DTMF.
 inline constexpr IntItem kEarlyDtmf{.section = section::kFeatures, .key = 1281};
 inline constexpr TextItem kDialSearchEnable{.section = section::kFeatures, .key = 1296, .fallback = "1"};

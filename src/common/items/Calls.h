@@ -11,21 +11,22 @@ namespace item {
 
 /// Seconds, 5 to 3600, for which an outgoing call may ring.
 inline constexpr IntItem kDialOutTimeout{
-    .section = section::kPhone, .key = 336, .fallback = 3600, .min = 5, .max = 3600};
+    .section = section::kPhone, .key = 336, .rule = {.fallback = 3600, .min = 5, .max = 3600}};
 /// Seconds, 30 to 3600, for which an incoming call may ring.
 inline constexpr IntItem kDialInTimeout{
-    .section = section::kPhone, .key = 337, .fallback = 3600, .min = 30, .max = 3600};
+    .section = section::kPhone, .key = 337, .rule = {.fallback = 3600, .min = 30, .max = 3600}};
 /// Seconds, 0 to 5, before a call is answered automatically.
 inline constexpr IntItem kAutoAnswerDelay{
-    .section = section::kFeatures, .key = 208, .min = 0, .max = kMaxAutoAnswerDelay};
+    .section = section::kFeatures, .key = 208, .rule = {.min = 0, .max = kMaxAutoAnswerDelay}};
 /// The SIP status with which a call is rejected; 0 leaves it to the SIP process.
 inline constexpr IntItem kRejectCode{.section = section::kFeatures, .key = 128};
 /// Seconds, 1 to a day, from the loss of the network until the calls are ended, when they are not kept.
 inline constexpr IntItem kNetworkLossHangUpDelay{
-    .section = section::kFeatures, .key = 885, .fallback = 1, .min = 1, .max = kSecondsPerDay};
+    .section = section::kFeatures, .key = 885, .rule = {.fallback = 1, .min = 1, .max = kSecondsPerDay}};
 
 /// Seconds for which a ring tone that a caller has named by its URL is kept.
-inline constexpr IntItem kRemoteRingLifetime{.section = section::kPhone, .key = 225, .fallback = 43200, .min = 0};
+inline constexpr IntItem kRemoteRingLifetime{
+    .section = section::kPhone, .key = 225, .rule = {.fallback = 43200, .min = 0}};
 
 inline constexpr AccountIntItem kRejectAnonymous{.key = 208};
 // What a registered account subscribes to.
@@ -43,13 +44,21 @@ inline constexpr AccountIntItem kAccountRememberedForwards[] = {{.key = 366}, {.
 inline constexpr IntItem kHeadsetMode{.section = section::kPhone, .key = 288};
 // These turn a mode's talk and tone volume, and the ring volume, into the level that the device gets.
 inline constexpr IntItems<2> kHandsetVolumeOffsets{
-    .section = section::kPhone, .keys = {306, 309}, .fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset};
+    .section = section::kPhone,
+    .keys = {306, 309},
+    .rule = {.fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset}};
 inline constexpr IntItems<2> kHeadsetVolumeOffsets{
-    .section = section::kPhone, .keys = {293, 296}, .fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset};
+    .section = section::kPhone,
+    .keys = {293, 296},
+    .rule = {.fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset}};
 inline constexpr IntItems<2> kHandsFreeVolumeOffsets{
-    .section = section::kPhone, .keys = {274, 277}, .fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset};
+    .section = section::kPhone,
+    .keys = {274, 277},
+    .rule = {.fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset}};
 inline constexpr IntItem kRingVolumeOffset{
-    .section = section::kPhone, .key = 267, .fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset};
+    .section = section::kPhone,
+    .key = 267,
+    .rule = {.fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset}};
 
 /// The backlight's level while its time is set to -1.
 inline constexpr IntItem kFixedBacklightLevel{.section = section::kPhone, .key = 82};

@@ -8,14 +8,14 @@
 namespace item {
 
 /// The acceleration from which the device counts as tampered with.
-inline constexpr IntItem kTamperThreshold{.key = 11, .fallback = 32};
-inline constexpr IntItem kLightSensorMax{.key = 9, .fallback = 37};
-inline constexpr IntItem kLightSensorMin{.key = 10, .fallback = 5};
+inline constexpr IntItem kTamperThreshold{.key = 11, .rule = {.fallback = 32}};
+inline constexpr IntItem kLightSensorMax{.key = 9, .rule = {.fallback = 37}};
+inline constexpr IntItem kLightSensorMin{.key = 10, .rule = {.fallback = 5}};
 // Carried.
 inline constexpr IntItem kGeneralOptionA{.key = 0};
-inline constexpr IntItem kGeneralOptionB{.key = 1, .fallback = 4};
-inline constexpr IntItem kGeneralOptionC{.key = 5, .fallback = 60};
-inline constexpr IntItem kGeneralOptionD{.key = 6, .fallback = 20};
+inline constexpr IntItem kGeneralOptionB{.key = 1, .rule = {.fallback = 4}};
+inline constexpr IntItem kGeneralOptionC{.key = 5, .rule = {.fallback = 60}};
+inline constexpr IntItem kGeneralOptionD{.key = 6, .rule = {.fallback = 20}};
 inline constexpr TextItem kGeneralText{.key = 7};
 
 /// Carried. The public code, which opens doors, is an item of its own.
@@ -24,11 +24,11 @@ inline constexpr TextItems<3> kAccessCodes{.keys = KeysFrom<3>(218)};
 inline constexpr TextItems<4> kFactoryAccessCodes{.section = section::kKeyDefaults, .keys = KeysFrom<4>(218)};
 
 // The lock group of the single-relay models.
-inline constexpr IntItem kLockLevel{.key = 222, .fallback = 1};
+inline constexpr IntItem kLockLevel{.key = 222, .rule = {.fallback = 1}};
 inline constexpr IntItem kLockDelay{.key = 223};
 // Carried.
 inline constexpr IntItem kLockOptionA{.key = 224};
-inline constexpr IntItem kLockOptionB{.key = 225, .fallback = 20};
+inline constexpr IntItem kLockOptionB{.key = 225, .rule = {.fallback = 20}};
 inline constexpr IntItem kLockOptionC{.key = 230};
 inline constexpr TextItem kThirdDtmfKey{.key = 233};
 inline constexpr TextItems<3> kLockKeySequences{.keys = KeysFrom<3>(560)};
@@ -41,8 +41,8 @@ inline constexpr IntItem kFifthInputEnable{.key = 716};
 inline constexpr IntItem kFifthInputDelay{.key = 829};
 inline constexpr IntItems<4> kRelayNetworkEvents{.keys = KeysFrom<4>(568)};
 inline constexpr IntItems<4> kRelaySipEvents{.keys = KeysFrom<4>(572)};
-inline constexpr IntItem kHeatOptionA{.key = 773, .fallback = 100};
-inline constexpr IntItem kHeatOptionB{.key = 774, .fallback = 1};
+inline constexpr IntItem kHeatOptionA{.key = 773, .rule = {.fallback = 100}};
+inline constexpr IntItem kHeatOptionB{.key = 774, .rule = {.fallback = 1}};
 inline constexpr IntItems<3> kMotionOptionsA{.keys = {488, 490, 484}};
 inline constexpr IntItems<2> kMotionOptionsB{.keys = {486, 487}};
 inline constexpr IntItem kMotionOtherAction{.key = 507};
@@ -50,16 +50,16 @@ inline constexpr IntItem kFtpPort{.key = 458};
 inline constexpr TextItem kFtpPath{.key = 461};
 
 inline constexpr IntItem kStandbyMode{.key = 226};
-inline constexpr IntItem kStandbyTime{.key = 227, .fallback = 60};
+inline constexpr IntItem kStandbyTime{.key = 227, .rule = {.fallback = 60}};
 inline constexpr TextItem kStandbyText{.key = 228};
 inline constexpr IntItem kStandbyOption{.key = 229};
-inline constexpr IntItem kLedMode{.key = 509, .fallback = 2};
-inline constexpr IntItem kLedTime{.key = 510, .fallback = 30};
+inline constexpr IntItem kLedMode{.key = 509, .rule = {.fallback = 2}};
+inline constexpr IntItem kLedTime{.key = 510, .rule = {.fallback = 30}};
 inline constexpr IntItem kRtspServerEnable{.key = 257};
 inline constexpr TextItems<5> kSlideshowPictures{.keys = KeysFrom<5>(288)};
 inline constexpr TextItems<5> kSlideshowIntervals{.keys = KeysFrom<5>(293), .fallback = "0"};
 inline constexpr TextItem kPushButtonId{.key = 743};
-inline constexpr IntItem kDoorContactCount{.key = 754, .fallback = 4};
+inline constexpr IntItem kDoorContactCount{.key = 754, .rule = {.fallback = 4}};
 inline constexpr TextItems<16> kDoorContacts{
     .keys = {746, 747, 748, 749, 755, 756, 757, 758, 750, 751, 752, 753, 759, 760, 761, 762}};
 

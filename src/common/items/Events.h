@@ -7,7 +7,7 @@
 namespace item {
 
 /// 0 stops the door history and the reports of accesses. Switching it off erases the history.
-inline constexpr IntItem kDoorLogEnabled{.key = 1293, .fallback = 1};
+inline constexpr IntItem kDoorLogEnabled{.key = 1293, .rule = {.fallback = 1}};
 
 /// From `kFirstVersionWithPictureKinds` on, the name of a picture gives its kind in place of the MAC address.
 inline constexpr IntItem kPictureNameVersion{.section = section::kStatus, .key = 40};
@@ -20,7 +20,7 @@ inline constexpr TextItem kCameraName{.key = 285};
 
 inline constexpr IntItem kMotionEnabled{.key = 483};
 /// Seconds, up to a day, from a motion to its actions.
-inline constexpr IntItem kMotionDelay{.key = 489, .min = 0, .max = kSecondsPerDay};
+inline constexpr IntItem kMotionDelay{.key = 489, .rule = {.min = 0, .max = kSecondsPerDay}};
 // The actions.
 inline constexpr IntItem kMotionFtp{.key = 497};
 inline constexpr IntItem kMotionSipCall{.key = 498};

@@ -15,8 +15,9 @@ namespace item {
 
 /// A `ServerConnectMode`.
 inline constexpr IntItem kServerConnectMode{.section = section::kStatus, .key = 112};
-/// A `ConnectMode`.
-inline constexpr IntItem kConnectMode{.key = 979};
+/// A `ConnectMode`. The keys and users that the platform delivers count as the cloud's while it is not set.
+inline constexpr IntItem kConnectMode{
+    .key = 979, .rule = {.otherFallback = kConnectCloud, .otherUse = "for the source of the platform's records"}};
 /// 0 is off.
 inline constexpr IntItem kDiscoveryMode{.key = 980};
 /// 1 sends call, input and relay notices to the client as JSON. The device sets it itself while it uses neither

@@ -35,13 +35,7 @@
 namespace {
 
 void Declare(const IntItem& item) {
-    cfg_declare_int(item.section, item.key,
-                    IntRule{.fallback = item.fallback,
-                            .min = item.min,
-                            .max = item.max,
-                            .safe = item.safe,
-                            .letters = item.letters,
-                            .lettersFrom = item.lettersFrom});
+    cfg_declare_int(item.section, item.key, item.rule);
 }
 
 template <size_t N>

@@ -27,16 +27,17 @@ inline constexpr TextItem kSntpInterval{.section = section::kPhone, .key = 68};
 /// "1": the time comes from SNTP.
 inline constexpr TextItem kTimeMode{.section = section::kPhone, .key = 72};
 /// 0 none, 1 weekday, 2 date, 3 both in turn.
-inline constexpr IntItem kDateDisplayMode{.section = section::kPhone, .key = 768, .min = 0, .max = 3};
-inline constexpr IntItem kBacklightLevel{.section = section::kPhone, .key = 80, .fallback = 4, .min = 0};
+inline constexpr IntItem kDateDisplayMode{.section = section::kPhone, .key = 768, .rule = {.min = 0, .max = 3}};
+inline constexpr IntItem kBacklightLevel{.section = section::kPhone, .key = 80, .rule = {.fallback = 4, .min = 0}};
 /// Seconds that the backlight stays on after a key or a call, up to a day; 0 keeps it on, -1 at its fixed level.
-inline constexpr IntItem kBacklightTime{
-    .section = section::kPhone, .key = 81, .fallback = 15, .min = kBacklightAtFixedLevel, .max = kSecondsPerDay};
-inline constexpr IntItem kDirectIpEnable{.section = section::kPhone, .key = 144, .fallback = 1};
+inline constexpr IntItem kBacklightTime{.section = section::kPhone,
+                                        .key = 81,
+                                        .rule = {.fallback = 15, .min = kBacklightAtFixedLevel, .max = kSecondsPerDay}};
+inline constexpr IntItem kDirectIpEnable{.section = section::kPhone, .key = 144, .rule = {.fallback = 1}};
 inline constexpr TextItem kConfiguredModel{.section = section::kPhone, .key = 145};
 /// 1: "*" stands for "." when an IP address is dialled.
-inline constexpr IntItem kStarDialsDot{.section = section::kPhone, .key = 149, .fallback = 1};
-inline constexpr IntItem kLogLevel{.section = section::kPhone, .key = 160, .fallback = 6};
+inline constexpr IntItem kStarDialsDot{.section = section::kPhone, .key = 149, .rule = {.fallback = 1}};
+inline constexpr IntItem kLogLevel{.section = section::kPhone, .key = 160, .rule = {.fallback = 6}};
 inline constexpr TextItem kLoginUser{.section = section::kPhone, .key = 321};
 inline constexpr TextItem kLoginPassword{.section = section::kPhone, .key = 322};
 inline constexpr TextItem kPhonePin{.section = section::kPhone, .key = 1282};
@@ -49,23 +50,25 @@ inline constexpr TextItems<12> kDistinctiveRingTexts{
 inline constexpr TextItems<12> kDistinctiveRingFiles{
     .section = section::kPhone, .keys = {368, 369, 370, 371, 372, 373, 374, 375, 376, 377, 1297, 1299}};
 
-inline constexpr IntItem kKeyVolume{.section = section::kPhone, .key = 258, .fallback = 8, .min = 0, .max = kMaxVolume};
+inline constexpr IntItem kKeyVolume{
+    .section = section::kPhone, .key = 258, .rule = {.fallback = 8, .min = 0, .max = kMaxVolume}};
 inline constexpr IntItem kRingVolume{
-    .section = section::kPhone, .key = 266, .fallback = 8, .min = 0, .max = kMaxVolume};
+    .section = section::kPhone, .key = 266, .rule = {.fallback = 8, .min = 0, .max = kMaxVolume}};
 /// Turns the key volume into a gain.
-inline constexpr IntItem kKeyToneOffset{
-    .section = section::kPhone, .key = 268, .fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset};
+inline constexpr IntItem kKeyToneOffset{.section = section::kPhone,
+                                        .key = 268,
+                                        .rule = {.fallback = kVolumeOffsetMiddle, .min = 1, .max = kMaxVolumeOffset}};
 // The talk volume, the tone volume and a third level of each voice mode.
 inline constexpr IntItems<3> kHandsetVolumes{
-    .section = section::kPhone, .keys = {304, 308, 305}, .fallback = 8, .min = 1, .max = kMaxVolume};
+    .section = section::kPhone, .keys = {304, 308, 305}, .rule = {.fallback = 8, .min = 1, .max = kMaxVolume}};
 inline constexpr IntItems<3> kHeadsetVolumes{
-    .section = section::kPhone, .keys = {291, 295, 292}, .fallback = 8, .min = 1, .max = kMaxVolume};
+    .section = section::kPhone, .keys = {291, 295, 292}, .rule = {.fallback = 8, .min = 1, .max = kMaxVolume}};
 inline constexpr IntItems<3> kHandsFreeVolumes{
-    .section = section::kPhone, .keys = {272, 276, 273}, .fallback = 8, .min = 1, .max = kMaxVolume};
+    .section = section::kPhone, .keys = {272, 276, 273}, .rule = {.fallback = 8, .min = 1, .max = kMaxVolume}};
 
 inline constexpr IntItems<9> kHotDeskingOptions{.section = section::kPhone,
                                                 .keys = {512, 513, 515, 516, 514, 517, 518, 519, 520}};
-inline constexpr IntItem kQuickResetMode{.section = section::kPhone, .key = 1031, .fallback = 1};
+inline constexpr IntItem kQuickResetMode{.section = section::kPhone, .key = 1031, .rule = {.fallback = 1}};
 inline constexpr IntItem kCallVoiceMailFirst{.section = section::kPhone, .key = 1033};
 /// 1: the history keys open the remote XML history.
 inline constexpr IntItem kViewRemoteHistory{.section = section::kPhone, .key = 1034};
@@ -76,8 +79,8 @@ inline constexpr IntItem kGreetingEnable{.section = section::kPhone, .key = 1040
 inline constexpr IntItem kInputIdleEnable{.section = section::kPhone, .key = 2576};
 inline constexpr TextItems<2> kInputIdleTexts{.section = section::kPhone, .keys = KeysFrom<2>(2577)};
 
-inline constexpr IntItem kPagingPriorityActive{.section = section::kPaging, .key = 1, .fallback = 1};
-inline constexpr IntItem kBargePriority{.section = section::kPaging, .key = 2, .fallback = 3};
+inline constexpr IntItem kPagingPriorityActive{.section = section::kPaging, .key = 1, .rule = {.fallback = 1}};
+inline constexpr IntItem kBargePriority{.section = section::kPaging, .key = 2, .rule = {.fallback = 3}};
 inline constexpr IntItem kMulticastCodec{.section = section::kPaging, .key = 8};
 
 inline constexpr TextItem kAreaCode{.section = section::kAreaCode, .key = 0};
@@ -93,9 +96,9 @@ inline constexpr TextItem kXmlPhoneBookUrl{.section = section::kXmlBrowser, .key
 inline constexpr TextItem kXmlMissedCallsUrl{.section = section::kXmlBrowser, .key = 258};
 
 inline constexpr IntItem kHasTransferKey{.section = section::kDeviceTexts, .key = 20};
-inline constexpr IntItem kLocalDndAndForward{.section = section::kDeviceTexts, .key = 21, .fallback = 1};
+inline constexpr IntItem kLocalDndAndForward{.section = section::kDeviceTexts, .key = 21, .rule = {.fallback = 1}};
 /// 1: account labels are underlined, not framed.
 inline constexpr IntItem kAccountLabelType{.section = section::kDeviceTexts, .key = 22};
-inline constexpr IntItem kListFrameType{.section = section::kDeviceTexts, .key = 23, .fallback = 1};
+inline constexpr IntItem kListFrameType{.section = section::kDeviceTexts, .key = 23, .rule = {.fallback = 1}};
 
 }  // namespace item

@@ -8,10 +8,10 @@
 namespace item {
 
 inline constexpr IntItem kPromptVolume{
-    .section = section::kPhone, .key = 396, .fallback = 8, .min = 0, .max = kMaxVolume};
+    .section = section::kPhone, .key = 396, .rule = {.fallback = 8, .min = 0, .max = kMaxVolume}};
 /// How often the IP address is spoken.
 inline constexpr IntItem kIpAnnouncementCount{
-    .section = section::kPhone, .key = 397, .fallback = 1, .min = 1, .max = 5};
+    .section = section::kPhone, .key = 397, .rule = {.fallback = 1, .min = 1, .max = 5}};
 /// Read at start-up: an ALSA device such as "default" or "null", or "file:" and a device path for raw samples.
 inline constexpr TextItem kPromptDevice{.section = section::kPhone, .key = 9500, .fallback = "plughw:0,0"};
 

@@ -12,9 +12,9 @@ inline constexpr IntItem kRobinEnable{.section = section::kFeatures, .key = 240}
 inline constexpr TextItem kRobinNumbers{.section = section::kFeatures, .key = 241};
 /// Seconds for which an outgoing call may ring while the round robin is on; the bounds of any other dialled call.
 inline constexpr IntItem kRobinTimeout{
-    .section = section::kFeatures, .key = 255, .fallback = 20, .min = 5, .max = 3600};
+    .section = section::kFeatures, .key = 255, .rule = {.fallback = 20, .min = 5, .max = 3600}};
 /// Seconds after start-up during which holding the button has the IP address spoken. Until then, it calls on release.
-inline constexpr IntItem kBootWindow{.section = section::kPhone, .key = 390, .fallback = 60};
+inline constexpr IntItem kBootWindow{.section = section::kPhone, .key = 390, .rule = {.fallback = 60}};
 /// The numbers or URIs of the button's programmable key, separated by ";".
 inline constexpr TextItem kPushButtonNumbers{.section = section::kProgrammableKeys, .key = 257};
 

@@ -24,7 +24,7 @@ inline constexpr IntItem kCardSendsFtp{.key = 779};
 /// Each card raises the card action URL.
 inline constexpr IntItem kCardSendsActionUrl{.key = 780};
 /// A `CardDisplayMode`: how a card's bytes become its number. Stored cards depend on it.
-inline constexpr PortIntItems kCardDisplayMode{.keys = KeysFrom<kReaderPortCount>(971), .fallback = 3};
+inline constexpr PortIntItems kCardDisplayMode{.keys = KeysFrom<kReaderPortCount>(971), .rule = {.fallback = 3}};
 /// The doors stay open for as long as an accepted card rests on this Wiegand reader.
 inline constexpr PortIntItems kCardKeepActive{.keys = KeysFrom<kReaderPortCount>(33)};
 /// 1 for thirty minutes after the reader has reported tampering.
@@ -32,9 +32,8 @@ inline constexpr PortIntItems kReaderTampered{.section = section::kStatus, .keys
 
 // Wiegand interfaces
 
-constexpr PortIntItems WiegandItems(int firstKey, int fallback = 0, int min = std::numeric_limits<int>::min(),
-                                    int max = std::numeric_limits<int>::max()) {
-    return {.keys = KeysFrom<kReaderPortCount>(firstKey, 14), .fallback = fallback, .min = min, .max = max};
+constexpr PortIntItems WiegandItems(int firstKey, IntRule rule = {}) {
+    return {.keys = KeysFrom<kReaderPortCount>(firstKey, 14), .rule = rule};
 }
 
 /// A `WiegandType`.
@@ -48,7 +47,7 @@ constexpr IntItem WiegandRelayEnable(int port, int relay) {
     return WiegandItems(993 + relay)[port];
 }
 /// Seconds without a key after which the digits entered so far are dropped.
-inline constexpr PortIntItems kWiegandPinTimeout = WiegandItems(1001, 4, 1);
+inline constexpr PortIntItems kWiegandPinTimeout = WiegandItems(1001, {.fallback = 4, .min = 1});
 /// Local anti-passback: 0 off, 1 an entry reader, 2 an exit reader.
 inline constexpr PortIntItems kWiegandAntiPassbackMode = WiegandItems(1002);
 /// The facility-and-card display mode shows the card code alone.
@@ -86,17 +85,17 @@ inline constexpr PortTextItems kOsdpReaderKeys{.keys = KeysFrom<kReaderPortCount
 /// Written by the device: the key change that is running, until it ends (see `osdp::KeyRing`).
 inline constexpr PortTextItems kOsdpKeyChange{.keys = KeysFrom<kReaderPortCount>(9408)};
 /// The bus address of the reader in the slot, or -1 for none, which any other value reads as.
-inline constexpr OsdpReaderIntItems kOsdpAddress{.keys = KeysFrom<kReaderChannelCount>(57),
-                                                 .fallback = kNoOsdpAddress,
-                                                 .min = kNoOsdpAddress,
-                                                 .max = kHighestOsdpAddress};
+inline constexpr OsdpReaderIntItems kOsdpAddress{
+    .keys = KeysFrom<kReaderChannelCount>(57),
+    .rule = {.fallback = kNoOsdpAddress, .min = kNoOsdpAddress, .max = kHighestOsdpAddress}};
 
 // What the readers say about themselves, for other processes to show.
 inline constexpr OsdpReaderTextItems kOsdpSerialNumber{.keys = KeysFrom<kReaderChannelCount>(89)};
 inline constexpr OsdpReaderTextItems kOsdpFirmwareVersion{.keys = KeysFrom<kReaderChannelCount>(121)};
 inline constexpr OsdpReaderTextItems kOsdpStatusText{.keys = KeysFrom<kReaderChannelCount>(153)};
 /// An `osdp::Health`; 0 is a reader in good order.
-inline constexpr OsdpReaderIntItems kOsdpStatusCode{.keys = KeysFrom<kReaderChannelCount>(185), .fallback = -1};
+inline constexpr OsdpReaderIntItems kOsdpStatusCode{.keys = KeysFrom<kReaderChannelCount>(185),
+                                                    .rule = {.fallback = -1}};
 
 }  // namespace item
 

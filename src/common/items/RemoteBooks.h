@@ -11,7 +11,8 @@ inline constexpr TextItems<5> kRemoteBookUrls{.section = section::kRemotePhonebo
 /// 1: callers are looked up in the remote books too.
 inline constexpr IntItem kRemoteSearchEnable{.section = section::kRemotePhonebook, .key = 80};
 /// 120 to 2592000.
-inline constexpr IntItem kRemoteRefreshSeconds{.section = section::kRemotePhonebook, .key = 81, .fallback = 3600};
+inline constexpr IntItem kRemoteRefreshSeconds{
+    .section = section::kRemotePhonebook, .key = 81, .rule = {.fallback = 3600}};
 
 /// The server knows each directory by this name: "Group", "Enterprise", "GroupCommon" and so on.
 inline constexpr TextItems<6> kDirectoryNames{.section = section::kBroadsoftPhonebook, .keys = KeysFrom<6>(0, 16)};
@@ -21,9 +22,10 @@ inline constexpr TextItems<6> kDirectoryServers{.section = section::kBroadsoftPh
 inline constexpr TextItems<6> kDirectoryOptions{.section = section::kBroadsoftPhonebook, .keys = KeysFrom<6>(2, 16)};
 inline constexpr TextItems<6> kDirectoryUsers{.section = section::kBroadsoftPhonebook, .keys = KeysFrom<6>(3, 16)};
 inline constexpr TextItems<6> kDirectoryPasswords{.section = section::kBroadsoftPhonebook, .keys = KeysFrom<6>(4, 16)};
-inline constexpr IntItem kBroadsoftRefreshEnable{.section = section::kBroadsoftPhonebook, .key = 513, .fallback = 1};
+inline constexpr IntItem kBroadsoftRefreshEnable{
+    .section = section::kBroadsoftPhonebook, .key = 513, .rule = {.fallback = 1}};
 /// 120 to 86400.
 inline constexpr IntItem kBroadsoftRefreshSeconds{
-    .section = section::kBroadsoftPhonebook, .key = 514, .fallback = 3600};
+    .section = section::kBroadsoftPhonebook, .key = 514, .rule = {.fallback = 3600}};
 
 }  // namespace item

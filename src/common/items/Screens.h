@@ -10,7 +10,7 @@ namespace item {
 
 /// A `KeypadLockType`.
 inline constexpr IntItem kKeypadLockType{
-    .section = section::kPhone, .key = 1281, .min = kKeypadLockOff, .max = kKeypadLockAllKeys};
+    .section = section::kPhone, .key = 1281, .rule = {.min = kKeypadLockOff, .max = kKeypadLockAllKeys}};
 /// Seconds without a key after which the keypad locks; 0 or less switches the lock off.
 inline constexpr IntItem kKeypadLockDelay{.section = section::kPhone, .key = 1283};
 /// 1 while the keypad is locked. The idle screen keeps it.

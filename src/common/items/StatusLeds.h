@@ -12,13 +12,15 @@ inline constexpr IntItem kPowerLedOn{.section = section::kPhone, .key = 1032};
 /// How a busy-lamp-field key shows the line that it watches: 0 off, 1 on, 2 slow blink, 3 fast blink and, on a
 /// two-colour key, 4 to 6 as 1 to 3 in the second colour. Any other value counts as the default. Read at start-up only.
 inline constexpr IntItem kBlfLedPatterns[] = {
-    {.section = section::kFeatures, .key = 1328, .fallback = 1, .min = 0, .max = 6},  // Two colours: idle,
-    {.section = section::kFeatures, .key = 1329, .fallback = 6, .min = 0, .max = 6},  // ringing,
-    {.section = section::kFeatures, .key = 1330, .fallback = 4, .min = 0, .max = 6},  // busy,
-    {.section = section::kFeatures, .key = 1331, .fallback = 5, .min = 0, .max = 6},  // busy with the second state 1.
-    {.section = section::kFeatures, .key = 1332, .fallback = 1, .min = 0, .max = 3},  // One colour: idle,
-    {.section = section::kFeatures, .key = 1333, .fallback = 3, .min = 0, .max = 3},  // ringing,
-    {.section = section::kFeatures, .key = 1334, .fallback = 2, .min = 0, .max = 3},  // busy.
+    {.section = section::kFeatures, .key = 1328, .rule = {.fallback = 1, .min = 0, .max = 6}},  // Two colours: idle,
+    {.section = section::kFeatures, .key = 1329, .rule = {.fallback = 6, .min = 0, .max = 6}},  // ringing,
+    {.section = section::kFeatures, .key = 1330, .rule = {.fallback = 4, .min = 0, .max = 6}},  // busy,
+    {.section = section::kFeatures,
+     .key = 1331,
+     .rule = {.fallback = 5, .min = 0, .max = 6}},  // busy with the second state 1.
+    {.section = section::kFeatures, .key = 1332, .rule = {.fallback = 1, .min = 0, .max = 3}},  // One colour: idle,
+    {.section = section::kFeatures, .key = 1333, .rule = {.fallback = 3, .min = 0, .max = 3}},  // ringing,
+    {.section = section::kFeatures, .key = 1334, .rule = {.fallback = 2, .min = 0, .max = 3}},  // busy.
 };
 
 /// The message key's `KeyType`, and its account from 1.
