@@ -49,16 +49,16 @@ std::vector<Setting> ReadSettings(const std::string& file) {
     return settings;
 }
 
-/// A number as the device reads it by its declared rule, marked when it is the default or the safe value, with the
-/// second default of an item that has one; any other item as it is stored.
+/// A number as the device reads it by its declared rule, marked when it is the default, the safe value or a bound,
+/// with the second default of an item that has one; any other item as it is stored.
 std::string ShownValue(int section, int key) {
     const auto number = cfg_int_in_effect(section, key);
     if (!number)
         return cfg_get_string(section, key, "");
     std::string shown = std::to_string(number->value);
-    if (!number->isDefault && !number->isSafe)
+    if (!number->isDefault && !number->isSafe && !number->isBound)
         return shown;
-    shown += number->isSafe ? " (safe value" : " (default";
+    shown += number->isSafe ? " (safe value" : number->isBound ? " (bound" : " (default";
     if (const IntRule rule = *cfg_declared_int(section, key); number->isDefault && rule.otherFallback)
         shown += Format("; %d %s", *rule.otherFallback, std::string(rule.otherUse).c_str());
     return shown + (number->stored ? Format("; stored \"%s\")", number->stored->c_str()) : ")");

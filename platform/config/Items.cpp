@@ -99,6 +99,13 @@ IntInEffect Evaluate(int section, int key, const IntRule& rule) {
     if ((*value >= rule.min && *value <= rule.max) || *value == rule.fallback)
         return {.value = *value, .isDefault = false, .stored = *text};
     const bool below = *value < rule.min;
+    if (rule.clamps) {
+        const int bound = below ? rule.min : rule.max;
+        return {.value = bound,
+                .isBound = true,
+                .stored = *text,
+                .fault = Format("%d, %s %d: the bound is used", *value, below ? "below" : "above", bound)};
+    }
     return InPlaceOf(*text, rule, Format("%d, %s %d", *value, below ? "below" : "above", below ? rule.min : rule.max));
 }
 

@@ -23,6 +23,8 @@ struct IntRule {
     /// Single characters that also name numbers: the first reads as `lettersFrom`, the next as one more, and so on.
     std::string_view letters;
     int lettersFrom = 0;
+    /// A number outside the range reads as the nearer bound instead of the default.
+    bool clamps = false;
     /// A second default, for the one reader that `otherUse` names ("for ..."): it takes the place of the first there.
     std::optional<int> otherFallback;
     std::string_view otherUse;
@@ -40,7 +42,8 @@ int cfg_get_int(int section, int key, int fallback);
 struct IntInEffect {
     int value = 0;
     bool isDefault = false;
-    bool isSafe = false;  ///< The safe value, in place of a bad stored one.
+    bool isSafe = false;   ///< The safe value, in place of a bad stored one.
+    bool isBound = false;  ///< The nearer bound, in place of a stored number outside a clamping range.
     std::optional<std::string> stored;
     /// What is wrong with the stored value, and what is used instead, as the log says it; empty when it is used.
     std::string fault;

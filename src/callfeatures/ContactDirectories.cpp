@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <utility>
 
 #include "callfeatures/Contact.h"
@@ -138,5 +137,5 @@ bool CContact::IsBSFTUpdateContactEnable() {
 }
 
 int CContact::GetBSFTUpdateContactInterval() {
-    return std::clamp(item::kBroadsoftRefreshSeconds.Get(), kShortestBookRefreshSeconds, kSecondsPerDay);
+    return item::kBroadsoftRefreshSeconds.Get();
 }

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <optional>
 
 #include "callfeatures/Contact.h"
@@ -13,8 +12,6 @@
 #include "settings/DownloadTask.h"
 
 namespace {
-
-constexpr int kLongestRefreshSeconds = 30 * kSecondsPerDay;
 
 ContactList LoadBook(std::string_view file) {
     ContactList contacts = cfg_get_remote_contact_summary(file);
@@ -97,7 +94,7 @@ bool CContact::IsRemoteSearchEnable() {
 }
 
 int CContact::GetRemoteFlashInterval() {
-    return std::clamp(item::kRemoteRefreshSeconds.Get(), kShortestBookRefreshSeconds, kLongestRefreshSeconds);
+    return item::kRemoteRefreshSeconds.Get();
 }
 
 int CContact::CreatThread(const char* request) {

@@ -7,8 +7,6 @@
 
 // What the phone book's operations on remote books and on directories have in common.
 
-inline constexpr int kShortestBookRefreshSeconds = 120;
-
 template <size_t N>
 REMOTE_BOOK_GROUP_DATA_T* ListConfiguredBooks(const TextItems<N>& names, const TextItems<N>& urls) {
     REMOTE_BOOK_GROUP_DATA_T* head = nullptr;

@@ -1,6 +1,5 @@
 #include "doors/HeatControl.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "common/items/Outputs.h"
@@ -14,7 +13,7 @@ int CHeatControl::Init() {
 
 void CHeatControl::ReloadCfg() {
     constexpr int64_t kTenthsPerDegree = 10;
-    m_period = std::chrono::seconds(std::max(item::kThermostatPeriod.Get(), 1));
+    m_period = std::chrono::seconds(item::kThermostatPeriod.Get());
     m_thresholdTenths = item::kThermostatThreshold.Get() * kTenthsPerDegree;
     m_enabled = item::kThermostat.IsOn();
 }

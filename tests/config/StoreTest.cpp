@@ -97,6 +97,22 @@ TEST_F(ConfigurationStore, ABadValueOfANumberWhoseDefaultOpensReadsAsItsSafeValu
                             HasSubstr("item 51 4 is -1, below 0: its safe value -1 is used")));
 }
 
+TEST_F(ConfigurationStore, ANumberOutsideAClampingRangeReadsAsTheNearerBound) {
+    const IntRule interval{.fallback = 3600, .min = 120, .max = 86400, .clamps = true};
+    const std::pair<const char*, int> texts[] = {
+        {"5", 120}, {"-1", 120}, {"99999", 86400}, {"600", 600}, {"abc", 3600}};
+    for (const auto& [text, number] : texts) {
+        cfg_set_string(51, 5, text);
+        EXPECT_EQ(cfg_get_int(51, 5, interval), number) << '"' << text << '"';
+    }
+    EXPECT_THAT(
+        LogLines("item 51 5 is"),
+        ElementsAre(HasSubstr("item 51 5 is 5, below 120: the bound is used"),
+                    HasSubstr("item 51 5 is -1, below 120: the bound is used"),
+                    HasSubstr("item 51 5 is 99999, above 86400: the bound is used"),
+                    HasSubstr("item 51 5 is \"abc\", not a whole number within int: its default 3600 is used")));
+}
+
 TEST_F(ConfigurationStore, TheLogNamesEachBadValueOnce) {
     for (const char* text : {"abc", "abc", "-5", "-5", "abc"}) {
         cfg_set_string(51, 1, text);

@@ -242,7 +242,7 @@ TEST_F(DoorStation, GetShowsTheNumberInEffectAndMarksADefault) {
         EXPECT_THAT(Command("get 51 544"), ElementsAre(Format("item 51 544 %s", shown)));
     }
     // Key 0 opens door A on a new device: a bad value is no key, not that one. A relay rests at its contact type, which
-    // is 1 or else 0.
+    // is 1 or else 0. A refresh interval or the heater's period outside its range is taken at the nearer bound.
     const std::pair<const char*, const char*> shown[] = {
         {"51 231 abc", "51 231 -1 (safe value; stored \"abc\")"},
         {"51 231 \"+5\"", "51 231 5"},
@@ -250,6 +250,9 @@ TEST_F(DoorStation, GetShowsTheNumberInEffectAndMarksADefault) {
         {"51 232 \"#\"", "51 232 11"},
         {"51 302 5", "51 302 0 (default; stored \"5\")"},
         {"51 532 2", "51 532 0 (default; stored \"2\")"},
+        {"20 514 99999", "20 514 86400 (bound; stored \"99999\")"},
+        {"22 81 5", "22 81 120 (bound; stored \"5\")"},
+        {"51 771 0", "51 771 1 (bound; stored \"0\")"},
     };
     for (const auto& [setting, item] : shown) {
         Command(Format("set %s", setting));

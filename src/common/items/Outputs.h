@@ -15,9 +15,9 @@ inline constexpr IntItem kOutput12VPulseLength{.key = 23,
                                                .rule = {.fallback = 3, .min = 0, .max = kLongestDoorSeconds}};
 
 inline constexpr IntItem kThermostat{.key = 770};
-/// Seconds between two readings of the temperature; the door settings show 30 while it is not set.
-inline constexpr IntItem kThermostatPeriod{.key = 771,
-                                           .rule = {.fallback = 60, .otherFallback = 30, .otherUse = kInDoorSettings}};
+/// Seconds between two readings of the temperature, 1 at the least; the door settings show 30 while it is not set.
+inline constexpr IntItem kThermostatPeriod{
+    .key = 771, .rule = {.fallback = 60, .min = 1, .clamps = true, .otherFallback = 30, .otherUse = kInDoorSettings}};
 /// The heater runs at and below this many degrees.
 inline constexpr IntItem kThermostatThreshold{.key = 772};
 

@@ -10,9 +10,13 @@ inline constexpr TextItems<5> kRemoteBookNames{.section = section::kRemotePhoneb
 inline constexpr TextItems<5> kRemoteBookUrls{.section = section::kRemotePhonebook, .keys = KeysFrom<5>(1, 16)};
 /// 1: callers are looked up in the remote books too.
 inline constexpr IntItem kRemoteSearchEnable{.section = section::kRemotePhonebook, .key = 80};
-/// 120 to 2592000.
+/// Seconds between two downloads of a book, or a server's directories: a number outside the range is taken as the
+/// nearer bound.
+inline constexpr int kShortestBookRefreshSeconds = 120;
 inline constexpr IntItem kRemoteRefreshSeconds{
-    .section = section::kRemotePhonebook, .key = 81, .rule = {.fallback = 3600}};
+    .section = section::kRemotePhonebook,
+    .key = 81,
+    .rule = {.fallback = 3600, .min = kShortestBookRefreshSeconds, .max = 30 * kSecondsPerDay, .clamps = true}};
 
 /// The server knows each directory by this name: "Group", "Enterprise", "GroupCommon" and so on.
 inline constexpr TextItems<6> kDirectoryNames{.section = section::kBroadsoftPhonebook, .keys = KeysFrom<6>(0, 16)};
@@ -24,8 +28,9 @@ inline constexpr TextItems<6> kDirectoryUsers{.section = section::kBroadsoftPhon
 inline constexpr TextItems<6> kDirectoryPasswords{.section = section::kBroadsoftPhonebook, .keys = KeysFrom<6>(4, 16)};
 inline constexpr IntItem kBroadsoftRefreshEnable{
     .section = section::kBroadsoftPhonebook, .key = 513, .rule = {.fallback = 1}};
-/// 120 to 86400.
 inline constexpr IntItem kBroadsoftRefreshSeconds{
-    .section = section::kBroadsoftPhonebook, .key = 514, .rule = {.fallback = 3600}};
+    .section = section::kBroadsoftPhonebook,
+    .key = 514,
+    .rule = {.fallback = 3600, .min = kShortestBookRefreshSeconds, .max = kSecondsPerDay, .clamps = true}};
 
 }  // namespace item
