@@ -112,7 +112,7 @@ int CallAccounts::GetLineConfig(int line, int& type, int& account) {
     if (!ProgrammableKeys::Allows(KeyTypeList(cfg_get_linekey_list()), type))
         type = kKeyTypeAccount;
     const int configured = item::kLineConfigAccount[line].Get();
-    account = configured >= 1 && configured <= kAccountCount ? configured - 1 : line;
+    account = configured >= 1 ? configured - 1 : line;
     return 0;
 }
 

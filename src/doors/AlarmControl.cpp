@@ -19,7 +19,6 @@ namespace {
 
 /// For this long a tamper alarm is not raised a second time.
 constexpr int kTamperPeriodTicks = 60 * kTicksPerSecond;
-constexpr int kAllOutputs = 0xf;
 
 constexpr int OutputBit(int relay) {
     return 1 << (relay - kDoorRelayCount);
@@ -67,8 +66,7 @@ void AlarmControl::ReloadBreakIn(int relay) {
     const int input = GetRelayControl()->GetDoorSensorInput(relay);
     if (input == kNoInput)
         return;
-    const int setting = item::kBreakInOutputs[relay].Get();
-    const int wanted = setting >= 0 && setting <= kAllOutputs ? setting : 0;
+    const int wanted = item::kBreakInOutputs[relay].Get();
     // A break-in must not open another door.
     int outputs = wanted;
     for (int output = kDoorRelayCount; output < kRelayCount; ++output) {

@@ -253,6 +253,8 @@ TEST_F(DoorStation, GetShowsTheNumberInEffectAndMarksADefault) {
         {"20 514 99999", "20 514 86400 (bound; stored \"99999\")"},
         {"22 81 5", "22 81 120 (bound; stored \"5\")"},
         {"51 771 0", "51 771 1 (bound; stored \"0\")"},
+        {"51 641 16", "51 641 0 (default; stored \"16\")"},
+        {"30 18 4", "30 18 0 (default; stored \"4\")"},
     };
     for (const auto& [setting, item] : shown) {
         Command(Format("set %s", setting));

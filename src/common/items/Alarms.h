@@ -13,7 +13,8 @@ inline constexpr IntItem kTamperInput{.key = 3, .rule = {.min = 0, .max = kAuxIn
 /// For each door: its sensor opening while it is locked raises the break-in alarm.
 inline constexpr RelayIntItems kBreakInAlarm{.keys = KeysFrom<8>(633)};
 /// For each door: the plain outputs that a break-in opens, as bits 0 to 3 for E to H.
-inline constexpr RelayIntItems kBreakInOutputs{.keys = KeysFrom<8>(641)};
+inline constexpr int kAllBreakInOutputs = 0xf;
+inline constexpr RelayIntItems kBreakInOutputs{.keys = KeysFrom<8>(641), .rule = {.min = 0, .max = kAllBreakInOutputs}};
 /// For each door: a break-in sends the action e-mail.
 inline constexpr RelayIntItems kBreakInEmail{.keys = KeysFrom<8>(649)};
 

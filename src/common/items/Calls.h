@@ -63,9 +63,10 @@ inline constexpr IntItem kRingVolumeOffset{
 /// The backlight's level while its time is set to -1.
 inline constexpr IntItem kFixedBacklightLevel{.section = section::kPhone, .key = 82};
 
-/// The type, and the account from 1, of the first three line keys.
+/// The type, and the account from 1, of the first three line keys; account 0 is the key's own, the first for the first.
 inline constexpr IntItems<3> kLineConfigType{.section = section::kProgrammableKeys, .keys = {0, 16, 32}};
-inline constexpr IntItems<3> kLineConfigAccount{.section = section::kProgrammableKeys, .keys = {2, 18, 34}};
+inline constexpr IntItems<3> kLineConfigAccount{
+    .section = section::kProgrammableKeys, .keys = {2, 18, 34}, .rule = {.min = 0, .max = kAccountCount}};
 
 inline constexpr IntItem kDefaultAccount{.section = section::kStatus, .key = 38};
 
