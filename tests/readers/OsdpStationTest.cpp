@@ -413,18 +413,21 @@ TEST_F(OsdpStation, AKeyChangeAskedAgainDoesNotSendTheKeyTwiceUnderTheOldOne) {
     EXPECT_TRUE(CardOpensDoor());
 }
 
-/// A relay on the second reader's line keeps its first KEYSET from it, and answers in its place as the row says.
-TEST_F(OsdpStation, AKeySetKeptBackOrAnsweredUnsignedIsSentAgainAndTheChangeGoesOn) {
+/// A relay on the second reader's line keeps its first KEYSET from it, and answers in its place as the row says; or
+/// the reader signs that it is busy, and carries it out only when it is sent again.
+TEST_F(OsdpStation, AKeySetKeptBackAnsweredUnsignedOrPutOffIsSentAgainAndTheChangeGoesOn) {
     struct Row {
         const char* name;
         std::optional<Code> forged;
         ByteVector data;
         std::string_view key;
+        bool busy = false;
     };
     const Row rows[] = {
         {"kept back", std::nullopt, {}, "0102030405060708090a0b0c0d0e0f10"},
         {"a forged ACK", Code::Ack, {}, "1112131415161718191a1b1c1d1e1f20"},
         {"a forged NAK", Code::Nak, {6}, "2122232425262728292a2b2c2d2e2f30"},
+        {"busy, signed", std::nullopt, {}, "3132333435363738393a3b3c3d3e3f40", true},
     };
     ConnectSecond();
     Advance(10s);
@@ -433,10 +436,16 @@ TEST_F(OsdpStation, AKeySetKeptBackOrAnsweredUnsignedIsSentAgainAndTheChangeGoes
         bus.interloper = [&](const Frame& command) {
             if (command.address != second.address || command.code != Code::KeySet || std::exchange(kept, true))
                 return Buffer();
-            second.ignored = Code::KeySet;
+            if (row.busy)
+                second.busy = true;
+            else
+                second.ignored = Code::KeySet;
             return row.forged ? PlainReply(second.address, command.control, *row.forged, row.data) : Buffer();
         };
-        bus.eavesdropper = [&](const Frame&) { second.ignored.reset(); };
+        bus.eavesdropper = [&](const Frame&) {
+            second.ignored.reset();
+            second.busy = false;
+        };
         ChangeKey(row.key);
         Advance(25s);
         EXPECT_TRUE(kept) << row.name;
@@ -447,6 +456,15 @@ TEST_F(OsdpStation, AKeySetKeptBackOrAnsweredUnsignedIsSentAgainAndTheChangeGoes
         EXPECT_TRUE(CardOpensDoor()) << row.name;
         EXPECT_TRUE(CardOpensDoor(second)) << row.name;
     }
+
+    bus.interloper = nullptr;
+    bus.eavesdropper = nullptr;
+    ChangeKey(kOtherKey);
+    Advance(25s);
+    EXPECT_EQ(reader.key, ParseKey(kOtherKey));
+    EXPECT_EQ(second.key, ParseKey(kOtherKey));
+    EXPECT_TRUE(CardOpensDoor());
+    EXPECT_TRUE(CardOpensDoor(second));
 }
 
 TEST_F(OsdpStation, AKeyChangeAskedWhileOneRunsIsRefusedAndTheFirstEndsWithOneKeyForAll) {

@@ -267,6 +267,15 @@ void KeyRing::OnInstalled(int address, const Key& key) {
         CommitIfComplete(address);
 }
 
+void KeyRing::OnPutOff(int address, const Key& keyInUse) {
+    if (!m_keys.change || !m_keys.change->offered.contains(address))
+        return;
+    Keys next = m_keys;
+    SetProven(next, address, keyInUse);
+    next.change->offered.erase(address);
+    Store(std::move(next));
+}
+
 void KeyRing::LeaveOut(int address) {
     if (!m_keys.change || !m_keys.change->needed.contains(address))
         return;

@@ -51,6 +51,9 @@ public:
     std::optional<Key> Offer(int address, const Key& keyInUse);
     /// The reader has signed that it took the key.
     void OnInstalled(int address, const Key& key);
+    /// The reader has signed, under the key that it holds, that it is too busy to take the key now: it is sent the key
+    /// again in its next session. Whoever signed it got the key already, so nobody learns it that did not.
+    void OnPutOff(int address, const Key& keyInUse);
     /// The change does not wait for the reader, which misses it unless it was sent the key.
     void LeaveOut(int address);
     /// Nor for one that no slot holds any more.

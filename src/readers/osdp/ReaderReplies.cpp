@@ -108,6 +108,8 @@ void Reader::OnProcNAK(Bytes data, bool authentic) {
 void Reader::OnBusy() {
     kt_log_info("%s-%s-%d:busy(rs485=%d pdaddr=%d)\n", KT_HERE, m_port + 1, m_slot);
     m_record.busyVisits = kBusyVisits;
+    if (m_record.state == State::KeyChange)
+        m_keys.OnPutOff(m_address, m_record.channel->BaseKey());
     // It was asked, and is still busy after the wait: it is as good as silent.
     if (m_record.idleVisits > kPatience)
         Report(Health::Silent);
