@@ -36,8 +36,10 @@ std::optional<std::vector<DOOR_USER_META_T>> cfg_get_user_metas() {
     return result == 0 ? std::optional(std::move(metas)) : std::nullopt;
 }
 
-int cfg_update_doorusers(const USER_DATA_T* users) {
+int cfg_update_doorusers(const USER_DATA_T* users, std::optional<uint64_t> erasures) {
     return ConfigStore().Write([&](Database& db) {
+        if (erasures && *erasures != ConfigStore().Erasures())
+            throw DatabaseError("the users came before the store was erased");
         for (const USER_DATA_T& user : Linked(users))
             ReplaceUser(db, user);
     });

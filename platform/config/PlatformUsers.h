@@ -23,8 +23,9 @@ struct DOOR_USER_META_T {
 std::optional<std::vector<DOOR_USER_META_T>> cfg_get_user_metas();
 
 /// Stores each user in place of the platform user with the same `PerID`, whose id and anti-passback area it keeps, or
-/// else as a new one. The records' own ids are not looked at.
-int cfg_update_doorusers(const USER_DATA_T* users);
+/// else as a new one. The records' own ids are not looked at. Given the store's count of erasures, it stores nothing
+/// and gives -1 when an erasure has come since. Any thread may call it.
+int cfg_update_doorusers(const USER_DATA_T* users, std::optional<uint64_t> erasures = std::nullopt);
 
 /// Whether the store holds a platform user with this personnel id. False when it cannot be read.
 bool cfg_has_platform_user(std::string_view perId);

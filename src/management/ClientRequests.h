@@ -34,6 +34,8 @@ void OnZolpListUpdate();
 
 /// What the loop does once the file that a message names has been read.
 using ClientFileDone = std::function<void()>;
+/// Work on the file worker, such as storing what a file holds, which makes what the loop does then.
+using ClientFileStep = std::function<ClientFileDone()>;
 /// Makes what the loop does with the file that a message names. `erasures` is the configuration store's count when
 /// the message was taken: what the file puts in the store stays out once an erasure has come since.
 using ClientFileReading = ClientFileDone (*)(const ClientMessage& message, uint64_t erasures);

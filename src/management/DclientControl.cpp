@@ -48,3 +48,7 @@ void CDclientControl::SendMsgToRequestUserInfo() {
 void CDclientControl::ForgetDeliveries() {
     m_deliveries->Forget();
 }
+
+void CDclientControl::ContinueOnFileWorker(ClientFileStep step) {
+    m_deliveries->ContinueOnWorker(std::move(step));
+}

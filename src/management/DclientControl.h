@@ -10,6 +10,7 @@
 #include "common/Message.h"
 #include "common/records/Access.h"
 #include "common/records/Reader.h"
+#include "management/ClientRequests.h"
 #include "platform/util/Singleton.h"
 
 struct DCLIENT_REPORT_DOOR_RELAY_STATUS_T;
@@ -53,6 +54,8 @@ public:
     void SendMsgToRequestUserInfo();
     /// At a factory reset, loop thread only: the platform's files that are not yet in force never come into force.
     void ForgetDeliveries();
+    /// See `OrderedDeliveries::ContinueOnWorker`.
+    void ContinueOnFileWorker(ClientFileStep step);
 
     // Notices for a local integration, sent only while `item::kJsonNotices` is 1. A null number sends nothing.
     void NotifyDeviceOutgoingCall(int callId, const char* number);

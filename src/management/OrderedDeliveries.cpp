@@ -46,11 +46,26 @@ void OrderedDeliveries::OnFileRead() {
     if (!done)
         return;
     m_reading = false;
-    if (!std::exchange(m_forgotten, false))
+    if (!std::exchange(m_forgotten, false)) {
+        m_acting = true;
         (*done)();
+        m_acting = false;
+    }
     // A large document takes a while to free, too.
     m_reader.Add({.spent = std::move(*done)});
+    if (std::optional<ClientFileStep> step = std::exchange(m_continuation, std::nullopt)) {
+        m_reading = m_reader.Add({.erasures = ConfigStore().Erasures(), .step = *step});
+        if (!m_reading)
+            (*step)()();
+    }
     ServeWaiting();
+}
+
+void OrderedDeliveries::ContinueOnWorker(ClientFileStep step) {
+    if (m_acting)
+        m_continuation = std::move(step);
+    else
+        step()();
 }
 
 void OrderedDeliveries::Forget() {
@@ -81,9 +96,9 @@ bool OrderedDeliveries::HandOver(Waiting& message, ClientFileReading read) {
 }
 
 void OrderedDeliveries::Read(Job& job) {
-    if (!job.read)
+    if (!job.read && !job.step)
         return;
-    ClientFileDone done = job.read(job.message.View(), job.erasures);
+    ClientFileDone done = job.read ? job.read(job.message.View(), job.erasures) : job.step();
     {
         const std::lock_guard lock(m_mutex);
         m_done = std::move(done);

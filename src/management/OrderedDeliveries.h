@@ -32,6 +32,9 @@ public:
     void OnFileRead();
     /// At a factory reset: what waits is dropped, and the file being read is not acted on once it is.
     void Forget();
+    /// While the loop acts on a file: `step` runs on the worker, and what it makes on the loop before any message
+    /// that waits. Elsewhere both run at once.
+    void ContinueOnWorker(ClientFileStep step);
 
     static int PostFileRead();
 
@@ -49,6 +52,7 @@ private:
         Waiting message;
         ClientFileReading read = nullptr;
         uint64_t erasures = 0;
+        ClientFileStep step;
         ClientFileDone spent;
     };
 
@@ -63,6 +67,8 @@ private:
     std::deque<Waiting> m_waiting;
     bool m_reading = false;
     bool m_forgotten = false;  ///< The file being read came before a factory reset.
+    bool m_acting = false;
+    std::optional<ClientFileStep> m_continuation;
     Mutex m_mutex;
     std::optional<ClientFileDone> m_done;  ///< Under `m_mutex`: made by the worker, taken by the loop.
     JobThread<Job> m_reader;

@@ -10,6 +10,7 @@
 #include "management/ClientRecords.h"
 #include "management/DclientControl.h"
 #include "management/PlatformUser.h"
+#include "platform/config/Store.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -18,6 +19,9 @@ constexpr size_t kMaxMetas = 10001;
 constexpr uint32_t kMaxUsersPerRequest = 100;
 constexpr int kMaxRetries = 3;
 constexpr int kRequestTimeoutTicks = 120 * kTicksPerSecond;
+/// A batch of users that the loop stores well within a relay tick. A larger one, which answers no request of the device
+/// alone, is stored on the file worker, which saves a hop to it for each batch of a synchronisation.
+constexpr size_t kUsersStoredOnTheLoop = 1000;
 /// Twice the requests of the largest meta file.
 constexpr size_t kMaxRequestsDue = 2 * kMaxMetas / kMaxUsersPerRequest;
 
@@ -146,14 +150,28 @@ int UserSynchronisation::OnHandleUserInfo(const std::optional<JsonData>& file, i
         return -1;
 
     const int namedSource = file->GetInt("UserType");
-    const UserList users = ReadUsers(elements, namedSource < 0 ? defaultSource : namedSource);
-    const int result = cfg_update_doorusers(users.get());
+    auto users = std::make_shared<UserList>(ReadUsers(elements, namedSource < 0 ? defaultSource : namedSource));
+    const bool requestNext = answered == Answered::Newest;
+    if (elements.size() <= kUsersStoredOnTheLoop) {
+        const int result = cfg_update_doorusers(users->get());
+        OnUsersStored(result, requestNext);
+        return result;
+    }
+    // Many users take a while to store: a card shown meanwhile is decided on the users stored before.
+    const uint64_t erasures = ConfigStore().Erasures();
+    CDclientControl::GetInstance()->ContinueOnFileWorker([this, users, erasures, requestNext]() -> ClientFileDone {
+        const int result = cfg_update_doorusers(users->get(), erasures);
+        return [this, result, requestNext] { OnUsersStored(result, requestNext); };
+    });
+    return 0;
+}
+
+void UserSynchronisation::OnUsersStored(int result, bool requestNext) {
     m_incomplete |= result != 0;
     kt_log_err("user process FILE finish");
     // The answer to the newer request brings the next one.
-    if (answered == Answered::Newest)
+    if (requestNext)
         RequestNext();
-    return result;
 }
 
 UserSynchronisation::Answered UserSynchronisation::TakeRequestAnswered(const std::vector<JsonData>& elements) {

@@ -24,8 +24,9 @@ public:
     /// nothing has changed then.
     int OnHandleUserMeta(const std::optional<JsonData>& file, std::string_view md5);
 
-    /// Stores one batch in one transaction and asks for the next; one that answers a request of an older meta file is
-    /// passed over. Returns 0, or -1 when it was not stored.
+    /// Stores one batch in one transaction, on the file worker while the loop acts on a file, and then asks for the
+    /// next; one that answers a request of an older meta file is passed over. Returns 0, or -1 when it cannot be
+    /// stored.
     /// `defaultSource` is for a file that does not name its source.
     int OnHandleUserInfo(const std::optional<JsonData>& file, int defaultSource);
 
@@ -52,6 +53,7 @@ private:
     };
 
     void RequestNext();
+    void OnUsersStored(int result, bool requestNext);
     /// Takes the request that an answer holding these users answers off those due. The answers come in the order of
     /// the requests, and each holds users that its own request asked for, so it answers the oldest one due that
     /// asked for one of them. Those before that one are answered no more.

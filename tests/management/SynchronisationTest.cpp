@@ -304,6 +304,24 @@ TEST_F(UserSync, AnswersThatComeAfterTheirTimeOutArePairedWithTheirOwnRequests) 
     }
 }
 
+/// A batch of many users is stored off the loop; the list right behind it waits until they are.
+TEST_F(UserSync, ALargeBatchIsStoredBeforeTheListBehindItIsCompared) {
+    List(Names(0, 1001), "1");
+    const auto post = [](uint32_t id, const char* path, const std::string& content, const char* md5) {
+        WriteFile(path, content);
+        const std::string notice = Payload(292).Text(0, path).Text(256, md5).Bytes();
+        CControl::GetInstance()->AddExternalMsg(id, 0, 0, notice.data(), std::ssize(notice));
+    };
+    post(MSG_D2P_ACCESS_CONTROL_INFO, "/tmp/answer.json", UserFile(Names(0, 1001), R"("Card":"")", R"("UserType":0,)"),
+         "");
+    post(MSG_D2P_ACCESS_CONTROL_META, "/tmp/list.json", UserFile(Names(0, 1001), R"("Meta":"v1")", ""), "2");
+    Settle();
+
+    EXPECT_EQ(Stored(), Names(0, 1001));
+    EXPECT_THAT(Told(MSG_P2D_REQUEST_USER_INFO), SizeIs(1));
+    EXPECT_THAT(Acknowledged(), ElementsAre("1", "2"));
+}
+
 TEST_F(UserSync, ABatchThatTheStoreRefusesIsRolledBackAndNotAcknowledged) {
     RunSql("CREATE TRIGGER full BEFORE INSERT ON users WHEN NEW.per_id = 'B' BEGIN SELECT RAISE(ABORT, 'full'); END");
     List({"A", "B"}, "1");
