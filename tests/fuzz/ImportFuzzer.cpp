@@ -5,20 +5,28 @@
 
 namespace {
 
-// Where the web server leaves the files, before it asks for their import.
-constexpr const char* kUserFile = "/data/UserData/User.xml";
-constexpr const char* kCardFile = "/tmp/tmpICKey.xml";
+/// Where the web server leaves a file, and how it then asks for its import.
+struct Import {
+    const char* path;
+    uint32_t request;
+};
+constexpr Import kImports[] = {
+    {"/data/UserData/User.xml", MSG_CTRL_DOORPHONE_IMPORT_USER},
+    {"/tmp/tmpICKey.xml", MSG_CTRL_DOORPHONE_IMPORT_CARD},
+    {"/tmp/tmpDoorLog.xml", MSG_CTRL_DOORPHONE_IMPORT_DOOR_LOG},
+};
 
 }  // namespace
 
 void Prepare() {}
 
-/// The input is offered as the web server's user file and as its card file, line by line, and then put to use.
+/// The input is offered as the web server's user, card and door-history file, and then put to use. Only a document of
+/// an import's own root passes its first check, so the corpus holds one of each.
 void Feed(FuzzedDevice& device, FuzzInput input) {
-    WriteFile(kUserFile, input.Rest());
-    device.Receive(MSG_CTRL_DOORPHONE_IMPORT_USER, 0, 0, {});
-    WriteFile(kCardFile, input.Rest());
-    device.Receive(MSG_CTRL_DOORPHONE_IMPORT_CARD, 0, 0, {});
+    for (const Import& import : kImports) {
+        WriteFile(import.path, input.Rest());
+        device.Receive(import.request, 0, 0, {});
+    }
     constexpr uint8_t kSampleCard[] = {0x12, 0x34, 0x56};
     board::SendCardFrame(0, kSampleCard, 26);
     device.Advance(500ms);
