@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -46,6 +47,10 @@ public:
     /// would end the next call.
     void ForgetCallKeys(std::optional<int> endedCall = std::nullopt);
 
+    /// Ends the call `callId` after `ticks`, unless another call is shown by then; no call for 0. Any thread may call
+    /// it.
+    void HangUpAfterWebRelay(int callId, uint32_t ticks);
+
     /// Announces that door 0 to 2 is open, unless the previous call was within a second. It drives no relay.
     int OnOpenDoor(uint32_t doorIndex);
 
@@ -79,6 +84,7 @@ private:
     int m_nCloudServerType = 0;
     std::optional<bool> m_callerIsListed;  ///< Nothing until the first key of a call.
     int m_dtmfCallId = 0;                  ///< The call from which the last key came.
+    std::atomic<int> m_webRelayHangUpCall = 0;
 
     Worker m_relayScheduleThread;
 };

@@ -1,4 +1,5 @@
 #include "access/AuthenticationControl.h"
+#include "calls/CallLogic.h"
 #include "calls/ZolpCallControl.h"
 #include "common/Message.h"
 #include "common/items/Readers.h"
@@ -24,6 +25,7 @@
 #include "platform/util/Log.h"
 #include "readers/RFCardControl.h"
 #include "readers/RS485Control.h"
+#include "ui/UIManage.h"
 
 namespace {
 
@@ -94,6 +96,13 @@ bool RunIndexedTimer(uint32_t id) {
 int CDoorControl::SetTimer(uint32_t id, uint32_t period, int allowDuplicate) {
     m_timers.Set(id, period, allowDuplicate != 0);
     return 0;
+}
+
+void CDoorControl::HangUpAfterWebRelay(int callId, uint32_t ticks) {
+    if (callId == 0)
+        return;
+    m_webRelayHangUpCall = callId;
+    SetTimer(TIMER_ID_WEB_RELAY_HANG_UP, ticks);
 }
 
 int CDoorControl::KillTimer(uint32_t id) {
@@ -178,7 +187,10 @@ bool CDoorControl::RunOneShotTimer(uint32_t id) {
     case TIMER_ID_SPARE:
         return true;
     case TIMER_ID_WEB_RELAY_HANG_UP:
-        CControl::GetActive()->PostMessage(MSG_SOFTKEY_CANCEL);
+        // The cancel ends whatever call is shown, which need not be the one in which the web relay opened.
+        if (const int callId = m_webRelayHangUpCall.exchange(0);
+            callId != 0 && callId == GetUIManage()->GetCurCallID() && GetCallLogicInstance()->GetCallDataByID(callId))
+            CControl::GetActive()->PostMessage(MSG_SOFTKEY_CANCEL);
         return true;
     case TIMER_ID_OPEN_DOOR_WARNING:
         ipc_send(peer::kCamera, MSG_P2CAMERA_OPEN_DOOR_WARNING, 1, 0);

@@ -133,6 +133,7 @@ void WebRelayControl::NoteCurrentCaller() {
     const CALL_DATA* call = CCallControl::GetCallDataByID(GetCallControl()->GetCurCallId());
     const AutoLock guard(m_lock);
     m_caller = call ? std::optional<std::string>(TextOf(call->remote_username)) : std::nullopt;
+    m_callId = call ? call->cid : 0;
 }
 
 void WebRelayControl::OnRun() {
@@ -162,14 +163,18 @@ void WebRelayControl::Send(const Request& request) {
         OnOpenFailed();
 }
 
-void WebRelayControl::OnOpenSucc(const Request& request) const {
+void WebRelayControl::OnOpenSucc(const Request& request) {
     kt_log_info("WebRelayControl WebRelay Open Succ..\n");
     const bool localRelayWarned =
         m_type == kLocalAndWebRelays && (!request.byDtmf || GetRelayControl()->GetDTMFLocalIsSucc());
     if (!localRelayWarned)
         SendOpenDoorWarning(request.mode);
     const auto hangUpSeconds = static_cast<uint32_t>(item::kHangUpAfterOpenDelay.Get());
-    CDoorControl::GetInstance()->SetTimer(TIMER_ID_WEB_RELAY_HANG_UP, hangUpSeconds * kTicksPerSecond);
+    const int callId = [this] {
+        const AutoLock guard(m_lock);
+        return m_callId;
+    }();
+    CDoorControl::GetInstance()->HangUpAfterWebRelay(callId, hangUpSeconds * kTicksPerSecond);
 }
 
 void WebRelayControl::OnOpenFailed() {

@@ -73,7 +73,7 @@ private:
     void Send(const Request& request);
     /// The whole URL of an action; empty when it needs the device address and there is none.
     std::string ResolveUrl(const std::string& url);
-    void OnOpenSucc(const Request& request) const;
+    void OnOpenSucc(const Request& request);
     static void OnOpenFailed();
 
     std::atomic<WebRelayType> m_type = kLocalRelaysOnly;
@@ -82,6 +82,7 @@ private:
     std::string m_user;
     std::string m_password;
     std::optional<std::string> m_caller;
+    int m_callId = 0;  ///< Of the current call; 0 without one.
     std::array<WebRelayAction, kWebRelayActionCount> m_actions;
     WorkQueue<Request> m_requests;
     Worker m_thread;

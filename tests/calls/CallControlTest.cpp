@@ -17,6 +17,7 @@
 #include "common/items/Status.h"
 #include "common/items/WebRelays.h"
 #include "common/messages/Control.h"
+#include "common/messages/Door.h"
 #include "common/messages/Peers.h"
 #include "common/messages/Sip.h"
 #include "common/messages/SipRequests.h"
@@ -271,6 +272,53 @@ TEST_F(Calls, TheHangUpThatADoorCodeAsksForEndsWithTheCallThatTypedIt) {
         ending.end(call);
         const int next = TalkTo("102");
         Advance(10s);
+        EXPECT_EQ(StatusOf(next), kCallTalking);
+        sip.Finish(next);
+        ExpectIdle();
+    }
+}
+
+TEST_F(Calls, TheHangUpAfterAWebRelayOpenedEndsTheCallInWhichItOpenedAndNoOther) {
+    const HttpServer webRelay;
+    item::kHangUpAfterOpenDelay.Set(6);
+    item::kWebRelayType.Set(kLocalAndWebRelays);
+    item::kWebRelayUrl[0].Set(webRelay.Url("/gate"));
+    item::kWebRelayDtmfCode[0].Set("9");
+    item::kWebRelayUrl[1].Set(webRelay.Url("/door"));  // With every door that opens.
+    Announce();
+    size_t openings = 0;
+    const auto webRelayOpens = [&](const std::function<void()>& cause) {
+        cause();
+        ASSERT_TRUE(Eventually([&] { return LogLines("WebRelay Open Succ").size() > openings; }));
+        ++openings;
+        Settle();
+    };
+    const int visitor = TalkTo("101");
+    webRelayOpens([&] { Command("dtmf 9"); });
+    Advance(7s);
+    EXPECT_EQ(StatusOf(visitor), kCallNone) << "the call in which it opened";
+    ExpectIdle();
+
+    struct Before {
+        const char* what;
+        std::function<void()> happens;
+    };
+    const Before befores[] = {
+        {"a door opened from inside, in no call",
+         [&] { webRelayOpens([&] { Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, 0); }); }},
+        {"a call that opened it and has ended",
+         [&] {
+             const int call = TalkTo("101");
+             webRelayOpens([&] { Command("dtmf 9"); });
+             sip.Finish(call);
+         }},
+    };
+    for (const Before& before : befores) {
+        SCOPED_TRACE(before.what);
+        before.happens();
+        Advance(1s);
+        const int next = TalkTo("102");
+        Advance(7s);
         EXPECT_EQ(StatusOf(next), kCallTalking);
         sip.Finish(next);
         ExpectIdle();
