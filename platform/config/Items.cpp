@@ -129,10 +129,11 @@ int cfg_get_int(int section, int key, const IntRule& rule) {
     return read.value;
 }
 
-void cfg_declare_int(int section, int key, const IntRule& rule) {
+bool cfg_declare_int(int section, int key, const IntRule& rule) {
     Cache& cache = TheCache();
     const std::lock_guard lock(cache.readingMutex);
-    cache.rules.try_emplace({section, key}, rule);
+    const auto [declared, isFirst] = cache.rules.try_emplace({section, key}, rule);
+    return isFirst || declared->second == rule;
 }
 
 std::optional<IntRule> cfg_declared_int(int section, int key) {

@@ -49,8 +49,8 @@ struct IntInEffect {
     std::string fault;
 };
 /// The rule with which the item is declared, and so shown; a read with another rule leaves it as it is. The first
-/// declaration of an item stands. It logs nothing.
-void cfg_declare_int(int section, int key, const IntRule& rule);
+/// declaration of an item stands: false for a later one with another rule. It logs nothing.
+bool cfg_declare_int(int section, int key, const IntRule& rule);
 
 /// What a read by the declared rule would give now; nothing for an item that has not been declared. It logs nothing.
 std::optional<IntInEffect> cfg_int_in_effect(int section, int key);

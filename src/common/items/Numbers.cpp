@@ -31,11 +31,14 @@
 #include "common/items/Uploads.h"
 #include "common/items/WebRelays.h"
 #include "platform/config/Items.h"
+#include "platform/util/Log.h"
 
 namespace {
 
 void Declare(const IntItem& item) {
-    cfg_declare_int(item.section, item.key, item.rule);
+    if (!cfg_declare_int(item.section, item.key, item.rule))
+        kt_log_err("%s-%s-%d: item %d %d is declared with two rules; the first stands", KT_HERE, item.section,
+                   item.key);
 }
 
 template <size_t N>
