@@ -55,8 +55,10 @@ bool cfg_has_platform_user(std::string_view perId) {
     return held;
 }
 
-int cfg_del_doorusers(std::span<const int> ids) {
+int cfg_del_doorusers(std::span<const int> ids, std::optional<uint64_t> erasures) {
     return ConfigStore().Write([&](Database& db) {
+        if (erasures && *erasures != ConfigStore().Erasures())
+            throw DatabaseError("the deletion came before the store was erased");
         for (const int id : ids)
             db.Run("DELETE FROM users WHERE id = ?", id);
     });

@@ -31,7 +31,7 @@ int cfg_update_doorusers(const USER_DATA_T* users, std::optional<uint64_t> erasu
 bool cfg_has_platform_user(std::string_view perId);
 
 /// Ids that the store does not hold are passed over.
-int cfg_del_doorusers(std::span<const int> ids);
+int cfg_del_doorusers(std::span<const int> ids, std::optional<uint64_t> erasures = std::nullopt);  ///< As the update.
 
 /// The user with this personnel id, a platform's before a local one. The caller owns it. Null for the empty id.
 USER_DATA_T* cfg_get_all_userdata_by_perid(std::string_view perId);

@@ -119,7 +119,7 @@ int UserSynchronisation::OnHandleUserMeta(const std::optional<JsonData>& file, s
     LogDifferences(differences);
     m_metaFileMd5 = md5;
     ++m_lists;
-    m_incomplete = !differences.goneIds.empty() && cfg_del_doorusers(differences.goneIds) != 0;
+    m_incomplete = false;
 
     // What the previous file still waited for is either among the differences again, or has been withdrawn.
     m_pending.clear();
@@ -127,7 +127,9 @@ int UserSynchronisation::OnHandleUserMeta(const std::optional<JsonData>& file, s
     m_resume.reset();
     AddMetaToList(differences.changed);
     AddMetaToList(differences.added);
-    RequestNext();
+    Store(differences.goneIds.size(), [gone = differences.goneIds](std::optional<uint64_t> erasures) {
+        return gone.empty() ? 0 : cfg_del_doorusers(gone, erasures);
+    });
     return 1;
 }
 
@@ -151,24 +153,33 @@ int UserSynchronisation::OnHandleUserInfo(const std::optional<JsonData>& file, i
 
     const int namedSource = file->GetInt("UserType");
     auto users = std::make_shared<UserList>(ReadUsers(elements, namedSource < 0 ? defaultSource : namedSource));
-    const bool requestNext = answered == Answered::Newest;
-    if (elements.size() <= kUsersStoredOnTheLoop) {
-        const int result = cfg_update_doorusers(users->get());
-        OnUsersStored(result, requestNext);
-        return result;
-    }
-    // Many users take a while to store: a card shown meanwhile is decided on the users stored before.
-    const uint64_t erasures = ConfigStore().Erasures();
-    CDclientControl::GetInstance()->ContinueOnFileWorker([this, users, erasures, requestNext]() -> ClientFileDone {
-        const int result = cfg_update_doorusers(users->get(), erasures);
-        return [this, result, requestNext] { OnUsersStored(result, requestNext); };
-    });
+    Store(
+        elements.size(),
+        [users](std::optional<uint64_t> erasures) {
+            const int result = cfg_update_doorusers(users->get(), erasures);
+            kt_log_err("user process FILE finish");
+            return result;
+        },
+        answered == Answered::Newest);
     return 0;
 }
 
-void UserSynchronisation::OnUsersStored(int result, bool requestNext) {
+void UserSynchronisation::Store(size_t users, const StoreCall& store, bool requestNext) {
+    if (users <= kUsersStoredOnTheLoop) {
+        OnStored(store(std::nullopt), requestNext);
+        return;
+    }
+    // Until the result is known, no time-out may bring a pass that would acknowledge the list.
+    CDoorControl::GetInstance()->KillTimer(TIMER_ID_REQUEST_USER_INFO_TIMEOUT);
+    const uint64_t erasures = ConfigStore().Erasures();
+    CDclientControl::GetInstance()->ContinueOnFileWorker([this, store, erasures, requestNext]() -> ClientFileDone {
+        const int result = store(erasures);
+        return [this, result, requestNext] { OnStored(result, requestNext); };
+    });
+}
+
+void UserSynchronisation::OnStored(int result, bool requestNext) {
     m_incomplete |= result != 0;
-    kt_log_err("user process FILE finish");
     // The answer to the newer request brings the next one.
     if (requestNext)
         RequestNext();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -53,7 +54,12 @@ private:
     };
 
     void RequestNext();
-    void OnUsersStored(int result, bool requestNext);
+    /// A store call, given the store's count of erasures when it is made off the loop. Returns 0 once stored.
+    using StoreCall = std::function<int(std::optional<uint64_t> erasures)>;
+    /// Makes a store call for so many users: on the file worker when they are many, so that a card shown meanwhile is
+    /// decided on the users stored before. Then takes its result, and asks for more unless told not to.
+    void Store(size_t users, const StoreCall& store, bool requestNext = true);
+    void OnStored(int result, bool requestNext);
     /// Takes the request that an answer holding these users answers off those due. The answers come in the order of
     /// the requests, and each holds users that its own request asked for, so it answers the oldest one due that
     /// asked for one of them. Those before that one are answered no more.

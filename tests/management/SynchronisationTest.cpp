@@ -304,7 +304,7 @@ TEST_F(UserSync, AnswersThatComeAfterTheirTimeOutArePairedWithTheirOwnRequests) 
     }
 }
 
-/// A batch of many users is stored off the loop; the list right behind it waits until they are.
+/// Many users are stored and deleted off the loop; the list right behind them waits until they are.
 TEST_F(UserSync, ALargeBatchIsStoredBeforeTheListBehindItIsCompared) {
     List(Names(0, 1001), "1");
     const auto post = [](uint32_t id, const char* path, const std::string& content, const char* md5) {
@@ -320,6 +320,10 @@ TEST_F(UserSync, ALargeBatchIsStoredBeforeTheListBehindItIsCompared) {
     EXPECT_EQ(Stored(), Names(0, 1001));
     EXPECT_THAT(Told(MSG_P2D_REQUEST_USER_INFO), SizeIs(1));
     EXPECT_THAT(Acknowledged(), ElementsAre("1", "2"));
+
+    List({}, "3");
+    EXPECT_THAT(Stored(), IsEmpty());
+    EXPECT_THAT(Acknowledged(), ElementsAre("1", "2", "3"));
 }
 
 TEST_F(UserSync, ABatchThatTheStoreRefusesIsRolledBackAndNotAcknowledged) {
