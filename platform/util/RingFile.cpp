@@ -4,7 +4,7 @@
 
 int kt_check_ringfile(std::string_view path) {
     char bytes[12];
-    const File file = OpenFile(path, "rb");
+    const File file = OpenRegularFile(path);
     if (!file || fread(bytes, sizeof bytes, 1, file.get()) != 1)
         return -1;
     const std::string_view header(bytes, sizeof bytes);

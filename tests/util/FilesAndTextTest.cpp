@@ -4,6 +4,7 @@
 #include "host/Root.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
+#include "platform/util/RingFile.h"
 #include "platform/util/SharedMemory.h"
 #include "platform/util/Text.h"
 #include "platform/util/Time.h"
@@ -53,6 +54,7 @@ TEST_F(Files, AnythingButARegularFileIsRefusedWithoutBeingRead) {
     for (const char* path : {"/tmp/folder", "/tmp/fifo", "/tmp/zero"}) {
         EXPECT_EQ(ReadFile(path), std::nullopt) << path;
         EXPECT_FALSE(OpenRegularFile(path)) << path;
+        EXPECT_EQ(kt_check_ringfile(path), -1) << path << " is no ring tone to play";
         EXPECT_TRUE(Logged(Format("%s is not a regular file: it is not read", path)));
     }
 }
