@@ -192,6 +192,20 @@ private:
     std::string m_lockedDown;
 };
 
+/// A remote opening asks nothing itself, but the relays keep a locked-down or interlocked door shut all the same, and
+/// the records must say so.
+AccessFailure RefusalOfRemoteOpening(int relay) {
+    if (GetRelayControl()->IsRelayLockDown(relay))
+        return AccessFailure::LockDown;
+    return GetRelayControl()->CheckRelayInterlock(relay) ? AccessFailure::RelayInterlock : AccessFailure::None;
+}
+
+ActivityResult ResultOfRemoteOpening(AccessFailure refusal) {
+    if (refusal == AccessFailure::None)
+        return ActivityResult::Success;
+    return refusal == AccessFailure::LockDown ? ActivityResult::LockedDown : ActivityResult::Refused;
+}
+
 }  // namespace
 
 std::string AllDoorRelays() {
@@ -215,18 +229,16 @@ void OnRemoteControl(const DCLIENT_REMOTE_CONTROL_T& command) {
         return;
     }
 
-    // The relays keep an interlocked door shut all the same; the records must say so.
-    const bool interlocked = GetRelayControl()->CheckRelayInterlock(relay);
+    const AccessFailure refusal = RefusalOfRemoteOpening(relay);
     GetRelayControl()->Trig(relay, OpenDoorMode::Inside, true);
     const std::string picture = CActivityControl::GetCaptureFileName(ACTIVITY_EVENT_TYPE_E::Remote);
-    GetActivityControlInstance()->AddEvent(
-        {.type = ACTIVITY_EVENT_TYPE_E::Remote,
-         .result = interlocked ? ActivityResult::Refused : ActivityResult::Success,
-         .capture = {picture, CapturePath(picture)},
-         .initiator = command.Initiator,
-         .failDetailCode = interlocked ? AccessFailure::RelayInterlock : AccessFailure::None});
+    GetActivityControlInstance()->AddEvent({.type = ACTIVITY_EVENT_TYPE_E::Remote,
+                                            .result = ResultOfRemoteOpening(refusal),
+                                            .capture = {picture, CapturePath(picture)},
+                                            .initiator = command.Initiator,
+                                            .failDetailCode = refusal});
     CDclientControl::GetInstance()->AddOpenDoorHistory(command.Command, command.Initiator, std::to_string(relay + 1),
-                                                       OPEN_DOOR_TYPE_E::Cloud, "", !interlocked);
+                                                       OPEN_DOOR_TYPE_E::Cloud, "", refusal == AccessFailure::None);
 }
 
 void OnAppOpenDoor(const ClientMessage& message) {

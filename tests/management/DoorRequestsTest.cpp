@@ -32,13 +32,14 @@ TEST_F(ManagedStation, RemoteControlOpensOneRelayAndRecordsOnlyWhatOpened) {
     EXPECT_EQ(MovedRelays(), "13");
 }
 
-TEST_F(ManagedStation, RemoteControlRecordsADoorThatTheInterlockKeptShutAsRefused) {
+TEST_F(ManagedStation, RemoteControlRecordsADoorThatTheInterlockOrALockdownKeptShutAsRefused) {
     item::kRelayInterlock[0].Set(1);
-    Set(item::kRelayInterlock[1], 1);
-    for (const char* relay : {"0", "1"})
+    item::kRelayInterlock[1].Set(1);
+    Set(item::kRelayLockDown[2], 1);
+    for (const char* relay : {"0", "1", "2"})
         Send(MSG_D2P_REMOTE_CONTROL, Payload(288).Text(0, "Desk").Text(32, relay).Text(256, "OpenDoor"));
-    EXPECT_THAT(Activities(), ElementsAre("5 0  0", "5 1  21"));
-    EXPECT_THAT(History(), ElementsAre("8 1 Desk OpenDoor 1", "8 0 Desk OpenDoor 2"));
+    EXPECT_THAT(Activities(), ElementsAre("5 0  0", "5 1  21", "5 2  6"));
+    EXPECT_THAT(History(), ElementsAre("8 1 Desk OpenDoor 1", "8 0 Desk OpenDoor 2", "8 0 Desk OpenDoor 3"));
     EXPECT_EQ(MovedRelays(), "1");
 }
 
