@@ -69,6 +69,13 @@ std::optional<int64_t> ParseInteger(std::string_view text) {
     return value;
 }
 
+std::optional<int> ParseDigits(std::string_view text) {
+    const std::string_view digits = kt_strtrim(text);
+    if (!IsDigits(digits))
+        return std::nullopt;
+    return ToInt(digits);
+}
+
 std::string ToHex(std::span<const uint8_t> bytes) {
     constexpr std::string_view kDigits = "0123456789abcdef";
     std::string text;

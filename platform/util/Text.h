@@ -44,6 +44,9 @@ int64_t ToInt64(std::string_view text);
 
 /// The whole text as a decimal number, or a hexadecimal one after "0x".
 std::optional<int64_t> ParseInteger(std::string_view text);
+/// The text, blanks at either end aside, when it is decimal digits and nothing else ("", "1x" and "+1" are none), as
+/// `ToInt` reads it.
+std::optional<int> ParseDigits(std::string_view text);
 
 std::string ToHex(std::span<const uint8_t> bytes);  ///< Lower case.
 std::optional<std::vector<uint8_t>> ParseHex(std::string_view text);

@@ -67,7 +67,8 @@ struct Opening {
 
 Opening GetTagValue_OpenRelay(const ActionUriQuery& query) {
     const OPEN_DOOR_TYPE_E type = ChangeUnlockTypeToInt(query.Text("UnlockType"));
-    return {.doorNum = query.Number("DoorNum"),
+    // A door number with more to it ("1x") names no door rather than the door of its leading digits.
+    return {.doorNum = ParseDigits(query.Text("DoorNum")).value_or(0),
             .name = query.Text("Name"),
             .code = IsPin(type) ? Masked(query.Text("Code")) : query.Text("Code"),
             .unlockType = type,

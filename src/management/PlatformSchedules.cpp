@@ -18,6 +18,8 @@ using std::views::reverse;
 constexpr int kSecurityRelayType = 1;
 constexpr int kSecurityRelayDoorOffset = 10;
 constexpr size_t kMaxWeekDays = 11;
+/// Of a segment whose week day is no number, such as "x" or none, rather than Sunday.
+constexpr int kNoWeekDay = -1;
 
 /// The "Type" of an entry of a normal door schedule, and of a one-time-runs one.
 enum NormalEntryType { kRoutineEntry = 0, kWeeklyEntry = 1 };
@@ -123,7 +125,7 @@ void ReadOneTimeRuns(const JsonData& entry, ONE_TIME_RUNS_DOOR_SCHEDULE_T& sched
     ChainBuilder times(schedule.pTimes);
     for (const JsonData& element : timeElements | reverse) {
         ONE_TIME_RUNS_TIME_T& time = times.Add(SegmentWithMode<ONE_TIME_RUNS_TIME_T>(element));
-        time.WeekDay = type == kOnEveryDay ? 0 : ToInt(element.GetText("Weekly"));
+        time.WeekDay = type == kOnEveryDay ? 0 : ParseDigits(element.GetText("Weekly")).value_or(kNoWeekDay);
         CopyText(time.BeginTime, element.GetText("TimeStart"));
         CopyText(time.EndTime, element.GetText("TimeEnd"));
     }

@@ -222,7 +222,7 @@ void OnRemoteControl(const DCLIENT_REMOTE_CONTROL_T& command) {
         return;
     // Empty is the first relay; a text that is no decimal number opens none.
     const std::string_view index = kt_strtrim(TextOf(command.RelayIndex));
-    const int relay = index.empty() ? 0 : IsDigits(index) ? ToInt(index) : -1;
+    const int relay = index.empty() ? 0 : ParseDigits(index).value_or(-1);
     kt_log_info("[%s-%d] szRelayId = %d", __func__, __LINE__, relay);
     if (!IsRelayIndex(relay)) {
         kt_log_err("Invalid nRelayId = %d .\n", relay);

@@ -102,7 +102,7 @@ READER_TYPE_T VirtualDoorControl::ParseRS485Address(std::string_view name) {
     }
     // An address out of range would hand the door to a reader of another port, and a mistyped one ("5x", "x") to
     // another reader of this port.
-    const int address = IsDigits(pieces[2]) ? ToInt(pieces[2]) : -1;
+    const int address = ParseDigits(pieces[2]).value_or(-1);
     if (address < 0 || address >= kOsdpAddressCount)
         return kNoReader;
     NoteAddress(port, address);

@@ -87,6 +87,8 @@ TEST_F(ActionUri, RefusalsOpenNothingAndAreRecorded) {
     EXPECT_EQ(Ask("action=OpenDoor&DoorNum=1&SecurityMode=2&AuthResult=1"), Refused);
     EXPECT_EQ(Open("DoorNum=0"), NoSuchDoor);
     EXPECT_EQ(Open("DoorNum=9"), NoSuchDoor);
+    EXPECT_EQ(Open("DoorNum=1x"), NoSuchDoor);
+    EXPECT_EQ(Open("DoorNum=2.0"), NoSuchDoor);
     EXPECT_EQ(Open("DoorNum=6"), HttpDisabled);
     EXPECT_EQ(Open("DoorNum=3"), LockedDown);
     item::kHttpOpenEnabled.Set(0);

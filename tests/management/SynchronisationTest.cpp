@@ -413,6 +413,22 @@ TEST_F(ScheduleSync, AFileThatCannotBeAppliedChangesNothingAndIsNotAcknowledged)
     EXPECT_THAT(TextsTold(MSG_P2D_SCHEDULE_FILE_MD5), ElementsAre("first"));
 }
 
+TEST_F(ScheduleSync, AOneTimeRunHoldsADoorOpenOnlyOnTheWeekDayThatItNames) {
+    // 2024-05-12 is a Sunday, day 0, which neither a mistyped day nor a missing one names.
+    Deliver(MSG_D2P_SCHEDULE_INFO, R"({"UserType":0,"OneTimeRunsDoorSchedule":[{"RelayIndex":1,"RelayType":0,
+        "ScheduleList":[{"Type":1,"Date":[{"DateStart":"2024-05-12","DateEnd":"2024-05-12"}],"Time":[
+        {"Mode":1,"Weekly":"x","TimeStart":"10:00","TimeEnd":"12:00"},
+        {"Mode":1,"Weekly":"0x","TimeStart":"10:00","TimeEnd":"12:00"},
+        {"Mode":1,"TimeStart":"10:00","TimeEnd":"12:00"},
+        {"Mode":1,"Weekly":" 0","TimeStart":"14:00","TimeEnd":"15:00"}]}]}]})");
+    SetClock("2024-05-12 11:00:00");
+    Advance(3s);
+    EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    SetClock("2024-05-12 14:30:00");
+    Advance(3s);
+    EXPECT_THAT(RelayTimeline(1), SizeIs(1));
+}
+
 class KeySync : public ManagedStation {
 protected:
     void BeforeBoot() override { item::kConnectMode.Set(kConnectCloud); }

@@ -13,6 +13,7 @@
 #include "common/messages/Peers.h"
 #include "common/records/Dial.h"
 #include "doors/AlarmControl.h"
+#include "doors/Inputs.h"
 #include "platform/util/Text.h"
 #include "support/BadNumbers.h"
 #include "support/SipPeer.h"
@@ -26,7 +27,7 @@ namespace {
 // The inputs of door A's sensor and of exit button 1.
 constexpr int kDps1 = 0;
 constexpr int kRex1 = 1;
-constexpr int kAux1 = 8;
+constexpr int kAux1 = kFirstAuxInput;
 
 class BadValues;
 using Check = void (BadValues::*)();
