@@ -1,5 +1,6 @@
 #include "access/UserControl.h"
 
+#include <optional>
 #include <vector>
 
 #include "access/AccessTimes.h"
@@ -11,12 +12,18 @@
 
 namespace {
 
-/// Reads "3-12;7-1;". A later item replaces an earlier one with the same id.
+/// Reads "3-12;7-1;". A later item replaces an earlier one with the same id. An item whose id has more to it than
+/// digits ("3x") names no schedule, rather than the one of its leading digits.
 std::map<int, std::string> RelaysBySchedule(std::string_view scheduleRelay) {
     std::map<int, std::string> relaysById;
     for (const std::string_view entry : Split(scheduleRelay, ";")) {
         const size_t dash = entry.find('-');
-        relaysById[ToInt(entry)] = dash == std::string_view::npos ? std::string_view() : entry.substr(dash + 1);
+        const std::optional<int> id = ParseDigits(entry.substr(0, dash));
+        if (!id) {
+            kt_log_err("[%s-%s-%d] no schedule id in %s", KT_HERE, std::string(entry).c_str());
+            continue;
+        }
+        relaysById[*id] = dash == std::string_view::npos ? std::string_view() : entry.substr(dash + 1);
     }
     return relaysById;
 }

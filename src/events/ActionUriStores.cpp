@@ -15,6 +15,8 @@ namespace {
 
 /// How the web server says that a value was not given.
 constexpr std::string_view kNotGiven = "null";
+/// Where an id with more to it than digits ("3x") goes, rather than the schedule of its leading digits.
+constexpr int kUnusedScheduleSlot = 0;
 
 NEW_DOOR_SCHEDULE_T GetTagValue_AddSchedule(const ActionUriQuery& query) {
     NEW_DOOR_SCHEDULE_T schedule{.Index = query.Number("ScheduleID"),
@@ -45,7 +47,7 @@ void SetWeekDays(DOOR_KEY_T& key, std::string_view digits) {
 void SetScheduleIds(DOOR_KEY_T& key, std::string_view list) {
     const std::vector<std::string_view> ids = Split(list, "/");
     for (size_t i = 0; i < std::min(ids.size(), std::size(key.ScheduleID)); ++i)
-        key.ScheduleID[i] = ToInt(ids[i]);
+        key.ScheduleID[i] = ParseDigits(ids[i]).value_or(kUnusedScheduleSlot);
 }
 
 DOOR_KEY_T GetTagValue_AddCard(const ActionUriQuery& query) {

@@ -78,6 +78,14 @@ TEST_F(AccessTimes, AUsersRelaysAreThoseOfTheSchedulesThatMatchNow) {
         EXPECT_EQ(GetUserControl()->CheckUserTimeAvailable(&user, relays, exempt), c.result) << c.now;
         EXPECT_EQ(relays, c.relays) << c.now;
     }
+
+    SetClock("2024-01-15 12:00:00");
+    const USER_DATA_T typed{.SourceType = source::kLocal, .ScheduleRelay = "3x-5;3.0-6;x-7;"};
+    std::string relays;
+    bool exempt = false;
+    EXPECT_EQ(GetUserControl()->CheckUserTimeAvailable(&typed, relays, exempt), UserTime::NotInSchedule)
+        << "an id with more to it than digits names no schedule, not schedule 3";
+    EXPECT_EQ(relays, "");
 }
 
 TEST_F(AccessTimes, HolidaysRecurAcrossNewYearAndSpareTheirWorkingHours) {

@@ -167,6 +167,10 @@ TEST_F(ActionUri, AddsCardsOnlyWhileIssuing) {
     EXPECT_THAT(key->Week, ElementsAre(1, 0, 0, 0, 0, 0, 1));
     EXPECT_EQ(key->Relay, 12);
     EXPECT_EQ(key->ScheduleID[31], 32);
+    EXPECT_EQ(Ask("action=AddCard&CardID=DD&ScheduleIDList=3x/5/1.0/"), Done);
+    const DoorKeyList typed{cfg_get_ic_doorkey_list_bycode("DD")};
+    ASSERT_TRUE(typed);
+    EXPECT_THAT(std::span(typed->ScheduleID).first(3), ElementsAre(0, 5, 0)) << "3x and 1.0 name no schedule";
     EXPECT_EQ(Ask(Format("action=AddCard&KeyID=%d&CardID=AA", key->ID)), AlreadyExists);
     EXPECT_EQ(Ask(Format("action=AddCard&KeyID=%d&CardID=CC", key->ID)), Done);
     EXPECT_FALSE(DoorKeyList(cfg_get_ic_doorkey_list_bycode("BB")));
