@@ -118,6 +118,21 @@ TEST_F(Facades, TheLockPageShowsTheKeyThatOpensTheDoor) {
     }
 }
 
+TEST_F(Facades, TheCodesPageShowsThePublicPinOnOnlyWhereTheDeviceTakesIt) {
+    // On while nothing is stored, as the page has always shown it; a stored text that is no number leaves it off, as
+    // the readers take it, so that saving the page does not switch it on.
+    const std::pair<std::optional<std::string>, int> switches[] = {
+        {std::nullopt, 1}, {"abc", 0}, {"", 0}, {"99999999999", 0}, {" 1", 1}, {"+1", 1}, {"0", 0},
+    };
+    for (const auto& [stored, shown] : switches) {
+        if (stored)
+            cfg_set_string(51, 217, *stored);
+        DOORSETTING_PASSWORD codes{};
+        Door().GetDoorPassword(&codes);
+        EXPECT_EQ(codes.nPublicCodeEnable, shown) << '"' << stored.value_or("none") << '"';
+    }
+}
+
 TEST_F(Facades, VolumesOutOfRangeReadAsTheDefault) {
     const DOORSETTING_VOLUME stored{.nHandsFree = 0, .nRing = 0, .nKeyTone = 16};
     Door().SetDoorVolume(&stored);

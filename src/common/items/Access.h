@@ -16,8 +16,9 @@ inline constexpr IntItem kAdminDisarm{.key = 1304};
 inline constexpr IntItem kReaderDoorMode{.key = 1139};
 
 /// One PIN that belongs to nobody opens the reader's doors, at any time and without a second factor. Off while it is
-/// not set; the door settings show it on then.
-inline constexpr IntItem kPublicPinEnabled{.key = 217, .rule = {.otherFallback = 1, .otherUse = kInDoorSettings}};
+/// not set; the door settings show it on then, but not for a bad value, lest saving them switch it on.
+inline constexpr IntItem kPublicPinEnabled{.key = 217,
+                                           .rule = {.safe = 0, .otherFallback = 1, .otherUse = kInDoorSettings}};
 /// At most 15 digits.
 inline constexpr TextItem kPublicPin{.key = 221};
 
