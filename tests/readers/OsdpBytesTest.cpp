@@ -639,6 +639,37 @@ TEST_F(OsdpSlots, AStoredListKeepsNoKeyThatAChangeHasRetired) {
     EXPECT_EQ(StatusCode(), 12);
 }
 
+/// What older versions stored in the middle of a change to the new key: the first reader has taken it, and the second
+/// was sent it or not. The change goes through once both prove it.
+TEST_F(OsdpSlots, AChangeThatAnOlderVersionStoredGoesThrough) {
+    const struct {
+        const char* name;
+        std::string readerKeys;
+        std::string change;
+    } rows[] = {
+        {"kept in memory",
+         Format("%s;1=%s,%s;2=%s,%s", kDefaultKeyText, kNewKey, kDefaultKeyText, kNewKey, kDefaultKeyText), ""},
+        {"kept without its refusers", Format("%s;1=%s", kDefaultKeyText, kNewKey), Format("%s;1,2", kNewKey)},
+    };
+    for (const auto& [name, readerKeys, change] : rows) {
+        PowerCycle();
+        slots.clear();
+        keys.emplace(0);
+        item::kOsdpBaseKey[0].Set("");
+        item::kOsdpReaderKeys[0].Set(readerKeys);
+        item::kOsdpKeyChange[0].Set(change);
+        Connect(true, 2);
+        slots[0]->reader.key = *ParseKey(kNewKey);
+        if (change.empty())
+            slots[1]->reader.key = *ParseKey(kNewKey);
+        EXPECT_TRUE(ReadsCards(0) && ReadsCards(1)) << name;
+        EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey) << name;
+        EXPECT_EQ(item::kOsdpReaderKeys[0].Get(), "") << name;
+        EXPECT_EQ(item::kOsdpKeyChange[0].Get(), "") << name;
+        EXPECT_EQ(slots[1]->reader.key, ParseKey(kNewKey)) << name;
+    }
+}
+
 /// Its last command is unanswered when the change begins, so it is never sent the new key and misses the change: the
 /// old key stays refused, or jamming a reader's replies would keep that key alive at its address.
 TEST_F(OsdpSlots, AReaderThatFallsSilentJustBeforeAKeyChangeHoldsNobodyBackAndMissesIt) {
@@ -654,6 +685,28 @@ TEST_F(OsdpSlots, AReaderThatFallsSilentJustBeforeAKeyChangeHoldsNobodyBackAndMi
     EXPECT_FALSE(ReadsCards(1));
     EXPECT_NE(item::kOsdpStatusCode[1].Get(), 0);
     EXPECT_EQ(slots[1]->reader.key, kDefaultKey);
+}
+
+/// The second reader refused the change and keeps the old key, at its own address alone. Once it is the only reader
+/// left, its proof of that key is no change that went through: the old key does not become the port's again.
+TEST_F(OsdpSlots, AReaderThatRefusedAChangeKeepsTheOldKeyAtItsOwnAddressAlone) {
+    ConnectAndPoll(true, 2);
+    slots[1]->reader.refused = Code::KeySet;
+    keys->BeginChange(kNewKey, {1, 2});
+    Turns(8);
+    ASSERT_EQ(item::kOsdpReaderKeys[0].Get(), Format("%s;2=%s", kNewKey, kDefaultKeyText));
+    Far().key = kDefaultKey;
+    Far().PowerCycle();
+    EXPECT_FALSE(ReadsCards(0));
+
+    item::kOsdpAddress[0].Set(kNoOsdpAddress);
+    slots.erase(slots.begin());
+    Far().PowerCycle();
+    EXPECT_TRUE(ReadsCards());
+    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
+    EXPECT_EQ(item::kOsdpReaderKeys[0].Get(), Format("%s;2=%s", kNewKey, kDefaultKeyText));
+    EXPECT_THAT(LogLines("Key Succ"), SizeIs(1));
+    EXPECT_EQ(item::kOsdpStatusCode[1].Get(), 12);
 }
 
 TEST_F(OsdpSlots, AKeySetByHandReplacesWhatAHalfFinishedChangeLeft) {

@@ -175,9 +175,11 @@ void KeyRing::OnProven(int address, const Key& key) {
     }
     if (m_keys.change && key == m_keys.change->key)
         return OnInstalled(address, key);
+    // It was sent this key. One that holds another key alone has refused a change, and keeps the key it had before.
+    const bool wasSentKey = own->second.size() > 1;
     Keys next = m_keys;
     SetProven(next, address, key);
-    if (Store(std::move(next)) && !m_keys.change && key != m_keys.portKey && EveryReaderHolds(key)) {
+    if (Store(std::move(next)) && wasSentKey && !m_keys.change && key != m_keys.portKey && EveryReaderHolds(key)) {
         // A change of an older version, cut short by a restart, has gone through all the same.
         Commit(address, {.key = key, .keyText = KeyText(key), .installed = ConfiguredAddresses()});
     }
