@@ -709,6 +709,20 @@ TEST_F(OsdpSlots, AReaderThatRefusedAChangeKeepsTheOldKeyAtItsOwnAddressAlone) {
     EXPECT_EQ(item::kOsdpStatusCode[1].Get(), 12);
 }
 
+/// The first reader took the key and the second refused it; the commit could not be saved, and the change was stored
+/// waiting for nobody. After the restart the refuser is sent no key again.
+TEST_F(OsdpSlots, AStoredChangeThatWaitsForNobodyKeepsItsRefusers) {
+    item::kOsdpReaderKeys[0].Set(Format("%s;1=%s", kDefaultKeyText, kNewKey));
+    item::kOsdpKeyChange[0].Set(Format("%s;;2", kNewKey));
+    Connect(true, 2);
+    Far().key = *ParseKey(kNewKey);
+    EXPECT_TRUE(ReadsCards(0) && ReadsCards(1));
+    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kNewKey);
+    EXPECT_EQ(item::kOsdpReaderKeys[0].Get(), Format("%s;2=%s", kNewKey, kDefaultKeyText));
+    EXPECT_EQ(slots[1]->reader.key, kDefaultKey);
+    EXPECT_TRUE(Logged("OSDP RS485 1 reader 2 refused the new key"));
+}
+
 TEST_F(OsdpSlots, AKeySetByHandReplacesWhatAHalfFinishedChangeLeft) {
     ConnectAndPoll(true, 2);
     slots[1]->reader.ignored = Code::KeySet;  // The change waits for it.

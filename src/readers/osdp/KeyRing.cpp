@@ -35,6 +35,20 @@ std::vector<Key> ParseKeys(std::string_view list) {
     return keys;
 }
 
+std::set<int> ParseAddresses(std::string_view list) {
+    std::set<int> addresses;
+    for (const std::string_view address : Split(list, ","))
+        addresses.insert(ToInt(address));
+    return addresses;
+}
+
+std::string AddressList(const std::set<int>& addresses) {
+    std::string list;
+    for (const int address : addresses)
+        list += Format(list.empty() ? "%d" : ",%d", address);
+    return list;
+}
+
 }  // namespace
 
 bool KeyRing::Load() {
@@ -86,15 +100,15 @@ bool KeyRing::LoadReaderKeys() {
 
 void KeyRing::LoadChange() {
     const std::string stored = item::kOsdpKeyChange[m_port].Get();
-    const std::vector<std::string_view> fields = Split(stored, ";");
-    const std::optional<Key> key = fields.empty() ? std::nullopt : ParseKey(fields.front());
+    // The readers that it waits for may be none, while some refused it.
+    const std::vector<std::string_view> fields = SplitKeepingEmpty(stored, ';');
+    const std::optional<Key> key = ParseKey(fields.front());
     if (!key || key == m_keys.portKey)
         return;
-    Change change{.key = *key, .keyText = std::string(fields.front())};
-    for (const std::string_view address : fields.size() > 1 ? Split(fields[1], ",") : std::vector<std::string_view>())
-        change.needed.insert(ToInt(address));
-    for (const std::string_view address : fields.size() > 2 ? Split(fields[2], ",") : std::vector<std::string_view>())
-        change.declined.insert(ToInt(address));
+    Change change{.key = *key,
+                  .keyText = std::string(fields.front()),
+                  .needed = ParseAddresses(fields.size() > 1 ? fields[1] : ""),
+                  .declined = ParseAddresses(fields.size() > 2 ? fields[2] : "")};
     for (const auto& [address, keys] : m_keys.readerKeys) {
         if (keys.front() != *key)
             continue;
@@ -126,14 +140,9 @@ void KeyRing::WriteItems(const Keys& keys) const {
     }
     item::kOsdpReaderKeys[m_port].Set(text);
 
-    std::string change = keys.change ? keys.change->keyText + ";" : "";
-    for (const int address : keys.change ? keys.change->needed : std::set<int>())
-        change += Format(change.ends_with(';') ? "%d" : ",%d", address);
-    if (keys.change && !keys.change->declined.empty()) {
-        change += ';';
-        for (const int address : keys.change->declined)
-            change += Format(change.ends_with(';') ? "%d" : ",%d", address);
-    }
+    std::string change = keys.change ? keys.change->keyText + ";" + AddressList(keys.change->needed) : "";
+    if (keys.change && !keys.change->declined.empty())
+        change += ";" + AddressList(keys.change->declined);
     item::kOsdpKeyChange[m_port].Set(change);
 }
 
