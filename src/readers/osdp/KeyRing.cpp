@@ -300,7 +300,7 @@ void KeyRing::EndIfDone() {
     if (!m_keys.change->installed.empty())
         CommitIfComplete(*m_keys.change->installed.begin());
     else if (m_keys.change->needed.empty())
-        AbandonChange();  // Nobody took the key, so every reader keeps the port's.
+        AbandonChange();  // Nobody took the key, so every reader keeps the key that it has.
 }
 
 void KeyRing::LeaveOutRemovedReaders() {
