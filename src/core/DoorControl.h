@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/DoorTimers.h"
@@ -64,6 +65,8 @@ private:
     static void InitWatchdog();
     void OnWatchdog();
     static void OnRelayScheduleRun();
+    /// Neither a part of a door code nor the verdict on the caller counts any more, as for another party of a call.
+    void ForgetTypedKeys();
 
     void OnResetButton(bool isPressed);
     void OnResetButtonSecond();
@@ -84,6 +87,7 @@ private:
     int m_nCloudServerType = 0;
     std::optional<bool> m_callerIsListed;  ///< Nothing until the first key of a call.
     int m_dtmfCallId = 0;                  ///< The call from which the last key came.
+    std::string m_dtmfCaller;              ///< The party of that call who typed it.
     std::atomic<int> m_webRelayHangUpCall = 0;
 
     Worker m_relayScheduleThread;

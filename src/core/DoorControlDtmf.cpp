@@ -1,3 +1,4 @@
+#include <string>
 #include <utility>
 
 #include "callfeatures/Contact.h"
@@ -32,17 +33,27 @@ int CDoorControl::OnDtmfReceived(int dtmfCode) {
     if (!call)
         return 0;
     // Keys count before a call is established too. Neither the keys nor the verdict of another call count in this
-    // one, even where that call was not ended here, as when the far end hands it over under a new id.
-    if (std::exchange(m_dtmfCallId, call->cid) != call->cid)
+    // one, even where that call was not ended here, as when the far end hands it over under a new id. Nor do those
+    // of another party in the same call, as when the far end hands it over under the same id.
+    std::string caller(TextOf(call->remote_username));
+    const bool sameCall = std::exchange(m_dtmfCallId, call->cid) == call->cid;
+    const bool sameCaller = std::exchange(m_dtmfCaller, caller) == caller;
+    if (!sameCall)
         ForgetCallKeys();
-    OnDtmfFromCaller(dtmfCode, call->account, std::string(TextOf(call->remote_username)));
+    else if (!sameCaller)
+        ForgetTypedKeys();
+    OnDtmfFromCaller(dtmfCode, call->account, caller);
     return 0;
 }
 
-void CDoorControl::ForgetCallKeys(std::optional<int> endedCall) {
+void CDoorControl::ForgetTypedKeys() {
     GetRelayControl()->ResetDtmf();
     GetWebRelayControl()->ResetDtmf();
     ResetDtmfMatch();
+}
+
+void CDoorControl::ForgetCallKeys(std::optional<int> endedCall) {
+    ForgetTypedKeys();
     if (!endedCall || *endedCall == m_dtmfCallId)
         GetRelayControl()->ResetOpenRelayHangUp();
 }

@@ -156,6 +156,13 @@ TEST_F(Calls, AStrangerDoesNotInheritTheLastCallersPlaceOnTheWhiteList) {
     EXPECT_EQ(opensRelays(), "") << "ringing in, under the same id";
     sip.Finish(stranger.cid);
 
+    const int call = sip.CallFrom("101");
+    EXPECT_EQ(opensRelays(), "1");
+    stranger.cid = call;
+    sip.Send(MSG_S2P_UPDATE_CALL, call, 0, stranger);
+    EXPECT_EQ(opensRelays(), "") << "handed over to a stranger under the same id";
+    sip.Finish(call);
+
     letInByResident();
     sip.Ringback(Dial("666"), kRingTypeEarlyMedia);
     EXPECT_EQ(opensRelays(), "") << "being called";
@@ -238,6 +245,15 @@ TEST_F(Calls, HalfADoorCodeEndsWithItsCallHoweverItEnds) {
              other.status = kCallTalking;
              sip.Send(MSG_S2P_REFRESH_CALL_INFO, first, 1, other);
              return other.cid;
+         }},
+        {"talking when the far end hands the call over to another party under the same id",
+         [&] {
+             const int call = TalkTo("101");
+             typeHalf();
+             CALL_DATA other = sip.NewCall("102");
+             other.cid = call;
+             sip.Send(MSG_S2P_UPDATE_CALL, call, 0, other);
+             return call;
          }},
     };
     for (const Ending& ending : endings) {
