@@ -1,6 +1,7 @@
 #include "platform/config/DeviceList.h"
 
 #include "platform/config/DeviceListFile.h"
+#include "platform/config/Store.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
@@ -82,12 +83,30 @@ DEVICE_GROUP_T* cfg_get_devinfo_list() {
     return cfg_get_zolp_addr_list(kDeviceInfoFile);
 }
 
-int cfg_save_devinfo_file(std::string_view path) {
-    const std::optional<std::string> text = ReadFile(path);
-    return text && IsDeviceList(path, *text) && WriteFile(kDeviceInfoFile, *text, kOwnerOnly) ? 0 : -1;
+namespace {
+
+/// Only the write waits for the store's writer, so that a factory reset, which erases the store, comes before it or
+/// after.
+bool WriteUnlessErased(const char* target, const std::string& text, mode_t mode, std::optional<uint64_t> erasures) {
+    if (!erasures)
+        return WriteFile(target, text, mode);
+    bool written = false;
+    ConfigStore().UnlessErasedSince(*erasures, [&] { written = WriteFile(target, text, mode); });
+    return written;
 }
 
-int cfg_save_zolp_addr_file(std::string_view path) {
+}  // namespace
+
+int cfg_save_devinfo_file(std::string_view path, std::optional<uint64_t> erasures) {
     const std::optional<std::string> text = ReadFile(path);
-    return text && (text->empty() || IsDeviceList(path, *text)) && WriteFile(kZolpAddressFile, *text) ? 0 : -1;
+    return text && IsDeviceList(path, *text) && WriteUnlessErased(kDeviceInfoFile, *text, kOwnerOnly, erasures) ? 0
+                                                                                                                : -1;
+}
+
+int cfg_save_zolp_addr_file(std::string_view path, std::optional<uint64_t> erasures) {
+    const std::optional<std::string> text = ReadFile(path);
+    return text && (text->empty() || IsDeviceList(path, *text)) &&
+                   WriteUnlessErased(kZolpAddressFile, *text, kWorldReadable, erasures)
+               ? 0
+               : -1;
 }

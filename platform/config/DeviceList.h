@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,7 +62,8 @@ DEVICE_GROUP_T* cfg_get_zolp_addr_list(std::string_view path = kZolpAddressFile)
 DEVICE_GROUP_T* cfg_get_devinfo_list();
 
 /// Takes the file at a device path as the new device information. Returns 0; or -1 when it cannot be read as a device
-/// list or stored, and the old one stays.
-int cfg_save_devinfo_file(std::string_view path);
+/// list or stored, and the old one stays. Given the configuration store's count of erasures, it stores nothing once
+/// an erasure has come since.
+int cfg_save_devinfo_file(std::string_view path, std::optional<uint64_t> erasures = std::nullopt);
 /// The same for the address book, which may also be an empty file.
-int cfg_save_zolp_addr_file(std::string_view path);
+int cfg_save_zolp_addr_file(std::string_view path, std::optional<uint64_t> erasures = std::nullopt);

@@ -58,8 +58,11 @@ int cfg_get_emrule_count() {
 }
 
 int cfg_replace_emrule_all(const std::vector<EMERGENCY_RULE_INFO_T>& rules,
-                           const std::vector<EMERGENCY_ELEVATOR_CONTROL_INFO_T>& lifts) {
+                           const std::vector<EMERGENCY_ELEVATOR_CONTROL_INFO_T>& lifts,
+                           std::optional<uint64_t> erasures) {
     return ConfigStore().Write([&](Database& db) {
+        if (erasures && *erasures != ConfigStore().Erasures())
+            throw DatabaseError("the rules came before the store was erased");
         db.Run("DELETE FROM emergency_rules");
         db.Run("DELETE FROM emergency_lifts");
         for (const EMERGENCY_RULE_INFO_T& rule : rules)

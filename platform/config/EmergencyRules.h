@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +49,10 @@ struct EmergencyScenarioState {
 int cfg_init_emrule_db();
 
 int cfg_get_emrule_count();
+/// Given the store's count of erasures, it replaces nothing and gives -1 when an erasure has come since.
 int cfg_replace_emrule_all(const std::vector<EMERGENCY_RULE_INFO_T>& rules,
-                           const std::vector<EMERGENCY_ELEVATOR_CONTROL_INFO_T>& lifts);
+                           const std::vector<EMERGENCY_ELEVATOR_CONTROL_INFO_T>& lifts,
+                           std::optional<uint64_t> erasures = std::nullopt);
 std::optional<EMERGENCY_RULE_INFO_T> cfg_get_emrule_by_input(int bindInputIndex);  ///< With its targets.
 std::vector<EMERGENCY_RULE_TARGET_INFO_T> cfg_get_emrule_targets_by_input(int bindInputIndex);
 std::vector<EMERGENCY_ELEVATOR_CONTROL_INFO_T> cfg_get_emrule_elevators();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,8 @@ struct EventTriggerRuleManagerConfig {
 struct EventTriggerRuleConfigInfo {
     std::string version;
     std::string source;
+    /// Asked before the rules are replaced, under the lock that `Forget` takes: false leaves the rules as they are.
+    std::function<bool()> mayReplace;
 };
 
 inline constexpr std::string_view kCloudRuleSource = "CLOUD";

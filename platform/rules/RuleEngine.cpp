@@ -84,6 +84,10 @@ bool RuleEngine::UpdateRuleConfig(std::string_view path, const EventTriggerRuleC
     }
 
     const std::lock_guard updateLock(m_updateMutex);
+    if (info.mayReplace && !info.mayReplace()) {
+        m_handler.Log(LogLevel::Error, KT_HERE, "the rules came before they were forgotten: they are not taken");
+        return false;
+    }
     if (!m_store.Replace(rules))
         return false;
     m_handler.Log(LogLevel::Info, KT_HERE, Format("%zu trigger rules, version %s", rules.size(), info.version.c_str()));

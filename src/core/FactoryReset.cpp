@@ -91,11 +91,17 @@ bool MakeFactoryFolders() {
 
 Erasure EraseDevice() {
     kt_log_info("%s-%s-%d: erasing every setting and record", KT_HERE);
-    const Removal files = RemoveFiles();
+    Removal files = RemoveFiles();
     bool forgotten = false;
     const int store = EraseStoreAndWhatWaits(forgotten);
-    if (store < 0)
+    if (store < 0) {
         kt_log_err("%s-%s-%d: the settings and records were not erased: the device keeps them", KT_HERE);
+    } else {
+        // A worker may have written a platform's file meanwhile; once the store is erased, it writes none.
+        const Removal late = RemoveFiles();
+        files.any |= late.any;
+        files.all &= late.all;
+    }
     const bool remade = MakeFactoryFolders() && TouchFile(kConfigMigratedMarker);
     if (store == 0 && files.all && remade && forgotten)
         return Erasure::Whole;

@@ -6,6 +6,7 @@
 #include "events/ActivityControl.h"
 #include "events/EventReportControl.h"
 #include "events/ManagementReports.h"
+#include "platform/config/Store.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
@@ -82,13 +83,17 @@ bool CEventTriggerRuleControl::Forget() {
     return !engine || engine->Forget();
 }
 
-bool CEventTriggerRuleControl::UpdateRuleConfigFromCloud(std::string_view path, std::string_view md5) {
+bool CEventTriggerRuleControl::UpdateRuleConfigFromCloud(std::string_view path, std::string_view md5,
+                                                         std::optional<uint64_t> erasures) {
     const auto engine = Engine();
     if (!engine || path.empty()) {
         kt_log_err("%s-%s-%d: UpdateRuleConfigFromCloud failed\n", KT_HERE);
         return false;
     }
-    return engine->UpdateRuleConfig(path, {.version = std::string(md5), .source = std::string(kCloudRuleSource)});
+    // A factory reset erases the store before it makes the engine forget its rules.
+    const auto mayReplace = [erasures] { return !erasures || *erasures == ConfigStore().Erasures(); };
+    return engine->UpdateRuleConfig(
+        path, {.version = std::string(md5), .source = std::string(kCloudRuleSource), .mayReplace = mayReplace});
 }
 
 TriggerResult CEventTriggerRuleControl::OnEventLogTriggered(EventLogType type, int status,

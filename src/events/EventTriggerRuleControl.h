@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,10 @@ public:
     bool Init();
     void DeInit();
 
-    /// Replaces the rules with those of the file at a device path; `md5` becomes their version.
-    bool UpdateRuleConfigFromCloud(std::string_view path, std::string_view md5);
+    /// Replaces the rules with those of the file at a device path; `md5` becomes their version. Given the
+    /// configuration store's count of erasures, it takes none once an erasure has come since.
+    bool UpdateRuleConfigFromCloud(std::string_view path, std::string_view md5,
+                                   std::optional<uint64_t> erasures = std::nullopt);
     /// Drops every rule, on the disk too, with the reports and trace ids that wait. False when traces may be left.
     bool Forget();
     TriggerResult OnEventLogTriggered(EventLogType type, int status, const EventTriggerEventContext& context);

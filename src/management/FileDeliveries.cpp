@@ -13,6 +13,7 @@
 #include "management/UserSynchronisation.h"
 #include "platform/config/DeviceList.h"
 #include "platform/config/KeyFiles.h"
+#include "platform/config/Store.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/json/JsonData.h"
 #include "platform/util/Files.h"
@@ -156,10 +157,10 @@ void LogCopy(bool copied, const char* target) {
 /// Whether the address book or the device information was stored.
 using Stored = bool;
 
-Stored LoadAddressFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t /*erasures*/) {
+Stored LoadAddressFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t erasures) {
     kt_log_info("Recv Dclient ZOLP Addr");
     kt_log_info("Temp ZOLP Addr Path %s", notice.Path);
-    return cfg_save_zolp_addr_file(notice.Path) == 0;
+    return cfg_save_zolp_addr_file(notice.Path, erasures) == 0;
 }
 
 void OnAddressFile(const DCLIENT_FILE_NOTIFY_T& notice, const Stored& saved) {
@@ -171,8 +172,8 @@ void OnAddressFile(const DCLIENT_FILE_NOTIFY_T& notice, const Stored& saved) {
     kt_log_info("Recv Address success, notify dclient update MD5");
 }
 
-Stored LoadDeviceInfoFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t /*erasures*/) {
-    return cfg_save_devinfo_file(notice.Path) == 0;
+Stored LoadDeviceInfoFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t erasures) {
+    return cfg_save_devinfo_file(notice.Path, erasures) == 0;
 }
 
 void OnDeviceInfoFile(const DCLIENT_FILE_NOTIFY_T& notice, const Stored& saved) {
@@ -196,8 +197,9 @@ struct TimeZonesCopied {
     std::string md5;  ///< Of the zones that the device holds now.
 };
 
-TimeZonesCopied LoadTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t /*erasures*/) {
-    const bool copied = CopyFile(notice.Path, kTimeZoneFile);
+TimeZonesCopied LoadTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t erasures) {
+    bool copied = false;
+    ConfigStore().UnlessErasedSince(erasures, [&] { copied = CopyFile(notice.Path, kTimeZoneFile); });
     return {copied, TimeZonesMd5()};
 }
 
@@ -216,10 +218,10 @@ struct RulesTaken {
 };
 
 /// Both take their rules on any thread, under their own locks.
-RulesTaken LoadRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t /*erasures*/) {
+RulesTaken LoadRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t erasures) {
     kt_log_info("[%s-%s-%d] process RuleConfig:%s", KT_HERE, notice.Path);
-    return {.triggers = GetEventTriggerRuleControl()->UpdateRuleConfigFromCloud(notice.Path, notice.Md5),
-            .emergencies = GetEmergencyRuleConfigControl()->ImportFromFile(notice.Path) == 0};
+    return {.triggers = GetEventTriggerRuleControl()->UpdateRuleConfigFromCloud(notice.Path, notice.Md5, erasures),
+            .emergencies = GetEmergencyRuleConfigControl()->ImportFromFile(notice.Path, erasures) == 0};
 }
 
 void OnRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& notice, const RulesTaken& rules) {

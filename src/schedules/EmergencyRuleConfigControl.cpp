@@ -73,12 +73,12 @@ void CEmergencyRuleConfigControl::DeInit() {
     m_recent.clear();
 }
 
-int CEmergencyRuleConfigControl::ImportFromFile(std::string_view path) {
+int CEmergencyRuleConfigControl::ImportFromFile(std::string_view path, std::optional<uint64_t> erasures) {
     const std::string file(path);
     const std::optional<EmergencyRuleDocument> document = LoadDocument(file);
     if (!document)
         return -1;
-    if (cfg_replace_emrule_all(document->rules, document->lifts) != 0) {
+    if (cfg_replace_emrule_all(document->rules, document->lifts, erasures) != 0) {
         kt_log_err("[%s-%s-%d] cfg_replace_emrule_all failed", KT_HERE);
         return -1;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +43,9 @@ public:
     void DeInit();
 
     bool HasValidEmergencyRuleConfig() const { return m_hasRules; }
-    /// Replaces all rules with those of the JSON document at a device path. On -1 the old rules stay in force.
-    int ImportFromFile(std::string_view path);
+    /// Replaces all rules with those of the JSON document at a device path. On -1 the old rules stay in force. Given
+    /// the store's count of erasures, it takes none once an erasure has come since.
+    int ImportFromFile(std::string_view path, std::optional<uint64_t> erasures = std::nullopt);
 
     // These queue a task, and return 0 or -1.
     int OnLocalEmergencyInputTriggered(int inputIndex);

@@ -2,6 +2,7 @@
 #include <archive_entry.h>
 #include <netinet/in.h>
 
+#include <functional>
 #include <map>
 #include <pugixml.hpp>
 
@@ -16,10 +17,14 @@
 #include "common/messages/Web.h"
 #include "core/Utilities.h"
 #include "events/TFTPControl.h"
+#include "management/ClientRequests.h"
 #include "management/DclientControl.h"
 #include "management/WebControl.h"
 #include "platform/config/Archive.h"
+#include "platform/config/Config.h"
 #include "platform/config/DeviceList.h"
+#include "platform/config/EmergencyRules.h"
+#include "platform/config/Store.h"
 #include "platform/config/Users.h"
 #include "platform/json/JsonData.h"
 #include "platform/offline/LogStorage.h"
@@ -96,6 +101,34 @@ TEST_F(ManagedStation, AddressBookAndTimeZonesAreInstalledFromInsideTheRootOnly)
     Deliver(MSG_D2P_TIME_ZONE_FILE, "abc");
     EXPECT_EQ(item::kTimeZoneMd5.Get(), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_THAT(Broadcasts(Broadcast::ConfigChanged), ElementsAre(section::kPhone));
+}
+
+/// The worker that reads such a file stores it: one read before a factory reset stays out after it, however late the
+/// worker comes to store it.
+TEST_F(ManagedStation, PlatformFilesReadBeforeAResetAreNotKeptAfterIt) {
+    struct Case {
+        const ClientFileReadings& readings;
+        std::string content;
+        std::function<bool()> kept;
+    };
+    const std::string list = ReadProjectFile("examples/device-list.xml");
+    const Case cases[] = {
+        {kAddressFileReadings, list, [] { return FileExists(kZolpAddressFile); }},
+        {kDeviceInfoFileReadings, list, [] { return FileExists(kDeviceInfoFile); }},
+        {kTimeZoneFileReadings, "abc", [] { return FileExists("/config/System/TimeZone.xml"); }},
+        {kRuleConfigFileReadings, ReadProjectFile("examples/emergency-rules.json"),
+         [] { return !cfg_get_emrule_elevators().empty(); }},
+    };
+    for (const Case& file : cases) {
+        const std::string notice = FileNotice(file.content, "late").Bytes();
+        const ClientMessage message{0, 0, notice.data(), static_cast<int>(notice.size())};
+        const uint64_t erasures = ConfigStore().Erasures();
+        ASSERT_EQ(cfg_reset_to_factory(), 0);
+        file.readings.read(message, erasures);
+        EXPECT_FALSE(file.kept()) << file.content.substr(0, 20);
+        file.readings.read(message, ConfigStore().Erasures());
+        EXPECT_TRUE(file.kept()) << file.content.substr(0, 20);
+    }
 }
 
 TEST_F(ManagedStation, ADeviceListIsUsedAtOnceAndATruncatedOneDoesNotReplaceIt) {
