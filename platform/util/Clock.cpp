@@ -99,8 +99,20 @@ Duration Clock::UtcTime() {
     return clock.RealTime() + clock.m_correction.load();
 }
 
+// The offsets on either side of a change are those a day before and after it; of the moments that read `local` by
+// them, a stamp just taken or an end soon to come is the one nearest the present.
 Duration Clock::UtcTimeAt(Duration local) {
-    return Current().RealTimeAt(local);
+    constexpr Duration kDay = std::chrono::hours(24);
+    const Clock& clock = Current();
+    const Duration now = UtcTime();
+    Duration nearest = clock.RealTimeAt(local);
+    for (const Duration side : {-kDay, kDay}) {
+        const Duration offset = clock.ZoneOffset(local + side);
+        const Duration utc = local - offset;
+        if (clock.ZoneOffset(utc) == offset && std::chrono::abs(utc - now) < std::chrono::abs(nearest - now))
+            nearest = utc;
+    }
+    return nearest;
 }
 
 int64_t Clock::WallSeconds() {

@@ -46,7 +46,8 @@ public:
     /// The real time in UTC, counted from 1970, as the device's clock has it: what time stamps for others carry.
     static Duration UtcTime();
     /// The real time at which the device's local time reads `local`, by the offset that the zone has then. A local time
-    /// that a change of offset skips or repeats is read with one of the offsets on either side of it.
+    /// that a change of offset repeats is read at the one of its two moments nearer the present; one that it skips,
+    /// with one of the offsets on either side of it.
     static Duration UtcTimeAt(Duration local);
 
     /// Sets the device's local time, which then goes on following the zone. The machine's own clock is not touched. A

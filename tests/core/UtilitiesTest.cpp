@@ -97,6 +97,33 @@ TEST_F(Utilities, TimesTurnIntoUtcByTheMachinesZoneAcrossSummerTime) {
     }
 }
 
+// An event's stamp was taken a moment ago, and a hold's end is soon to come: of the two moments at which the hour
+// that summer time repeats reads a local time, the one nearer the present is meant.
+TEST_F(Utilities, TimesInTheRepeatedHourTurnIntoUtcAtTheirMomentNearestNow) {
+    const struct {
+        ZoneChange machine;
+        const char* first;  // Set an hour before the repeated hour, then `later` passes.
+        Duration later;
+        const char* local;
+        const char* utc;
+    } cases[] = {
+        {zone::kBerlinBack, "2026-10-25 01:10:00", 1h, "2026-10-25 02:05:00", "2026-10-25 00:05:00"},
+        {zone::kBerlinBack, "2026-10-25 01:10:00", 1h, "2026-10-25 02:30:00", "2026-10-25 00:30:00"},
+        {zone::kBerlinBack, "2026-10-25 01:10:00", 2h, "2026-10-25 02:05:00", "2026-10-25 01:05:00"},
+        {zone::kBerlinBack, "2026-10-25 01:10:00", 2h, "2026-10-25 02:30:00", "2026-10-25 01:30:00"},
+        {zone::kNewYorkBack, "2026-11-01 00:10:00", 1h, "2026-11-01 01:05:00", "2026-11-01 05:05:00"},
+        {zone::kNewYorkBack, "2026-11-01 00:10:00", 2h, "2026-11-01 01:30:00", "2026-11-01 06:30:00"},
+    };
+    for (const auto& row : cases) {
+        SetZone(row.machine);
+        SetClock(row.first);
+        Skip(row.later);
+        int64_t time = ParseDateTime(row.local).value();
+        ConvertToUTC(&time);
+        EXPECT_EQ(time, ParseDateTime(row.utc)) << row.first << " +" << row.later / 1min << "min: " << row.local;
+    }
+}
+
 TEST_F(Utilities, HexadecimalOfAnyLengthBecomesDecimal) {
     EXPECT_EQ(hexToDecimal(""), "0");
     EXPECT_EQ(hexToDecimal("00ff"), "255");
