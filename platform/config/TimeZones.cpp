@@ -1,7 +1,5 @@
 #include "platform/config/TimeZones.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr TimeZone kZones[] = {
@@ -23,21 +21,8 @@ constexpr TimeZone kZones[] = {
     {"Tongatapu", "GMT+13:00", 0},   {"Kiritimati", "GMT+14:00", 0},
 };
 
-TimeZone Find(std::string_view name) {
-    const auto* zone = std::ranges::find(kZones, name, &TimeZone::name);
-    return zone == std::end(kZones) ? TimeZone{} : *zone;
-}
-
 }  // namespace
 
 std::span<const TimeZone> cfg_get_timezone_list() {
     return kZones;
-}
-
-std::string_view cfg_get_timezone_info_by_name(std::string_view name) {
-    return Find(name).offset;
-}
-
-int cfg_get_dst_info_by_timezone(std::string_view name) {
-    return Find(name).daylightSavingMinutes;
 }

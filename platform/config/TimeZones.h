@@ -11,9 +11,3 @@ struct TimeZone {
 
 /// From west to east.
 std::span<const TimeZone> cfg_get_timezone_list();
-
-/// The offset text of a zone; empty for an unknown name.
-std::string_view cfg_get_timezone_info_by_name(std::string_view name);
-
-/// The minutes by which daylight saving puts a zone's clocks forward; 0 for an unknown name.
-int cfg_get_dst_info_by_timezone(std::string_view name);
