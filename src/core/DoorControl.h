@@ -44,12 +44,12 @@ public:
     /// Has the next key check the caller against the whitelist anew.
     void ResetDtmfMatch() { m_callerIsListed.reset(); }
     /// A call has ended, or all have when none is given: nothing typed in it may count in the next one, neither a part
-    /// of a door code nor the verdict on the caller. Nor may the hang-up that a door code typed in it asked for, which
-    /// would end the next call.
+    /// of a door code nor the verdict on the caller. Nor may the hang-up that a door code or a web relay's opening in
+    /// it asked for, which would end the next call.
     void ForgetCallKeys(std::optional<int> endedCall = std::nullopt);
 
-    /// Ends the call `callId` after `ticks`, unless another call is shown by then; no call for 0. Any thread may call
-    /// it.
+    /// Ends the call `callId` after `ticks`, unless it has ended or another call is shown by then; no call for 0. Any
+    /// thread may call it.
     void HangUpAfterWebRelay(int callId, uint32_t ticks);
 
     /// Announces that door 0 to 2 is open, unless the previous call was within a second. It drives no relay.

@@ -56,6 +56,9 @@ void CDoorControl::ForgetCallKeys(std::optional<int> endedCall) {
     ForgetTypedKeys();
     if (!endedCall || *endedCall == m_dtmfCallId)
         GetRelayControl()->ResetOpenRelayHangUp();
+    // The next call may come under the same id before the web relay's hang-up is due.
+    int webRelayCall = endedCall.value_or(m_webRelayHangUpCall);
+    m_webRelayHangUpCall.compare_exchange_strong(webRelayCall, 0);
 }
 
 void CDoorControl::OnDtmfFromCaller(int dtmfCode, int account, const std::string& remoteUser) {

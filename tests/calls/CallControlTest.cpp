@@ -339,6 +339,21 @@ TEST_F(Calls, TheHangUpAfterAWebRelayOpenedEndsTheCallInWhichItOpenedAndNoOther)
         sip.Finish(next);
         ExpectIdle();
     }
+
+    const auto answer = [&](const CALL_DATA& offer) {
+        const int call = sip.Offer(offer);
+        PressKey(KEY_CODE_FUNC_1);
+        sip.Establish(call);
+        return call;
+    };
+    CALL_DATA next = sip.NewCall("102");
+    next.cid = answer(sip.NewCall("101"));
+    webRelayOpens([&] { Command("dtmf 9"); });
+    sip.Finish(next.cid);
+    Advance(kScreensCatchUp);
+    answer(next);
+    Advance(3s);
+    EXPECT_EQ(StatusOf(next.cid), kCallTalking) << "a call that came under the id of the one in which it opened";
 }
 
 TEST_F(Calls, ADoorOpenedByKeysNamesTheCallThatTypedThem) {
