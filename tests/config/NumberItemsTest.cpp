@@ -1,43 +1,47 @@
-#include <filesystem>
-#include <regex>
-#include <set>
+#include <optional>
+#include <vector>
 
 #include "common/Item.h"
+#include "common/items/NumberItems.h"
 #include "platform/config/Items.h"
-#include "support/Paths.h"
 #include "support/Platform.h"
 
 namespace {
 
 using NumberItems = Platform;
 
-/// The names of the items and item functions that a header of common/items/ declares as numbers.
-std::set<std::string> DeclaredNumbers(const std::string& header) {
-    static const std::regex kDeclaration(R"(^(?:inline )?constexpr\s+\w*IntItems?(?:<[^=;{]*?>)?\s+(\w+))",
-                                         std::regex::multiline);
-    static const std::set<std::string> kBuilders = {"WiegandItems"};  // Makes items, is none.
-    std::set<std::string> names;
-    for (std::sregex_iterator match(header.begin(), header.end(), kDeclaration), end; match != end; ++match) {
-        if (!kBuilders.contains((*match)[1]))
-            names.insert((*match)[1]);
+TEST_F(NumberItems, EveryKindOfDeclarationIsGivenItsRuleAtStartUp) {
+    DeclareNumberItems();
+    struct Case {
+        const char* item;
+        IntItem declared;
+    };
+    std::vector<Case> cases = {
+        {"a single item", item::kSecondFactorTimeout},
+        {"a list of relays", item::kRelayHoldTime[kRelayCount - 1]},
+        {"a list of an alias of the header", item::kOsdpAddress[kReaderChannelCount - 1]},
+        {"a list that a function makes", item::kWiegandPinTimeout[kReaderPortCount - 1]},
+        {"a list of a count", item::kExitButtonReport[kExitButtonCount - 1]},
+        {"an array of single items", item::kBlfLedPatterns[std::size(item::kBlfLedPatterns) - 1]},
+        {"a table of lists", item::WiegandRelayEnable(kReaderPortCount - 1, kRelayCount - 1)},
+        {"a single item with a default", item::kTftpPort},
+    };
+    for (int account = 0; account < kAccountCount; ++account) {
+        cases.push_back({"an account item", item::kAccountServerPort[account]});
+        cases.push_back({"an array of account items", item::kAccountRememberedForwards[2][account]});
     }
-    return names;
-}
+    for (const auto& [kind, declared] : cases) {
+        SCOPED_TRACE(::testing::Message() << kind << ", item " << declared.section << " " << declared.key);
+        EXPECT_EQ(cfg_declared_int(declared.section, declared.key), declared.rule);
+        const std::optional<IntInEffect> shown = cfg_int_in_effect(declared.section, declared.key);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->value, declared.rule.fallback);
+        EXPECT_TRUE(shown->isDefault);
+    }
 
-TEST_F(NumberItems, EveryDeclaredNumberIsGivenItsRuleAtStartUp) {
-    const std::string table = ReadProjectFile("src/common/items/Numbers.cpp");
-    size_t declared = 0;
-    for (const auto& header : std::filesystem::directory_iterator(ProjectPath("src/common/items"))) {
-        if (header.path().extension() != ".h")
-            continue;
-        const std::string name = header.path().filename();
-        for (const std::string& number : DeclaredNumbers(ReadProjectFile("src/common/items/" + name))) {
-            ++declared;
-            EXPECT_TRUE(std::regex_search(table, std::regex("\\bitem::" + number + "\\b")))
-                << number << " of " << name << " is missing from DeclareNumberItems";
-        }
-    }
-    EXPECT_GT(declared, 250U) << "the declarations are no longer found";
+    size_t declarations = 0;
+    item::VisitNumberItems([&](const auto&) { ++declarations; });
+    EXPECT_GT(declarations, 250U) << "the declarations are no longer found";
 }
 
 TEST_F(NumberItems, NoItemIsDeclaredWithTwoRules) {

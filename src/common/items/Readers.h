@@ -42,9 +42,12 @@ inline constexpr PortIntItems kWiegandType = WiegandItems(990);
 inline constexpr PortIntItems kWiegandDeviceSetting = WiegandItems(991);
 /// The card bytes are taken in reverse order.
 inline constexpr PortIntItems kWiegandReverseOrder = WiegandItems(992);
-/// Whether a public PIN entered on the interface may open the relay.
+/// Whether a public PIN entered on the interface may open the relay: the ports' items of each relay.
+inline constexpr std::array<PortIntItems, kRelayCount> kWiegandRelayEnable{
+    WiegandItems(993), WiegandItems(994), WiegandItems(995), WiegandItems(996),
+    WiegandItems(997), WiegandItems(998), WiegandItems(999), WiegandItems(1000)};
 constexpr IntItem WiegandRelayEnable(int port, int relay) {
-    return WiegandItems(993 + relay)[port];
+    return kWiegandRelayEnable.at(relay)[port];
 }
 /// Seconds without a key after which the digits entered so far are dropped.
 inline constexpr PortIntItems kWiegandPinTimeout = WiegandItems(1001, {.fallback = 4, .min = 1});
