@@ -222,7 +222,8 @@ void CInterlockControl::NotifyAuthFailed(const ApiOrder& api) {
     GetRelayControl()->TrigByAPI(api.order, api.timing, ApiOrderSource::Refused);
 }
 
-// The platform's consent comes later, by which time another door may have opened: the local interlock is asked again.
+// The platform's consent comes later, by which time another door may have opened, or this one been locked down: both
+// are asked again.
 void CInterlockControl::NotifyAuthSucc(const InputOpening& opening) {
     if (GetRelayControl()->CheckRelayInterlock(opening.relay))
         GetInputControl()->OnInputRelayInterlocked(opening.relay, opening.input, false);
@@ -235,6 +236,11 @@ void CInterlockControl::NotifyAuthFailed(const InputOpening& opening) {
 }
 
 void CInterlockControl::NotifyAuthSucc(const HttpOpening& opening) {
+    if (GetRelayControl()->IsRelayLockDown(opening.relay)) {
+        AddInterlockDoorHistory(opening, 0, AccessFailure::LockDown);
+        ReportHttpActivity(opening.relay, ActivityResult::LockedDown, AccessFailure::LockDown);
+        return;
+    }
     if (GetRelayControl()->CheckRelayInterlock(opening.relay)) {
         AddInterlockDoorHistory(opening, 0, AccessFailure::RelayInterlock);
         ReportHttpActivity(opening.relay, ActivityResult::Refused, AccessFailure::RelayInterlock);

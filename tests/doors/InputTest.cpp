@@ -521,6 +521,23 @@ TEST_F(ServerInterlock, ThePlatformsConsentLeavesADoorClosedThatOpenedMeanwhile)
     EXPECT_EQ(UserList(cfg_get_user_by_perid("P1", source::kLocal))->Area, 0) << "nobody went through";
 }
 
+TEST_F(ServerInterlock, ThePlatformsConsentLeavesADoorClosedThatWasLockedDownMeanwhile) {
+    AddUser({.id = "P1"});
+    const int user = UserList(cfg_get_user_by_perid("P1", source::kLocal))->ID;
+    EnableInput(kRex2, {{item::kInputOpenRelay[kRex2], 2}, {item::kRelayInterlock[kB], 1}});
+    CInterlockControl::GetInstance()->CheckHTTPRelayOpenDoorInterlock(kB, "Ann", "P1", "app", OPEN_DOOR_TYPE_E::Http, 1,
+                                                                      user, 0);
+    Activate(kRex2);
+    ASSERT_THAT(Requests(), SizeIs(2));
+    Set(item::kRelayLockDown[kB], 1);
+    for (size_t request = 0; request < 2; ++request)
+        Answer(request, 0);
+    Advance(6s);
+    EXPECT_EQ(MovedRelays(), "");
+    EXPECT_THAT(History(), ElementsAre("Ann app 2 refused", "REX2 Low 2 refused"));
+    EXPECT_EQ(UserList(cfg_get_user_by_perid("P1", source::kLocal))->Area, 0) << "nobody went through";
+}
+
 TEST(DoorsThroughTheHost, ExitAlarmsAndRefusals) {
     const TemporaryFolder root;
     root.Write("doors.settings", R"(
