@@ -174,7 +174,12 @@ void UserSynchronisation::Store(size_t users, const StoreCall& store, bool reque
     const uint64_t erasures = ConfigStore().Erasures();
     CDclientControl::GetInstance()->ContinueOnFileWorker([this, store, erasures, requestNext]() -> ClientFileDone {
         const int result = store(erasures);
-        return [this, result, requestNext] { OnStored(result, requestNext); };
+        return [this, result, requestNext] {
+            // The newer request that is still due gets its time-out back.
+            if (!requestNext)
+                CDoorControl::GetInstance()->SetTimer(TIMER_ID_REQUEST_USER_INFO_TIMEOUT, kRequestTimeoutTicks);
+            OnStored(result, requestNext);
+        };
     });
 }
 

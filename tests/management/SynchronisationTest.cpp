@@ -326,6 +326,20 @@ TEST_F(UserSync, ALargeBatchIsStoredBeforeTheListBehindItIsCompared) {
     EXPECT_THAT(Acknowledged(), ElementsAre("1", "2", "3"));
 }
 
+/// A late answer of many users stops the time-out while they are stored: the newer request that is still due gets
+/// it back then.
+TEST_F(UserSync, ALargeLateAnswerLeavesTheNewerRequestItsTimeOut) {
+    List(Names(0, 250), "1");
+    Advance(121s);
+    ASSERT_EQ(LastRequest(), Names(100, 100));
+    Texts late = Names(0, 100);
+    const Texts notAskedFor = Names(1000, 901);
+    late.insert(late.end(), notAskedFor.begin(), notAskedFor.end());
+    Supply(late);
+    Advance(121s);
+    EXPECT_EQ(LastRequest(), Names(200, 50));
+}
+
 TEST_F(UserSync, ABatchThatTheStoreRefusesIsRolledBackAndNotAcknowledged) {
     RunSql("CREATE TRIGGER full BEFORE INSERT ON users WHEN NEW.per_id = 'B' BEGIN SELECT RAISE(ABORT, 'full'); END");
     List({"A", "B"}, "1");
