@@ -95,7 +95,10 @@ Erasure EraseDevice() {
     bool forgotten = false;
     const int store = EraseStoreAndWhatWaits(forgotten);
     if (store < 0) {
-        kt_log_err("%s-%s-%d: the settings and records were not erased: the device keeps them", KT_HERE);
+        if (cfg_reset_at_next_open())
+            kt_log_err("%s-%s-%d: the settings and records were not erased: they are erased at the restart", KT_HERE);
+        else
+            kt_log_err("%s-%s-%d: the settings and records were not erased: the device keeps them", KT_HERE);
     } else {
         // A worker may have written a platform's file meanwhile; once the store is erased, it writes none.
         const Removal late = RemoveFiles();

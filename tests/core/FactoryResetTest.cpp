@@ -135,13 +135,19 @@ TEST_P(FactoryReset, ThatCannotEraseTheStoreSaysSoAndLeavesTheDeviceWorking) {
     }),
               0);
     ResetTheDevice();
-    EXPECT_TRUE(Logged("the settings and records were not erased: the device keeps them"));
+    EXPECT_TRUE(Logged("the settings and records were not erased: they are erased at the restart"));
     EXPECT_EQ(Reboots(), 1) << "its files are gone";
     Advance(kReportsLapse);
 
     EXPECT_THAT(Command("user list"), ElementsAre(HasSubstr("P1")));
     EXPECT_THAT(Command("history"), Contains(HasSubstr("00123456")).Times(2)) << "nothing that waited is lost";
     EXPECT_TRUE(DuressRuleFires());
+
+    Restart();
+    EXPECT_THAT(Command("user list"), IsEmpty()) << "the restart finishes the reset";
+    EXPECT_THAT(Command("history"), Not(Contains(HasSubstr("00123456"))));
+    Restart();
+    EXPECT_THAT(Command("user list"), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, FactoryReset,
