@@ -132,7 +132,9 @@ ActionUriResult ModifyPassword(const ActionUriQuery& query) {
         return SavePasswordChoice();
 
     const TextItem& password = userType == "admin" ? item::kWebAdminPassword : item::kWebUserPassword;
-    if (oldPassword != password.Get())
+    // An account without a password would go to whoever asks first; its first one is set with the settings.
+    const std::string stored = password.Get();
+    if (stored.empty() || oldPassword != stored)
         return ActionUriResult::WrongPassword;
     if (newPassword.empty() || newPassword == kNotGiven)
         return ActionUriResult::Refused;

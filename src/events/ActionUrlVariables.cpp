@@ -48,14 +48,15 @@ std::optional<Call> FindCall(int callId) {
                 call->remote_displayname};
 }
 
-/// A value that a caller or a reader supplied is encoded, so that it can neither add parameters nor change the path.
-enum Encoding { kAsItIs, kPercentEncoded };
+/// Every value is percent-encoded, so that it can neither add parameters nor change the path. Values that name a place
+/// on the network (addresses, ports, the account's URL) keep their colons, which mean nothing in a query.
+enum Encoding { kColonsKept, kPercentEncoded, kEncodedByItself };
 enum Secrecy { kPublic, kSecretInPinEvents, kSecret };
 
 struct Variable {
     std::string_view name;
     std::string (*value)(std::string_view name, const Occasion&);
-    Encoding encoding = kAsItIs;
+    Encoding encoding = kColonsKept;
     Secrecy secrecy = kPublic;
 };
 
@@ -72,8 +73,17 @@ std::string SipServer(const Call& call) {
     return item::kAccountServer[call.account].Get();
 }
 
+std::string EncodedKeepingColons(std::string_view value) {
+    std::string encoded = UrlEncode(value);
+    for (size_t colon = encoded.find("%3A"); colon != std::string::npos; colon = encoded.find("%3A", colon + 1))
+        encoded.replace(colon, 3, ":");
+    return encoded;
+}
+
+/// Encoded already, part by part, so that its "@" and the "sip:" stay as they are.
 std::string SipUrl(const Call& call) {
-    return Format("sip:%s@%s", SipUser(call).c_str(), SipServer(call).c_str());
+    return Format("sip:%s@%s", EncodedKeepingColons(SipUser(call)).c_str(),
+                  EncodedKeepingColons(SipServer(call)).c_str());
 }
 
 std::string CallId(const Call& call) {
@@ -110,7 +120,7 @@ constexpr Variable szPredefVal[] = {
     {"$ip", FromStatus<item::kCurrentIpAddress>},
     {"$model", FromStatus<item::kModel>},
     {"$firmware", FromStatus<item::kFirmwareVersion>},
-    {"$active_url", FromCall<SipUrl>},
+    {"$active_url", FromCall<SipUrl>, kEncodedByItself},
     {"$active_user", FromCall<SipUser>, kPercentEncoded},
     {"$active_host", FromCall<SipServer>},
     {"$local", FromCall<&Call::localUser>, kPercentEncoded},
@@ -143,9 +153,25 @@ const Variable* FindPredefVal(std::string_view text) {
     return found == std::end(szPredefVal) ? nullptr : found;
 }
 
+/// At most `length` characters, and fewer where the cut would fall inside an escape such as "%2F".
+std::string_view CutOutsideEscape(std::string_view text, size_t length) {
+    if (text.size() <= length)
+        return text;
+    const size_t escape = text.substr(0, length).find_last_of('%');
+    return text.substr(0, escape != std::string_view::npos && escape + 3 > length ? escape : length);
+}
+
 std::string GetPredefVal(const Variable& variable, const Occasion& occasion) {
-    const std::string value = variable.value(variable.name.substr(1), occasion).substr(0, kMaxValueLength);
-    return variable.encoding == kPercentEncoded ? UrlEncode(value) : value;
+    const std::string value = variable.value(variable.name.substr(1), occasion);
+    switch (variable.encoding) {
+    case kEncodedByItself:
+        return std::string(CutOutsideEscape(value, kMaxValueLength));
+    case kPercentEncoded:
+        return UrlEncode(value.substr(0, kMaxValueLength));
+    case kColonsKept:
+        break;
+    }
+    return EncodedKeepingColons(value.substr(0, kMaxValueLength));
 }
 
 bool IsSecret(const Variable& variable, int event) {
@@ -162,9 +188,12 @@ ExpandedUrl ParseUrlParam(std::string_view source, int event, int param, std::st
         const std::string text =
             variable ? GetPredefVal(*variable, {event, param, extension}) : std::string(1, source.front());
         const bool isHidden = variable && !text.empty() && IsSecret(*variable, event);
-        result.url += text.substr(0, kMaxUrlLength - result.url.size());
+        const std::string_view kept = CutOutsideEscape(text, kMaxUrlLength - result.url.size());
+        result.url += kept;
         result.withoutSecrets += isHidden ? kHiddenInLog : text;
         source.remove_prefix(variable ? variable->name.size() : 1);
+        if (kept.size() < text.size())
+            break;
     }
     return result;
 }

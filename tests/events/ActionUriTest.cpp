@@ -114,6 +114,21 @@ TEST_F(ActionUri, TrustsTheWebServersOwnCheck) {
     EXPECT_EQ(MovedRelays(), "1");
 }
 
+// The web server must append its own verdict after the caller's query, because the last value of a key wins.
+TEST_F(ActionUri, TheLastValueOfARepeatedKeyDecides) {
+    const std::pair<const char*, ActionUriResult> cases[] = {
+        {"SecurityMode=1&AuthResult=1&AuthResult=0", Refused},
+        {"SecurityMode=1&AuthResult=1&SecurityMode=0", Refused},
+        {"SecurityMode=0&AuthResult=1&SecurityMode=1", Done},
+        {"UserName=api&Password=hunter`B2&Password=wrong", Refused},
+        {"Password=wrong&UserName=api&Password=hunter`B2", Done},
+        {"SecurityMode=1&AuthResult=1&DoorNum=1&DoorNum=2", Done},
+    };
+    for (const auto& [keys, result] : cases)
+        EXPECT_EQ(Ask(std::string("action=OpenDoor&DoorNum=3&") + keys), result) << keys;
+    EXPECT_EQ(MovedRelays(), "23");
+}
+
 TEST_F(ActionUri, AntiPassbackLetsAPersonInOnceAndOutOnce) {
     AddUser({.id = "P1", .name = "Ann"});
     EXPECT_EQ(Open("DoorNum=1&AntiPassbackMode=1&Name=Bob"), NoSuchUser);
@@ -197,6 +212,18 @@ TEST_F(ActionUri, APasswordChangesOnlyWithTheOldOneAndARealNewOne) {
     EXPECT_FALSE(Logged("hunter"));
     Restart();
     EXPECT_EQ(item::kWebAdminPassword.Get(), "hunter3");
+}
+
+TEST_F(ActionUri, APasswordThatIsNotSetIsNotTakenByWhoeverAsksFirst) {
+    const std::pair<const TextItem*, const char*> accounts[] = {{&item::kWebAdminPassword, "admin"},
+                                                                {&item::kWebUserPassword, "user"}};
+    for (const auto& [password, userType] : accounts) {
+        for (const char* old : {"", "&OldPassword=", "&OldPassword=null"}) {
+            const std::string query = Format("action=ModifyPassword&UserType=%s%s&NewPassword=pwned", userType, old);
+            EXPECT_EQ(Ask(query), WrongPassword) << query;
+            EXPECT_EQ(password->Get(), "") << query;
+        }
+    }
 }
 
 TEST_F(ActionUri, OtherCommandsArePassedOnOrIgnored) {

@@ -36,6 +36,8 @@ using ActionUrlVariables = Platform;
 
 TEST_F(ActionUrlVariables, AreFilledIn) {
     item::kMacAddress.Set("02:00:00:00:00:01");
+    item::kModel.Set("Door One&x=1");
+    item::kFirmwareVersion.Set("1.2+3");
     item::kRelayContactType[1].Set(1);
     item::kRelayContactType[2].Set(1);
     devctrl_set_relay(0, 1);
@@ -55,6 +57,11 @@ TEST_F(ActionUrlVariables, AreFilledIn) {
         {"$code", "code:$mac;", "%24mac"},
         {"$code", "code:" + std::string(80, '1') + ';', std::string(63, '1')},
         {std::string(1020, 'x') + "$ip", "", std::string(1020, 'x') + "192"},
+        {"?h=$dest_ip:$dest_port&f=$floor&d=$hold_delay", "dest_ip:a b&c=d#e;dest_port:8?0;floor:1/2;hold_delay:$5;",
+         "?h=a%20b%26c%3Dd%23e:8%3F0&f=1%2F2&d=%245"},
+        {"$model/$firmware", "", "Door%20One%26x%3D1/1.2%2B3"},
+        {std::string(1021, 'x') + "$code" + "y", "code:/;", std::string(1021, 'x')},
+        {std::string(1020, 'x') + "$code", "code:a/;", std::string(1020, 'x') + "a"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseUrlParam(c.source, ACTION_URL_CARD, 0, c.extension).url, c.url) << c.source;
