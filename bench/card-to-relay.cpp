@@ -4,18 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 
 #include "common/Lock.h"
+#include "common/items/ActionUrl.h"
 #include "common/items/ActionUrls.h"
 #include "common/items/Lifts.h"
 #include "common/items/WebRelays.h"
 #include "common/messages/Management.h"
+#include "common/messages/Web.h"
 #include "doors/RelayControl.h"
 #include "management/ClientRecords.h"
 #include "platform/config/Users.h"
 #include "platform/device/SimulatedBoard.h"
+#include "platform/ipc/Datagram.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/Listener.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "support/HttpServer.h"
@@ -112,7 +117,34 @@ void KeepSendingLargeFiles(uint32_t id, const std::atomic<bool>& done, std::atom
     }
 }
 
-enum class Trouble { None, StalledPeers, Synchronisation, LargeUserFiles, LargeCardFiles };
+/// A caller of the web server that guesses passwords as fast as the socket takes them, each request padded to `size`.
+void KeepFloodingActionUris(size_t size, const std::atomic<bool>& done, std::atomic<int>& sent) {
+    std::string text = "action=OpenDoor&DoorNum=2&UserName=api&Password=wrong&Name=";
+    text.resize(size, 'x');
+    const IpcHeader header{MSG_W2P_ACTION_URI, 0, 0, static_cast<uint32_t>(text.size())};
+    std::string datagram(reinterpret_cast<const char*>(&header), sizeof header);
+    datagram += text;
+    const PeerAddress device(peer::kPhone);
+    const Descriptor sender(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    while (!done) {
+        if (sendto(sender.Get(), datagram.data(), datagram.size(), MSG_NOSIGNAL, device.Get(), device.Size()) >= 0)
+            ++sent;
+    }
+}
+
+/// The most memory that the process has held since the last call.
+double TakePeakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    double kilobytes = 0;
+    while (status >> word && word != "VmHWM:") {
+    }
+    status >> kilobytes;
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return kilobytes / 1024;
+}
+
+enum class Trouble { None, StalledPeers, Synchronisation, LargeUserFiles, LargeCardFiles, Flood8K, Flood64K };
 
 void CardToRelay(benchmark::State& state, Trouble trouble) {
     HttpServer server;
@@ -120,9 +152,13 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
     CWaitEvent opened;
     std::atomic<Duration> openedAt{};
 
+    TakePeakResidentMegabytes();
     RealTimeStation station;
     if (trouble == Trouble::StalledPeers)
         PointWebRelayAndLiftAt(server);
+    item::kHttpOpenEnabled.Set(1);
+    item::kHttpOpenUser.Set("api");
+    item::kHttpOpenPassword.Set("secret");
     station.Start();
     AddUsers(station);
     std::atomic<int> synchronisations = 0;
@@ -135,6 +171,14 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
         platform.Start("Platform", [&] { KeepSendingLargeFiles(MSG_D2P_ACCESS_CONTROL_INFO, done, files); });
     if (trouble == Trouble::LargeCardFiles)
         platform.Start("Platform", [&] { KeepSendingLargeFiles(MSG_D2P_RF_KEY_FILE, done, files); });
+    std::atomic<int> requests = 0;
+    std::atomic<int> answers = 0;
+    IpcListener webServer;
+    webServer.Start(peer::kWebServer, [&](const IpcMessage&) { ++answers; });
+    if (trouble == Trouble::Flood8K || trouble == Trouble::Flood64K) {
+        const size_t size = trouble == Trouble::Flood8K ? 8 * 1024 : kIpcMaxData;
+        platform.Start("Caller", [&, size] { KeepFloodingActionUris(size, done, requests); });
+    }
     board::SetObserver([&](board::Part part, int, int level) {
         if (part == board::Part::Relay && level == 1) {
             openedAt = Clock::Uptime();
@@ -161,6 +205,10 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
     }
     board::SetObserver(nullptr);
     done = true;
+    platform.Stop();
+    state.counters["peak_resident_mb"] = TakePeakResidentMegabytes();
+    state.counters["requests"] = requests.load();
+    state.counters["answers"] = answers.load();
     if (!milliseconds.empty())
         Report(state, milliseconds);
     state.counters["synchronisations"] = synchronisations.load();
@@ -177,5 +225,7 @@ BENCHMARK_CAPTURE(CardToRelay, StalledWebRelayAndLift, Trouble::StalledPeers)->A
 BENCHMARK_CAPTURE(CardToRelay, DuringSynchronisation, Trouble::Synchronisation)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, DuringLargestUserFiles, Trouble::LargeUserFiles)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, DuringLargestCardFiles, Trouble::LargeCardFiles)->Apply(TimeSwipes);
+BENCHMARK_CAPTURE(CardToRelay, FloodOf8KBActionUris, Trouble::Flood8K)->Apply(TimeSwipes);
+BENCHMARK_CAPTURE(CardToRelay, FloodOf64KBActionUris, Trouble::Flood64K)->Apply(TimeSwipes);
 
 }  // namespace

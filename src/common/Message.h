@@ -36,6 +36,10 @@ inline constexpr uint32_t MSG_TIMER = 0x30000;     ///< wParam: `kBaseTick`, or 
 inline constexpr uint32_t kBaseTick = 0;
 inline constexpr int kTicksPerSecond = 5;
 
+/// How many messages of other processes may wait for the loop. Beyond that, the thread that receives them waits for
+/// room, their socket fills and their sends fail, so that a card waits behind a few dozen of them, never a flood.
+inline constexpr int kMaxPeerMessages = 32;
+
 /// The shape of the callbacks through which components send messages.
 using MessageHandler = int (*)(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len);
 

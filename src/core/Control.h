@@ -55,7 +55,11 @@ public:
     int AddMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len);
 
     /// `AddMsg` for what other processes send. It refuses, with -1, a message whose data would be read as pointers.
+    /// While the loop or the work that their messages asked for lags behind, it waits until there is room.
     int AddExternalMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len);
+
+    /// Called by a worker that has finished a job that another process asked for, so that the next may come in.
+    void OnPeerWorkDone();
 
     /// The loop. It returns after the pass in which the host's quit flag is set or its worker is asked to stop.
     void Run();
@@ -100,12 +104,19 @@ private:
     void AnnounceSetupCompleted();
 
     bool CheckDuplicatedMsg(const MESSAGE_T& message) const { return m_queue.Repeats(message); }
+    int Queue(MESSAGE_T message, const void* data, int len);
+    bool HasPeerRoom() const;
+    bool WaitForPeerRoom();
+    /// Lets the next message of another process in, and logs the end of a wait once all of theirs are done.
+    void NotePeerRoom();
 
     CLock m_lock;
     CWaitEvent m_waitEvent;
     MessageQueue m_queue;
     bool m_isIdle = true;
     Condition m_becameIdle;
+    Condition m_peerRoom;
+    int m_heldBackPeerMessages = 0;  ///< Since the last time that none of theirs was waiting.
     std::atomic<int> m_loopThread = 0;
     bool m_bSetupCompleted = false;
 };

@@ -97,7 +97,7 @@ int CControl::AddExternalMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, con
         kt_log_err("[%s-%s-%d] msg %#x: its data is not accepted from another process", KT_HERE, msg);
         return -1;
     }
-    return AddMsg(msg, wParam, lParam, data, len);
+    return Queue({.nMsg = msg, .wParam = wParam, .lParam = lParam, .fromPeer = true}, data, len);
 }
 
 int CControl::OnMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, void* data, int len) {

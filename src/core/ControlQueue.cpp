@@ -4,6 +4,7 @@
 #include "common/Message.h"
 #include "core/Control.h"
 #include "doors/WebRelayControl.h"
+#include "events/ActionURIControl.h"
 #include "platform/util/Log.h"
 #include "platform/util/Worker.h"
 
@@ -16,12 +17,17 @@ int PostToLoop(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data,
 }
 
 int CControl::AddMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
+    return Queue({msg, wParam, lParam}, data, len);
+}
+
+int CControl::Queue(MESSAGE_T message, const void* data, int len) {
     try {
-        MESSAGE_T message{msg, wParam, lParam};
         if (const auto* bytes = static_cast<const char*>(data); bytes && len > 0)
             message.data.assign(bytes, bytes + len);
 
         const AutoLock lock(m_lock);
+        if (message.fromPeer && !WaitForPeerRoom())
+            return -1;
         if (CheckDuplicatedMsg(message))
             kt_log_debug("Drop duplicated msg 0");
         else
@@ -50,13 +56,45 @@ int CControl::ProcessMsg() {
     return 0;
 }
 
+bool CControl::HasPeerRoom() const {
+    return m_queue.PeerMessages() < kMaxPeerMessages && !GetActionURIControlInstance()->IsBacklogged();
+}
+
+bool CControl::WaitForPeerRoom() {
+    if (HasPeerRoom())
+        return true;
+    if (IsLoopThread())
+        return false;
+    if (m_heldBackPeerMessages++ == 0)
+        kt_log_warn("[%s-%s-%d] messages from other processes wait: %d for the loop, %zu commands for their worker",
+                    KT_HERE, m_queue.PeerMessages(), GetActionURIControlInstance()->Waiting());
+    return m_peerRoom.Wait(m_lock, [this] { return HasPeerRoom(); });
+}
+
+void CControl::OnPeerWorkDone() {
+    const AutoLock lock(m_lock);
+    NotePeerRoom();
+}
+
+void CControl::NotePeerRoom() {
+    m_peerRoom.NotifyAll();
+    // The loop must be idle too: a command on its way to the worker is no longer a message of theirs.
+    if (m_heldBackPeerMessages == 0 || !m_isIdle || GetActionURIControlInstance()->Waiting() > 0)
+        return;
+    kt_log_warn("[%s-%s-%d] messages from other processes flow again; %d had to wait", KT_HERE, m_heldBackPeerMessages);
+    m_heldBackPeerMessages = 0;
+}
+
 std::optional<MESSAGE_T> CControl::TakeMsg() {
     const AutoLock lock(m_lock);
     auto message = m_queue.Pop();
+    if (message && message->fromPeer)
+        m_peerRoom.NotifyAll();
     if (!message) {
         ResetWaitEvent();
         m_isIdle = true;
         m_becameIdle.NotifyAll();
+        NotePeerRoom();
     }
     return message;
 }

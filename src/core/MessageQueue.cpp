@@ -39,6 +39,7 @@ void MessageQueue::Push(MESSAGE_T message) {
     }
     m_messages.push_back(std::move(message));
     m_keyMessages += isKey ? 1 : 0;
+    m_peerMessages += m_messages.back().fromPeer ? 1 : 0;
     m_holdsBaseTick = m_holdsBaseTick || isBaseTick;
 }
 
@@ -51,6 +52,7 @@ std::optional<MESSAGE_T> MessageQueue::Pop() {
         --m_keyMessages;
     if (IsBaseTick(message))
         m_holdsBaseTick = false;
+    m_peerMessages -= message.fromPeer ? 1 : 0;
     return message;
 }
 

@@ -11,6 +11,7 @@ struct MESSAGE_T {
     uint32_t wParam = 0;
     uint32_t lParam = 0;
     std::vector<char> data;
+    bool fromPeer = false;  ///< Sent by another process.
 
     void* Data() { return data.empty() ? nullptr : data.data(); }
     int Length() const { return static_cast<int>(data.size()); }
@@ -29,8 +30,12 @@ public:
     /// Whether this is a busy-lamp-field notification that says the same as a waiting one.
     bool Repeats(const MESSAGE_T& message) const;
 
+    /// How many of the waiting messages came from other processes.
+    int PeerMessages() const { return m_peerMessages; }
+
 private:
     std::deque<MESSAGE_T> m_messages;
     int m_keyMessages = 0;
+    int m_peerMessages = 0;
     bool m_holdsBaseTick = false;
 };

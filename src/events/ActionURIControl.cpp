@@ -1,8 +1,10 @@
 #include "events/ActionURIControl.h"
 
 #include "common/messages/Web.h"
+#include "core/Control.h"
 #include "events/ActionUriCommands.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/NoWait.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -35,12 +37,22 @@ int CActionURIControl::Init() {
 }
 
 int CActionURIControl::AddActionURI(std::string uri) {
-    return m_queue.Push(std::move(uri)) ? 0 : -1;
+    if (m_queue.Push(std::move(uri)))
+        return 0;
+    kt_log_err("[%s-%s-%d] %zu commands wait: this one is refused", KT_HERE, kCapacity);
+    const IpcNoWait noWait;  // On the loop, which a stuck web server must not hold up.
+    ipc_send(peer::kWebServer, MSG_P2W_ACTION_URI_RESULT, static_cast<uint32_t>(ActionUriResult::Refused), 0);
+    return -1;
 }
 
 void CActionURIControl::StartProcessActionURI() {
-    while (const std::optional<std::string> uri = m_queue.Pop())
+    while (const std::optional<std::string> uri = m_queue.Pop()) {
+        CControl::GetInstance()->OnPeerWorkDone();
+        const Duration due = Clock::Uptime() + kCommandSpacing;
         ProcessActionURI(*uri);
+        if (!Worker::SleepUntil(due))
+            return;
+    }
 }
 
 int CActionURIControl::ProcessActionURI(std::string_view uri) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/Message.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/WorkQueue.h"
 
@@ -26,7 +27,13 @@ enum class ActionUriResult : int {
 class CActionURIControl : public Singleton<CActionURIControl> {
 public:
     int Init();
+    /// Refuses the command at once, with -1 to the web server, when even the messages that had been let in before
+    /// the backlog was seen find the queue full.
     int AddActionURI(std::string uri);
+
+    /// While true, the loop takes no more messages from other processes, so that the web server's sends fail.
+    bool IsBacklogged() const { return Waiting() >= kBacklog; }
+    size_t Waiting() const { return m_queue.Size(); }
 
     /// Runs one command on the calling thread.
     static ActionUriResult OnProcessActionURI(std::string_view uri);
@@ -35,7 +42,17 @@ private:
     void StartProcessActionURI();
     static int ProcessActionURI(std::string_view uri);
 
-    WorkQueue<std::string> m_queue;
+    /// Commands that may wait for the worker before other processes are held back, and those that may have been let
+    /// in meanwhile: one for each of their messages that the loop may hold, and for each that it has passed on to
+    /// itself and not yet handled.
+    static constexpr size_t kBacklog = 32;
+    static constexpr size_t kCapacity = kBacklog + 2 * kMaxPeerMessages;
+    /// The least time between two commands. Each refused opening leaves a record, an activity and an event on the
+    /// loop, and a guess at the password should cost a caller time: 50 commands a second are more than a web server's
+    /// users ask for, and little for the loop.
+    static constexpr Duration kCommandSpacing = 20ms;
+
+    WorkQueue<std::string> m_queue{kCapacity};
     Worker m_thread;
 };
 

@@ -3,6 +3,7 @@
 #include "common/items/Relays.h"
 #include "common/messages/Web.h"
 #include "common/records/Access.h"
+#include "core/Control.h"
 #include "events/ActionURIControl.h"
 #include "events/ActionUriQuery.h"
 #include "events/DoorHistoryControl.h"
@@ -127,6 +128,38 @@ TEST_F(ActionUri, TheLastValueOfARepeatedKeyDecides) {
     for (const auto& [keys, result] : cases)
         EXPECT_EQ(Ask(std::string("action=OpenDoor&DoorNum=3&") + keys), result) << keys;
     EXPECT_EQ(MovedRelays(), "23");
+}
+
+// The caller waits at the socket once two short queues are full, so that memory stays bounded and cards go first.
+TEST_F(ActionUri, AFloodOfCommandsWaitsInShortQueuesAndHoldsUpNoCard) {
+    AddUser({.id = "P1", .card = "00123456", .relays = "1"});
+    constexpr int kFlood = 300;
+    std::atomic<int> taken = 0;
+    Worker caller;
+    caller.Start("Caller", [&] {
+        const std::string query = "action=OpenDoor&DoorNum=2&UserName=api&Password=wrong";
+        while (taken < kFlood && CControl::GetInstance()->AddExternalMsg(MSG_W2P_ACTION_URI, 0, 0, query.data(),
+                                                                         static_cast<int>(query.size())) == 0)
+            ++taken;
+    });
+    Settle();
+    // The loop holds theirs and what it passed on to itself; the worker, what those become and the command in hand.
+    EXPECT_LE(taken, 2 * kMaxPeerMessages + (32 + 2 * kMaxPeerMessages) + 1);
+    EXPECT_THAT(LogLines("messages from other processes wait"), SizeIs(1));
+
+    Swipe('A', "123456");
+    Advance(110ms);
+    EXPECT_EQ(MovedRelays(), "1");
+    EXPECT_LT(taken, kFlood);
+    Advance(7s);
+    EXPECT_EQ(taken, kFlood);
+    caller.Join();
+    const std::vector<SentMessage> answers = Sent(peer::kWebServer, MSG_P2W_ACTION_URI_RESULT);
+    ASSERT_THAT(answers, SizeIs(kFlood));
+    EXPECT_TRUE(std::ranges::all_of(answers, [](const SentMessage& answer) { return answer.wParam == -1u; }));
+    EXPECT_THAT(LogLines("messages from other processes "), SizeIs(2)) << "one line as it begins, one as it ends";
+    EXPECT_TRUE(Logged("flow again"));
+    EXPECT_FALSE(Logged("this one is refused"));
 }
 
 TEST_F(ActionUri, AntiPassbackLetsAPersonInOnceAndOutOnce) {
