@@ -58,8 +58,15 @@ std::optional<DirectoryPage> ReadDirectoryPage(std::string_view file) {
     // The root and the element around the entries are named after the kind of directory.
     const pugi::xml_node root = document.document_element();
     DirectoryPage page{.total = ToInt(root.child_value("totalAvailableRecords"))};
-    for (const pugi::xpath_node& entry :
-         root.select_nodes(".//*[self::directoryDetails or self::commonPhoneEntry or self::entry]"))
+    const pugi::xpath_node_set entries =
+        root.select_nodes(".//*[self::directoryDetails or self::commonPhoneEntry or self::entry]");
+    for (const pugi::xpath_node& entry : entries) {
+        if (std::ssize(page.contacts) == kDirectoryPageEntries) {
+            kt_log_warn("[%s-%s-%d] %s has %zu entries: the first %d, which were asked for, are kept", KT_HERE,
+                        std::string(file).c_str(), entries.size(), kDirectoryPageEntries);
+            break;
+        }
         page.contacts.push_back(ReadDirectoryEntry(entry.node()));
+    }
     return page;
 }

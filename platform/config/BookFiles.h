@@ -10,6 +10,10 @@
 /// A faulty contact is left out. The ids count from 1.
 std::optional<ContactList> ReadRemoteBook(std::string_view file);
 
+/// The entries that the device asks a directory for at a time. More in one page are left out, since the next page
+/// starts after what was asked for.
+inline constexpr int kDirectoryPageEntries = 50;
+
 struct DirectoryPage {
     ContactList contacts;
     int total = 0;  ///< Of the whole directory; 0 when the server does not say.

@@ -5,14 +5,13 @@
 #include "callfeatures/RemoteBookQueries.h"
 #include "common/DataIds.h"
 #include "common/items/RemoteBooks.h"
+#include "platform/config/BookFiles.h"
 #include "platform/download/Transfer.h"
 #include "platform/util/Text.h"
 #include "platform/util/Time.h"
 #include "settings/DownloadTask.h"
 
 namespace {
-
-constexpr int kContactsPerPage = 50;
 
 bool IsDirectory(int64_t directory) {
     return directory >= 0 && directory < kBroadsoftDirectoryCount;
@@ -34,7 +33,7 @@ std::string BuildBroadSoftUrl(int directory, int parsed) {
     const char* version = name == "GroupCommon" || name == "EnterpriseCommon" ? "v2.0" : "v1.0";
     url += Format("com.broadsoft.xsi-actions/%s/user/%s/directories/%s", version,
                   item::kDirectoryUsers[directory].Get().c_str(), name.c_str());
-    return parsed > 0 ? url + Format("?start=%d&results=%d", parsed + 1, kContactsPerPage) : url;
+    return parsed > 0 ? url + Format("?start=%d&results=%d", parsed + 1, kDirectoryPageEntries) : url;
 }
 
 /// A login goes only with a URL that leads to its own directory.

@@ -291,11 +291,21 @@ protected:
                             R"(<Contact Name="Sly" Office="301" Ring="../x"/><Contact Office="302"/></PhoneBook>)"};
         if (request.target.ends_with("/Group"))
             return {.body = ReadProjectFile("examples/directory-page.xml")};
+        if (request.target.find("/Huge") != std::string::npos)
+            return {.body = OverfullPage()};
         if (request.target.ends_with("/Group?start=3&results=50"))
             return {.body =
                         "<Group><totalAvailableRecords>3</totalAvailableRecords>"
                         "<entry><name>Cy</name><number>203</number></entry></Group>"};
         return {.body = "<cut"};
+    }
+
+    /// Far more entries than the 50 asked for, of a directory that never ends.
+    static std::string OverfullPage() {
+        std::string page = "<Huge><totalAvailableRecords>1000000</totalAvailableRecords>";
+        for (int entry = 0; entry < 120; ++entry)
+            page += Format("<entry><name>N%d</name><number>9%03d</number></entry>", entry, entry);
+        return page + "</Huge>";
     }
 
     void SetDirectory(int directory, std::string_view name) {
@@ -375,6 +385,19 @@ TEST_F(Callers, DirectoriesAreFetchedPageByPageWithTheirLogin) {
     EXPECT_THAT(LogLines("secret"), IsEmpty());
     Set(item::kBroadsoftRefreshEnable, 0);
     EXPECT_THAT(NumbersBeginning("20"), IsEmpty());
+}
+
+TEST_F(Callers, ADirectoryIsHeldOnlyToTheEntriesAskedFor) {
+    SetDirectory(3, "Huge");
+    Announce(section::kBroadsoftPhonebook);
+    const CContactControl& control = *CContactControl::GetInstance();
+    ASSERT_TRUE(Until([&] { return !control.BSFTContactUpdateGoing(3); }));
+    const std::vector<HttpRequest> requests = m_server.Requests();
+    ASSERT_THAT(requests, SizeIs(20));
+    EXPECT_THAT(requests[1].target, testing::EndsWith("/Huge?start=51&results=50"));
+    EXPECT_THAT(NumbersBeginning("9"), SizeIs(20 * 50));
+    EXPECT_THAT(NumbersBeginning("90"), SizeIs(20 * 50)) << "the first 50 of each page";
+    EXPECT_THAT(LogLines("120 entries: the first 50"), SizeIs(20));
 }
 
 TEST_F(Callers, AScreenPagesThroughADirectory) {
