@@ -40,12 +40,15 @@ std::optional<ContactList> ReadRemoteBook(std::string_view file) {
     if (!root)
         return std::nullopt;
     ContactList contacts;
-    for (const pugi::xml_node element : root.children("Contact")) {
+    const auto elements = root.children("Contact");
+    contacts.reserve(std::distance(elements.begin(), elements.end()));
+    for (const pugi::xml_node element : elements) {
         if (std::optional<CONTACT_DATA_T> contact = ReadContact(element)) {
             contact->nID = static_cast<int32_t>(contacts.size() + 1);
             contacts.push_back(*contact);
         }
     }
+    contacts.shrink_to_fit();
     return contacts;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "platform/config/BookFiles.h"
@@ -14,39 +15,46 @@ namespace {
 
 using Position = BROADSOFT_CONTACT_PARSE_POSITION_T;
 
-/// Contacts, found by the beginning of any of their numbers.
+using SharedContacts = std::shared_ptr<const ContactList>;
+
+/// Contacts, found by the beginning of any of their numbers. It shares the lists that it is given, rather than copy
+/// them, so that a book costs its contacts once.
 class NumberIndex {
 public:
     NumberIndex() = default;
-    explicit NumberIndex(const ContactList& contacts) { Add(contacts); }
+    explicit NumberIndex(SharedContacts contacts) { Add(std::move(contacts)); }
 
-    void Add(const ContactList& contacts) {
-        for (const CONTACT_DATA_T& contact : contacts) {
-            for (const auto& number : contact.szNumber) {
+    void Add(SharedContacts contacts) {
+        if (!contacts)
+            return;
+        for (size_t index = 0; index < contacts->size(); ++index) {
+            for (const auto& number : (*contacts)[index].szNumber) {
                 if (!TextOf(number).empty())
-                    m_places.emplace(TextOf(number), m_contacts.size());
+                    m_places.emplace(TextOf(number), Place{m_lists.size(), index});
             }
-            m_contacts.push_back(contact);
         }
+        m_lists.push_back(std::move(contacts));
     }
 
     /// Appends each contact once, in the order in which they were added.
     void Find(std::string_view prefix, ContactList& found) const {
-        std::set<size_t> places;
+        std::set<Place> places;
         for (auto it = m_places.lower_bound(prefix); it != m_places.end() && it->first.starts_with(prefix); ++it)
             places.insert(it->second);
-        for (const size_t place : places)
-            found.push_back(m_contacts[place]);
+        for (const auto& [list, index] : places)
+            found.push_back((*m_lists[list])[index]);
     }
 
 private:
-    ContactList m_contacts;
-    std::multimap<std::string, size_t, std::less<>> m_places;
+    using Place = std::pair<size_t, size_t>;  ///< The list, and the contact in it.
+
+    std::vector<SharedContacts> m_lists;
+    std::multimap<std::string, Place, std::less<>> m_places;
 };
 
 struct RemoteBook {
     std::string file;
-    ContactList contacts;
+    SharedContacts contacts = std::make_shared<const ContactList>();
 };
 
 struct Books : Singleton<Books> {
@@ -108,8 +116,8 @@ ContactList cfg_get_remote_contact_summary(std::string_view file) {
     Loaded().selected = cfg_get_remote_book_id(file);
     RemoteBook& book = Loaded().remote[Loaded().selected];
     if (book.file != file || FileExists(file))
-        book = {std::string(file), ReadRemoteBook(file).value_or(ContactList{})};
-    return book.contacts;
+        book = {std::string(file), std::make_shared<const ContactList>(ReadRemoteBook(file).value_or(ContactList{}))};
+    return *book.contacts;
 }
 
 int cfg_destory_remote_conatct_list(std::string_view file) {
@@ -131,11 +139,11 @@ int cfg_set_remote_contact_summary_clone_id(int book) {
 }
 
 ContactList cfg_search_remote_contact_info(std::string_view text) {
-    return Mentioning(Loaded().remote[Loaded().selected].contacts, text);
+    return Mentioning(*Loaded().remote[Loaded().selected].contacts, text);
 }
 
 int cfg_get_remote_contact_data(int id, CONTACT_DATA_T& contact) {
-    return CopyAt(Loaded().remote[Loaded().selected].contacts, int64_t{id} - 1, contact);
+    return CopyAt(*Loaded().remote[Loaded().selected].contacts, int64_t{id} - 1, contact);
 }
 
 ContactList cfg_get_broadsoft_contact_summary(std::string_view file) {
@@ -169,10 +177,10 @@ int cfg_destory_broadsoft_conatct_list() {
 }
 
 int cfg_append_broadsoft_simple_contact_summary(int directory, std::string_view file, Position& position) {
-    const std::optional<ContactList> page = IsDirectory(directory) ? TakePage(file, position) : std::nullopt;
+    std::optional<ContactList> page = IsDirectory(directory) ? TakePage(file, position) : std::nullopt;
     if (!page)
         return 0;
-    Loaded().directories[directory].Add(*page);
+    Loaded().directories[directory].Add(std::make_shared<const ContactList>(std::move(*page)));
     return 1;
 }
 
@@ -184,7 +192,7 @@ int cfg_destory_broadsoft_simple_conatct_list(int directory) {
 }
 
 int CfgTrieReloadLocalBookInfo() {
-    Loaded().localIndex = NumberIndex(cfg_get_contact_summary(kAllContacts));
+    Loaded().localIndex = NumberIndex(std::make_shared<const ContactList>(cfg_get_contact_summary(kAllContacts)));
     return 0;
 }
 
