@@ -124,7 +124,10 @@ void SMTPControl::Add(std::string_view picturePath, int eventMask, int account) 
     const bool byMask = account != kFirstAccountOnly && account != kSecondAccountOnly;
     for (int index = 0; index < kAccounts; ++index)
         job.sendWith[index] = byMask ? (AccountAt(index).eventMask & eventMask) != 0 : account == index + 1;
-    m_jobs.Add(std::move(job));
+    if (m_jobs.Add(std::move(job)))
+        m_refusing = false;
+    else if (!m_refusing.exchange(true))
+        kt_log_err("[%s-%s-%d] %zu mails wait: more are dropped until one has gone", KT_HERE, kMaxQueued);
 }
 
 Account SMTPControl::AccountAt(int index) const {

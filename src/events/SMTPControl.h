@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -50,7 +51,10 @@ private:
 
     mutable CLock m_lock;
     std::array<Account, kAccounts> m_accounts;
-    JobThread<EmailData> m_jobs;
+    /// Mails that may wait; beyond that a request is dropped, with one log line until one is taken again.
+    static constexpr size_t kMaxQueued = 20;
+    JobThread<EmailData> m_jobs{kMaxQueued};
+    std::atomic<bool> m_refusing = false;
 };
 
 inline SMTPControl* GetSMTPControl() {

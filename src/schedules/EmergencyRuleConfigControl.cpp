@@ -115,9 +115,17 @@ int CEmergencyRuleConfigControl::OnCloudEmergencyScenarioSync(const DCLIENT_EMER
 }
 
 int CEmergencyRuleConfigControl::EnqueueEmergencyTask(Task task) {
-    if (m_thread.IsRunning() && m_tasks.Push(std::move(task)))
+    if (!m_thread.IsRunning()) {
+        kt_log_err("[%s-%s-%d] emergency task thread not running", KT_HERE);
+        return -1;
+    }
+    if (m_tasks.Push(std::move(task))) {
+        m_refusing = false;
         return 0;
-    kt_log_err("[%s-%s-%d] emergency task thread not running", KT_HERE);
+    }
+    if (!m_refusing.exchange(true))
+        kt_log_err("[%s-%s-%d] %zu emergency tasks wait: more are refused until one is taken", KT_HERE,
+                   kMaxWaitingTasks);
     return -1;
 }
 

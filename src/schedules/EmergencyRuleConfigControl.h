@@ -78,7 +78,10 @@ private:
     CLock m_scenarioLock;
     CLock m_recentLock;
     std::vector<EMERGENCY_EVENT_DEDUP_CACHE_T> m_recent;
-    WorkQueue<EMERGENCY_SCENARIO_TASK_T> m_tasks;
+    /// Tasks that may wait; beyond that a task is refused, with one log line until one is taken again.
+    static constexpr size_t kMaxWaitingTasks = 100;
+    WorkQueue<EMERGENCY_SCENARIO_TASK_T> m_tasks{kMaxWaitingTasks};
+    std::atomic<bool> m_refusing = false;
     Worker m_thread;
 };
 
