@@ -515,6 +515,18 @@ TEST_F(Relay, ADoorThatTwoCloudEmergenciesHoldStaysOpenUntilTheLastOfThemEnds) {
     }
 }
 
+TEST_F(Relay, AnEmergencyHoldsTheDoorsThatItsCloseLeftOutUntilACloseListsThem) {
+    Emergency(true, "12", 0, "E5");
+    Emergency(false, "1", 0, "E5");
+    EXPECT_FALSE(IsUnlocked(kA));
+    EXPECT_TRUE(IsUnlocked(kB));
+    EXPECT_TRUE(Relays().IsInCloudEmergency());
+    EXPECT_EQ(Relays().TrigByLocalEmergency(true), -1) << "local emergencies stay shut out";
+    Emergency(false, "2", 0, "E5");
+    EXPECT_FALSE(IsUnlocked(kB));
+    EXPECT_FALSE(Relays().IsInCloudEmergency());
+}
+
 TEST_F(Relay, ACloseOfAnEventThatNoneHasShutsTheDoorsThatItLists) {
     Emergency(true, "12", 0, "flood");
     Emergency(true, "2", 0, "fire");
