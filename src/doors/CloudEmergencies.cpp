@@ -10,11 +10,10 @@ void CloudEmergencies::Begin(std::string_view eventId, std::string_view doors, s
 }
 
 void CloudEmergencies::End(std::string_view eventId, std::string_view doors) {
-    if (const auto found = m_emergencies.find(eventId); found != m_emergencies.end()) {
-        m_emergencies.erase(found);
-        return;
-    }
+    const bool known = m_emergencies.contains(eventId);
     for (auto& [id, emergency] : m_emergencies) {
+        if (known && id != eventId)
+            continue;
         for (int relay = 0; relay < kRelayCount; ++relay)
             emergency.doors[relay] = emergency.doors[relay] && !ListsRelay(doors, relay);
     }

@@ -10,8 +10,8 @@
 #include "platform/util/Clock.h"
 
 /// The emergencies that the management platform has under way, each by its event id, with the doors that it holds.
-/// One ends by its own close, or by itself when its time limit has run out; the others stand, and a door stays held
-/// while any of them holds it.
+/// A close lets go of the doors that it lists, and one ends when it holds no door any more, or by itself when its
+/// time limit has run out; the others stand, and a door stays held while any of them holds it.
 ///
 /// It has no lock: the relay mutex guards it.
 class CloudEmergencies {
@@ -19,7 +19,8 @@ public:
     /// `end` is the uptime at which it ends by itself; none lasts until its close. A second one of an id adds its
     /// doors to the first's and sets the end of them all.
     void Begin(std::string_view eventId, std::string_view doors, std::optional<Duration> end);
-    /// A close of an id that none has lets go of the listed doors in all of them, and ends those left holding none.
+    /// Lets go of the listed doors in the one of this id, or in all of them when none has it, and ends those left
+    /// holding none.
     void End(std::string_view eventId, std::string_view doors);
     /// True when one has run out.
     bool EndExpired(Duration now);

@@ -12,6 +12,7 @@
 #include "common/messages/Management.h"
 #include "doors/DoorLock.h"
 #include "doors/InputControl.h"
+#include "doors/MediaControl.h"
 #include "doors/Periodic.h"
 #include "doors/RelayControl.h"
 #include "events/ActivityControl.h"
@@ -80,8 +81,8 @@ void CInterlockControl::CheckRelayIsOpenInterlock(USER_DATA_T* user, OPEN_DOOR_T
     std::string relays(TextOf(user->ScheduleRelay));
     for (int relay = 0; relay < kDoorRelayCount; ++relay) {
         if (IsRelayNeedInterlock(relay) && std::erase(relays, RelayDigit(relay)) > 0)
-            CheckInterlockByServer(relay, {UserControl::DeepCopyUserData(user), openType, channel, apbMode, fromWiegand,
-                                           isTempKey, isPlate, reader, keyChannel, std::string(code)});
+            CheckInterlockByServer(relay, {relay, UserControl::DeepCopyUserData(user), openType, channel, apbMode,
+                                           fromWiegand, isTempKey, isPlate, reader, keyChannel, std::string(code)});
     }
     CopyText(user->ScheduleRelay, relays);
 }
@@ -111,6 +112,10 @@ int CInterlockControl::CheckHTTPRelayOpenDoorInterlock(int relay, std::string_vi
     return AskIfNeeded("http", relay,
                        HttpOpening{relay, std::string(name), std::string(perId), std::string(code), historyKind,
                                    apbMode, userId, currentArea});
+}
+
+int CInterlockControl::CheckRelayOpenInterlock(int relay, std::function<void(bool allowed)> finish) {
+    return AskIfNeeded("own", relay, OwnOpening{std::move(finish)});
 }
 
 int CInterlockControl::AskIfNeeded(const char* kind, int relay, Opening opening) {
@@ -187,7 +192,10 @@ void CInterlockControl::Finish(const Backup& backup, bool allowed) {
                backup.opening);
 }
 
+// The door may have been locked down while the platform decided. The local interlock is asked again by what follows.
 void CInterlockControl::NotifyAuthSucc(const Credential& credential) {
+    if (credential.user->LockDownByPass != 1 && GetRelayControl()->IsRelayLockDown(credential.relay))
+        return NotifyAuthFailed(credential, AccessFailure::LockDown);
     if (IsKeyPath(credential.openType))
         GetPrivateKeyControl()->OnCheckSucc(*credential.user, credential.keyChannel, credential.isTempKey,
                                             credential.isPlate, credential.reader, {}, OPEN_DOOR_TYPE_E::None);
@@ -197,21 +205,25 @@ void CInterlockControl::NotifyAuthSucc(const Credential& credential) {
                                                          credential.code);
 }
 
-void CInterlockControl::NotifyAuthFailed(const Credential& credential) {
+void CInterlockControl::NotifyAuthFailed(const Credential& credential, AccessFailure failure) {
     USER_DATA_T& user = *credential.user;
+    const bool byServer = failure == AccessFailure::RelayInterlock;
     if (IsKeyPath(credential.openType)) {
         const ICKeyControl& keys = *GetPrivateKeyControl();
-        user.CheckResult = kRefusedByServerInterlock;
+        if (byServer)
+            user.CheckResult = kRefusedByServerInterlock;
+        else
+            GetMediaControl()->PlayLockDownAlarm(true);
         keys.OnFailed(user, credential.isTempKey, credential.isPlate, credential.reader, user.ScheduleRelay, true,
-                      AccessFailure::RelayInterlock, OPEN_DOOR_TYPE_E::None);
-        keys.AddICKeyFailedHistory(user, credential.keyChannel, credential.isPlate, credential.reader,
-                                   AccessFailure::RelayInterlock, 0, OPEN_DOOR_TYPE_E::None);
+                      failure, OPEN_DOOR_TYPE_E::None);
+        keys.AddICKeyFailedHistory(user, credential.keyChannel, credential.isPlate, credential.reader, failure, 0,
+                                   OPEN_DOOR_TYPE_E::None);
         return;
     }
     CopyText(user.RefusedRelay, user.ScheduleRelay);
     GetAuthenticationControl()->OnAuthenticationFailed(
-        &user, credential.openType, credential.channel, kRefusedByServerInterlock, credential.reader, false,
-        FailureReport::ServerInterlock, AccessFailure::RelayInterlock, 0, credential.code);
+        &user, credential.openType, credential.channel, byServer ? kRefusedByServerInterlock : credential.apbMode,
+        credential.reader, !byServer, FailureReport::ServerInterlock, failure, 0, credential.code);
 }
 
 void CInterlockControl::NotifyAuthSucc(const ApiOrder& api) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,13 +40,18 @@ public:
     int CheckHTTPRelayOpenDoorInterlock(int relay, std::string_view name, std::string_view perId, std::string_view code,
                                         OPEN_DOOR_TYPE_E historyKind, int apbMode, int userId, int currentArea);
 
+    /// A way in that keeps its own records asks for this relay; `finish` is called with the platform's verdict, on the
+    /// control thread or the interlock's own, and checks again whatever may have changed while it waited.
+    int CheckRelayOpenInterlock(int relay, std::function<void(bool allowed)> finish);
+
     /// The platform's answer. Returns 0, or -1 when no request waits for it.
     int InterlockVerifyRes(const DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_ACK_T* ack);
 
 private:
     // What it takes to finish each kind of opening.
     struct Credential {
-        UserList user;  ///< Lists only the relay that was asked for.
+        int relay;
+        UserList user;  ///< Lists only that relay.
         OPEN_DOOR_TYPE_E openType;
         int channel;
         int apbMode;
@@ -75,7 +81,10 @@ private:
         int currentArea;
     };
     using DtmfOpening = CRelayControl::DtmfOpening;
-    using Opening = std::variant<Credential, ApiOrder, InputOpening, HttpOpening, DtmfOpening>;
+    struct OwnOpening {
+        std::function<void(bool allowed)> finish;
+    };
+    using Opening = std::variant<Credential, ApiOrder, InputOpening, HttpOpening, DtmfOpening, OwnOpening>;
 
     struct DCLIENT_REQUEST_INTERLOCK_BACKUP_T {
         DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_T request;
@@ -99,11 +108,13 @@ private:
     static void NotifyAuthSucc(const InputOpening& opening);
     static void NotifyAuthSucc(const HttpOpening& opening);
     static void NotifyAuthSucc(const DtmfOpening& opening);
-    static void NotifyAuthFailed(const Credential& credential);
+    static void NotifyAuthFailed(const Credential& credential, AccessFailure failure = AccessFailure::RelayInterlock);
     static void NotifyAuthFailed(const ApiOrder& api);
     static void NotifyAuthFailed(const InputOpening& opening);
     static void NotifyAuthFailed(const HttpOpening& opening);
     static void NotifyAuthFailed(const DtmfOpening& opening);
+    static void NotifyAuthSucc(const OwnOpening& opening) { opening.finish(true); }
+    static void NotifyAuthFailed(const OwnOpening& opening) { opening.finish(false); }
     static void AddInterlockDoorHistory(const HttpOpening& opening, int reason, AccessFailure failure);
 
     std::atomic<unsigned> m_interlocked = 0;  ///< A bit for each relay.

@@ -39,7 +39,7 @@ const char* ReasonNotToRelock(const CRelayControl& relays, int relay) {
     const DoorMode mode = relays.GetDoorStatusMode(relay);
     if (!relays.GetRelayDataStatus(relay))
         return "it is not open";
-    if (relays.IsRelayHoldOpen(relay))
+    if (!relays.MayShut(relay, DoorShutting::RelockWhenDoorClosed))
         return "it is held open";
     if (relays.GetRelayMode(relay) == kRelayBistable)
         return "it is bistable";
@@ -142,7 +142,7 @@ void CRelayControl::CloseRelay(int index) {
     const bool isClosedBistableDoor = relay.IsDoor() && relay.IsBistable() && !relay.IsLatched();
     if (!relay.IsDoor() && relay.settings.usage != kRelayPlainOutput)
         LogDisabledOutput(index);
-    else if (relay.GetType() == RelayType::Timed && !isClosedBistableDoor)
+    else if (MayEnd(DoorShutting::InputClose, relay.GetType()) && !isClosedBistableDoor)
         relay.Close();
 }
 
@@ -154,6 +154,10 @@ void CRelayControl::ForceCloseRelay(int relay) {
     const DoorLock guard(m_mutex);
     if (!m_relays[relay].GetStatus())
         return;
+    if (!MayShut(relay, DoorShutting::SensorClosedAtRestore)) {
+        kt_log_info("[%s,%s,%d], Relay %d is held open, not closed", KT_HERE, relay);
+        return;
+    }
     m_relays[relay].Close();
     kt_log_info("[%s,%s,%d], ForceCloseRelay %d success", KT_HERE, relay);
 }

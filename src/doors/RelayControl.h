@@ -33,10 +33,15 @@ public:
     void Trig(int relay, OpenDoorMode openDoorMode = OpenDoorMode::Inside, bool webRelay = false,
               RelayType type = RelayType::Timed, std::string_view scheduleRelays = {}, int userId = 0,
               bool lockdownBypass = false, std::string_view initiator = {});
-    /// Ends an opening, but no hold.
+    // Each ends an ordinary opening, but no hold.
     void CloseRelay(int relay);
+    /// At the door sensor's close, when it ends a door-held-open alarm.
     void ForceCloseRelay(int relay);
     void RelockWhenDoorClosed(int relay);
+    /// Whether that way of shutting may end what keeps the relay open now.
+    bool MayShut(int relay, DoorShutting way) const {
+        return IsRelayIndex(relay) && MayEnd(way, m_relays[relay].GetType());
+    }
     /// A timed pulse without the open-door warning.
     void ChimeBell(int door);
 

@@ -119,7 +119,7 @@ void CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
         relay.Trigger({.holdSeconds = order.seconds > 0 ? order.seconds : relay.settings.holdSeconds.load(),
                        .contactType = relay.settings.contactType,
                        .linkedOutput = relay.settings.linkedOutput});
-    } else if (order.mode == kApiHold && order.state <= 1 && relay.GetType() < RelayType::Emergency) {
+    } else if (order.mode == kApiHold && order.state <= 1 && MayEnd(DoorShutting::ApiRelease, relay.GetType())) {
         const bool open = order.state == 1;
         CDoorOperationEventControl::GetInstance()->OnAPIOperation(open, relay.DoorId());
         open ? relay.Hold(RelayType::Api, CRelayData::Logging::Always) : relay.Release(CRelayData::Logging::Always);
@@ -192,7 +192,7 @@ CRelayControl::EmergencyOutcome CRelayControl::ApplyEmergency(bool open, std::st
 }
 
 bool CRelayControl::IsOpenToEmergency(const CRelayData& relay, bool open, bool local) const {
-    if ((!relay.IsDoor() && !local) || relay.GetType() == RelayType::KeepActive)
+    if ((!relay.IsDoor() && !local) || !MayEnd(DoorShutting::EmergencyClose, relay.GetType()))
         return false;
     if (!(local && open && CheckRelayInterlock(relay.GetID())))
         return true;
@@ -250,7 +250,7 @@ void CRelayControl::KeepActiveControl(int index, bool on) {
     if (!IsRelayIndex(index))
         return;
     CRelayData& relay = m_relays[index];
-    if (!on && relay.GetType() == RelayType::KeepActive) {
+    if (!on && MayEnd(DoorShutting::KeepActiveEnd, relay.GetType())) {
         relay.Release();
         kt_log_info("[%s-%s-%d] KeepActive relay %d close\n", KT_HERE, index);
         ReportRelayStatus();

@@ -170,11 +170,7 @@ void WebRelayControl::OnOpenSucc(const Request& request) {
     if (!localRelayWarned)
         SendOpenDoorWarning(request.mode);
     const auto hangUpSeconds = static_cast<uint32_t>(item::kHangUpAfterOpenDelay.Get());
-    const int callId = [this] {
-        const AutoLock guard(m_lock);
-        return m_callId;
-    }();
-    CDoorControl::GetInstance()->HangUpAfterWebRelay(callId, hangUpSeconds * kTicksPerSecond);
+    CDoorControl::GetInstance()->HangUpAfterWebRelay(request.callId, hangUpSeconds * kTicksPerSecond);
 }
 
 void WebRelayControl::OnOpenFailed() {

@@ -61,14 +61,19 @@ public:
     void NoteCurrentCaller();
 
 private:
-    /// A request carries its cause, so that a later trigger cannot change how its success is announced.
+    /// A request carries its cause, so that a later trigger or call cannot change how its success is announced.
     struct Request {
         std::string url;
         OpenDoorMode mode = OpenDoorMode::Inside;
         bool byDtmf = false;
+        int callId = 0;  ///< The call in which it was asked for; 0 in none.
     };
 
-    void AddTrigURL(Request request) { m_requests.Push(std::move(request)); }
+    /// Needs the lock.
+    void AddTrigURL(Request request) {
+        request.callId = m_callId;
+        m_requests.Push(std::move(request));
+    }
     void OnRun();
     void Send(const Request& request);
     /// The whole URL of an action; empty when it needs the device address and there is none.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "access/UserControl.h"
@@ -6,6 +7,7 @@
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
 #include "common/records/DoorHistory.h"
+#include "doors/InterlockControl.h"
 #include "doors/LiftControl.h"
 #include "doors/MediaControl.h"
 #include "doors/RelayControl.h"
@@ -44,12 +46,13 @@ public:
         for (int position = 0; m_request.szRelay[position] != '\0'; ++position)
             ServeCharacter(position, m_request.szRelay[position]);
 
-        // An opening names the doors that opened; a refusal, those that were asked for.
+        // An opening names the doors that opened; a refusal, those that were asked for. A door that waits for the
+        // platform is recorded when its answer comes.
         const std::string& recorded = m_opened.empty() ? m_requested : m_opened;
-        CDclientControl::GetInstance()->AddOpenDoorHistory("--", m_user ? m_user->Name : "", recorded,
-                                                           OPEN_DOOR_TYPE_E::Server, m_user ? m_request.PerID : "",
-                                                           !m_opened.empty());
-        ReportActivity();
+        if (!recorded.empty() || m_asked.empty()) {
+            AddHistory(recorded, !m_opened.empty());
+            ReportActivity();
+        }
         ReleaseFloors();
 
         DCLIENT_APP_OPEN_DOOR_T answer = m_request;
@@ -111,20 +114,66 @@ private:
             GetMediaControl()->PlayLockDownAlarm(true);
         } else if (GetRelayControl()->CheckRelayInterlock(relay)) {
             m_interlocked = true;
+        } else if (AskPlatform(relay)) {
+            m_status[relay] = '0';
+            m_asked += RelayDigit(relay);
+            std::erase(m_requested, RelayDigit(relay));
         } else {
             return true;
         }
         return false;
     }
 
-    void Open(int relay) {
+    /// Whether the door waits for the platform's consent, which `FinishAsked` then carries out.
+    bool AskPlatform(int relay) const {
+        const std::optional<USER_DATA_T> user = m_user ? std::optional(WithoutCredentials(*m_user)) : std::nullopt;
+        return CInterlockControl::GetInstance()->CheckRelayOpenInterlock(
+                   relay, [relay, user, perId = std::string(TextOf(m_request.PerID))](bool allowed) {
+                       FinishAsked(relay, user, perId, allowed);
+                   }) == 0;
+    }
+
+    /// Runs on the thread that brings the platform's verdict, by which time the door may have been locked down or
+    /// another interlocked door opened.
+    static void FinishAsked(int relay, const std::optional<USER_DATA_T>& user, const std::string& perId, bool allowed) {
+        AccessFailure failure = AccessFailure::RelayInterlock;
+        if (allowed && !(user && user->LockDownByPass > 0) && GetRelayControl()->IsRelayLockDown(relay)) {
+            failure = AccessFailure::LockDown;
+            GetMediaControl()->PlayLockDownAlarm(true);
+        } else if (allowed && !GetRelayControl()->CheckRelayInterlock(relay)) {
+            failure = AccessFailure::None;
+            PostOpening(relay, user ? &*user : nullptr);
+        }
+        const std::string relays(1, RelayDigit(relay));
+        CDclientControl::GetInstance()->AddOpenDoorHistory("--", user ? TextOf(user->Name) : "", relays,
+                                                           OPEN_DOOR_TYPE_E::Server, user ? perId : "",
+                                                           failure == AccessFailure::None);
+        GetActivityControlInstance()->OnActivityEvent(
+            {.type = ACTIVITY_EVENT_TYPE_E::Remote,
+             .result = failure == AccessFailure::None ? ActivityResult::Success : ActivityResult::Refused,
+             .initiator = perId,
+             .relays = failure == AccessFailure::RelayInterlock ? "" : relays,
+             .failDetailCode = failure});
+    }
+
+    static void PostOpening(int relay, const USER_DATA_T* user) {
         kt_log_err("OPENDOOR_LOG:Type:APP Relay:%d Status:Successful", relay + 1);
-        if (m_user)
-            PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR, relay, 0, WithoutCredentials(*m_user));
+        if (user)
+            PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR, relay, 0, *user);
         else
             PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR, relay);
+    }
+
+    void Open(int relay) {
+        const std::optional<USER_DATA_T> user = m_user ? std::optional(WithoutCredentials(*m_user)) : std::nullopt;
+        PostOpening(relay, user ? &*user : nullptr);
         m_opened += RelayDigit(relay);
         m_status[relay] = '1';
+    }
+
+    void AddHistory(std::string_view relays, bool opened) const {
+        CDclientControl::GetInstance()->AddOpenDoorHistory(
+            "--", m_user ? m_user->Name : "", relays, OPEN_DOOR_TYPE_E::Server, m_user ? m_request.PerID : "", opened);
     }
 
     /// The queued copy outlives the credentials that the user points to.
@@ -190,6 +239,7 @@ private:
     std::string m_notAllowed;
     std::string m_notMapped;
     std::string m_lockedDown;
+    std::string m_asked;
 };
 
 /// A remote opening asks nothing itself, but the relays keep a locked-down or interlocked door shut all the same, and

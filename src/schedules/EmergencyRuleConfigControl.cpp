@@ -17,6 +17,20 @@ constexpr int kDuplicateWindowSeconds = 30;
 
 using Task = EMERGENCY_SCENARIO_TASK_T;
 
+EmergencyCommand OppositeOf(EmergencyCommand command) {
+    switch (command) {
+    case EmergencyCommand::KeepOpen:
+        return EmergencyCommand::Close;
+    case EmergencyCommand::Close:
+        return EmergencyCommand::KeepOpen;
+    case EmergencyCommand::LockdownOn:
+        return EmergencyCommand::LockdownOff;
+    case EmergencyCommand::LockdownOff:
+        return EmergencyCommand::LockdownOn;
+    }
+    return command;
+}
+
 std::optional<EmergencyRuleDocument> LoadDocument(const std::string& path) {
     if (path.empty()) {
         kt_log_err("[%s-%s-%d] invalid file path", KT_HERE);
@@ -138,22 +152,32 @@ void CEmergencyRuleConfigControl::OnEmergencyTaskRun() {
     }
 }
 
-bool CEmergencyRuleConfigControl::ShouldSkipDuplicatedEvent(std::string_view eventId, EmergencyCommand command) {
+bool CEmergencyRuleConfigControl::ShouldSkipDuplicatedEvent(std::string_view eventId, EmergencyCommand command,
+                                                            Overtaken overtaken) {
     if (eventId.empty())
         return false;
     const int64_t now = Clock::Uptime() / 1s;
     const AutoLock guard(m_recentLock);
     std::erase_if(m_recent, [&](const auto& entry) { return now - entry.seen > kDuplicateWindowSeconds; });
-    const auto same = std::ranges::find_if(
-        m_recent, [&](const auto& entry) { return entry.eventId == eventId && entry.command == command; });
-    if (same == m_recent.end()) {
+    const auto find = [&](EmergencyCommand wanted) {
+        return std::ranges::find_if(
+            m_recent, [&](const auto& entry) { return entry.eventId == eventId && entry.command == wanted; });
+    };
+    const auto same = find(command);
+    if (same != m_recent.end()) {
+        same->seen = now;
+        if (!same->overtaken || overtaken == Overtaken::Skips) {
+            kt_log_info("[%s-%s-%d] skip duplicated event, actionType=%d, eventId=%s", KT_HERE,
+                        static_cast<int>(command), same->eventId.c_str());
+            return true;
+        }
+        same->overtaken = false;
+    } else {
         m_recent.push_back({std::string(eventId), command, now});
-        return false;
     }
-    same->seen = now;
-    kt_log_info("[%s-%s-%d] skip duplicated event, actionType=%d, eventId=%s", KT_HERE, static_cast<int>(command),
-                same->eventId.c_str());
-    return true;
+    if (const auto opposite = find(OppositeOf(command)); opposite != m_recent.end())
+        opposite->overtaken = true;
+    return false;
 }
 
 void CEmergencyRuleConfigControl::ReportEmergencyAlarmOffline(const DCLIENT_ALARM_MSG_T& alarm, int inputIndex) {

@@ -56,8 +56,13 @@ public:
     Outcome HandleEmergencyScenarioTriggered(EMERGENCY_SCENARIO_TASK_T task);
     Outcome HandleEmergencyScenarioRecovered(EMERGENCY_SCENARIO_TASK_T task);
 
+    /// Whether a command that its opposite (the close of a keep-open, the end of a lockdown, and the other way round)
+    /// has overtaken since is a repeat. A scenario that was ended and is started again is no repeat; a peer's late
+    /// copy of a command that a newer one has overtaken is.
+    enum class Overtaken { Skips, Runs };
     /// Whether the same command for the same event was seen within the last 30 seconds. It counts as seen from now.
-    bool ShouldSkipDuplicatedEvent(std::string_view eventId, EmergencyCommand command);
+    bool ShouldSkipDuplicatedEvent(std::string_view eventId, EmergencyCommand command,
+                                   Overtaken overtaken = Overtaken::Skips);
 
     // A record with an event id is handed to the report queue, which resends it until it is acknowledged.
     void ReportEmergencyAlarmOffline(const DCLIENT_ALARM_MSG_T& alarm, int inputIndex);
@@ -67,7 +72,8 @@ private:
     struct EMERGENCY_EVENT_DEDUP_CACHE_T {
         std::string eventId;
         EmergencyCommand command;
-        int64_t seen;  ///< Seconds of the uptime.
+        int64_t seen;            ///< Seconds of the uptime.
+        bool overtaken = false;  ///< The opposite command has been carried out since.
     };
 
     void OnEmergencyTaskRun();

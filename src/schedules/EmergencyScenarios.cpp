@@ -188,7 +188,7 @@ void CEmergencyRuleConfigControl::ExecuteRule(const EMERGENCY_RULE_INFO_T& rule,
     const std::string ownMac = GetNormalizedLocalMac();
     for (const Target& target : rule.targets) {
         if (IsLocalTargetMatched(target, ownMac)) {
-            if (!ShouldSkipDuplicatedEvent(task.eventId, command))
+            if (!ShouldSkipDuplicatedEvent(task.eventId, command, Overtaken::Runs))
                 ExecuteHere(command, target, task);
         } else if (!target.ip.empty()) {
             RequestOfOtherDevice(command, target, task);

@@ -1,5 +1,6 @@
 #include "calls/CallControl.h"
 
+#include <future>
 #include <random>
 
 #include "callfeatures/Contact.h"
@@ -354,6 +355,49 @@ TEST_F(Calls, TheHangUpAfterAWebRelayOpenedEndsTheCallInWhichItOpenedAndNoOther)
     answer(next);
     Advance(3s);
     EXPECT_EQ(StatusOf(next.cid), kCallTalking) << "a call that came under the id of the one in which it opened";
+}
+
+/// Holds a web relay's answer back until it is opened, at the latest when the test ends.
+struct AnswerGate {
+    std::promise<void> opened;
+    std::shared_future<void> open = opened.get_future().share();
+    std::atomic<bool> asked = false;
+    bool isOpen = false;
+
+    void Open() {
+        if (!std::exchange(isOpen, true))
+            opened.set_value();
+    }
+    HttpServer::Handler Handler() {
+        return [this](const HttpRequest&) {
+            asked = true;
+            open.wait();
+            return HttpAnswer{};
+        };
+    }
+};
+
+TEST_F(Calls, AWebRelayThatAnswersOnlyInTheNextCallEndsNeither) {
+    AnswerGate gate;
+    const HttpServer webRelay(gate.Handler());
+    const std::unique_ptr<AnswerGate, void (*)(AnswerGate*)> opensAtTheEnd(&gate, [](AnswerGate* g) { g->Open(); });
+    item::kHangUpAfterOpenDelay.Set(6);
+    item::kWebRelayType.Set(kLocalAndWebRelays);
+    item::kWebRelayUrl[0].Set(webRelay.Url("/gate"));
+    item::kWebRelayDtmfCode[0].Set("9");
+    Announce();
+
+    const int visitor = TalkTo("101");
+    Command("dtmf 9");
+    ASSERT_TRUE(Eventually([&] { return gate.asked.load(); }));
+    sip.Finish(visitor);
+    ExpectIdle();
+    const int next = TalkTo("102");
+    gate.Open();
+    ASSERT_TRUE(Eventually([&] { return !LogLines("WebRelay Open Succ").empty(); }));
+    Settle();
+    Advance(7s);
+    EXPECT_EQ(StatusOf(next), kCallTalking);
 }
 
 TEST_F(Calls, ADoorOpenedByKeysNamesTheCallThatTypedThem) {

@@ -118,8 +118,8 @@ TEST_F(Relay, AHoldTimeOfADayIsTheLongest) {
     EXPECT_EQ(item::kRelayHoldTime[kC].Get(), kLongestDoorSeconds);
 }
 
-/// Two holders ask for door A, two seconds apart, and let go in the same order.
-class CompetingHolders : public Relay, public testing::WithParamInterface<std::tuple<int, int>> {
+/// Whatever may keep door A open: an ordinary opening, the schedule, an API order, an emergency, a card at the reader.
+class Holders : public Relay {
 protected:
     void Work(RelayType type, bool on) {
         if (type == RelayType::Schedule) {
@@ -139,6 +139,9 @@ protected:
         Advance(2s);
     }
 };
+
+/// Two holders ask for door A, two seconds apart, and let go in the same order.
+class CompetingHolders : public Holders, public testing::WithParamInterface<std::tuple<int, int>> {};
 
 TEST_P(CompetingHolders, TheDoorStaysOpenForWhoeverHoldsIt) {
     // When the door closes and opens again, by first holder (row) and second (column), in the order timed, schedule,
@@ -164,6 +167,38 @@ TEST_P(CompetingHolders, TheDoorStaysOpenForWhoeverHoldsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPair, CompetingHolders, testing::Combine(testing::Range(0, 5), testing::Range(0, 5)));
+
+TEST_F(Holders, EachWayOfShuttingADoorEndsOnlyTheHoldsThatAreItsOwn) {
+    Set(item::kRelayHoldTime[kA], 30);
+    constexpr RelayType kHolds[] = {RelayType::Timed, RelayType::Schedule, RelayType::Api, RelayType::Emergency,
+                                    RelayType::KeepActive};
+    const std::pair<const char*, std::function<void()>> kWays[] = {
+        {"the door sensor's close at restore", [] { Relays().ForceCloseRelay(kA); }},
+        {"the relock when the door closes", [] { Relays().RelockWhenDoorClosed(kA); }},
+        {"an input that closes the relay", [] { Relays().CloseRelay(kA); }},
+        {"an API release", [&] { Api(kApiHold, kA, 0); }},
+        {"an emergency's close", [&] { Emergency(false, "1"); }},
+        {"the card's leaving", [] { Relays().KeepActiveControl(kA, false); }},
+    };
+    // Whether the door is shut, by way (row) and hold (column) in the order above.
+    constexpr bool kShut[][std::size(kHolds)] = {
+        {true, false, false, false, false}, {true, false, false, false, false}, {true, false, false, false, false},
+        {true, true, true, false, false},   {true, true, true, true, false},    {false, false, false, false, true},
+    };
+    for (size_t way = 0; way < std::size(kWays); ++way) {
+        for (size_t hold = 0; hold < std::size(kHolds); ++hold) {
+            SCOPED_TRACE(Format("%s, held by relay type %d", kWays[way].first, static_cast<int>(kHolds[hold])));
+            Work(kHolds[hold], true);
+            ASSERT_TRUE(IsUnlocked(kA));
+            kWays[way].second();
+            Settle();
+            EXPECT_EQ(!IsUnlocked(kA), kShut[way][hold]);
+            Work(kHolds[hold], false);
+            Advance(31s);
+            ASSERT_FALSE(IsUnlocked(kA));
+        }
+    }
+}
 
 class RandomDay : public Relay, public testing::WithParamInterface<int> {
 protected:
@@ -513,6 +548,18 @@ TEST_F(Relay, ADoorThatTwoCloudEmergenciesHoldStaysOpenUntilTheLastOfThemEnds) {
         EXPECT_FALSE(IsUnlocked(kB));
         EXPECT_FALSE(FileExists(kCloudEmergencyMarker));
     }
+}
+
+TEST_F(Relay, AnEmergencyHoldsTheDoorsThatItsCloseLeftOutUntilACloseListsThem) {
+    Emergency(true, "12", 0, "E5");
+    Emergency(false, "1", 0, "E5");
+    EXPECT_FALSE(IsUnlocked(kA));
+    EXPECT_TRUE(IsUnlocked(kB));
+    EXPECT_TRUE(Relays().IsInCloudEmergency());
+    EXPECT_EQ(Relays().TrigByLocalEmergency(true), -1) << "local emergencies stay shut out";
+    Emergency(false, "2", 0, "E5");
+    EXPECT_FALSE(IsUnlocked(kB));
+    EXPECT_FALSE(Relays().IsInCloudEmergency());
 }
 
 TEST_F(Relay, ACloseOfAnEventThatNoneHasShutsTheDoorsThatItLists) {

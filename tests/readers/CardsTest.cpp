@@ -1,5 +1,7 @@
 #include "common/items/ActionUrls.h"
+#include "common/items/Inputs.h"
 #include "common/items/Readers.h"
+#include "common/items/Relays.h"
 #include "common/items/Status.h"
 #include "common/messages/Peers.h"
 #include "common/messages/Web.h"
@@ -379,6 +381,21 @@ TEST_F(KeepActive, ACardHoldsItsRelayUntilItIsTakenAway) {
     EXPECT_NEAR(std::chrono::duration<double>(RelayTimeline(1)[1].at).count(), 20.6, 0.25);
     EXPECT_THAT(History(), ElementsAre(testing::StartsWith("16 Ann"),
                                        testing::MatchesRegex("17 Ann P1 00123456 relays=1 reader=1 2[01]s")));
+}
+
+TEST_F(KeepActive, ClosingTheDoorLeavesItUnlockedWhileTheCardRests) {
+    item::kRelayDoorSensor[0].Set(1);
+    item::kInputOpenMode[0].Set(1);
+    item::kInputLocalEmergency[0].Set(0);
+    Set(item::kRelockWhenDoorClosed[0], 1);
+    RestOnReader("123456", 2);
+    SetInput(1, 0);
+    RestOnReader("123456", 2);
+    SetInput(1, 1);
+    RestOnReader("123456", 2);
+    EXPECT_THAT(RelayTimeline(1), SizeIs(1)) << "the door shut, and the card still holds it open";
+    Advance(2s);
+    EXPECT_THAT(RelayTimeline(1), SizeIs(2));
 }
 
 TEST_F(KeepActive, AnotherAcceptedCardTakesOverAndAnUnknownOneDoesNot) {

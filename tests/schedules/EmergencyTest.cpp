@@ -106,6 +106,20 @@ TEST_F(DuplicateFilter, HasASlidingWindowOfThirtySecondsForEachEventAndCommand) 
     EXPECT_TRUE(skips("A"));
 }
 
+TEST_F(DuplicateFilter, LetsAScenarioStartAgainOnceItHasBeenEndedButNoPeersLateCopy) {
+    using enum EmergencyCommand;
+    using Overtaken = CEmergencyRuleConfigControl::Overtaken;
+    const auto skips = [](EmergencyCommand command, Overtaken overtaken = Overtaken::Runs) {
+        return GetEmergencyRuleConfigControl()->ShouldSkipDuplicatedEvent("E1", command, overtaken);
+    };
+    EXPECT_THAT((std::vector{skips(KeepOpen), skips(KeepOpen), skips(Close), skips(KeepOpen, Overtaken::Skips),
+                             skips(KeepOpen), skips(KeepOpen), skips(Close)}),
+                ElementsAre(false, true, false, true, false, true, false));
+    EXPECT_THAT((std::vector{skips(LockdownOn), skips(LockdownOff), skips(LockdownOn), skips(LockdownOff)}),
+                ElementsAre(false, false, false, false));
+    EXPECT_TRUE(skips(Close)) << "a lockdown's end overtakes no egress";
+}
+
 TEST_F(DuplicateFilter, CountsTheUptimeThoughTheClockIsSet) {
     const auto skips = [](const char* event) {
         return GetEmergencyRuleConfigControl()->ShouldSkipDuplicatedEvent(event, EmergencyCommand::KeepOpen);
@@ -217,6 +231,16 @@ TEST_F(Emergency, AScenarioUnderWayIsNotStartedAgain) {
     Switch(kEgressInput, false);
     EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_LAN_EMERGENCY_CLOSE), SizeIs(1));
     EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_EMERGENCY_ALARM_RESTORE), IsEmpty());
+}
+
+TEST_F(Emergency, TheCloudStartsAScenarioAgainUnderItsEventIdOnceItHasBeenEnded) {
+    for (int round = 0; round < 2; ++round) {
+        FromCloud(1, "4096", "E1");
+        EXPECT_EQ(OpenDoors(), "13") << "round " << round;
+        FromCloud(0, "4096", "E1");
+        EXPECT_EQ(OpenDoors(), "") << "round " << round;
+    }
+    EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_ALARM), SizeIs(2));
 }
 
 TEST_F(Emergency, ItsOwnEventComingBackFromAnotherDeviceOpensNothingForThirtySeconds) {

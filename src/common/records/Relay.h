@@ -11,6 +11,34 @@
 /// Who holds a relay. It is also a rank: an opening of a lower type than the relay's present one is refused.
 enum class RelayType { Timed = 0, Schedule = 1, Api = 2, Emergency = 3, KeepActive = 4 };
 
+/// The ways in which a door is shut before its countdown ends. Each ends only the holds that `MayEnd` gives it: a
+/// hold (the schedule's hold-open, an API hold, an emergency, a card kept at the reader) ends by its own end, and
+/// nothing that ends ordinary openings can end one.
+enum class DoorShutting {
+    SensorClosedAtRestore,  ///< The door sensor's close ends a door-held-open alarm.
+    RelockWhenDoorClosed,
+    InputClose,      ///< An input set to close its relay.
+    ApiRelease,      ///< The same rule gives what an API hold may take over.
+    EmergencyClose,  ///< The same rule gives what an emergency may hold.
+    KeepActiveEnd,   ///< The card has left the reader.
+};
+
+constexpr bool MayEnd(DoorShutting way, RelayType hold) {
+    switch (way) {
+    case DoorShutting::SensorClosedAtRestore:
+    case DoorShutting::RelockWhenDoorClosed:
+    case DoorShutting::InputClose:
+        return hold == RelayType::Timed;
+    case DoorShutting::ApiRelease:
+        return hold < RelayType::Emergency;
+    case DoorShutting::EmergencyClose:
+        return hold != RelayType::KeepActive;
+    case DoorShutting::KeepActiveEnd:
+        return hold == RelayType::KeepActive;
+    }
+    return false;
+}
+
 /// What a relay is for. Relays A to D are always doors; other values count as plain outputs.
 enum RelayUsage : int { kRelayDisabled = 0, kRelayPlainOutput = 1, kRelayDoor = 2 };
 
