@@ -2,8 +2,11 @@
 #include "common/messages/Control.h"
 #include "core/Control.h"
 #include "host/Commands.h"
+#include "management/ClientRecords.h"
+#include "management/ClientRequests.h"
 #include "platform/device/SimulatedBoard.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "platform/util/Time.h"
 
@@ -50,6 +53,20 @@ void WriteField(std::vector<char>& data, const std::string& field) {
     if (offset + bytes.size() > data.size())
         throw UsageError("the field \"" + field + "\" does not fit in SIZE");
     std::copy(bytes.begin(), bytes.end(), data.data() + offset);
+}
+
+/// A file that the management client names is taken as unreadable when it is not there, with nothing on the console
+/// but for this note.
+void NoteMissingFile(Console& console, uint32_t id, const std::vector<char>& data) {
+    if (!ReadingOf(id).read || data.size() < sizeof(DCLIENT_FILE_NOTIFY_T))
+        return;
+    DCLIENT_FILE_NOTIFY_T notice{};
+    std::copy_n(data.data(), sizeof notice, reinterpret_cast<char*>(&notice));
+    const std::string path(notice.Path, strnlen(notice.Path, sizeof notice.Path));
+    if (!FileExists(path))
+        console.Note(
+            Format("message %#x names %s, which is not in the root: the device takes it as a file it cannot read",
+                   static_cast<unsigned>(id), path.c_str()));
 }
 
 }  // namespace
@@ -108,13 +125,14 @@ void ReceiveDtmf(Console&, Words& words) {
         PostToLoop(MSG_CTRL_DTMF_RECEIVED, kKeys.find(key));
 }
 
-void SendMessage(Console&, Words& words) {
+void SendMessage(Console& console, Words& words) {
     const uint32_t id = words.Word32("ID");
     const uint32_t wParam = words.Word32("WPARAM");
     const uint32_t lParam = words.Word32("LPARAM");
     std::vector<char> data(words.AtEnd() ? 0 : words.Int("SIZE", 0, kIpcMaxData));
     while (!words.AtEnd())
         WriteField(data, words.Text("FIELD"));
+    NoteMissingFile(console, id, data);
     if (CControl::GetInstance()->AddExternalMsg(id, wParam, lParam, data.data(), static_cast<int>(data.size())) != 0)
         throw HostError(Format("message %#x is not taken from other processes", id));
 }

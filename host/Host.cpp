@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,15 +24,12 @@
 
 namespace {
 
-/// SIGUSR1 ends a bare `wait`; SIGINT, SIGTERM and SIGHUP stop the host. Must come before the first thread, since
-/// threads inherit the signal mask.
-sigset_t BlockHostSignals() {
-    std::signal(SIGPIPE, SIG_IGN);
+/// SIGUSR1 ends a bare `wait`; SIGINT, SIGTERM and SIGHUP stop the host.
+sigset_t HostSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1})
         sigaddset(&signals, signal);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     return signals;
 }
 
@@ -55,16 +53,29 @@ std::vector<LineReader> OpenInputs(const std::vector<std::string>& scripts) {
     return inputs;
 }
 
+/// A reader port by its number, 0 to 7, or by its letter, A to H.
+int ReaderPort(const std::string& name) {
+    const int letter = name.size() == 1 ? std::toupper(static_cast<unsigned char>(name[0])) : 0;
+    if (letter >= 'A' && letter < 'A' + kReaderPortCount)
+        return letter - 'A';
+    try {
+        return static_cast<int>(Words::ToNumber(name, "the PORT of --rs485", 0, kReaderPortCount - 1));
+    } catch (const HostError&) {
+        throw HostError("the PORT of --rs485 must be a number from 0 to 7 or a letter from A to H, not \"" + name +
+                        '"');
+    }
+}
+
 void AttachSerialDevices(const std::vector<std::string>& ports) {
     for (const std::string& port : ports) {
         const size_t equals = port.find('=');
         if (equals == std::string::npos)
             throw HostError("--rs485 takes PORT=DEVICE, not \"" + port + '"');
-        const auto number = Words::ToNumber(port.substr(0, equals), "the PORT of --rs485", 0, kReaderPortCount - 1);
+        const auto number = ReaderPort(port.substr(0, equals));
         const std::string device = port.substr(equals + 1);
         if (access(device.c_str(), R_OK | W_OK) != 0)
             throw HostError("cannot use the serial device " + device + ": " + std::strerror(errno));
-        board::AttachRs485(static_cast<int>(number), device);
+        board::AttachRs485(number, device);
     }
 }
 
@@ -97,7 +108,7 @@ private:
 
     /// The console has a worker of its own, so that a signal ends a start-up, a `wait` or a read alike.
     void RunDevice() {
-        const sigset_t signals = BlockHostSignals();
+        const sigset_t signals = HostSignals();
         m_inputs = OpenInputs(m_options.scripts);
         AttachSerialDevices(m_options.rs485);
         const Root root(m_options.root);
@@ -137,6 +148,12 @@ private:
 };
 
 }  // namespace
+
+void HoldHostSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    const sigset_t signals = HostSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
 
 int RunHost(const HostOptions& options) {
     Clock::Uptime();  // The device starts now.

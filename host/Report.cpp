@@ -1,5 +1,8 @@
 #include "host/Report.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 
@@ -14,13 +17,20 @@ namespace {
 
 constexpr std::string_view kLogTags[] = {"OPENDOOR_LOG:", "RFDOOR_LOG:", "DTMF_LOG:", "SIP_LOG:"};
 
+/// A device's main process ends on a reboot, and so does the host: started again on the same root, it is the device
+/// after the reboot.
+void Rebooted() {
+    Report("reboot");
+    kill(getpid(), SIGTERM);
+}
+
 void ReportBoard(board::Part part, int number, int level) {
     if (part == board::Part::Relay)
         Report(Format("relay %d %d", number, level));
     else if (part == board::Part::Output)
         Report(Format("output %d %d", number, level));
     else if (part == board::Part::Reboot)
-        Report("reboot");
+        Rebooted();
 }
 
 void ReportTaggedLine(LogLevel, std::string_view line) {

@@ -10,6 +10,9 @@ std::string DefaultRoot() {
     return std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "root";
 }
 
+/// Before the libraries' own start-up, whose time a signal would otherwise find the host unready in.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kHoldSignalsFirst)() = HoldHostSignals;
+
 }  // namespace
 
 int main(int argc, char** argv) {

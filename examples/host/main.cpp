@@ -1,6 +1,10 @@
 // The least that a host must do: give the device a root, start the library, feed it ticks and messages, and stop it.
 // This one opens door 1 by a message, and stops when the relay has switched.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "common/Message.h"
@@ -14,6 +18,20 @@
 #include "platform/util/Worker.h"
 
 namespace {
+
+/// One process at a time may run on a root. The lock goes with the process, so one that was killed leaves nothing
+/// to clear up; doorphone-host takes the same lock.
+int ClaimRoot() {
+    constexpr const char* kLockPath = "/run/doorphone.lock";
+    if (!TouchFile(kLockPath, kOwnerOnly))
+        return -1;
+    const int lock = open(DevicePath(kLockPath).c_str(), O_RDWR | O_CLOEXEC);
+    if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        close(lock);
+        return -1;
+    }
+    return lock;
+}
 
 void PostIncoming(const IpcMessage& message) {
     CControl::GetInstance()->AddExternalMsg(message.id, message.wParam, message.lParam, message.data.data(),
@@ -30,9 +48,17 @@ void TickUntilTheDoorIsOpen() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    SetDeviceRoot(argc == 2 ? argv[1] : "");
+    if (argc != 2 || argv[1][0] == '\0') {
+        std::fputs("usage: small-host ROOT\n", stderr);
+        return 2;
+    }
+    SetDeviceRoot(argv[1]);
+    if (ClaimRoot() < 0) {
+        std::fprintf(stderr, "another process is running on the root %s, or it cannot be written\n", argv[1]);
+        return 1;
+    }
     if (const std::string error = cfg_open(); !error.empty()) {
-        std::fprintf(stderr, "usage: small-host ROOT\n%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     CControl* control = CControl::GetInstance();

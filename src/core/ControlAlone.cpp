@@ -20,6 +20,9 @@ struct StandAloneController : Singleton<StandAloneController> {
     CControlAlone control;
 };
 
+/// Whether this thread runs the loop, and so cannot wait for the loop to end.
+thread_local bool t_isInLoop = false;
+
 }  // namespace
 
 CControlAlone* CControlAlone::GetInstanceAlone() {
@@ -53,16 +56,56 @@ int CControlAlone::Init(void* frameBuffer, int xRes, int yRes) {
 }
 
 void CControlAlone::Run() {
+    if (!EnterLoop())
+        return;
     AdoptLoopThread();
-    while (!get_quitflag() && !Worker::StopRequested())
-        ProcessMsg();
+    while (!get_quitflag() && !Worker::StopRequested() && !m_isEnding)
+        HandleMessages();
+    LeaveLoop();
 }
 
 int CControlAlone::ProcessMsg() {
-    WaitForEvent();
-    while (std::optional<MESSAGE_T> message = TakeMsg())
-        OnMessage(*message);
+    if (EnterLoop()) {
+        HandleMessages();
+        LeaveLoop();
+    }
     return 0;
+}
+
+bool CControlAlone::EndLoop() {
+    if (t_isInLoop)
+        return false;
+    const std::lock_guard lock(m_loopMutex);
+    m_isEnding = true;
+    SetWaitEvent();
+    return m_loopLeft.Wait(m_loopMutex, [this] { return m_loopsRunning == 0; });
+}
+
+bool CControlAlone::EnterLoop() {
+    const std::lock_guard lock(m_loopMutex);
+    if (m_isEnding)
+        return false;
+    ++m_loopsRunning;
+    t_isInLoop = true;
+    return true;
+}
+
+// Once this has unlocked, the controller may be gone.
+void CControlAlone::LeaveLoop() {
+    t_isInLoop = false;
+    const std::lock_guard lock(m_loopMutex);
+    --m_loopsRunning;
+    m_loopLeft.NotifyAll();
+}
+
+void CControlAlone::HandleMessages() {
+    WaitForEvent();
+    while (!m_isEnding) {
+        std::optional<MESSAGE_T> message = TakeMsg();
+        if (!message)
+            break;
+        OnMessage(*message);
+    }
 }
 
 int CControlAlone::OnMessage(MESSAGE_T& message) {
@@ -106,6 +149,10 @@ CControlAlone* control_create() {
 }
 
 void control_destroy() {
+    if (!CControlAlone::GetInstanceAlone()->EndLoop()) {
+        kt_log_err("[%s-%s-%d] the controller is not destroyed while its loop runs", KT_HERE);
+        return;
+    }
     CControlAlone::ReleaseInstanceAlone();
 }
 

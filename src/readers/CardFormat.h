@@ -15,9 +15,9 @@ enum class CardDisplayMode : int {
     Decimal8 = 2,                 ///< 01193046
     Hex = 3,                      ///< 00123456
     HexReversed = 4,              ///< 56341200
-    FacilityAndCardReversed = 5,  ///< 05204608
+    FacilityAndCardReversed = 5,  ///< 08613330: the data bytes reversed, the leading zero byte of 26 bits left.
     RawFrame = 6,                 ///< 002468AC: with the parity bits.
-    Split36 = 7,                  ///< The facility and card codes of a 36-bit frame, without leading zeros.
+    Split36 = 7,                  ///< The facility code of a 36-bit frame, then its card code in five digits.
     Decimal10Reversed = 8,        ///< 1446253056
 };
 

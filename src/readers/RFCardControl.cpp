@@ -158,10 +158,15 @@ bool CRFCardControl::OnWiegandFrame(const rfid_data_t& record, int input) {
         return true;
     }
     LogCardNumber(*number);
-    return record.count[input] != kNoticeBits && OnCardNumber(*number, input, kNoChannel);
+    if (record.count[input] == kNoticeBits)
+        return false;
+    OnCardNumber(*number, input, kNoChannel);
+    return true;
 }
 
-bool CRFCardControl::OnCardNumber(const std::string& number, int wiegand, int osdpReader) {
+// A card that a keep-active reader holds is still in its field: that reader has nothing new, while the other inputs
+// of the record are decided all the same.
+void CRFCardControl::OnCardNumber(const std::string& number, int wiegand, int osdpReader) {
     AuthenticationControl& authentication = *GetAuthenticationControl();
     const int channel = wiegand != kNoChannel ? wiegand : osdpReader;
     if (m_adminCardModeOn) {
@@ -170,12 +175,11 @@ bool CRFCardControl::OnCardNumber(const std::string& number, int wiegand, int os
         if (!AuthenticationControl::IsTakenAsPin(number))  // Authentication logs that as a PIN attempt, masked.
             GetEventTriggerRuleControl()->NotifyCredentialInput(EventLogType::CardAttempt, number);
         if (authentication.IsCardKeepActiveEnabled(wiegand) && OnCardKeepActiveDetect(wiegand, number))
-            return false;
+            return;
         authentication.OnMessage(kAuthenticateCard, wiegand, osdpReader, number);
     }
     RunCardActions(number);
     authentication.ResetTimer(channel);
-    return true;
 }
 
 void CRFCardControl::RunCardActions(const std::string& number) const {

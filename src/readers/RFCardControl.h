@@ -81,7 +81,7 @@ private:
     bool WaitForTheCallToEnd();
     /// False when the rest of the record is to be dropped.
     bool OnWiegandFrame(const rfid_data_t& record, int input);
-    bool OnCardNumber(const std::string& number, int wiegand, int osdpReader);
+    void OnCardNumber(const std::string& number, int wiegand, int osdpReader);
     void OnCardInAdminMode(const std::string& number, READER_TYPE_T reader);
     void RunCardActions(const std::string& number) const;
 
@@ -92,6 +92,8 @@ private:
 
     /// The caller holds `m_keepActiveLock`.
     void EndHold(int reader);
+    /// The caller holds `m_keepActiveLock`.
+    bool IsHeldByAnotherReader(int reader, int relay) const;
     static void RecordCardRemovedLog(int reader, const HeldCard& held);
 
     std::array<std::atomic<CardDisplayMode>, kReaderPortCount> m_displayMode{};

@@ -12,8 +12,6 @@ namespace {
 
 using Bytes = std::span<const uint8_t>;
 
-constexpr size_t kFacilityCodeDigits = 3;
-
 uint64_t BigEndian(Bytes bytes) {
     uint64_t value = 0;
     for (const uint8_t byte : bytes)
@@ -32,14 +30,26 @@ CardBytes ConvertReverseOrder(CardBytes card, size_t count) {
     return card;
 }
 
+/// The card with its data bytes reversed. The zero byte in front of a 26-bit card is no data and stays in front.
+CardBytes ReverseData(const CardBytes& card, WiegandType type) {
+    if (type != WiegandType::Bits26)
+        return ConvertReverseOrder(card, card.count);
+    CardBytes reversed = card;
+    std::ranges::reverse(std::span(reversed.bytes).subspan(1, card.count - 1));
+    return reversed;
+}
+
 /// Three bytes: the facility code and the two of the card code.
 uint32_t ShortNumber(const CardBytes& card) {
     return NumberAt(card, card.count == 3 ? 0 : 1, 3);
 }
 
-std::string FacilityAndCard(const CardBytes& card) {
+/// Without the facility code, where it is to be ignored, only the card code is left.
+std::string FacilityAndCard(const CardBytes& card, bool ignoresFacilityCode = false) {
     const uint32_t number = ShortNumber(card);
-    return Format("%03u%05u", number >> 16, number & 0xffff);
+    const uint32_t facilityCode = number >> 16;
+    const uint32_t cardCode = number & 0xffff;
+    return ignoresFacilityCode ? Format("%05u", cardCode) : Format("%03u%05u", facilityCode, cardCode);
 }
 
 std::string Hex(const CardBytes& card) {
@@ -61,12 +71,14 @@ std::string OnProcWiegandRawData(const CardBytes& card, WiegandType type) {
     return Format("%0*llX", 2 * static_cast<int>(bytes.size() + 1), frame);
 }
 
-std::string OnProcWiegand36Data(const CardBytes& card) {
+/// The card code has five digits, so that no two cards read as one number, and it alone is left where the facility
+/// code is ignored.
+std::string OnProcWiegand36Data(const CardBytes& card, bool ignoresFacilityCode) {
     const uint32_t bits = NumberAt(card, 1, 4) << 2;
     const int facilityCode = static_cast<uint8_t>(bits >> 24);
     const int cardCode = static_cast<uint16_t>(bits >> 8);
     kt_log_info("%s-%s-%d: nFacilityCode:%d  nCardCode:%d ", KT_HERE, facilityCode, cardCode);
-    return Format("%d%d", facilityCode, cardCode);
+    return ignoresFacilityCode ? Format("%05d", cardCode) : Format("%d%05d", facilityCode, cardCode);
 }
 
 CardBytes TakeCardBytes(Bytes frame, int input) {
@@ -92,6 +104,8 @@ std::string CRFCardControl::ConvertHexToString(Bytes bytes) {
 
 std::string CRFCardControl::OnProcRfcardDispalyMode(CardDisplayMode mode, const CardBytes& card, int input) {
     const WiegandType type = GetWiegandControl()->GetType(input);
+    const bool ignoresFacilityCode =
+        mode == CardDisplayMode::FacilityAndCard && GetWiegandControl()->GetWiegandIgnoreFacilityCodeEnable(input);
     switch (type == WiegandType::Bits36 ? CardDisplayMode::Split36 : mode) {
     case CardDisplayMode::Decimal10:
         return Format("%010u", NumberAt(card, 0, 4));
@@ -100,9 +114,9 @@ std::string CRFCardControl::OnProcRfcardDispalyMode(CardDisplayMode mode, const 
     case CardDisplayMode::Decimal8:
         return Format("%08u", ShortNumber(card));
     case CardDisplayMode::FacilityAndCard:
-        return FacilityAndCard(card);
+        return FacilityAndCard(card, ignoresFacilityCode);
     case CardDisplayMode::FacilityAndCardReversed:
-        return FacilityAndCard(ConvertReverseOrder(card, card.count));
+        return FacilityAndCard(ReverseData(card, type));
     case CardDisplayMode::Hex:
         return Hex(card);
     case CardDisplayMode::HexReversed:
@@ -110,7 +124,7 @@ std::string CRFCardControl::OnProcRfcardDispalyMode(CardDisplayMode mode, const 
     case CardDisplayMode::RawFrame:
         return OnProcWiegandRawData(card, type);
     case CardDisplayMode::Split36:
-        return OnProcWiegand36Data(card);
+        return OnProcWiegand36Data(card, ignoresFacilityCode);
     }
     kt_log_err("UnSupport\n");
     return {};
@@ -128,11 +142,7 @@ std::string CRFCardControl::OnProcRfcardCustomizeDispalyMode(CustomDisplayMode m
 }
 
 std::string CRFCardControl::WiegandCardNumber(Bytes frame, int input) const {
-    const CardDisplayMode mode = m_displayMode[input];
-    std::string number = OnProcRfcardDispalyMode(mode, TakeCardBytes(frame, input), input);
-    if (mode == CardDisplayMode::FacilityAndCard && GetWiegandControl()->GetWiegandIgnoreFacilityCodeEnable(input))
-        number.erase(0, kFacilityCodeDigits);
-    return number;
+    return OnProcRfcardDispalyMode(m_displayMode[input], TakeCardBytes(frame, input), input);
 }
 
 std::optional<std::string> CRFCardControl::CustomCardNumber(const rfid_data_t& record, int input) {

@@ -19,10 +19,10 @@ void WatchForRemoval(int reader) {
     CDoorControl::GetInstance()->SetTimer(TIMER_ID_CARD_KEEP_ACTIVE + reader, kCardGoneTicks);
 }
 
-void HoldRelays(std::string_view relays, bool on) {
+void HoldRelays(std::string_view relays) {
     for (int relay = 0; relay < kRelayCount; ++relay) {
         if (ListsRelay(relays, relay))
-            GetRelayControl()->KeepActiveControl(relay, on);
+            GetRelayControl()->KeepActiveControl(relay, true);
     }
 }
 
@@ -59,7 +59,7 @@ void CRFCardControl::OnCardKeepActiveAuthSucc(int reader, std::string_view card,
                     arrived.card.c_str(), arrived.relays.c_str());
     }
     held = arrived;
-    HoldRelays(relays, true);
+    HoldRelays(relays);
     WatchForRemoval(reader);
 }
 
@@ -69,11 +69,23 @@ void CRFCardControl::OnCardKeepActiveRemoved(int reader) {
         EndHold(reader);
 }
 
+// Several readers may hold one relay: the last hold to end releases it.
 void CRFCardControl::EndHold(int reader) {
-    HoldRelays(m_heldCards[reader]->relays, false);
+    for (int relay = 0; relay < kRelayCount; ++relay) {
+        if (ListsRelay(m_heldCards[reader]->relays, relay) && !IsHeldByAnotherReader(reader, relay))
+            GetRelayControl()->KeepActiveControl(relay, false);
+    }
     CDoorControl::GetInstance()->KillTimer(TIMER_ID_CARD_KEEP_ACTIVE + reader);
     RecordCardRemovedLog(reader, *m_heldCards[reader]);
     m_heldCards[reader].reset();
+}
+
+bool CRFCardControl::IsHeldByAnotherReader(int reader, int relay) const {
+    for (int other = 0; other < kReaderPortCount; ++other) {
+        if (other != reader && m_heldCards[other] && ListsRelay(m_heldCards[other]->relays, relay))
+            return true;
+    }
+    return false;
 }
 
 void CRFCardControl::RecordCardRemovedLog(int reader, const HeldCard& held) {

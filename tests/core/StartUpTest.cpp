@@ -186,6 +186,25 @@ TEST_F(StandAlone, RunsItsOwnLoopWithoutTheDoorSide) {
     EXPECT_EQ(CControl::GetActive(), CControl::GetInstance());
 }
 
+TEST_F(StandAlone, EndsItsLoopBeforeItIsDestroyed) {
+    CControlAlone* control = control_create();
+    ASSERT_EQ(control->Init(nullptr, 0, 0), 0);
+    std::atomic<bool> returned = false;
+    Worker loop;
+    loop.Start("Control", [&] {
+        control->Run();
+        returned = true;
+    });
+    Advance(1s);
+    control->AddMsg(MSG_CTRL_DOORPHONE_OPEN_DOOR, 0, 0, nullptr, 0);
+    Advance(1s);
+    EXPECT_FALSE(returned);
+
+    control_destroy();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(CControl::GetActive(), CControl::GetInstance());
+}
+
 TEST(Host, StopsCleanlyWhileTheLoopWaitsToBeEnded) {
     const TemporaryFolder root;
     HostProcess host(root.Path());

@@ -66,6 +66,19 @@ TEST_F(Host, ANumberThatTheDeviceCannotUseIsNotedAtTheConsoleAndStored) {
     EXPECT_THAT(host.Output(), HasSubstr(" item 51 544 5 (default; stored \"abc\")\n"));
 }
 
+TEST_F(Host, AFileThatAMessageNamesAndTheRootLacksIsNoted) {
+    HostProcess host(Root());
+    host.Type("msg 0xf00004 0 0 292 0:/tmp/addressbook 256:five");
+    host.Type("msg 0xf00002 0 0 292 0:/etc/hostname");    // Files of the machine are not the device's.
+    host.Type("msg 0x50049 0 0 292 0:/tmp/addressbook");  // That message names no file.
+    EXPECT_EQ(host.Finish(), 0);
+    EXPECT_EQ(host.Errors(),
+              "note: message 0xf00004 names /tmp/addressbook, which is not in the root: the device "
+              "takes it as a file it cannot read\n"
+              "note: message 0xf00002 names /etc/hostname, which is not in the root: the device takes "
+              "it as a file it cannot read\n");
+}
+
 TEST_F(Host, CommandsTakeEffectInTheOrderTyped) {
     constexpr int kRounds = 20;
     std::string script = "set 51 993 1\n";
@@ -154,12 +167,33 @@ TEST_F(Host, ADamagedDatabaseStopsTheStartAndIsLeftAlone) {
 TEST_F(Host, BadOptionsAreRefusedBeforeAnythingIsStored) {
     ExpectRefusal(m_folder.Write("a file", "") + "/root", {}, "cannot write to the root");
     ExpectRefusal(Root(), {"/no/such/script"}, "cannot read /no/such/script");
-    ExpectRefusal(Root(), {"--rs485", "8=/dev/null"}, "PORT");
+    for (const char* port : {"8=/dev/null", "I=/dev/null", "AB=/dev/null"})
+        ExpectRefusal(Root(), {"--rs485", port}, "must be a number from 0 to 7 or a letter from A to H");
     ExpectRefusal(Root(), {"--unknown"}, "--unknown");
     ExpectRefusal(Root(), {"--settings", m_folder.Write("settings", "49 1 stored\n49 two x\n")}, "settings:2: KEY");
     HostProcess host(Root());
     host.Type("get 49 1");
     EXPECT_TRUE(host.Expect(" item 49 1 \n"));
+}
+
+TEST_F(Host, AReaderPortIsNamedByItsNumberOrItsLetter) {
+    for (const char* port : {"1=/dev/null", "b=/dev/null", "H=/dev/null"}) {
+        HostProcess host(Root(), {"--rs485", port});
+        EXPECT_EQ(host.Finish(), 0) << port << ": " << host.Errors();
+    }
+}
+
+TEST_F(Host, StopsOnARebootAndStartsAgainOnTheSameRoot) {
+    {
+        HostProcess host(Root(), {m_folder.Write("script", "set 49 1 kept\nmsg 0xa000c 0 0\nwait 3\nget 49 1\n")});
+        EXPECT_EQ(host.Finish(), 0) << host.Errors();
+        EXPECT_TRUE(host.Expect(" reboot\n"));
+        EXPECT_THAT(host.Output(), Not(HasSubstr("item 49 1")));
+    }
+    HostProcess host(Root());
+    host.Type("get 49 1");
+    EXPECT_TRUE(host.Expect(" item 49 1 kept\n"));
+    EXPECT_EQ(host.Finish(), 0) << host.Errors();
 }
 
 TEST_F(Host, TalksToOtherProcesses) {

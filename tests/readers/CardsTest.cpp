@@ -68,18 +68,19 @@ TEST_F(Cards, EachFormatGivesItsKnownNumbers) {
         const char* numbersInModes0To8;
     };
     const Row rows[] = {
-        {0, 26, false, "123456", "0001193046 01813398 01193046 00123456 56341200 05204608 002468AC 7253592 1446253056"},
-        {0, 26, true, "123456", "0005649426 08613330 05649426 00563412 12345600 05222016 00AC6824 8853320 0305419776"},
+        {0, 26, false, "123456", "0001193046 01813398 01193046 00123456 56341200 08613330 002468AC 7253592 1446253056"},
+        {0, 26, true, "123456", "0005649426 08613330 05649426 00563412 12345600 01813398 00AC6824 8853320 0305419776"},
         {1, 34, false, "12345678",
          "0305419896 05222136 03430008 12345678 78563412 08613330 022468ACF1 20923008 2018915346"},
         {1, 34, true, "12345678",
          "2018915346 08613330 05649426 78563412 12345678 05222136 00F0AC6824 8853320 0305419896"},
         {2, 58, false, "0123456789ABCD",
-         "0019088743 03517767 02311527 0123456789ABCD CDAB8967452301 17135175 0202468ACF13579B 1415534 1732584193"},
+         "0019088743 03517767 02311527 0123456789ABCD CDAB8967452301 17135175 0202468ACF13579B 14105534 1732584193"},
         {2, 58, true, "0123456789ABCD",
-         "3450571111 17135175 11241831 CDAB8967452301 0123456789ABCD 03517767 039B5712CE8A4603 1749629 1737075661"},
-        {3, 36, false, "0123456789", "1415534 1415534 1415534 1415534 1415534 1415534 1415534 1415534 1415534"},
-        {3, 36, true, "0123456789", "1415534 1415534 1415534 1415534 1415534 1415534 1415534 1415534 1415534"},
+         "3450571111 17135175 11241831 CDAB8967452301 0123456789ABCD 03517767 039B5712CE8A4603 17409629 1737075661"},
+        {3, 36, false, "0123456789",
+         "14105534 14105534 14105534 14105534 14105534 14105534 14105534 14105534 14105534"},
+        {3, 36, true, "0123456789", "14105534 14105534 14105534 14105534 14105534 14105534 14105534 14105534 14105534"},
         {7, 66, false, "1122334455667788", "0287454020 01708755 01122867 112233 332211 05108721  13652497 1144201745"},
         {7, 66, true, "1122334455667788", "2003195204 11926197 07824981 776655 556677 08526231  15321776 1146447479"},
     };
@@ -98,9 +99,70 @@ TEST_F(Cards, EachFormatGivesItsKnownNumbers) {
 
 TEST_F(Cards, TheFacilityCodeCanBeLeftOutAndAnUnknownModeGivesNoNumber) {
     item::kWiegandIgnoreFacilityCode[2].Set(1);
-    for (const auto& [mode, number] : {std::pair{1, "13398"}, {5, "05204608"}, {9, ""}}) {
+    for (const auto& [mode, number] : {std::pair{1, "13398"}, {5, "08613330"}, {9, ""}}) {
         Set(item::kCardDisplayMode[2], mode);
         EXPECT_EQ(NumberOf("123456", 26), number);
+    }
+}
+
+TEST_F(Cards, TwoCardsNeverReadAsOneNumber) {
+    struct Row {
+        int type;
+        int bits;
+        bool reversed;
+    };
+    const Row rows[] = {{0, 26, false}, {0, 26, true}, {1, 34, false}, {1, 34, true},
+                        {2, 58, false}, {2, 58, true}, {3, 36, false}};
+    // In a 36-bit frame: facility code 4 with card codes 2060 and 1060, facility code 1 with card code 23 and
+    // facility code 12 with card code 3. The first one opens and the others are refused.
+    const std::vector<std::string> cards = {"0001020304", "0001010900", "00004005C0", "00030000C0"};
+    Command("user delete P1");
+    Set(item::WiegandRelayEnable(2, 0), 1);
+    for (const Row& row : rows) {
+        item::kWiegandType[2].Set(row.type);
+        item::kWiegandReverseOrder[2].Set(row.reversed);
+        // Ignoring the facility code is to read as one the cards that differ in it alone, as some of these do when
+        // their bytes are reversed: it is tried on the 36-bit frames, whose facility code has no fixed width.
+        for (int cell = 0; cell < (row.type == 3 ? 18 : 9); ++cell) {
+            const int mode = row.type == 3 ? cell / 2 : cell;
+            item::kWiegandIgnoreFacilityCode[2].Set(row.type == 3 && cell % 2);
+            Set(item::kCardDisplayMode[2], mode);
+            std::vector<std::string> numbers;
+            for (const std::string& card : cards)
+                numbers.push_back(NumberOf(card, row.bits));
+            const std::string where = Format("type %d, reversed %d, mode %d, facility code ignored %d: ", row.type,
+                                             row.reversed, mode, row.type == 3 && cell % 2) +
+                                      testing::PrintToString(numbers);
+            std::vector<std::string> distinct = numbers;
+            std::ranges::sort(distinct);
+            EXPECT_EQ(std::ranges::unique(distinct).begin(), distinct.end()) << where;
+
+            AddUser({.id = "P9", .name = "Eve", .card = numbers.front()});
+            for (const std::string& card : cards) {
+                Swipe('C', card, row.bits);
+                EXPECT_EQ(Opened(), card == cards.front()) << where << " " << card;
+            }
+            Command("user delete P9");
+        }
+    }
+}
+
+TEST_F(Cards, LeavingOutTheFacilityCodeLeavesTheWholeCardCode) {
+    item::kWiegandIgnoreFacilityCode[2].Set(1);
+    const struct {
+        int type;
+        int mode;
+        const char* frame;
+        int bits;
+        const char* number;
+    } rows[] = {
+        {3, 1, "0001020304", 36, "02060"},  {3, 1, "0001010900", 36, "01060"}, {3, 1, "0123456789", 36, "05534"},
+        {3, 3, "0001020304", 36, "402060"}, {1, 1, "00123456", 34, "13398"},   {0, 5, "123456", 26, "08613330"},
+    };
+    for (const auto& row : rows) {
+        item::kWiegandType[2].Set(row.type);
+        Set(item::kCardDisplayMode[2], row.mode);
+        EXPECT_EQ(NumberOf(row.frame, row.bits), row.number) << "row " << &row - rows;
     }
 }
 
@@ -362,6 +424,20 @@ protected:
         }
     }
 
+    /// One record with a 26-bit card on each of the readers given.
+    void ShowTogether(std::initializer_list<std::pair<char, std::string_view>> cards) {
+        rfid_data_t record{.kind = RFID_TYPE_LOCAL};
+        for (const auto& [reader, hex] : cards) {
+            const int input = reader - 'A';
+            record.count[input] = 26;
+            for (size_t byte = 0; byte < hex.size() / 2; ++byte)
+                record.data[input][byte] =
+                    static_cast<uint8_t>(std::stoi(std::string(hex.substr(2 * byte, 2)), nullptr, 16));
+        }
+        board::SendCardRecord(record);
+        Settle();
+    }
+
     static std::vector<std::string> History() {
         GetDoorHistoryControl()->Flush();
         std::vector<std::string> rows;
@@ -408,6 +484,51 @@ TEST_F(KeepActive, AnotherAcceptedCardTakesOverAndAnUnknownOneDoesNot) {
     EXPECT_THAT(board::Snapshot().relays, ElementsAre(0, 0, 1, 0, 0, 0, 0, 0));
     Advance(2s);
     EXPECT_THAT(board::Snapshot().relays, testing::Each(0));
+    EXPECT_THAT(History(), Contains(testing::StartsWith("17 ")).Times(2));
+}
+
+TEST_F(KeepActive, AHeldCardLeavesTheOtherCardsOfItsRecordToBeDecided) {
+    AddUser({.id = "P2", .name = "Bob", .card = "00654321", .relays = "2"});
+    Set(item::WiegandRelayEnable(1, 1), 1);
+    Swipe('A', "123456");
+    ShowTogether({{'A', "123456"}, {'B', "654321"}});
+    ShowTogether({{'A', "123456"}, {'B', "777777"}});
+    Advance(1s);
+    EXPECT_THAT(RelayTimeline(2), SizeIs(1));
+    EXPECT_THAT(Command("history"), Contains(testing::HasSubstr("00777777")));
+}
+
+class KeepActiveOnTwoReaders : public KeepActive {
+protected:
+    void BeforeBoot() override {
+        for (const int reader : {0, 1}) {
+            item::kCardKeepActive[reader].Set(1);
+            item::WiegandRelayEnable(reader, 0).Set(1);
+        }
+    }
+
+    /// The relay 1 timeline of cards that rest on the readers for `seconds`, reported once a second in one record.
+    std::vector<LevelChange> Rest(std::initializer_list<std::pair<char, std::string_view>> cards, int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            ShowTogether(cards);
+            Advance(1s);
+        }
+        return RelayTimeline(1);
+    }
+};
+
+TEST_F(KeepActiveOnTwoReaders, TheDoorShutsWhenTheLastHeldCardIsTakenAway) {
+    AddUser({.id = "P2", .name = "Bob", .card = "00654321"});
+    Rest({{'A', "123456"}, {'B', "654321"}}, 3);
+    EXPECT_THAT(Rest({{'B', "654321"}}, 5), ElementsAre(OpensAt(0ms)));
+    Advance(2s);
+    ASSERT_THAT(RelayTimeline(1), SizeIs(2));
+    EXPECT_NEAR(std::chrono::duration<double>(RelayTimeline(1)[1].at).count(), 8.6, 0.25);
+}
+
+TEST_F(KeepActiveOnTwoReaders, OneCardOnBothReadersHoldsTheDoorOnBoth) {
+    EXPECT_THAT(Rest({{'A', "123456"}, {'B', "123456"}}, 5), ElementsAre(OpensAt(0ms)));
+    Advance(2s);
     EXPECT_THAT(History(), Contains(testing::StartsWith("17 ")).Times(2));
 }
 
