@@ -217,6 +217,23 @@ TEST_F(BusyLamps, RefusedAndTerminatedSubscriptionsAreSentAgain) {
     EXPECT_THAT(Requests(), ElementsAre("1,0 202/64", "0,0 list/64"));
 }
 
+// The parties that wait used to be told apart by a number that only fell back to 0 when none waited, and past 61439
+// it named no timer: two parties that the server refuses now and then kept it from ever falling back.
+class LongRefusals : public BusyLamps, public testing::WithParamInterface<int> {};
+
+TEST_P(LongRefusals, ARefusedPartyIsSentAgainHoweverManyWereRefusedBefore) {
+    SetKey(0, kKeyTypeBlf, "201");
+    KeysChanged();
+    Requests();
+    for (int party = 0; party < GetParam(); ++party)
+        Answer(std::to_string(1000 + party), 481);
+    Answer("201", 481);
+    Advance(400s);
+    EXPECT_THAT(Requests(), ElementsAre("1,0 201/64"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheOldEdge, LongRefusals, testing::Values(61439, 61440));
+
 TEST_F(BusyLamps, BadReportsChangeNothing) {
     item::kBlfListUri[0].Set("list");
     SetKey(0, kKeyTypeBlf, "201");
