@@ -1,6 +1,7 @@
 #include "ScreenProbe.h"
 #include "callfeatures/BLFLogic.h"
 #include "callfeatures/CallCompControl.h"
+#include "callfeatures/Talking.h"
 #include "calls/CallControl.h"
 #include "calls/CallLogic.h"
 #include "common/DataIds.h"
@@ -444,6 +445,24 @@ TEST_F(CallCompletion, OneDialledPartyIsWatchedUntilItAnswers) {
     sip.Establish(call);
     Terminated("201");
     EXPECT_THAT(Requests(), ElementsAre("1,1 201/64"));
+}
+
+// However the watched call ends unanswered, the watch ends with it, and the next call is watched.
+TEST_F(CallCompletion, EveryEndOfTheWatchedCallEndsTheWatch) {
+    const std::vector<std::pair<std::string, std::function<void(int)>>> ends = {
+        {"the key that placed it, pressed again", [](int) { GetCallControl()->OnSpeedDial(0, 0, "201"); }},
+        {"cancelled", [](int call) { CTalking::OnCancel(call); }},
+        {"all calls hung up", [](int) { GetCallLogicInstance()->HangUp(kAllCalls); }},
+    };
+    for (const auto& [end, endCall] : ends) {
+        SCOPED_TRACE(end);
+        endCall(Dial("201"));
+        Settle();
+        EXPECT_THAT(Requests(), ElementsAre("1,2 201/64", "1,1 201/64"));
+        sip.Fail(Dial("203"));
+        Advance(10s);
+        EXPECT_THAT(Requests(), ElementsAre("1,2 203/64", "1,1 203/64"));
+    }
 }
 
 TEST_F(CallCompletion, AFailedCallEndsTheWatchUnlessThePartyIsBusy) {
