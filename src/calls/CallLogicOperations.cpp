@@ -156,7 +156,7 @@ void CCallLogic::LeaveConference(const CALL_DATA& leaver) {
 
 void CCallLogic::LogEnd(const CALL_DATA& call, bool noMissed) {
     if (!noMissed && CountsAsMissed(call))
-        ++m_missedCalls;
+        CountMissedCall();
     AddHistory(call);
     PostMessage(MSG_C2P_ADD_HISTORY);
 }
