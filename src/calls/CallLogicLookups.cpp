@@ -187,6 +187,9 @@ std::optional<CALL_DATA> CCallLogic::Unlist(int callId) {
     if (!call)
         return call;
     CDoorControl::GetInstance()->ForgetCallKeys(callId);
+    // A consultation call has nobody left to hand over.
+    while (CALL_DATA* transferring = GetCallByTransCID(callId))
+        transferring->transfer_cid = 0;
     CCallCompControl::GetInstance()->OnCallEnded(callId);
     return call;
 }

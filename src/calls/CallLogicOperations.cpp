@@ -114,8 +114,6 @@ int CCallLogic::HangUp(int callId, int sipCode, bool noMissed) {
     if (callId != kAllCalls && GetUIManage()->GetCurCallID() != callId)
         return 0;
     StartTalking(false, callId);
-    while (CALL_DATA* transferring = GetCallByTransCID(callId))
-        transferring->transfer_cid = 0;
     return SetPhoneTalking(false);
 }
 
