@@ -479,7 +479,7 @@ TEST_F(CallStates, NoKeyActsOnACallThatIsGoneOrNotAsItsScreenShows) {
         {DLG_ID_CONFERENCE, "rh", kModeConferenceHeld, true},
     };
     for (const Situation& situation : situations) {
-        for (uint32_t key = 0; key < 200; ++key) {
+        for (uint32_t key = 0; key < 200; ++key) {  // Every key that a keypad or a screen sends.
             SCOPED_TRACE(Format("screen %d, calls %s, mode %d, key %u", situation.screen, situation.calls.c_str(),
                                 situation.mode, key));
             Given(situation.calls);
