@@ -48,10 +48,16 @@ constexpr Route kRoutes[] = {
     {DLG_ID_ACD, Deliver<CACD>},
 };
 
+/// The bits below `kInConference`.
+constexpr int kStatusBits = 16;
+
 bool IsIn(const CALL_DATA& call, CallStates states) {
     if ((states & kInConference) != 0 && !call.IsInConference())
         return false;
-    return (states & ~kInConference) == 0 || (states & (1u << call.status)) != 0;
+    const CallStates statuses = states & ~kInConference;
+    // A status that a SIP process made up is none of those claimed.
+    const bool isKnown = call.status >= 0 && call.status < kStatusBits;
+    return statuses == 0 || (isKnown && (statuses & (1u << call.status)) != 0);
 }
 
 /// What the screens show once a key has found its calls other than it took them to be.

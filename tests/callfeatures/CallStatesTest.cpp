@@ -498,6 +498,21 @@ TEST_F(CallStates, NoKeyActsOnACallThatIsGoneOrNotAsItsScreenShows) {
     }
 }
 
+// A SIP process may report a status that no call has: no key takes such a call for one that its screen shows.
+TEST_F(CallStates, ACallInAStatusThatNoScreenShowsTakesNoKey) {
+    for (const DialogId screen : {DLG_ID_SENDING, DLG_ID_RECEIVING, DLG_ID_TALKING, DLG_ID_HOLD, DLG_ID_CONFERENCE}) {
+        for (const int status : {-1, 7, 31, 99}) {
+            for (const uint32_t key : {KEY_CODE_FUNC_4, KEY_CODE_HOOK}) {
+                SCOPED_TRACE(Format("screen %d, status %d, key %u", screen, status, key));
+                GivenConference("tt");
+                Call(1).status = Call(2).status = status;
+                PressOn(screen, key);
+                EXPECT_EQ(Requests(), "");
+            }
+        }
+    }
+}
+
 // The waiting call that the keys of its screen answer or refuse must still be ringing in.
 TEST_F(CallStates, NoKeyTakesAWaitingCallThatRingsNoMore) {
     const std::tuple<DialogId, std::string, std::vector<uint32_t>> screens[] = {
