@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "callfeatures/BLFKey.h"
+#include "callfeatures/BLFRetries.h"
 #include "common/Limits.h"
 #include "common/Message.h"
 #include "platform/config/LineKeys.h"
@@ -16,7 +17,7 @@
 enum BlfTimerId : int {
     TIMER_ID_BLF_LED = 4,
     TIMER_ID_BLF_LIST_RETRY = 256,  ///< Plus the account.
-    TIMER_ID_BLF_KEY_RETRY = 4096,  ///< Plus the index of the retry.
+    TIMER_ID_BLF_KEY_RETRY = 4096,  ///< Once a second while a party waits to be subscribed again.
 };
 
 /// The busy-lamp field: which parties the line keys watch, what each is doing, and the subscriptions that the SIP
@@ -109,13 +110,6 @@ private:
         std::string lastListUri;
     };
 
-    /// A party whose subscription is to be sent again.
-    struct BLF_RETRY_ITEM_T {
-        int index;
-        int account;
-        std::string uri;
-    };
-
     static void SetListMember(Key& key, std::string_view label, std::string_view value);
 
     int LoadBlfListItems(int account, const BLF_LIST_STR_T& list);
@@ -133,13 +127,17 @@ private:
     void SubscribeList(int account, const std::string& uri);
     void SubscribeKey(Key& key);
     void RetryList(int account);
-    int RetryIndex(int account, std::string_view uri);
-    void RetryParty(int index);
+    void RetryLater(int account, std::string_view uri);
+    void RetryDueParties();
+    void RetryParty(const BlfRetries::Party& retry);
 
     Keys m_keys;
     std::array<Account, kAccountCount> m_accounts;
-    std::vector<BLF_RETRY_ITEM_T> m_retries;  ///< By rising index.
-    bool m_listsDue = true;                   ///< The next pass subscribes the lists afresh.
+    static constexpr uint32_t kRetrySeconds = 120;
+
+    BlfRetries m_retries{kRetrySeconds};
+    uint32_t m_retrySeconds = 0;  ///< Counted while parties wait, and free to wrap.
+    bool m_listsDue = true;       ///< The next pass subscribes the lists afresh.
     bool m_ledChanged = false;
     bool m_pickUpReported = false;
     MessageHandler m_post = nullptr;

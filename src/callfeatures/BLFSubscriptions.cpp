@@ -143,20 +143,16 @@ int CBLFLogic::OnRecvSubscribeFailedAnswer(int account, int status, std::optiona
     if (!refused.empty() && refused == ListUriOf(account))
         SetTimer(TIMER_ID_BLF_LIST_RETRY + account, kRetryTicks);
     else if (status == kSipNoSuchTransaction)
-        SetTimer(TIMER_ID_BLF_KEY_RETRY + RetryIndex(account, refused), kRetryTicks);
+        RetryLater(account, refused);
     else
         return -1;
     return 0;
 }
 
-/// Of the party's retry, which is added when it has none.
-int CBLFLogic::RetryIndex(int account, std::string_view uri) {
-    const auto known = std::ranges::find_if(
-        m_retries, [&](const BLF_RETRY_ITEM_T& retry) { return retry.account == account && retry.uri == uri; });
-    if (known != m_retries.end())
-        return known->index;
-    m_retries.push_back({m_retries.empty() ? 0 : m_retries.back().index + 1, account, std::string(uri)});
-    return m_retries.back().index;
+void CBLFLogic::RetryLater(int account, std::string_view uri) {
+    if (m_retries.IsEmpty())
+        SetTimer(TIMER_ID_BLF_KEY_RETRY, kTicksPerSecond);
+    m_retries.Add(account, uri, m_retrySeconds);
 }
 
 int CBLFLogic::SetTimer(int id, int periodTicks) const {
@@ -168,10 +164,12 @@ int CBLFLogic::KillTimer(int id) const {
 }
 
 void CBLFLogic::OnTimer(int id) {
+    if (id == TIMER_ID_BLF_KEY_RETRY) {
+        RetryDueParties();
+        return;
+    }
     if (id == TIMER_ID_BLF_LED)
         CControl::GetActive()->PostMessage(MSG_INFO_UPDATE_STATUS);
-    else if (id >= TIMER_ID_BLF_KEY_RETRY)
-        RetryParty(id - TIMER_ID_BLF_KEY_RETRY);
     else if (id >= TIMER_ID_BLF_LIST_RETRY && IsSipAccount(id - TIMER_ID_BLF_LIST_RETRY))
         RetryList(id - TIMER_ID_BLF_LIST_RETRY);
     else
@@ -188,13 +186,15 @@ void CBLFLogic::RetryList(int account) {
     m_accounts[account].listReceived = false;
 }
 
-void CBLFLogic::RetryParty(int index) {
-    const auto entry = std::ranges::find(m_retries, index, &BLF_RETRY_ITEM_T::index);
-    if (entry == m_retries.end())
-        return;
-    const BLF_RETRY_ITEM_T retry = std::move(*entry);
-    m_retries.erase(entry);
+void CBLFLogic::RetryDueParties() {
+    ++m_retrySeconds;
+    for (const BlfRetries::Party& retry : m_retries.TakeDue(m_retrySeconds))
+        RetryParty(retry);
+    if (m_retries.IsEmpty())
+        KillTimer(TIMER_ID_BLF_KEY_RETRY);
+}
 
+void CBLFLogic::RetryParty(const BlfRetries::Party& retry) {
     // A SIP process may name the party as it was subscribed, or by its user alone.
     const auto watchesIt = [&](const Key& key) {
         return key.IsBlfKeyOf(retry.account) && (key.MonitoredUser() == retry.uri || key.setting.value == retry.uri);

@@ -38,7 +38,7 @@ int CCallCompControl::CheckCallCompSub(const CALL_DATA* call) {
         kt_log_info("CallComplete has sub");
     } else {
         CallCompSub(call->account, number);
-        m_call = {call->account, number};
+        m_call = {call->account, number, call->cid};
     }
     return 0;
 }
@@ -147,6 +147,11 @@ int CCallCompControl::OnFailedCall(int /*callId*/) {
     OpenWait(call.account);
     kt_log_info("%s: Open CallComplete wait dlg", __func__);
     return 0;
+}
+
+void CCallCompControl::OnCallEnded(int callId) {
+    if (m_subscribed && callId != 0 && callId == m_call.callId)
+        OnFailedCall(callId);
 }
 
 void CCallCompControl::UpdateDisplay(int account) {

@@ -35,6 +35,9 @@ public:
     int OnRecvBLFTerminated(int account);
     /// It takes any call for the watched one. Once a screen has been asked for, it returns that `Screen`.
     int OnFailedCall(int callId);
+    /// For every call that leaves the call list. The end of the call that began the watch, unanswered, is taken as
+    /// its failure, however it came about.
+    void OnCallEnded(int callId);
 
     /// The screens follow the party only while the mode is not 0.
     void SetMonitorMode(int mode) { m_monitorMode = mode; }
@@ -54,6 +57,7 @@ private:
     struct Call {
         int account = 0;
         std::string number;
+        int callId = 0;  ///< None.
     };
 
     bool IsWatching(int account, std::string_view number) const;

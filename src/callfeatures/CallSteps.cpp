@@ -202,6 +202,15 @@ int TransferToConsulted(int callId) {
 }
 
 void TransferByHook(int callId) {
+    const CALL_DATA* call = FindCall(callId);
+    if (!call || !FindCall(call->transfer_cid)) {
+        // The party to be handed over has gone: putting the handset down ends the consultation call.
+        Logic().HangUp(callId);
+        PauseAfterHangUp();
+        TurnToRemainingCalls();
+        LeaveToIdleWithoutCalls();
+        return;
+    }
     TransferToConsulted(callId);
     Logic().SetVoiceMode(kVoiceModeByHook);
     ShowVoiceMode();

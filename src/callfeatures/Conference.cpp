@@ -74,6 +74,18 @@ void OnSoftKey3(const CONF_DLG_DATA_T& screen) {
 
 }  // namespace
 
+CallClaims CConference::ClaimsOf(uint32_t msg, uint32_t key, const CONF_DLG_DATA_T& screen) const {
+    if (msg != MSG_CTRL_DIALOG_KEY_DOWN)
+        return {};
+    // The handset ends what is left of the conference, whoever has left it.
+    if (key == KEY_CODE_HOOK)
+        return {{screen.nFirstCallID, kAnyButRingingIn, true}, {screen.nSecondCallID, kAnyButRingingIn, true}};
+    CallClaims claims{{screen.nFirstCallID, kConferenceMember}, {screen.nSecondCallID, kConferenceMember}};
+    if (screen.nDisplayMode == kModeCallWaiting && (key == KEY_CODE_FUNC_1 || key == KEY_CODE_FUNC_3))
+        claims.push_back({screen.nIncomingCallID, kRingingIn});
+    return claims;
+}
+
 int CConference::OnKeyDown(uint32_t key, const CONF_DLG_DATA_T* screen) {
     if (!screen)
         return -1;

@@ -10,6 +10,9 @@ public:
     int OnKeyUp(uint32_t key, const CONF_DLG_DATA_T* screen) override;
 
     static int OnMute(const CONF_DLG_DATA_T& screen);
+
+private:
+    CallClaims ClaimsOf(uint32_t msg, uint32_t key, const CONF_DLG_DATA_T& screen) const override;
 };
 
 inline CConference* GetConferenceInstance() {

@@ -125,16 +125,22 @@ int OnKey(uint32_t key, const HOLD_DLG_DATA_T& screen, const CALL_DATA& call) {
 
 }  // namespace
 
+CallClaims CHold::ClaimsOf(uint32_t msg, uint32_t key, const HOLD_DLG_DATA_T& screen) const {
+    if (msg != MSG_CTRL_DIALOG_KEY_DOWN)
+        return {};
+    if (key == KEY_CODE_HOOK)
+        return {{screen.nCallID, kAnyButRingingIn}};
+    CallClaims claims{{screen.nCallID, kOnHold}};
+    if (HasWaitingCall(screen) && (key == KEY_CODE_FUNC_2 || key == KEY_CODE_FUNC_3))
+        claims.push_back({screen.nIncomingCallID, kRingingIn});
+    return claims;
+}
+
 int CHold::OnKeyDown(uint32_t key, const HOLD_DLG_DATA_T* screen) {
     if (!screen)
         return -1;
-    const CALL_DATA* call = FindCall(screen->nCallID);
-    if (!call) {
-        kt_log_err("Hold OnKeyDown failed, no call with id %d.", screen->nCallID);
-        Control().ActiveFirstCall(0);
-        return -1;
-    }
-    return OnKey(key, *screen, *call);
+    const CALL_DATA* call = RequireCall(screen->nCallID, "CHold::OnKeyDown");
+    return call ? OnKey(key, *screen, *call) : -1;
 }
 
 int CHold::OnKeyUp(uint32_t key, const HOLD_DLG_DATA_T* /*screen*/) {

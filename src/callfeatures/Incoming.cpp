@@ -117,15 +117,17 @@ int CIncoming::OnRequest(uint32_t msg, uint32_t wParam, const INCOMING_DLG_DATA_
     return 0;
 }
 
+/// Both the press and the release of a key, the handset's lifting among them, act on the call that rings.
+CallClaims CIncoming::ClaimsOf(uint32_t /*msg*/, uint32_t /*key*/, const INCOMING_DLG_DATA_T& screen) const {
+    return {{screen.nCallID, kRingingIn}};
+}
+
 int CIncoming::OnKeyDown(uint32_t key, const INCOMING_DLG_DATA_T* screen) {
     if (!screen)
         return -1;
-    const CALL_DATA* call = FindCall(screen->nCallID);
-    if (!call) {
-        kt_log_err("CIncoming OnKeyDown failed, no call with id %d", screen->nCallID);
-        Control().ActiveFirstCall(0);
+    const CALL_DATA* call = RequireCall(screen->nCallID, "CIncoming::OnKeyDown");
+    if (!call)
         return -1;
-    }
     OnKey(key, *screen, *call);
     return 0;
 }

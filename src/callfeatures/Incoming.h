@@ -16,6 +16,7 @@ public:
     static int OnAlwaysFwd(int callId, std::string_view number);
 
 private:
+    CallClaims ClaimsOf(uint32_t msg, uint32_t key, const INCOMING_DLG_DATA_T& screen) const override;
     int OnRequest(uint32_t msg, uint32_t wParam, const INCOMING_DLG_DATA_T* screen) override;
 };
 

@@ -9,7 +9,11 @@
 #include "callfeatures/Talking.h"
 #include "callfeatures/TextMessages.h"
 #include "callfeatures/VoiceMessages.h"
+#include "calls/CallControl.h"
+#include "calls/CallLogic.h"
 #include "common/DialogIds.h"
+#include "platform/util/Log.h"
+#include "ui/UIManage.h"
 
 namespace {
 
@@ -44,7 +48,45 @@ constexpr Route kRoutes[] = {
     {DLG_ID_ACD, Deliver<CACD>},
 };
 
+/// The bits below `kInConference`.
+constexpr int kStatusBits = 16;
+
+bool IsIn(const CALL_DATA& call, CallStates states) {
+    if ((states & kInConference) != 0 && !call.IsInConference())
+        return false;
+    const CallStates statuses = states & ~kInConference;
+    // A status that a SIP process made up is none of those claimed.
+    const bool isKnown = call.status >= 0 && call.status < kStatusBits;
+    return statuses == 0 || (isKnown && (statuses & (1u << call.status)) != 0);
+}
+
+/// What the screens show once a key has found its calls other than it took them to be.
+void ShowTheCallsThatThereAre() {
+    if (GetCallLogicInstance()->GetCallCount() > 0) {
+        GetCallControl()->ActiveFirstCall(0);
+        return;
+    }
+    GetUIManage()->OpenBack(0);
+    GetCallLogicInstance()->SetIdleMode();
+}
+
 }  // namespace
+
+bool HoldsClaims(const CallClaims& claims, uint32_t key, uint32_t screen) {
+    for (const ClaimedCall& claim : claims) {
+        const CALL_DATA* call = GetCallLogicInstance()->GetCallDataByID(claim.callId);
+        if (call ? IsIn(*call, claim.states) : claim.mayHaveEnded)
+            continue;
+        if (!call)
+            kt_log_err("key %u of screen %u: no call with id %d", key, screen, claim.callId);
+        else
+            kt_log_err("key %u of screen %u: call %d is in state %d%s, not as the key takes it", key, screen,
+                       claim.callId, call->status, call->IsInConference() ? " in a conference" : "");
+        ShowTheCallsThatThereAre();
+        return false;
+    }
+    return true;
+}
 
 void RouteToScreenHandler(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
     if (const auto* route = std::ranges::find(kRoutes, lParam, &Route::screen); route != std::end(kRoutes))

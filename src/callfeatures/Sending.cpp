@@ -103,14 +103,20 @@ void CSending::OnRequestMode() {
     ShowVoiceMode();
 }
 
+CallClaims CSending::ClaimsOf(uint32_t msg, uint32_t key, const TALKING_DLG_DATA_T& screen) const {
+    if (msg != MSG_CTRL_DIALOG_KEY_DOWN)
+        return {};
+    if (key == KEY_CODE_HOOK)
+        return {{screen.nCallID, kAnyButRingingIn}};
+    CallClaims claims{{screen.nCallID, kGoingOut}};
+    if (HasWaitingCall(screen) && (key == KEY_CODE_FUNC_1 || key == KEY_CODE_FUNC_2))
+        claims.push_back({screen.nIncomingCallID, kRingingIn});
+    return claims;
+}
+
 int CSending::OnKeyDown(uint32_t key, const TALKING_DLG_DATA_T* screen) {
     if (!screen) {
         kt_log_err("CSending::OnKeyDown pTalkingDlgData is NULL.");
-        return -1;
-    }
-    if (!FindCall(screen->nCallID)) {
-        kt_log_err("CSending::OnKeyDown no call with id %d.", screen->nCallID);
-        CTalking::OnCancel(screen->nCallID);
         return -1;
     }
     OnKey(key, *screen);

@@ -15,6 +15,7 @@ public:
     static int Transfer(int callId);
 
 private:
+    CallClaims ClaimsOf(uint32_t msg, uint32_t key, const TALKING_DLG_DATA_T& screen) const override;
     int OnRequest(uint32_t msg, uint32_t wParam, const TALKING_DLG_DATA_T* screen) override;
 };
 

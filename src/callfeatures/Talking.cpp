@@ -113,29 +113,31 @@ int OnKey(uint32_t key, const TALKING_DLG_DATA_T& screen, int account) {
     return 0;
 }
 
-void LeaveLostCall() {
-    if (Logic().GetCallCount() > 0) {
-        Control().ActiveFirstCall(0);
-        return;
-    }
-    GetUIManage()->OpenBack(0);
-    Logic().SetIdleMode();
-}
-
 }  // namespace
+
+CallClaims CTalking::ClaimsOf(uint32_t msg, uint32_t key, const TALKING_DLG_DATA_T& screen) const {
+    if (msg != MSG_CTRL_DIALOG_KEY_DOWN)
+        return {};
+    // The handset ends the call however far it has come, and hands over no call that is not there any more.
+    if (key == KEY_CODE_HOOK)
+        return {{screen.nCallID, kAnyButRingingIn}};
+    CallClaims claims{{screen.nCallID, kWithVoice}};
+    if (HasWaitingCall(screen) && (key == KEY_CODE_FUNC_2 || key == KEY_CODE_FUNC_3))
+        claims.push_back({screen.nIncomingCallID, kRingingIn});
+    if (screen.nTransCallID > 0)
+        claims.push_back({screen.nTransCallID, kListed});
+    return claims;
+}
 
 int CTalking::OnKeyDown(uint32_t key, const TALKING_DLG_DATA_T* screen) {
     if (!screen) {
         kt_log_err("CTalking::OnKeyDown pTalkingDlgData is NULL.");
         return -1;
     }
-    CALL_DATA* call = FindCall(screen->nCallID);
-    if (!call) {
-        kt_log_err("CTalking::OnKeyDown no call with id %d.", screen->nCallID);
-        LeaveLostCall();
+    CALL_DATA* call = RequireCall(screen->nCallID, "CTalking::OnKeyDown");
+    if (!call)
         return -1;
-    }
-    if (screen->nTransCallID > 0)
+    if (screen->nTransCallID > 0 && FindCall(screen->nTransCallID))
         call->transfer_cid = screen->nTransCallID;
     return OnKey(key, *screen, call->account);
 }

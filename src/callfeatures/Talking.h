@@ -33,6 +33,9 @@ public:
     static int OnCallPark(int callId);
     /// Turns to the call on the pressed key, or else begins a new call on `line`.
     static int ProcessLineKey(int line, int callId, int key);
+
+private:
+    CallClaims ClaimsOf(uint32_t msg, uint32_t key, const TALKING_DLG_DATA_T& screen) const override;
 };
 
 inline CTalking* GetTalkingInstance() {

@@ -160,7 +160,8 @@ int CTalking::OnCancel(int callId) {
 int CTalking::OnConference(int callId) {
     const CALL_DATA* call = FindCall(callId);
     const CALL_DATA* other = Logic().GetNextCall(callId);
-    if (!call || !other)
+    // Only calls that have been answered can be joined.
+    if (!call || !other || !call->IsConnected() || !other->IsConnected())
         return -1;
     if (const int count = Logic().GetCallCount(); count > kCallsInConference) {
         kt_log_debug(" %s %d not support more than 3 party conference %d", __func__, __LINE__, count);

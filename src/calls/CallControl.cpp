@@ -83,6 +83,8 @@ uint32_t CCallControl::TimerIdOf(MessageClass owner, uint32_t number) {
 }
 
 int CCallControl::SetTimer(uint32_t id, uint32_t periodTicks) {
+    if (id == 0)
+        return -1;  // A number that names no timer.
     m_timers.Set(id, periodTicks);
     return 0;
 }

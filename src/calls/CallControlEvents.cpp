@@ -151,7 +151,7 @@ int OnMissedCallCount(uint32_t change) {
     if (change == kMissedCallsCleared)
         logic.SetMissedCall(0);
     else if (change == kMissedCallAdded)
-        logic.SetMissedCall(logic.GetMissedCall() + 1);
+        logic.CountMissedCall();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -84,6 +85,8 @@ public:
     void SetAutoRedialCount(int count);
     int GetAutoRedialCount() const { return m_autoRedialCount; }
     void SetMissedCall(int count) { m_missedCalls = count; }
+    /// The count stops at its greatest value rather than wrap to one that shows none.
+    void CountMissedCall() { m_missedCalls += m_missedCalls < std::numeric_limits<int>::max() ? 1 : 0; }
     int GetMissedCall() const { return m_missedCalls; }
     void SetForwardedCall(int count) { m_forwardedCalls = count; }
     int GetForwardedCall() const { return m_forwardedCalls; }

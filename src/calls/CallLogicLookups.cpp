@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "callfeatures/CallCompControl.h"
+
 #include "calls/ZolpCallControl.h"
 #include "core/DoorControl.h"
 #include "platform/util/Log.h"
@@ -182,14 +184,22 @@ int CCallLogic::SetCallType(int callId, int historyType) {
 
 std::optional<CALL_DATA> CCallLogic::Unlist(int callId) {
     std::optional<CALL_DATA> call = m_calls.Take(callId);
-    if (call)
-        CDoorControl::GetInstance()->ForgetCallKeys(callId);
+    if (!call)
+        return call;
+    CDoorControl::GetInstance()->ForgetCallKeys(callId);
+    // A consultation call has nobody left to hand over.
+    while (CALL_DATA* transferring = GetCallByTransCID(callId))
+        transferring->transfer_cid = 0;
+    CCallCompControl::GetInstance()->OnCallEnded(callId);
     return call;
 }
 
 CallList CCallLogic::UnlistAll() {
     CDoorControl::GetInstance()->ForgetCallKeys();
-    return std::exchange(m_calls, {});
+    CallList ended = std::exchange(m_calls, {});
+    for (const CALL_DATA& call : ended)
+        CCallCompControl::GetInstance()->OnCallEnded(call.cid);
+    return ended;
 }
 
 int CCallLogic::ResetCallByID(int callId) {

@@ -114,8 +114,6 @@ int CCallLogic::HangUp(int callId, int sipCode, bool noMissed) {
     if (callId != kAllCalls && GetUIManage()->GetCurCallID() != callId)
         return 0;
     StartTalking(false, callId);
-    while (CALL_DATA* transferring = GetCallByTransCID(callId))
-        transferring->transfer_cid = 0;
     return SetPhoneTalking(false);
 }
 
@@ -156,7 +154,7 @@ void CCallLogic::LeaveConference(const CALL_DATA& leaver) {
 
 void CCallLogic::LogEnd(const CALL_DATA& call, bool noMissed) {
     if (!noMissed && CountsAsMissed(call))
-        ++m_missedCalls;
+        CountMissedCall();
     AddHistory(call);
     PostMessage(MSG_C2P_ADD_HISTORY);
 }

@@ -144,7 +144,18 @@ int CCallLogic::StartConf() {
 }
 
 int CCallLogic::ResumeConf() {
-    MixFirstTwoCalls(std::nullopt);
+    const std::vector<int> members = m_calls.IdsOf(&CALL_DATA::IsInConference);
+    if (members.size() != kConferenceMembers)
+        return -1;
+    StartTalking(false, kAllCalls);
+    for (const int member : members) {
+        const CALL_DATA* call = GetCallDataByID(member);
+        if (call->HasVoice())
+            StartTalking(true, member);
+        else if (call->status == kCallHeld)
+            Resume(member, kCallTalking);
+    }
+    voicectrl_start_conf();
     return 0;
 }
 

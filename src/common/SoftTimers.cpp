@@ -39,5 +39,8 @@ std::span<const SoftTimers::Expiry> SoftTimers::Tick(Expiries& room) {
 
 bool SoftTimers::Retire(Expiry expiry) {
     const AutoLock guard(m_lock);
-    return std::erase_if(m_timers, [&](const Timer& timer) { return timer.arming == expiry.arming; }) > 0;
+    // The count of armings wraps: only the id and the arming together name one run of one timer.
+    return std::erase_if(m_timers, [&](const Timer& timer) {
+               return timer.nTimerID == expiry.id && timer.arming == expiry.arming;
+           }) > 0;
 }

@@ -1,6 +1,7 @@
 #include "ScreenProbe.h"
 #include "callfeatures/BLFLogic.h"
 #include "callfeatures/CallCompControl.h"
+#include "callfeatures/Talking.h"
 #include "calls/CallControl.h"
 #include "calls/CallLogic.h"
 #include "common/DataIds.h"
@@ -217,6 +218,23 @@ TEST_F(BusyLamps, RefusedAndTerminatedSubscriptionsAreSentAgain) {
     EXPECT_THAT(Requests(), ElementsAre("1,0 202/64", "0,0 list/64"));
 }
 
+// The parties that wait used to be told apart by a number that only fell back to 0 when none waited, and past 61439
+// it named no timer: two parties that the server refuses now and then kept it from ever falling back.
+class LongRefusals : public BusyLamps, public testing::WithParamInterface<int> {};
+
+TEST_P(LongRefusals, ARefusedPartyIsSentAgainHoweverManyWereRefusedBefore) {
+    SetKey(0, kKeyTypeBlf, "201");
+    KeysChanged();
+    Requests();
+    for (int party = 0; party < GetParam(); ++party)
+        Answer(std::to_string(1000 + party), 481);
+    Answer("201", 481);
+    Advance(400s);
+    EXPECT_THAT(Requests(), ElementsAre("1,0 201/64"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheOldEdge, LongRefusals, testing::Values(61439, 61440));
+
 TEST_F(BusyLamps, BadReportsChangeNothing) {
     item::kBlfListUri[0].Set("list");
     SetKey(0, kKeyTypeBlf, "201");
@@ -427,6 +445,24 @@ TEST_F(CallCompletion, OneDialledPartyIsWatchedUntilItAnswers) {
     sip.Establish(call);
     Terminated("201");
     EXPECT_THAT(Requests(), ElementsAre("1,1 201/64"));
+}
+
+// However the watched call ends unanswered, the watch ends with it, and the next call is watched.
+TEST_F(CallCompletion, EveryEndOfTheWatchedCallEndsTheWatch) {
+    const std::vector<std::pair<std::string, std::function<void(int)>>> ends = {
+        {"the key that placed it, pressed again", [](int) { GetCallControl()->OnSpeedDial(0, 0, "201"); }},
+        {"cancelled", [](int call) { CTalking::OnCancel(call); }},
+        {"all calls hung up", [](int) { GetCallLogicInstance()->HangUp(kAllCalls); }},
+    };
+    for (const auto& [end, endCall] : ends) {
+        SCOPED_TRACE(end);
+        endCall(Dial("201"));
+        Settle();
+        EXPECT_THAT(Requests(), ElementsAre("1,2 201/64", "1,1 201/64"));
+        sip.Fail(Dial("203"));
+        Advance(10s);
+        EXPECT_THAT(Requests(), ElementsAre("1,2 203/64", "1,1 203/64"));
+    }
 }
 
 TEST_F(CallCompletion, AFailedCallEndsTheWatchUnlessThePartyIsBusy) {

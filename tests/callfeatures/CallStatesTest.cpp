@@ -87,16 +87,23 @@ protected:
         }
     }
 
-    void PressOn(DialogId screen, uint32_t key, CallScreenMode mode = kModeNormal) {
+    void PressOn(DialogId screen, uint32_t key, CallScreenMode mode = kModeNormal,
+                 uint32_t edge = MSG_CTRL_DIALOG_KEY_DOWN) {
         const int voiceMode = Logic().GetVoiceMode();
+        const auto post = [&](const auto& context) {
+            if (edge == MSG_CTRL_DIALOG_KEY_DOWN)
+                Press(key, screen, context);
+            else
+                Post(edge, key, screen, context);
+        };
         if (screen == DLG_ID_RECEIVING)
-            Press(key, screen, INCOMING_DLG_DATA_T{.nCallID = 1, .nDisplayMode = mode});
+            post(INCOMING_DLG_DATA_T{.nCallID = 1, .nDisplayMode = mode});
         else if (screen == DLG_ID_HOLD)
-            Press(key, screen, HOLD_DLG_DATA_T{0, 1, 2, mode});
+            post(HOLD_DLG_DATA_T{0, 1, 2, mode});
         else if (screen == DLG_ID_CONFERENCE)
-            Press(key, screen, CONF_DLG_DATA_T{1, 2, 3, mode, voiceMode});
+            post(CONF_DLG_DATA_T{1, 2, 3, mode, voiceMode});
         else
-            Press(key, screen, TALKING_DLG_DATA_T{0, 1, 2, 0, mode, voiceMode});
+            post(TALKING_DLG_DATA_T{0, 1, 2, 0, mode, voiceMode});
     }
 
     void GivenConference(std::string_view calls) {
@@ -306,6 +313,17 @@ TEST_F(CallStates, AConferenceTakesExactlyTwoCallsAndIsTheOnlyOne) {
     EXPECT_EQ(Requests(), "");
 }
 
+TEST_F(CallStates, OnlyAnsweredCallsAreJoined) {
+    for (const char* calls : {"tr", "td", "tb", "rt"}) {
+        SCOPED_TRACE(calls);
+        Given(calls);
+        OpenScreen(DLG_ID_TALKING);
+        EXPECT_EQ(CTalking::OnConference(1), -1);
+        EXPECT_FALSE(Logic().IsExistConference());
+        EXPECT_EQ(Requests(), "");
+    }
+}
+
 TEST_F(CallStates, AConferenceServerIsCalledFirstAndThenGivenTheOtherCalls) {
     item::kConferenceType[0].Set(1);
     item::kConferenceUri[0].Set("bridge");
@@ -416,6 +434,135 @@ TEST_F(CallStates, AKeyWithoutAContextOrForAnEndedCallHarmsNoRingingCall) {
         PressOn(screen, KEY_CODE_CANCEL);
         EXPECT_EQ(Calls(), "-r") << screen;
     }
+}
+
+// Every key of every call screen, pressed and released, with a context that names calls which have ended or which are
+// not as the screen shows them, changes no call and asks nothing of the SIP processes.
+TEST_F(CallStates, NoKeyActsOnACallThatIsGoneOrNotAsItsScreenShows) {
+    struct Situation {
+        DialogId screen;
+        std::string calls;  ///< Call 1 is the screen's; 2 the other of a conference, or the one that waits.
+        CallScreenMode mode;
+        bool conference = false;  ///< Calls 1 and 2 are one.
+    };
+    const Situation situations[] = {
+        // Calls that have ended, beside others that go on.
+        {DLG_ID_RECEIVING, "-t", kModeNormal},
+        {DLG_ID_RECEIVING, "-d", kModeNormal},
+        {DLG_ID_RECEIVING, "-h", kModeRecall},
+        {DLG_ID_SENDING, "-t", kModeNormal},
+        {DLG_ID_SENDING, "-r", kModeCallWaiting},
+        {DLG_ID_SENDING, "-h", kModeDialingConsultation},
+        {DLG_ID_TALKING, "-h", kModeNormal},
+        {DLG_ID_TALKING, "-r", kModeCallWaiting},
+        {DLG_ID_TALKING, "-h", kModeConsulting},
+        {DLG_ID_TALKING, "-h", kModeCanConfer},
+        {DLG_ID_HOLD, "-t", kModeNormal},
+        {DLG_ID_HOLD, "-r", kModeCallWaiting},
+        {DLG_ID_HOLD, "-h", kModeCanConfer},
+        {DLG_ID_CONFERENCE, "--h", kModeNormal},
+        {DLG_ID_CONFERENCE, "--h", kModeConferenceHeld},
+        {DLG_ID_CONFERENCE, "--r", kModeCallWaiting},
+        // Calls in another state than their screen shows.
+        {DLG_ID_RECEIVING, "t", kModeNormal},
+        {DLG_ID_RECEIVING, "h", kModeRecall},
+        {DLG_ID_RECEIVING, "dh", kModeNormal},
+        {DLG_ID_SENDING, "r", kModeNormal},
+        {DLG_ID_SENDING, "rh", kModeDialingConsultation},
+        {DLG_ID_SENDING, "rr", kModeCallWaiting},
+        {DLG_ID_TALKING, "r", kModeNormal},
+        {DLG_ID_TALKING, "rh", kModeConsulting},
+        {DLG_ID_TALKING, "rt", kModeCanConfer},
+        {DLG_ID_HOLD, "r", kModeNormal},
+        {DLG_ID_HOLD, "rh", kModeCanConfer},
+        {DLG_ID_CONFERENCE, "rt", kModeNormal, true},
+        {DLG_ID_CONFERENCE, "rh", kModeConferenceHeld, true},
+    };
+    for (const Situation& situation : situations) {
+        for (uint32_t key = 0; key < 200; ++key) {  // Every key that a keypad or a screen sends.
+            SCOPED_TRACE(Format("screen %d, calls %s, mode %d, key %u", situation.screen, situation.calls.c_str(),
+                                situation.mode, key));
+            Given(situation.calls);
+            if (situation.conference)
+                Call(1).conf_id = Call(2).conf_id = 9;
+            if (situation.mode == kModeConsulting || situation.mode == kModeDialingConsultation)
+                Call(1).transfer_cid = 2;
+            for (int id = 1; situation.calls[id - 1] == '-'; ++id)
+                Logic().ResetCallByID(id);
+            const std::string before = Calls();
+            PressOn(situation.screen, key, situation.mode);
+            PressOn(situation.screen, key, situation.mode, MSG_CTRL_DIALOG_KEY_UP);
+            EXPECT_EQ(Requests(), "");
+            EXPECT_EQ(Calls(), before);
+        }
+    }
+}
+
+// A SIP process may report a status that no call has: no key takes such a call for one that its screen shows.
+TEST_F(CallStates, ACallInAStatusThatNoScreenShowsTakesNoKey) {
+    for (const DialogId screen : {DLG_ID_SENDING, DLG_ID_RECEIVING, DLG_ID_TALKING, DLG_ID_HOLD, DLG_ID_CONFERENCE}) {
+        for (const int status : {-1, 7, 31, 99}) {
+            for (const uint32_t key : {KEY_CODE_FUNC_4, KEY_CODE_HOOK}) {
+                SCOPED_TRACE(Format("screen %d, status %d, key %u", screen, status, key));
+                GivenConference("tt");
+                Call(1).status = Call(2).status = status;
+                PressOn(screen, key);
+                EXPECT_EQ(Requests(), "");
+            }
+        }
+    }
+}
+
+// The waiting call that the keys of its screen answer or refuse must still be ringing in.
+TEST_F(CallStates, NoKeyTakesAWaitingCallThatRingsNoMore) {
+    const std::tuple<DialogId, std::string, std::vector<uint32_t>> screens[] = {
+        {DLG_ID_SENDING, "d", {KEY_CODE_FUNC_1, KEY_CODE_FUNC_2}},
+        {DLG_ID_TALKING, "t", {KEY_CODE_FUNC_2, KEY_CODE_FUNC_3}},
+        {DLG_ID_HOLD, "h", {KEY_CODE_FUNC_2, KEY_CODE_FUNC_3}},
+        {DLG_ID_CONFERENCE, "tt", {KEY_CODE_FUNC_1, KEY_CODE_FUNC_3}},
+    };
+    for (const auto& [screen, calls, keys] : screens) {
+        for (const std::string waiting : {"-", "t", "h", "d"}) {
+            for (const uint32_t key : keys) {
+                SCOPED_TRACE(Format("screen %d, waiting call %s, key %u", screen, waiting.c_str(), key));
+                // On the conference screen the waiting call is the third.
+                Given(calls + waiting);
+                if (screen == DLG_ID_CONFERENCE)
+                    Call(1).conf_id = Call(2).conf_id = 9;
+                if (waiting == "-")
+                    Logic().ResetCallByID(static_cast<int>(calls.size()) + 1);
+                const std::string before = Calls();
+                PressOn(screen, key, kModeCallWaiting);
+                EXPECT_EQ(Requests(), "");
+                EXPECT_EQ(Calls(), before);
+            }
+        }
+    }
+}
+
+// The handset put down on a consultation call whose other party has hung up ends it, rather than hand that party
+// over; a held conference that lost a party resumes no call outside it.
+TEST_F(CallStates, ACallThatLeftEndsWhatItWasPartOf) {
+    for (const auto& [screen, calls, mode] :
+         {std::tuple{DLG_ID_TALKING, "ht", kModeConsulting}, {DLG_ID_SENDING, "hb", kModeDialingConsultation}}) {
+        SCOPED_TRACE(calls);
+        Given(calls);
+        Call(2).transfer_cid = 1;
+        Logic().HangUp(1);
+        RestartTimeline();
+        Press(KEY_CODE_HOOK, screen, TALKING_DLG_DATA_T{0, 2, 0, 0, mode, kVoiceModeHandset});
+        EXPECT_EQ(Requests(), "end 2");
+        EXPECT_EQ(Calls(), "--");
+    }
+
+    GivenConference("hhh");
+    Logic().HangUp(1);
+    RestartTimeline();
+    PressOn(DLG_ID_CONFERENCE, KEY_CODE_FUNC_2, kModeConferenceHeld);
+    EXPECT_EQ(Requests(), "");
+    EXPECT_EQ(Calls(), "-hh");
+    EXPECT_EQ(Logic().ResumeConf(), -1) << "a conference of one";
+    EXPECT_EQ(Requests(), "");
 }
 
 TEST_F(CallStates, TheSampleHandlerActsOnTheHookAlone) {

@@ -599,6 +599,14 @@ TEST_F(Calls, AnIncomingCallIsAnsweredRejectedOrMissed) {
     ExpectIdle();
     EXPECT_EQ(FateOf(unanswered), "refused 487");
     EXPECT_EQ(GetCallControl()->GetMissedCallCount(), 1);
+
+    // However many calls are missed, the count goes on showing some.
+    GetCallLogicInstance()->SetMissedCall(std::numeric_limits<int>::max() - 1);
+    sip.Send(MSG_S2P_MISSED_CALL_COUNT, 0, kMissedCallAdded);
+    sip.Send(MSG_S2P_MISSED_CALL_COUNT, 0, kMissedCallAdded);
+    sip.CallFrom("105");
+    Advance(30s);
+    EXPECT_EQ(GetCallControl()->GetMissedCallCount(), std::numeric_limits<int>::max());
 }
 
 struct Rule {
