@@ -504,6 +504,8 @@ struct StopStep {
     bool failCommitSave = false;
     /// The first reader's answers to KEYSET are lost, and the second signs that it refuses the key.
     bool secondRefuses = false;
+    /// After the restart both sign that they refuse the key, and the change is dropped.
+    bool bothRefuseAfterRestart = false;
     /// Who is left on the old key in the end: locked out, or kept there after its refusal.
     int missed = 0;
     int declined = 0;
@@ -512,6 +514,7 @@ struct StopStep {
 const StopStep kStopSteps[] = {
     {.name = "BeforeAnyKeySet", .stored = [] { return true; }},
     {.name = "FirstKeySetLost", .keySetTo = kAddress, .missed = kAddress},
+    {.name = "FirstKeySetLostThenBothRefuse", .keySetTo = kAddress, .bothRefuseAfterRestart = true},
     {.name = "FirstKeySetTakenAnswerLost", .keySetTo = kAddress, .arrives = true},
     {.name = "AfterFirstAck", .stored = [] { return StoredAsTaken(kAddress); }},
     {.name = "SecondKeySetLost", .keySetTo = 100, .missed = 100},
@@ -563,15 +566,23 @@ TEST_P(OsdpStopDuringKeyChange, TheChangeEndsAfterTheRestartWithEachReaderOnAKey
             each->unanswered = each->ignored = each->refused = std::nullopt;
         if (step.failCommitSave)
             FailSavesOfTheKey(false);
+        if (step.bothRefuseAfterRestart)
+            reader.refused = second.refused = Code::KeySet;
         PlugIn();
     });
     Advance(25s);
-    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    const bool dropped = step.bothRefuseAfterRestart;
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), dropped ? "" : kNewKey);
     EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
+    EXPECT_EQ(Logged("Set SCBK ERROR"), dropped);
+    // The key under which the dropped change was sent is the port's still, and every reader holds it.
+    if (dropped) {
+        EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+    }
     for (const int slot : {0, 2}) {
         FakeReader& each = At(Addresses()[slot]);
         const bool leftOut = each.address == step.missed || each.address == step.declined;
-        EXPECT_EQ(each.key, leftOut ? kDefaultKey : ParseKey(kNewKey)) << each.address;
+        EXPECT_EQ(each.key, leftOut || dropped ? kDefaultKey : ParseKey(kNewKey)) << each.address;
         EXPECT_EQ(StatusOf(slot), leftOut ? 12 : 0) << each.address;
         EXPECT_EQ(Logged(Format("OSDP RS485 %d reader %d missed the key change", kPort + 1, each.address)),
                   each.address == step.missed)
@@ -584,6 +595,7 @@ TEST_P(OsdpStopDuringKeyChange, TheChangeEndsAfterTheRestartWithEachReaderOnAKey
         EXPECT_EQ(CardOpensDoor(*each), each->address != step.missed) << each->address;
 
     // The one that missed it is given the key by hand; both take the next change.
+    reader.refused = second.refused = std::nullopt;
     if (step.missed != 0) {
         At(step.missed).key = *ParseKey(kNewKey);
         At(step.missed).PowerCycle();
@@ -954,3 +966,187 @@ TEST_F(OsdpStation, AKeyChangeOnAPortWithNoReaderInTouchIsRefused) {
     EXPECT_EQ(reader.key, ParseKey(kOtherKey));
     EXPECT_TRUE(CardOpensDoor());
 }
+
+namespace {
+
+/// What befalls the session of a reader that refused the last key change, just before the next change is asked for or
+/// just after.
+enum class Upset { None, StationRestarts, ForgedNak, ReaderRestarts, CutOffUntilTheChangeEnds };
+
+struct ExceptedCase {
+    bool refuserFirst;
+    bool afterTheAsk;
+    Upset upset;
+};
+
+std::string NameOf(const testing::TestParamInfo<ExceptedCase>& info) {
+    static constexpr const char* kUpsets[] = {"SessionUp", "StationRestarts", "ForgedNak", "ReaderRestarts",
+                                              "CutOffUntilTheChangeEnds"};
+    const ExceptedCase& each = info.param;
+    return Format("%sRefuses%s%s", each.refuserFirst ? "First" : "Second", kUpsets[static_cast<int>(each.upset)],
+                  each.afterTheAsk ? "AfterTheAsk" : "BeforeTheAsk");
+}
+
+class OsdpExceptedReader : public OsdpStation, public testing::WithParamInterface<ExceptedCase> {
+protected:
+    /// Answers the reader's next command with a NAK that anybody on the wire can make, ahead of the reader.
+    void ForgeNak(FakeReader& to) {
+        m_forged = false;
+        bus.interloper = [&](const Frame& command) {
+            if (command.address != to.address || std::exchange(m_forged, true))
+                return Buffer();
+            return PlainReply(to.address, command.control, Code::Nak, {6});
+        };
+    }
+
+    void Upset(FakeReader& refuser) {
+        switch (GetParam().upset) {
+        case Upset::None:
+            return;
+        case Upset::StationRestarts:
+            return Restart([&] { PlugIn(); });
+        case Upset::ForgedNak:
+            ForgeNak(refuser);
+            for (int wait = 0; wait < 100 && !m_forged; ++wait)
+                Advance(20ms);
+            ASSERT_TRUE(m_forged);
+            return Advance(300ms);
+        case Upset::ReaderRestarts:
+            return refuser.PowerCycle();
+        case Upset::CutOffUntilTheChangeEnds:
+            refuser.connected = false;
+            return;
+        }
+    }
+
+    /// Both readers are on the key, and read.
+    void ExpectBothReadOn(std::string_view key) {
+        EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
+        EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), key);
+        EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+        EXPECT_EQ(reader.key, ParseKey(key));
+        EXPECT_EQ(second.key, ParseKey(key));
+        EXPECT_THAT((std::array{StatusOf(0), StatusOf(2)}), ElementsAre(0, 0));
+        EXPECT_TRUE(CardOpensDoor());
+        EXPECT_TRUE(CardOpensDoor(second));
+    }
+
+private:
+    bool m_forged = false;
+};
+
+constexpr Upset kUpsets[] = {Upset::None, Upset::StationRestarts, Upset::ForgedNak, Upset::ReaderRestarts,
+                             Upset::CutOffUntilTheChangeEnds};
+
+std::vector<ExceptedCase> ExceptedCases() {
+    std::vector<ExceptedCase> cases;
+    for (const bool refuserFirst : {true, false}) {
+        for (const bool afterTheAsk : {false, true}) {
+            for (const Upset upset : kUpsets)
+                cases.push_back({refuserFirst, afterTheAsk, upset});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(, OsdpExceptedReader, testing::ValuesIn(ExceptedCases()), NameOf);
+
+/// One reader signs that it refuses the new key and keeps the old one; the next change is sent to it under that key as
+/// soon as its session is up, however it went down. One that is still silent when the change has waited for it as long
+/// as for any reader, such as one that restarted just as it was sent the key and answers nothing signed, keeps its old
+/// key at its own address, reads with it, and takes the change after.
+TEST_P(OsdpExceptedReader, TakesPartInTheNextChangeWhateverItsSession) {
+    constexpr std::string_view kLastKey = "7172737475767778797a7b7c7d7e7f80";
+    const ExceptedCase& params = GetParam();
+    const bool outlastsTheChange =
+        params.upset == Upset::CutOffUntilTheChangeEnds || params.upset == Upset::ReaderRestarts;
+    FakeReader& refuser = params.refuserFirst ? reader : second;
+    ConnectSecond();
+    Advance(10s);
+    refuser.refused = Code::KeySet;
+    ChangeKey(kNewKey);
+    Advance(25s);
+    refuser.refused.reset();
+    ASSERT_EQ(item::kOsdpReaderKeys[kPort].Get(),
+              Format("%s;%d=%s", ToUpper(kNewKey).c_str(), refuser.address, HexOf(kDefaultKey).c_str()));
+
+    if (!params.afterTheAsk)
+        Upset(refuser);
+    ChangeKey(kOtherKey);
+    if (params.afterTheAsk)
+        Upset(refuser);
+    Advance(40s);
+    bus.interloper = nullptr;
+    if (!outlastsTheChange)
+        return ExpectBothReadOn(kOtherKey);
+
+    refuser.connected = true;
+    Advance(15s);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kOtherKey);
+    EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(),
+              Format("%s;%d=%s", ToUpper(kOtherKey).c_str(), refuser.address, HexOf(kDefaultKey).c_str()));
+    if (params.upset == Upset::CutOffUntilTheChangeEnds) {
+        EXPECT_TRUE(Logged(Format("OSDP RS485 %d reader %d was not sent the new key: it keeps its old one", kPort + 1,
+                                  refuser.address)));
+    }
+    EXPECT_EQ(refuser.key, kDefaultKey);
+    EXPECT_EQ(StatusOf(&refuser == &reader ? 0 : 2), 12);
+    EXPECT_TRUE(CardOpensDoor(refuser));
+    ChangeKey(kLastKey);
+    Advance(25s);
+    ExpectBothReadOn(kLastKey);
+}
+
+/// The exception that a refusal leaves belongs to the slot's reader: it goes when the slot is emptied, so that the old
+/// key opens nothing once the slot is filled again, or when the reader is given the port's key by hand. Either way the
+/// next change takes both readers.
+TEST_F(OsdpStation, ARefusersExceptionGoesWithItsSlotOrOnceItProvesThePortsKey) {
+    struct Row {
+        const char* name;
+        bool slotEmptied;
+        std::string_view refusedKey;
+        std::string_view next;
+    };
+    const Row rows[] = {
+        {"slot emptied", true, kNewKey, "8182838485868788898a8b8c8d8e8f90"},
+        {"given the port's key", false, kOtherKey, "9192939495969798999a9b9c9d9e9fa0"},
+    };
+    ConnectSecond();
+    Advance(10s);
+    for (const auto& [name, slotEmptied, refusedKey, next] : rows) {
+        const Key oldKey = second.key;
+        second.refused = Code::KeySet;
+        ChangeKey(refusedKey);
+        Advance(25s);
+        second.refused.reset();
+        ASSERT_EQ(item::kOsdpReaderKeys[kPort].Get(),
+                  Format("%s;%d=%s", ToUpper(refusedKey).c_str(), second.address, HexOf(oldKey).c_str()))
+            << name;
+        if (slotEmptied) {
+            Set(item::kOsdpAddress[kFirstSlot + 2], kNoOsdpAddress);
+            EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "") << name;
+            Restart([&] { PlugIn(); });
+            Set(item::kOsdpAddress[kFirstSlot + 2], second.address);
+            Advance(15s);
+            EXPECT_FALSE(CardOpensDoor(second)) << name << ": the old key";
+        }
+        second.key = *ParseKey(refusedKey);
+        second.PowerCycle();
+        Advance(15s);
+        EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "") << name;
+        EXPECT_EQ(StatusOf(2), 0) << name;
+        EXPECT_TRUE(CardOpensDoor(second)) << name;
+
+        ChangeKey(next);
+        Advance(25s);
+        EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), next) << name;
+        EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "") << name;
+        EXPECT_EQ(reader.key, ParseKey(next)) << name;
+        EXPECT_EQ(second.key, ParseKey(next)) << name;
+        EXPECT_THAT((std::array{StatusOf(0), StatusOf(2)}), ElementsAre(0, 0)) << name;
+        EXPECT_TRUE(CardOpensDoor()) << name;
+        EXPECT_TRUE(CardOpensDoor(second)) << name;
+    }
+}
+
+}  // namespace

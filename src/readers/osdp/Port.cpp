@@ -57,7 +57,7 @@ void Port::LoadReaders() {
         m_keys.AbandonChange();
     for (int slot = 0; slot < kOsdpReadersPerPort; ++slot)
         m_readers[slot].Configure(item::kOsdpAddress[ReaderIndex(m_number, slot)].Get(), m_secure, keyChanged);
-    m_keys.LeaveOutRemovedReaders();
+    m_keys.ForgetRemovedReaders();
 }
 
 int Port::Start() {
