@@ -787,7 +787,22 @@ protected:
         return host;
     }
 
-    void ChangeKey(HostProcess& host) { host.Type("msg 0x5402a 0 0 33 0:00112233445566778899AABBCCDDEEFF"); }
+    static void ChangeKey(HostProcess& host, std::string_view key = "00112233445566778899AABBCCDDEEFF") {
+        host.Type(Format("msg 0x5402a 0 0 33 0:%s", std::string(key).c_str()));
+    }
+
+    /// Both readers come to hold the key, and then open the door with Ann's card.
+    void ExpectBothReadOn(HostProcess& host, std::string_view key) {
+        EXPECT_TRUE(Eventually([&] { return Touch([&] { return reader.key == ParseKey(key); }); })) << key;
+        EXPECT_TRUE(Eventually([&] { return Touch([&] { return cut.key == ParseKey(key); }); })) << key;
+        for (FakeReader* each : {&reader, &cut}) {
+            Touch([&] {
+                each->PresentCard("12345680", 26);
+                return true;
+            });
+            EXPECT_TRUE(host.Expect("Relay:1 Status:Successful")) << key << " " << int(each->address);
+        }
+    }
 
     std::string Log() const { return folder.Read("root/var/log/doorphone.log"); }
 
@@ -845,6 +860,50 @@ TEST_F(OsdpHostPair, AReaderCutOffFromAKeyChangeIsLockedOutAcrossARestart) {
     onlyTheFirstReaderOpens(*host);
     EXPECT_EQ(host->Finish(), 0);
     EXPECT_THAT(Log(), HasSubstr("OSDP RS485 1 reader 6 missed the key change"));
+}
+
+/// Reader 6 signs that it refuses the first change. The next is sent to it under its old key, whether it is asked as
+/// soon as the host is back up after a restart, or just after a forged unsigned NAK has ended its session.
+TEST_F(OsdpHostPair, AReaderThatRefusedTakesTheNextChangeAfterARestartOrAForgedNak) {
+    constexpr std::string_view kSecond = "FFEEDDCCBBAA99887766554433221100";
+    constexpr std::string_view kThird = "0102030405060708090A0B0C0D0E0F10";
+    Touch([&] {
+        cut.refused = Code::KeySet;
+        return true;
+    });
+    {
+        const auto host = StartHost();
+        ASSERT_TRUE(ShowsStatus(*host, 0, 0) && ShowsStatus(*host, 1, 0)) << host->Errors();
+        ChangeKey(*host);
+        ASSERT_TRUE(ShowsStatus(*host, 1, 12));
+        EXPECT_EQ(host->Finish(), 0);
+    }
+    Touch([&] {
+        cut.refused.reset();
+        return true;
+    });
+    EXPECT_THAT(Log(), HasSubstr("OSDP RS485 1 reader 6 refused the new key"));
+
+    const auto host = StartHost();
+    ASSERT_TRUE(host->Expect("ready"));
+    ChangeKey(*host, kSecond);
+    ExpectBothReadOn(*host, kSecond);
+
+    bool forged = false;
+    Touch([&] {
+        bus.interloper = [&](const Frame& command) {
+            if (command.address != cut.address || std::exchange(forged, true))
+                return Buffer();
+            return PlainReply(cut.address, command.control, Code::Nak, {6});
+        };
+        return true;
+    });
+    ASSERT_TRUE(Eventually([&] { return Touch([&] { return forged; }); }));
+    std::this_thread::sleep_for(300ms);
+    ChangeKey(*host, kThird);
+    ExpectBothReadOn(*host, kThird);
+    EXPECT_EQ(host->Finish(), 0);
+    EXPECT_THAT(Log(), Not(HasSubstr("missed the key change")));
 }
 
 /// The station is killed as soon as it has sent the second reader a KEYSET, which never reaches it.
