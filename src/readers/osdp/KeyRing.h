@@ -19,8 +19,9 @@ namespace osdp {
 ///
 /// - on the port's key: nothing is stored for it;
 /// - sent: before a new key is sent to it, both keys are stored, as whether the key arrived is not known until a
-///   handshake proves the new one or the old. One that proves the old key after all is sent no key under it again in
-///   this change: whoever holds that key may not be the reader that was sent the new one;
+///   handshake proves the new one or the old. One that proves the port's key after all is sent no key under it again
+///   in this change: whoever holds that key may not be the reader that was sent the new one. An excepted reader that
+///   proves its own key is sent the new key again, as its key is let in at its address anyway;
 /// - acknowledged: it holds the new key of the change that runs;
 /// - excepted: it refused a change, and keeps the key that it proved, at its own address alone. The port's key is let
 ///   in there too. The exception belongs to the slot's reader: it goes when the slot is emptied, or when the reader
@@ -29,10 +30,10 @@ namespace osdp {
 ///
 /// A change is kept on the disk too, from the moment it is asked for, and goes on after a restart. Only one runs at a
 /// time. It waits for every reader in touch when it is asked, every excepted reader whatever its session, and every
-/// reader that comes into touch meanwhile, until each has acknowledged the key, refused it, fallen silent, proved its
-/// old key after it was sent the new one, or left its slot. Then it names those that did not take it. An excepted
-/// reader that was never sent the key keeps its exception; a reader that refused gets one; every other reader that
-/// did not acknowledge the new key is locked out, unless it proves that key.
+/// reader that comes into touch meanwhile, until each has acknowledged the key, refused it, fallen silent, proved the
+/// port's key after it was sent the new one, or left its slot. Then it names those that did not take it. An excepted
+/// reader that did not acknowledge the key keeps its exception, and a reader that refused it gets one; every other
+/// reader that did not acknowledge the new key is locked out, unless it proves that key.
 class KeyRing {
 public:
     explicit KeyRing(int port) : m_port(port) {}
@@ -64,7 +65,7 @@ public:
     /// The reader has signed, under the key that it holds, that it is too busy to take the key now: it is sent the key
     /// again in its next session. Whoever signed it got the key already, so nobody learns it that did not.
     void OnPutOff(int address, const Key& keyInUse);
-    /// The change does not wait for the reader, which misses it unless it was sent the key.
+    /// The change does not wait for the reader, which misses it unless it was sent the key or is excepted.
     void LeaveOut(int address);
     /// Nor for one that no slot holds any more, whose keys are forgotten.
     void ForgetRemovedReaders();
