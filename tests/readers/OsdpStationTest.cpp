@@ -1028,22 +1028,24 @@ TEST_F(OsdpStation, AKeyChangeOnAPortWithNoReaderInTouchIsRefused) {
 
 namespace {
 
-/// What befalls the session of a reader that refused the last key change, just before the next change is asked for or
-/// just after.
+/// What befalls the session of a reader that refused the last key change, at a step of the next change.
 enum class Upset { None, StationRestarts, ForgedNak, ReaderRestarts, CutOffUntilTheChangeEnds };
+/// Just before the change is asked for, just after, or once its KEYSET is on the wire and lost.
+enum class Step { BeforeTheAsk, AfterTheAsk, AtItsLostKeySet };
 
 struct ExceptedCase {
     bool refuserFirst;
-    bool afterTheAsk;
+    Step step;
     Upset upset;
 };
 
 std::string NameOf(const testing::TestParamInfo<ExceptedCase>& info) {
     static constexpr const char* kUpsets[] = {"SessionUp", "StationRestarts", "ForgedNak", "ReaderRestarts",
                                               "CutOffUntilTheChangeEnds"};
+    static constexpr const char* kSteps[] = {"BeforeTheAsk", "AfterTheAsk", "AtItsLostKeySet"};
     const ExceptedCase& each = info.param;
     return Format("%sRefuses%s%s", each.refuserFirst ? "First" : "Second", kUpsets[static_cast<int>(each.upset)],
-                  each.afterTheAsk ? "AfterTheAsk" : "BeforeTheAsk");
+                  kSteps[static_cast<int>(each.step)]);
 }
 
 class OsdpExceptedReader : public OsdpStation, public testing::WithParamInterface<ExceptedCase> {
@@ -1078,6 +1080,22 @@ protected:
         }
     }
 
+    /// Loses the reader's first KEYSET, and waits until it is on the wire.
+    void LoseFirstKeySet(FakeReader& to) {
+        bool reached = false;
+        bus.interloper = [&](const Frame& command) {
+            if (command.address == to.address && command.code == Code::KeySet && !std::exchange(reached, true))
+                to.ignored = Code::KeySet;
+            return Buffer();
+        };
+        bus.eavesdropper = [&](const Frame&) { to.ignored.reset(); };
+        for (int wait = 0; wait < 500 && !reached; ++wait)
+            Advance(20ms);
+        bus.interloper = nullptr;
+        bus.eavesdropper = nullptr;
+        ASSERT_TRUE(reached);
+    }
+
     /// Both readers are on the key, and read.
     void ExpectBothReadOn(std::string_view key) {
         EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
@@ -1100,9 +1118,9 @@ constexpr Upset kUpsets[] = {Upset::None, Upset::StationRestarts, Upset::ForgedN
 std::vector<ExceptedCase> ExceptedCases() {
     std::vector<ExceptedCase> cases;
     for (const bool refuserFirst : {true, false}) {
-        for (const bool afterTheAsk : {false, true}) {
+        for (const Step step : {Step::BeforeTheAsk, Step::AfterTheAsk, Step::AtItsLostKeySet}) {
             for (const Upset upset : kUpsets)
-                cases.push_back({refuserFirst, afterTheAsk, upset});
+                cases.push_back({refuserFirst, step, upset});
         }
     }
     return cases;
@@ -1111,7 +1129,8 @@ std::vector<ExceptedCase> ExceptedCases() {
 INSTANTIATE_TEST_SUITE_P(, OsdpExceptedReader, testing::ValuesIn(ExceptedCases()), NameOf);
 
 /// One reader signs that it refuses the new key and keeps the old one; the next change is sent to it under that key as
-/// soon as its session is up, however it went down. One that is still silent when the change has waited for it as long
+/// soon as its session is up, however it went down, and again when it proves that key after a KEYSET that was lost. One
+/// that is still silent when the change has waited for it as long
 /// as for any reader, such as one that restarted just as it was sent the key and answers nothing signed, keeps its old
 /// key at its own address, reads with it, and takes the change after.
 TEST_P(OsdpExceptedReader, TakesPartInTheNextChangeWhateverItsSession) {
@@ -1129,10 +1148,12 @@ TEST_P(OsdpExceptedReader, TakesPartInTheNextChangeWhateverItsSession) {
     ASSERT_EQ(item::kOsdpReaderKeys[kPort].Get(),
               Format("%s;%d=%s", ToUpper(kNewKey).c_str(), refuser.address, HexOf(kDefaultKey).c_str()));
 
-    if (!params.afterTheAsk)
+    if (params.step == Step::BeforeTheAsk)
         Upset(refuser);
     ChangeKey(kOtherKey);
-    if (params.afterTheAsk)
+    if (params.step == Step::AtItsLostKeySet)
+        LoseFirstKeySet(refuser);
+    if (params.step != Step::BeforeTheAsk)
         Upset(refuser);
     Advance(40s);
     bus.interloper = nullptr;
