@@ -1177,6 +1177,30 @@ TEST_P(OsdpExceptedReader, TakesPartInTheNextChangeWhateverItsSession) {
     ExpectBothReadOn(kLastKey);
 }
 
+/// A scan empties the slots only to fill them again: a refuser that it finds at its address again keeps its exception,
+/// and its session on its own key, also when the settings are reloaded while the scan runs.
+TEST_F(OsdpStation, AScanKeepsTheExceptionOfARefuserThatItFindsAgain) {
+    ConnectSecond();
+    Advance(10s);
+    reader.refused = Code::KeySet;
+    ChangeKey();
+    Advance(25s);
+    reader.refused.reset();
+    const std::string stored = item::kOsdpReaderKeys[kPort].Get();
+    ASSERT_EQ(stored, Format("%s;%d=%s", ToUpper(kNewKey).c_str(), kAddress, HexOf(kDefaultKey).c_str()));
+
+    Receive(MSG_CTRL_DOORPHONE_OSDP_DISCOVER, kPort);
+    Advance(10s);
+    Announce();
+    Advance(kScanTime);
+    EXPECT_THAT(Addresses(), ElementsAre(kAddress, 100, -1, -1));
+    EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), stored);
+    Advance(10s);
+    reader.TakeCommands();
+    Advance(5s);
+    EXPECT_THAT(reader.TakeCommands(), AllOf(HasSubstr("POLL"), Not(HasSubstr("CHLNG"))));
+}
+
 /// The exception that a refusal leaves belongs to the slot's reader: it goes when the slot is emptied, so that the old
 /// key opens nothing once the slot is filled again, or when the reader is given the port's key by hand. Either way the
 /// next change takes both readers.
