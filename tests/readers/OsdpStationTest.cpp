@@ -504,6 +504,8 @@ struct StopStep {
     bool failCommitSave = false;
     /// The first reader's answers to KEYSET are lost, and the second signs that it refuses the key.
     bool secondRefuses = false;
+    /// After the restart both sign that they refuse the key, and the change is dropped.
+    bool bothRefuseAfterRestart = false;
     /// Who is left on the old key in the end: locked out, or kept there after its refusal.
     int missed = 0;
     int declined = 0;
@@ -512,6 +514,7 @@ struct StopStep {
 const StopStep kStopSteps[] = {
     {.name = "BeforeAnyKeySet", .stored = [] { return true; }},
     {.name = "FirstKeySetLost", .keySetTo = kAddress, .missed = kAddress},
+    {.name = "FirstKeySetLostThenBothRefuse", .keySetTo = kAddress, .bothRefuseAfterRestart = true},
     {.name = "FirstKeySetTakenAnswerLost", .keySetTo = kAddress, .arrives = true},
     {.name = "AfterFirstAck", .stored = [] { return StoredAsTaken(kAddress); }},
     {.name = "SecondKeySetLost", .keySetTo = 100, .missed = 100},
@@ -563,15 +566,23 @@ TEST_P(OsdpStopDuringKeyChange, TheChangeEndsAfterTheRestartWithEachReaderOnAKey
             each->unanswered = each->ignored = each->refused = std::nullopt;
         if (step.failCommitSave)
             FailSavesOfTheKey(false);
+        if (step.bothRefuseAfterRestart)
+            reader.refused = second.refused = Code::KeySet;
         PlugIn();
     });
     Advance(25s);
-    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    const bool dropped = step.bothRefuseAfterRestart;
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), dropped ? "" : kNewKey);
     EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
+    EXPECT_EQ(Logged("Set SCBK ERROR"), dropped);
+    // The key under which the dropped change was sent is the port's still, and every reader holds it.
+    if (dropped) {
+        EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+    }
     for (const int slot : {0, 2}) {
         FakeReader& each = At(Addresses()[slot]);
         const bool leftOut = each.address == step.missed || each.address == step.declined;
-        EXPECT_EQ(each.key, leftOut ? kDefaultKey : ParseKey(kNewKey)) << each.address;
+        EXPECT_EQ(each.key, leftOut || dropped ? kDefaultKey : ParseKey(kNewKey)) << each.address;
         EXPECT_EQ(StatusOf(slot), leftOut ? 12 : 0) << each.address;
         EXPECT_EQ(Logged(Format("OSDP RS485 %d reader %d missed the key change", kPort + 1, each.address)),
                   each.address == step.missed)
@@ -584,6 +595,7 @@ TEST_P(OsdpStopDuringKeyChange, TheChangeEndsAfterTheRestartWithEachReaderOnAKey
         EXPECT_EQ(CardOpensDoor(*each), each->address != step.missed) << each->address;
 
     // The one that missed it is given the key by hand; both take the next change.
+    reader.refused = second.refused = std::nullopt;
     if (step.missed != 0) {
         At(step.missed).key = *ParseKey(kNewKey);
         At(step.missed).PowerCycle();
@@ -775,7 +787,22 @@ protected:
         return host;
     }
 
-    void ChangeKey(HostProcess& host) { host.Type("msg 0x5402a 0 0 33 0:00112233445566778899AABBCCDDEEFF"); }
+    static void ChangeKey(HostProcess& host, std::string_view key = "00112233445566778899AABBCCDDEEFF") {
+        host.Type(Format("msg 0x5402a 0 0 33 0:%s", std::string(key).c_str()));
+    }
+
+    /// Both readers come to hold the key, and then open the door with Ann's card.
+    void ExpectBothReadOn(HostProcess& host, std::string_view key) {
+        EXPECT_TRUE(Eventually([&] { return Touch([&] { return reader.key == ParseKey(key); }); })) << key;
+        EXPECT_TRUE(Eventually([&] { return Touch([&] { return cut.key == ParseKey(key); }); })) << key;
+        for (FakeReader* each : {&reader, &cut}) {
+            Touch([&] {
+                each->PresentCard("12345680", 26);
+                return true;
+            });
+            EXPECT_TRUE(host.Expect("Relay:1 Status:Successful")) << key << " " << int(each->address);
+        }
+    }
 
     std::string Log() const { return folder.Read("root/var/log/doorphone.log"); }
 
@@ -833,6 +860,50 @@ TEST_F(OsdpHostPair, AReaderCutOffFromAKeyChangeIsLockedOutAcrossARestart) {
     onlyTheFirstReaderOpens(*host);
     EXPECT_EQ(host->Finish(), 0);
     EXPECT_THAT(Log(), HasSubstr("OSDP RS485 1 reader 6 missed the key change"));
+}
+
+/// Reader 6 signs that it refuses the first change. The next is sent to it under its old key, whether it is asked as
+/// soon as the host is back up after a restart, or just after a forged unsigned NAK has ended its session.
+TEST_F(OsdpHostPair, AReaderThatRefusedTakesTheNextChangeAfterARestartOrAForgedNak) {
+    constexpr std::string_view kSecond = "FFEEDDCCBBAA99887766554433221100";
+    constexpr std::string_view kThird = "0102030405060708090A0B0C0D0E0F10";
+    Touch([&] {
+        cut.refused = Code::KeySet;
+        return true;
+    });
+    {
+        const auto host = StartHost();
+        ASSERT_TRUE(ShowsStatus(*host, 0, 0) && ShowsStatus(*host, 1, 0)) << host->Errors();
+        ChangeKey(*host);
+        ASSERT_TRUE(ShowsStatus(*host, 1, 12));
+        EXPECT_EQ(host->Finish(), 0);
+    }
+    Touch([&] {
+        cut.refused.reset();
+        return true;
+    });
+    EXPECT_THAT(Log(), HasSubstr("OSDP RS485 1 reader 6 refused the new key"));
+
+    const auto host = StartHost();
+    ASSERT_TRUE(host->Expect("ready"));
+    ChangeKey(*host, kSecond);
+    ExpectBothReadOn(*host, kSecond);
+
+    bool forged = false;
+    Touch([&] {
+        bus.interloper = [&](const Frame& command) {
+            if (command.address != cut.address || std::exchange(forged, true))
+                return Buffer();
+            return PlainReply(cut.address, command.control, Code::Nak, {6});
+        };
+        return true;
+    });
+    ASSERT_TRUE(Eventually([&] { return Touch([&] { return forged; }); }));
+    std::this_thread::sleep_for(300ms);
+    ChangeKey(*host, kThird);
+    ExpectBothReadOn(*host, kThird);
+    EXPECT_EQ(host->Finish(), 0);
+    EXPECT_THAT(Log(), Not(HasSubstr("missed the key change")));
 }
 
 /// The station is killed as soon as it has sent the second reader a KEYSET, which never reaches it.
@@ -954,3 +1025,232 @@ TEST_F(OsdpStation, AKeyChangeOnAPortWithNoReaderInTouchIsRefused) {
     EXPECT_EQ(reader.key, ParseKey(kOtherKey));
     EXPECT_TRUE(CardOpensDoor());
 }
+
+namespace {
+
+/// What befalls the session of a reader that refused the last key change, at a step of the next change.
+enum class Upset { None, StationRestarts, ForgedNak, ReaderRestarts, CutOffUntilTheChangeEnds };
+/// Just before the change is asked for, just after, or once its KEYSET is on the wire and lost.
+enum class Step { BeforeTheAsk, AfterTheAsk, AtItsLostKeySet };
+
+struct ExceptedCase {
+    bool refuserFirst;
+    Step step;
+    Upset upset;
+};
+
+std::string NameOf(const testing::TestParamInfo<ExceptedCase>& info) {
+    static constexpr const char* kUpsets[] = {"SessionUp", "StationRestarts", "ForgedNak", "ReaderRestarts",
+                                              "CutOffUntilTheChangeEnds"};
+    static constexpr const char* kSteps[] = {"BeforeTheAsk", "AfterTheAsk", "AtItsLostKeySet"};
+    const ExceptedCase& each = info.param;
+    return Format("%sRefuses%s%s", each.refuserFirst ? "First" : "Second", kUpsets[static_cast<int>(each.upset)],
+                  kSteps[static_cast<int>(each.step)]);
+}
+
+class OsdpExceptedReader : public OsdpStation, public testing::WithParamInterface<ExceptedCase> {
+protected:
+    /// Answers the reader's next command with a NAK that anybody on the wire can make, ahead of the reader.
+    void ForgeNak(FakeReader& to) {
+        m_forged = false;
+        bus.interloper = [&](const Frame& command) {
+            if (command.address != to.address || std::exchange(m_forged, true))
+                return Buffer();
+            return PlainReply(to.address, command.control, Code::Nak, {6});
+        };
+    }
+
+    void Upset(FakeReader& refuser) {
+        switch (GetParam().upset) {
+        case Upset::None:
+            return;
+        case Upset::StationRestarts:
+            return Restart([&] { PlugIn(); });
+        case Upset::ForgedNak:
+            ForgeNak(refuser);
+            for (int wait = 0; wait < 100 && !m_forged; ++wait)
+                Advance(20ms);
+            ASSERT_TRUE(m_forged);
+            return Advance(300ms);
+        case Upset::ReaderRestarts:
+            return refuser.PowerCycle();
+        case Upset::CutOffUntilTheChangeEnds:
+            refuser.connected = false;
+            return;
+        }
+    }
+
+    /// Loses the reader's first KEYSET, and waits until it is on the wire.
+    void LoseFirstKeySet(FakeReader& to) {
+        bool reached = false;
+        bus.interloper = [&](const Frame& command) {
+            if (command.address == to.address && command.code == Code::KeySet && !std::exchange(reached, true))
+                to.ignored = Code::KeySet;
+            return Buffer();
+        };
+        bus.eavesdropper = [&](const Frame&) { to.ignored.reset(); };
+        for (int wait = 0; wait < 500 && !reached; ++wait)
+            Advance(20ms);
+        bus.interloper = nullptr;
+        bus.eavesdropper = nullptr;
+        ASSERT_TRUE(reached);
+    }
+
+    /// Both readers are on the key, and read.
+    void ExpectBothReadOn(std::string_view key) {
+        EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
+        EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), key);
+        EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+        EXPECT_EQ(reader.key, ParseKey(key));
+        EXPECT_EQ(second.key, ParseKey(key));
+        EXPECT_THAT((std::array{StatusOf(0), StatusOf(2)}), ElementsAre(0, 0));
+        EXPECT_TRUE(CardOpensDoor());
+        EXPECT_TRUE(CardOpensDoor(second));
+    }
+
+private:
+    bool m_forged = false;
+};
+
+constexpr Upset kUpsets[] = {Upset::None, Upset::StationRestarts, Upset::ForgedNak, Upset::ReaderRestarts,
+                             Upset::CutOffUntilTheChangeEnds};
+
+std::vector<ExceptedCase> ExceptedCases() {
+    std::vector<ExceptedCase> cases;
+    for (const bool refuserFirst : {true, false}) {
+        for (const Step step : {Step::BeforeTheAsk, Step::AfterTheAsk, Step::AtItsLostKeySet}) {
+            for (const Upset upset : kUpsets)
+                cases.push_back({refuserFirst, step, upset});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(, OsdpExceptedReader, testing::ValuesIn(ExceptedCases()), NameOf);
+
+/// One reader signs that it refuses the new key and keeps the old one; the next change is sent to it under that key as
+/// soon as its session is up, however it went down, and again when it proves that key after a KEYSET that was lost. One
+/// that is still silent when the change has waited for it as long
+/// as for any reader, such as one that restarted just as it was sent the key and answers nothing signed, keeps its old
+/// key at its own address, reads with it, and takes the change after.
+TEST_P(OsdpExceptedReader, TakesPartInTheNextChangeWhateverItsSession) {
+    constexpr std::string_view kLastKey = "7172737475767778797a7b7c7d7e7f80";
+    const ExceptedCase& params = GetParam();
+    const bool outlastsTheChange =
+        params.upset == Upset::CutOffUntilTheChangeEnds || params.upset == Upset::ReaderRestarts;
+    FakeReader& refuser = params.refuserFirst ? reader : second;
+    ConnectSecond();
+    Advance(10s);
+    refuser.refused = Code::KeySet;
+    ChangeKey(kNewKey);
+    Advance(25s);
+    refuser.refused.reset();
+    ASSERT_EQ(item::kOsdpReaderKeys[kPort].Get(),
+              Format("%s;%d=%s", ToUpper(kNewKey).c_str(), refuser.address, HexOf(kDefaultKey).c_str()));
+
+    if (params.step == Step::BeforeTheAsk)
+        Upset(refuser);
+    ChangeKey(kOtherKey);
+    if (params.step == Step::AtItsLostKeySet)
+        LoseFirstKeySet(refuser);
+    if (params.step != Step::BeforeTheAsk)
+        Upset(refuser);
+    Advance(40s);
+    bus.interloper = nullptr;
+    if (!outlastsTheChange)
+        return ExpectBothReadOn(kOtherKey);
+
+    refuser.connected = true;
+    Advance(15s);
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kOtherKey);
+    EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(),
+              Format("%s;%d=%s", ToUpper(kOtherKey).c_str(), refuser.address, HexOf(kDefaultKey).c_str()));
+    if (params.upset == Upset::CutOffUntilTheChangeEnds) {
+        EXPECT_TRUE(Logged(Format("OSDP RS485 %d reader %d was not sent the new key: it keeps its old one", kPort + 1,
+                                  refuser.address)));
+    }
+    EXPECT_EQ(refuser.key, kDefaultKey);
+    EXPECT_EQ(StatusOf(&refuser == &reader ? 0 : 2), 12);
+    EXPECT_TRUE(CardOpensDoor(refuser));
+    ChangeKey(kLastKey);
+    Advance(25s);
+    ExpectBothReadOn(kLastKey);
+}
+
+/// A scan empties the slots only to fill them again: a refuser that it finds at its address again keeps its exception,
+/// and its session on its own key, also when the settings are reloaded while the scan runs.
+TEST_F(OsdpStation, AScanKeepsTheExceptionOfARefuserThatItFindsAgain) {
+    ConnectSecond();
+    Advance(10s);
+    reader.refused = Code::KeySet;
+    ChangeKey();
+    Advance(25s);
+    reader.refused.reset();
+    const std::string stored = item::kOsdpReaderKeys[kPort].Get();
+    ASSERT_EQ(stored, Format("%s;%d=%s", ToUpper(kNewKey).c_str(), kAddress, HexOf(kDefaultKey).c_str()));
+
+    Receive(MSG_CTRL_DOORPHONE_OSDP_DISCOVER, kPort);
+    Advance(10s);
+    Announce();
+    Advance(kScanTime);
+    EXPECT_THAT(Addresses(), ElementsAre(kAddress, 100, -1, -1));
+    EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), stored);
+    Advance(10s);
+    reader.TakeCommands();
+    Advance(5s);
+    EXPECT_THAT(reader.TakeCommands(), AllOf(HasSubstr("POLL"), Not(HasSubstr("CHLNG"))));
+}
+
+/// The exception that a refusal leaves belongs to the slot's reader: it goes when the slot is emptied, so that the old
+/// key opens nothing once the slot is filled again, or when the reader is given the port's key by hand. Either way the
+/// next change takes both readers.
+TEST_F(OsdpStation, ARefusersExceptionGoesWithItsSlotOrOnceItProvesThePortsKey) {
+    struct Row {
+        const char* name;
+        bool slotEmptied;
+        std::string_view refusedKey;
+        std::string_view next;
+    };
+    const Row rows[] = {
+        {"slot emptied", true, kNewKey, "8182838485868788898a8b8c8d8e8f90"},
+        {"given the port's key", false, kOtherKey, "9192939495969798999a9b9c9d9e9fa0"},
+    };
+    ConnectSecond();
+    Advance(10s);
+    for (const auto& [name, slotEmptied, refusedKey, next] : rows) {
+        const Key oldKey = second.key;
+        second.refused = Code::KeySet;
+        ChangeKey(refusedKey);
+        Advance(25s);
+        second.refused.reset();
+        ASSERT_EQ(item::kOsdpReaderKeys[kPort].Get(),
+                  Format("%s;%d=%s", ToUpper(refusedKey).c_str(), second.address, HexOf(oldKey).c_str()))
+            << name;
+        if (slotEmptied) {
+            Set(item::kOsdpAddress[kFirstSlot + 2], kNoOsdpAddress);
+            EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "") << name;
+            Restart([&] { PlugIn(); });
+            Set(item::kOsdpAddress[kFirstSlot + 2], second.address);
+            Advance(15s);
+            EXPECT_FALSE(CardOpensDoor(second)) << name << ": the old key";
+        }
+        second.key = *ParseKey(refusedKey);
+        second.PowerCycle();
+        Advance(15s);
+        EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "") << name;
+        EXPECT_EQ(StatusOf(2), 0) << name;
+        EXPECT_TRUE(CardOpensDoor(second)) << name;
+
+        ChangeKey(next);
+        Advance(25s);
+        EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), next) << name;
+        EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "") << name;
+        EXPECT_EQ(reader.key, ParseKey(next)) << name;
+        EXPECT_EQ(second.key, ParseKey(next)) << name;
+        EXPECT_THAT((std::array{StatusOf(0), StatusOf(2)}), ElementsAre(0, 0)) << name;
+        EXPECT_TRUE(CardOpensDoor()) << name;
+        EXPECT_TRUE(CardOpensDoor(second)) << name;
+    }
+}
+
+}  // namespace

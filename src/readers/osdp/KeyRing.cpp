@@ -10,11 +10,11 @@
 #include "readers/ReaderPorts.h"
 #include "readers/osdp/Reader.h"
 
-// The entries are stored as "PORTKEY;ADDRESS=KEY,KEY;ADDRESS=KEY". They are void under any other port key. One that
-// holds the port's key alone is a reader that has yet to prove it after a change; one that holds another key alone
-// refused the last change, and keeps that key. A running change is stored as "NEWKEY;ADDRESS,ADDRESS;ADDRESS": the key
-// as it was asked for, the readers that it waits for, and those that refused it. Which of them were sent the key, and
-// which took it, the entries tell.
+// The entries are stored as "PORTKEY;ADDRESS=KEY,KEY;ADDRESS=KEY". They are void under any other port key. Two keys are
+// a reader that was sent the first under the second; the port's key alone a reader that is locked out; the key of the
+// running change alone a reader that acknowledged it; any other key alone a reader that is excepted. A running change
+// is stored as "NEWKEY;ADDRESS,ADDRESS;ADDRESS": the key as it was asked for, the readers that it waits for, and those
+// that refused it. Which of them were sent the key, and which took it, the entries tell.
 
 namespace osdp {
 namespace {
@@ -108,7 +108,7 @@ void KeyRing::LoadChange() {
     Change change{.key = *key,
                   .keyText = std::string(fields.front()),
                   .needed = ParseAddresses(fields.size() > 1 ? fields[1] : ""),
-                  .declined = ParseAddresses(fields.size() > 2 ? fields[2] : "")};
+                  .refused = ParseAddresses(fields.size() > 2 ? fields[2] : "")};
     for (const auto& [address, keys] : m_keys.readerKeys) {
         if (keys.front() != *key)
             continue;
@@ -141,51 +141,62 @@ void KeyRing::WriteItems(const Keys& keys) const {
     item::kOsdpReaderKeys[m_port].Set(text);
 
     std::string change = keys.change ? keys.change->keyText + ";" + AddressList(keys.change->needed) : "";
-    if (keys.change && !keys.change->declined.empty())
-        change += ";" + AddressList(keys.change->declined);
+    if (keys.change && !keys.change->refused.empty())
+        change += ";" + AddressList(keys.change->refused);
     item::kOsdpKeyChange[m_port].Set(change);
+}
+
+const std::vector<Key>& KeyRing::StoredKeys(int address) const {
+    static const std::vector<Key> kNone;
+    const auto own = m_keys.readerKeys.find(address);
+    return own != m_keys.readerKeys.end() ? own->second : kNone;
 }
 
 std::vector<Key> KeyRing::KeysOf(int address) const {
     if (!m_keys.portKey)
         return {};
-    const auto own = m_keys.readerKeys.find(address);
-    return own != m_keys.readerKeys.end() ? own->second : std::vector{*m_keys.portKey};
+    std::vector<Key> keys = StoredKeys(address);
+    // An excepted reader that has been given the port's key by hand proves it, and is excepted no longer.
+    if (keys.empty() || IsExcepted(address))
+        keys.push_back(*m_keys.portKey);
+    return keys;
 }
 
 bool KeyRing::Accepts(int address, const Key& key) const {
     return std::ranges::count(KeysOf(address), key) != 0;
 }
 
-bool KeyRing::MayHaveMissedChange(int address) const {
-    const auto own = m_keys.readerKeys.find(address);
-    return own != m_keys.readerKeys.end() && own->second.size() == 1 && own->second.front() == m_keys.portKey;
+bool KeyRing::IsLockedOut(int address) const {
+    const std::vector<Key>& keys = StoredKeys(address);
+    return keys.size() == 1 && keys.front() == m_keys.portKey;
 }
 
-bool KeyRing::KeepsRefusedChangesKey(int address) const {
-    const auto own = m_keys.readerKeys.find(address);
-    if (own == m_keys.readerKeys.end() || own->second.size() != 1 || own->second.front() == m_keys.portKey)
+bool KeyRing::IsExcepted(int address) const {
+    const std::vector<Key>& keys = StoredKeys(address);
+    if (keys.size() != 1 || keys.front() == m_keys.portKey)
         return false;
-    // Not one that has taken the key of the change that runs.
-    return !m_keys.change || own->second.front() != m_keys.change->key;
+    // Not one that has acknowledged the key of the change that runs.
+    return !m_keys.change || keys.front() != m_keys.change->key;
 }
 
 void KeyRing::OnProven(int address, const Key& key) {
-    const auto own = m_keys.readerKeys.find(address);
-    if (own == m_keys.readerKeys.end())
+    const std::vector<Key>& keys = StoredKeys(address);
+    if (keys.empty())
         return;
-    if (key != own->second.front()) {
-        // The entry stays as it is, and tells that a new key was sent under this one.
-        if (m_keys.change && m_keys.change->offered.contains(address)) {
-            LogRefusal(address);
-            LeaveOut(address);
-        }
-        return;
+    if (m_keys.change && m_keys.change->offered.contains(address)) {
+        if (key == m_keys.change->key)
+            return OnInstalled(address, key);
+        // An excepted reader's own key is let in at its address alone anyway: it is sent the key again under it.
+        if (key != m_keys.portKey)
+            return OnPutOff(address, key);
+        // The entry stays as it is, and tells that the new key was sent under this one.
+        OnProvedOldKey(address);
+        return LeaveOut(address);
     }
-    if (m_keys.change && key == m_keys.change->key)
-        return OnInstalled(address, key);
-    // It was sent this key. One that holds another key alone has refused a change, and keeps the key it had before.
-    const bool wasSentKey = own->second.size() > 1;
+    if (keys == std::vector{key})
+        return;
+    // It was sent a key by a change that is no more, or it was excepted and has been given the port's key by hand.
+    const bool wasSentKey = keys.size() > 1;
     Keys next = m_keys;
     SetProven(next, address, key);
     if (Store(std::move(next)) && wasSentKey && !m_keys.change && key != m_keys.portKey && EveryReaderHolds(key)) {
@@ -211,10 +222,11 @@ std::set<int> KeyRing::ConfiguredAddresses() const {
 }
 
 bool KeyRing::EveryReaderHolds(const Key& key) const {
-    return std::ranges::all_of(ConfiguredAddresses(), [&](int address) { return KeysOf(address) == std::vector{key}; });
+    return std::ranges::all_of(ConfiguredAddresses(),
+                               [&](int address) { return StoredKeys(address) == std::vector{key}; });
 }
 
-bool KeyRing::BeginChange(std::string_view keyText, std::set<int> readers) {
+bool KeyRing::BeginChange(std::string_view keyText, std::set<int> inTouch) {
     const std::optional<Key> key = ParseKey(keyText);
     if (m_keys.change) {
         kt_log_err("%s-%s-%d: OSDP RS485 %d is still changing its key: ask again once that has ended", KT_HERE,
@@ -226,7 +238,12 @@ bool KeyRing::BeginChange(std::string_view keyText, std::set<int> readers) {
                    m_port + 1);
     } else {
         Keys next = m_keys;
-        next.change = Change{.key = *key, .keyText = std::string(keyText), .needed = std::move(readers)};
+        next.change = Change{.key = *key, .keyText = std::string(keyText), .needed = std::move(inTouch)};
+        // Whether its session is up or not, an excepted reader is sent the key as soon as it is.
+        for (const int address : ConfiguredAddresses()) {
+            if (IsExcepted(address))
+                next.change->needed.insert(address);
+        }
         return Store(std::move(next));
     }
     return false;
@@ -238,10 +255,10 @@ std::optional<Key> KeyRing::Offer(int address, const Key& keyInUse) {
     // A commit that could not be saved is tried again.
     if (!m_keys.change->installed.empty())
         CommitIfComplete(*m_keys.change->installed.begin());
-    if (!m_keys.change || m_keys.change->offered.contains(address) || m_keys.change->declined.contains(address))
+    if (!m_keys.change || m_keys.change->offered.contains(address) || m_keys.change->refused.contains(address))
         return std::nullopt;
     if (WasSentKeyUnder(address, keyInUse)) {
-        LogRefusal(address);
+        OnProvedOldKey(address);
         LeaveOut(address);
         return std::nullopt;
     }
@@ -255,12 +272,12 @@ std::optional<Key> KeyRing::Offer(int address, const Key& keyInUse) {
 }
 
 bool KeyRing::WasSentKeyUnder(int address, const Key& keyInUse) const {
-    const std::vector<Key> keys = KeysOf(address);
+    const std::vector<Key>& keys = StoredKeys(address);
     return keys.size() > 1 && keys.back() == keyInUse;
 }
 
-void KeyRing::LogRefusal(int address) {
-    if (m_keys.change->refused.insert(address).second) {
+void KeyRing::OnProvedOldKey(int address) {
+    if (m_keys.change->provedOldKey.insert(address).second) {
         kt_log_err(
             "%s-%s-%d: OSDP RS485 %d reader %d proves the key under which it was sent another: it is sent none under "
             "it again",
@@ -303,10 +320,15 @@ void KeyRing::EndIfDone() {
         AbandonChange();  // Nobody took the key, so every reader keeps the key that it has.
 }
 
-void KeyRing::LeaveOutRemovedReaders() {
+void KeyRing::ForgetRemovedReaders() {
+    const std::set<int> configured = ConfiguredAddresses();
+    Keys next = m_keys;
+    const size_t removed =
+        std::erase_if(next.readerKeys, [&](const auto& entry) { return !configured.contains(entry.first); });
+    if (removed != 0 && !Store(std::move(next)))
+        return;
     if (!m_keys.change)
         return;
-    const std::set<int> configured = ConfiguredAddresses();
     // A copy, as the change may end on the way.
     for (const int address : std::set(m_keys.change->needed)) {
         if (!configured.contains(address))
@@ -324,7 +346,13 @@ void KeyRing::AbandonChange() {
         return;
     kt_log_err("%s-%s-%d:Set SCBK ERROR,nedd(%d)succ(%d)  ", KT_HERE, static_cast<int>(m_keys.change->needed.size()),
                static_cast<int>(m_keys.change->installed.size()));
-    Store({.portKey = m_keys.portKey, .readerKeys = m_keys.readerKeys});
+    Keys next{.portKey = m_keys.portKey, .readerKeys = m_keys.readerKeys};
+    // The key under which the new one was sent is still good, so those that proved it are on it, as before.
+    for (const int address : m_keys.change->provedOldKey) {
+        if (const std::vector<Key>& keys = StoredKeys(address); keys.size() > 1)
+            SetProven(next, address, keys.back());
+    }
+    Store(std::move(next));
 }
 
 void KeyRing::OnRefused(int address, const Key& keyInUse) {
@@ -334,7 +362,7 @@ void KeyRing::OnRefused(int address, const Key& keyInUse) {
     Keys next = m_keys;
     SetProven(next, address, keyInUse);
     next.change->needed.erase(address);
-    next.change->declined.insert(address);
+    next.change->refused.insert(address);
     if (Store(std::move(next)))
         EndIfDone();
 }
@@ -343,9 +371,17 @@ void KeyRing::OnRefused(int address, const Key& keyInUse) {
 void KeyRing::Commit(int address, Change change) {
     Keys next{.portKey = change.key};
     for (const int other : ConfiguredAddresses()) {
-        if (change.declined.contains(other))
-            next.readerKeys[other] = {KeysOf(other).front()};
-        else if (!change.installed.contains(other))
+        if (change.installed.contains(other))
+            continue;
+        // One that refused the key, or was never sent it, keeps the key that it proved as its exception. So does one
+        // that was sent the key under its exception, which lets the new key in too. Every other reader is let in with
+        // the new key alone.
+        const std::vector<Key> keys = KeysOf(other);
+        if (change.refused.contains(other) || (!change.offered.contains(other) && IsExcepted(other)))
+            next.readerKeys[other] = {keys.front()};
+        else if (change.offered.contains(other) && keys.size() > 1 && keys.back() != m_keys.portKey)
+            next.readerKeys[other] = {keys.back()};
+        else
             next.readerKeys[other] = {change.key};
     }
     const int result = WriteScbkValueTocfg(change.keyText, std::move(next));
@@ -370,9 +406,11 @@ void KeyRing::NameLeftOut(const Change& change) const {
         const int address = item::kOsdpAddress[ReaderIndex(m_port, slot)].Get();
         if (address == kNoOsdpAddress || change.installed.contains(address))
             continue;
-        if (change.declined.contains(address)) {
-            ReportRefusedChange(m_port, slot, address);
-        } else if (change.offered.contains(address) && !change.refused.contains(address)) {
+        if (change.refused.contains(address)) {
+            ReportKeptKey(m_port, slot, address, "refused the new key");
+        } else if (IsExcepted(address)) {
+            ReportKeptKey(m_port, slot, address, "was not sent the new key");
+        } else if (change.offered.contains(address) && !change.provedOldKey.contains(address)) {
             kt_log_err("%s-%s-%d: OSDP RS485 %d reader %d was sent the new key, but has not been heard with it since",
                        KT_HERE, m_port + 1, address);
         } else {

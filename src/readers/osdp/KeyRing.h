@@ -13,16 +13,27 @@ namespace osdp {
 
 /// The base keys of one port's readers, and the change from one key to the next. The port's lock guards it.
 ///
-/// A reader holds the port's key unless it has an entry of its own. It gets one, on the disk, before a new key is
-/// sent to it: whether the key arrived is not known until a handshake proves the new one or the old. So no lost
-/// acknowledgement, power cut or half-finished change locks a reader out that took the key. One that proves the old
-/// key after all is sent no key under it again, and misses the change. Readers are known by their addresses here.
+/// The key that is kept for a reader is one that it proved in a handshake or acknowledged, so that no restart, lost
+/// frame or order of the slots locks out a reader that holds it. A reader stands in one of these ways, by what is
+/// stored for it (readers are known by their addresses here):
+///
+/// - on the port's key: nothing is stored for it;
+/// - sent: before a new key is sent to it, both keys are stored, as whether the key arrived is not known until a
+///   handshake proves the new one or the old. One that proves the port's key after all is sent no key under it again
+///   in this change: whoever holds that key may not be the reader that was sent the new one. An excepted reader that
+///   proves its own key is sent the new key again, as its key is let in at its address anyway;
+/// - acknowledged: it holds the new key of the change that runs;
+/// - excepted: it refused a change, and keeps the key that it proved, at its own address alone. The port's key is let
+///   in there too. The exception belongs to the slot's reader: it goes when the slot is emptied, or when the reader
+///   proves the port's key or takes a new one;
+/// - locked out: it missed a change, and is let in only once it proves the port's key.
 ///
 /// A change is kept on the disk too, from the moment it is asked for, and goes on after a restart. Only one runs at a
-/// time. It ends once every reader that it waits for has taken the new key, refused it or cannot be reached, and then
-/// names those that did not take it. From then on the old key is worth nothing at any address but those of the readers
-/// that signed a refusal: each keeps the key that it proved, at its own address alone, until it takes a new one. Every
-/// other reader that did not acknowledge the new key has to prove it: its entry then holds the port's key alone.
+/// time. It waits for every reader in touch when it is asked, every excepted reader whatever its session, and every
+/// reader that comes into touch meanwhile, until each has acknowledged the key, refused it, fallen silent, proved the
+/// port's key after it was sent the new one, or left its slot. Then it names those that did not take it. An excepted
+/// reader that did not acknowledge the key keeps its exception, and a reader that refused it gets one; every other
+/// reader that did not acknowledge the new key is locked out, unless it proves that key.
 class KeyRing {
 public:
     explicit KeyRing(int port) : m_port(port) {}
@@ -37,16 +48,16 @@ public:
     std::vector<Key> KeysOf(int address) const;
     /// Whether a session on the key may go on.
     bool Accepts(int address, const Key& key) const;
-    /// Whether the reader may have missed the last change: it has not proven the port's key since.
-    bool MayHaveMissedChange(int address) const;
-    /// Whether the reader refused the last change, and runs on another key than the port's.
-    bool KeepsRefusedChangesKey(int address) const;
+    /// Whether the reader is locked out: it missed a change, and has not proven the port's key since.
+    bool IsLockedOut(int address) const;
+    /// Whether the reader is excepted: it refused a change, and runs on another key than the port's.
+    bool IsExcepted(int address) const;
     /// A handshake has shown which key the reader holds.
     void OnProven(int address, const Key& key);
 
-    /// The new key becomes the port's once these readers, and those that come into touch meanwhile, have taken it or
-    /// cannot be reached. False, and a line in the log, when it is refused.
-    bool BeginChange(std::string_view keyText, std::set<int> readers);
+    /// The new key becomes the port's once these readers, the excepted ones and those that come into touch meanwhile,
+    /// have taken it or cannot be reached. False, and a line in the log, when it is refused.
+    bool BeginChange(std::string_view keyText, std::set<int> inTouch);
     /// The key to send to the reader now, if there is one.
     std::optional<Key> Offer(int address, const Key& keyInUse);
     /// The reader has signed that it took the key.
@@ -54,11 +65,11 @@ public:
     /// The reader has signed, under the key that it holds, that it is too busy to take the key now: it is sent the key
     /// again in its next session. Whoever signed it got the key already, so nobody learns it that did not.
     void OnPutOff(int address, const Key& keyInUse);
-    /// The change does not wait for the reader, which misses it unless it was sent the key.
+    /// The change does not wait for the reader, which misses it unless it was sent the key or is excepted.
     void LeaveOut(int address);
-    /// Nor for one that no slot holds any more.
-    void LeaveOutRemovedReaders();
-    /// The readers keep the keys that they have by now.
+    /// Nor for one that no slot holds any more, whose keys are forgotten.
+    void ForgetRemovedReaders();
+    /// The readers keep the keys that they have proved.
     void AbandonChange();
     /// The reader has signed, under the key that it holds, that it did not take the new one, and keeps that key. The
     /// change goes on without it.
@@ -68,13 +79,15 @@ private:
     struct Change {
         Key key{};
         std::string keyText;
+        /// The readers that it waits for.
         std::set<int> needed;
+        /// Those that were sent the key, and those of them that acknowledged it.
         std::set<int> offered;
         std::set<int> installed;
-        /// Those that proved the old key after they were sent the new one.
+        /// Those that signed that they refuse the key.
         std::set<int> refused;
-        /// Those that signed that they refuse the new key.
-        std::set<int> declined;
+        /// Those that proved the old key after they were sent the new one: they are sent none under it again.
+        std::set<int> provedOldKey;
     };
 
     /// What is kept on the disk. It changes as a whole, and only once it is saved.
@@ -91,12 +104,14 @@ private:
     bool Store(Keys next);
     void WriteItems(const Keys& keys) const;
     int WriteScbkValueTocfg(std::string_view keyText, Keys next);
+    /// What is stored for the reader; nothing while it is on the port's key.
+    const std::vector<Key>& StoredKeys(int address) const;
     /// The reader holds this key, and needs no entry for the port's.
     static void SetProven(Keys& keys, int address, const Key& key);
     /// Whether a new key has been sent to the reader under this one, and not proven since. Whoever holds this key now
     /// may not be the reader that was sent the new one, so none is sent under it again, in this change or the next.
     bool WasSentKeyUnder(int address, const Key& keyInUse) const;
-    void LogRefusal(int address);
+    void OnProvedOldKey(int address);
     /// Once the change waits for nobody: commits it, or drops it when nobody took the key.
     void EndIfDone();
     void CommitIfComplete(int address);

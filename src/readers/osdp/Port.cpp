@@ -57,7 +57,9 @@ void Port::LoadReaders() {
         m_keys.AbandonChange();
     for (int slot = 0; slot < kOsdpReadersPerPort; ++slot)
         m_readers[slot].Configure(item::kOsdpAddress[ReaderIndex(m_number, slot)].Get(), m_secure, keyChanged);
-    m_keys.LeaveOutRemovedReaders();
+    // A scan empties the slots only until it fills them again.
+    if (!m_discovered)
+        m_keys.ForgetRemovedReaders();
 }
 
 int Port::Start() {

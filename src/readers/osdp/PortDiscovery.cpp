@@ -47,8 +47,8 @@ void Port::Scan() {
         item::kOsdpAddress[ReaderIndex(m_number, slot)].Set(addresses[slot]);
     if (!finished)
         SaveSection(section::kDoor);  // The change that stopped the scan was saved with the slots empty.
-    LoadReaders();
     EndScan();
+    LoadReaders();
 }
 
 std::vector<int> Port::EmptySlots() {

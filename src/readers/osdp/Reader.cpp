@@ -96,11 +96,11 @@ void ReportMissedChange(int port, int slot, int address) {
     item::kOsdpStatusCode[ReaderIndex(port, slot)].Set(static_cast<int>(Health::SecureChannelRefused));
 }
 
-void ReportRefusedChange(int port, int slot, int address) {
+void ReportKeptKey(int port, int slot, int address, const char* why) {
     kt_log_err(
-        "%s-%s-%d: OSDP RS485 %d reader %d refused the new key: it keeps its old one, at its own address alone, "
-        "until it takes a new one",
-        KT_HERE, port + 1, address);
+        "%s-%s-%d: OSDP RS485 %d reader %d %s: it keeps its old one, at its own address alone, until it takes a "
+        "new one",
+        KT_HERE, port + 1, address, why);
     item::kOsdpStatusCode[ReaderIndex(port, slot)].Set(static_cast<int>(Health::SecureChannelRefused));
 }
 
@@ -152,7 +152,7 @@ Health Reader::StoredHealth() const {
 
 void Reader::Report(Health health) const {
     // It works, but on another key than the port's readers, which the installer has to see.
-    if (health == Health::Good && m_keys.KeepsRefusedChangesKey(m_address))
+    if (health == Health::Good && m_keys.IsExcepted(m_address))
         health = Health::SecureChannelRefused;
     if (health != StoredHealth())
         item::kOsdpStatusCode[Index()].Set(static_cast<int>(health));
@@ -212,8 +212,8 @@ bool Reader::SkipsWhileSilent() {
         m_record.pollsOnly = false;
     // A reader with another key never proves itself alive, but "silent" would send the installer the wrong way. Nor
     // is one that a key change has locked out shown silent: it must be given the key, whether it is heard or not.
-    const bool lockedOut = StoredHealth() == Health::SecureChannelRefused &&
-                           (!m_record.awaitsReply || m_keys.MayHaveMissedChange(m_address));
+    const bool lockedOut =
+        StoredHealth() == Health::SecureChannelRefused && (!m_record.awaitsReply || m_keys.IsLockedOut(m_address));
     if (!lockedOut)
         Report(Health::Silent);
     if (visits > kCounterLimit)

@@ -48,8 +48,9 @@ enum class Health : int {
 void ClearReaderItems(int readerIndex);
 /// Logs that the reader is locked out by the last key change, and shows it in its status.
 void ReportMissedChange(int port, int slot, int address);
-/// Logs that the reader refused the last key change and keeps its old key, and shows it in its status.
-void ReportRefusedChange(int port, int slot, int address);
+/// Logs that the reader did not take the last key change, as `why` says, and keeps its old key; shows it in its
+/// status.
+void ReportKeptKey(int port, int slot, int address, const char* why);
 
 /// What a reader needs from outside.
 struct ReaderServices {
@@ -77,7 +78,7 @@ public:
     /// `State::Start` ends the secure session.
     void SetStatus(State state);
     /// Whether a key change has to wait for this reader, also while it is being set up. One that has fallen silent,
-    /// or that holds another key, misses it.
+    /// or that holds another key, misses it; an excepted reader takes part all the same.
     bool IsReachable() const;
 
     /// The command that is due at this turn, if any.

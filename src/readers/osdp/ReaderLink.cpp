@@ -123,7 +123,7 @@ void Reader::OnHandshakeReply(const Frame& reply) {
 
 void Reader::OnKeyRefused() {
     // That nothing signed it matters little: the key change has already told that the reader may have another key.
-    if (!m_keys.MayHaveMissedChange(m_address) || StoredHealth() == Health::SecureChannelRefused)
+    if (!m_keys.IsLockedOut(m_address) || StoredHealth() == Health::SecureChannelRefused)
         return;
     ReportMissedChange(m_port, m_slot, Address());
 }
