@@ -1,7 +1,8 @@
 # Writes OUTPUT, a header that lists every number item that the headers in ITEMS declare:
 #   cmake -D ITEMS=<folder> -D OUTPUT=<file> -P NumberItems.cmake
 # A line that mentions a number item type in any other form than those below stops the build, naming the file and the
-# line, so that no item can be left without its rule. Comments are not read.
+# line, and so does a constant, or an alias, of a type that is neither a number item type nor one known to hold none
+# (`auto` among them), so that no item can be left without its rule. Comments are not read.
 cmake_minimum_required(VERSION 3.25)
 
 # The functions that return number items and are no declaration of their own: each makes, or reads, items declared here.
