@@ -5,6 +5,7 @@
 #include "access/Credentials.h"
 #include "access/ParkingRestrictionControl.h"
 #include "common/items/Access.h"
+#include "common/items/ActionUrl.h"
 #include "common/items/Controller.h"
 #include "common/items/Inputs.h"
 #include "common/items/Management.h"
@@ -15,6 +16,7 @@
 #include "common/messages/Control.h"
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
+#include "common/messages/Web.h"
 #include "common/records/Reader.h"
 #include "doors/Inputs.h"
 #include "platform/config/Schedules.h"
@@ -139,6 +141,15 @@ public:
         EXPECT_EQ(MovedRelays(), "1");
     }
 
+    void HttpCommandOpensNothing() {
+        DoorStation::Set(item::kHttpOpenUser, "api");
+        DoorStation::Set(item::kHttpOpenPassword, "secret");
+        const std::string query = "action=OpenDoor&UserName=api&Password=secret&DoorNum=1";
+        Receive(MSG_W2P_ACTION_URI, 0, 0, query.data(), query.size());
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
     /// The user's door only, although reader A also serves door B.
     void CardOpensOnlyTheUsersDoor() {
         Need(item::WiegandRelayEnable(0, 1), 1);
@@ -224,6 +235,7 @@ const Row kRows[] = {
     {Members(item::kPublicPinEnabled), &Guards::PublicPinOpensNothing},
     {Members(item::kWiegandRelayEnable), &Guards::PublicPinOpensNothing},
     {Members(item::kRelayInterlock), &Guards::InterlockedDoorStaysShut},
+    {Members(item::kHttpOpenEnabled), &Guards::HttpCommandOpensNothing},
     {Members(item::kReaderDoorMode), &Guards::CardOpensOnlyTheUsersDoor},
     {Members(item::kRelayMode), &Guards::DoorClosesAfterItsHoldTime},
     {Members(item::kRelockWhenDoorClosed), &Guards::ClosingTheDoorRelocksIt},
