@@ -56,12 +56,16 @@ bool IsNewComplaint(int section, int key, const std::string& value) {
     return true;
 }
 
-/// Blanks around the number and a plus sign before a decimal one are part of it.
+/// Blanks around the number and a plus sign before a decimal one are part of it; "+0x10" is no number, as "-0x10" is
+/// not.
 std::optional<int> ParseInt(std::string_view text) {
     using Limits = std::numeric_limits<int>;
     text = kt_strtrim(text);
-    if (text.starts_with('+') && text.size() > 1 && std::isdigit(static_cast<unsigned char>(text[1])))
+    if (text.starts_with('+')) {
         text.remove_prefix(1);
+        if (text.empty() || !IsDigits(text))
+            return std::nullopt;
+    }
     const auto value = ParseInteger(text);
     if (!value || *value < Limits::min() || *value > Limits::max())
         return std::nullopt;

@@ -12,14 +12,23 @@
 /// Holds the run-time status. It is never stored, and so starts afresh.
 inline constexpr int kRunTimeStatusSection = 29;
 
+/// What a bad stored value of a number that a door's decision reads does to the door.
+enum class DoorGuard : unsigned char {
+    None,       ///< No door's decision reads the number.
+    KeepsShut,  ///< A bad value reads as the safe value, which opens no door more than any value of the number does.
+    Opens,  ///< A door that must open, for egress or an emergency: a bad value reads as the safe value, which opens.
+};
+
 /// How an item is read as a number: its default, and the range, bounds included, outside which the default takes the
 /// place of a stored value. An item whose default opens something names a safe value, which takes the default's place
-/// for a bad stored value.
+/// for a bad stored value. An item that a door's decision reads says what it guards, and has a safe value: a text that
+/// begins with a number, such as "1x", then opens the door no more than that number would, nor than the default.
 struct IntRule {
     int fallback = 0;
     int min = std::numeric_limits<int>::min();
     int max = std::numeric_limits<int>::max();
     std::optional<int> safe;
+    DoorGuard guards = DoorGuard::None;
     /// Single characters that also name numbers: the first reads as `lettersFrom`, the next as one more, and so on.
     std::string_view letters;
     int lettersFrom = 0;

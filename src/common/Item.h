@@ -130,6 +130,37 @@ struct AccountItem<IntItem> {
     constexpr IntItem operator[](int account) const { return {account, key, rule}; }
 };
 
+/// Calls `visit` with each single number item of a declaration: every item of a list, of a table, of every account.
+template <class Visit>
+constexpr void ForEachIntItem(const IntItem& item, Visit&& visit) {
+    visit(item);
+}
+template <size_t N, class Visit>
+constexpr void ForEachIntItem(const Items<IntItem, N>& items, Visit&& visit) {
+    for (size_t i = 0; i < N; ++i)
+        visit(items[i]);
+}
+template <class Visit>
+constexpr void ForEachIntItem(const AccountItem<IntItem>& item, Visit&& visit) {
+    for (int account = 0; account < kAccountCount; ++account)
+        visit(item[account]);
+}
+template <class Item, size_t N, class Visit>
+constexpr void ForEachIntItem(const Item (&items)[N], Visit&& visit) {
+    for (const Item& item : items)
+        ForEachIntItem(item, visit);
+}
+template <class Item, size_t N, class Visit>
+constexpr void ForEachIntItem(const std::array<Item, N>& items, Visit&& visit) {
+    for (const Item& item : items)
+        ForEachIntItem(item, visit);
+}
+
+/// A number item that guards a door says how, and has the safe value that a bad stored value reads as.
+constexpr bool DeclaresItsGuard(const IntItem& item) {
+    return item.rule.guards == DoorGuard::None || item.rule.safe.has_value();
+}
+
 template <size_t N>
 using IntItems = Items<IntItem, N>;
 template <size_t N>

@@ -57,7 +57,7 @@ TEST_F(ConfigurationStore, OnlySavedSectionsSurviveARestartAndTheStatusNever) {
 TEST_F(ConfigurationStore, ANumberIsAWholeIntegerWithinItsRangeOrElseTheDefault) {
     const std::pair<const char*, int> texts[] = {
         {"42", 42}, {"-7", -7}, {"0x1f", 31}, {"-2147483648", INT_MIN}, {"2147483647", INT_MAX},
-        {" 5", 5},  {"5 ", 5},  {"+5", 5},    {"\t-5\n", -5},           {" +0x1f ", 31},
+        {" 5", 5},  {"5 ", 5},  {"+5", 5},    {"\t-5\n", -5},           {" +17 ", 17},
     };
     for (const auto& [text, number] : texts) {
         cfg_set_string(51, 1, text);

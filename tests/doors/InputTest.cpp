@@ -138,19 +138,22 @@ TEST_F(Input, LocalEmergencyUnlocksForItsMinutesOrUntilItIsEnded) {
     EXPECT_FALSE(IsUnlocked(kA));
 }
 
-/// Above its maximum, the minutes would make a timer that never fires.
-TEST_F(Input, LocalEmergencyActionOutOfRangeIsTheDefaultNone) {
+/// Above its maximum, the minutes would make a timer that never fires. An emergency must open its doors, so such a
+/// value, like any bad one, unlocks them until the web server ends the emergency.
+TEST_F(Input, LocalEmergencyActionOutOfRangeUnlocksUntilItIsEnded) {
     item::kLocalEmergencyRelays.Set("13");
     item::kInputOpenMode[kAux2].Set(1);
     for (const auto& [minutes, line] :
-         {std::pair{-5, "item 51 848 is -5, below 0: its default 0 is used"},
-          {1073741824, "item 51 848 is 1073741824, above 14316557: its default 0 is used"}}) {
+         {std::pair{-5, "item 51 848 is -5, below 0: its safe value 1 is used"},
+          {1073741824, "item 51 848 is 1073741824, above 14316557: its safe value 1 is used"}}) {
         Set(item::kLocalEmergencyAction, minutes);
         Activate(kAux2);
-        Advance(10s);
+        Advance(10min);
         Deactivate(kAux2);
-        EXPECT_EQ(MovedRelays(), "") << minutes;
+        EXPECT_TRUE(IsUnlocked(kA)) << minutes;
         EXPECT_TRUE(Logged(line)) << minutes;
+        Receive(MSG_CTRL_DOORPHONE_STOP_LOCAL_EMERGENCY);
+        EXPECT_FALSE(IsUnlocked(kA)) << minutes;
     }
     EXPECT_THAT(Alarms(), ElementsAre("9 ", "9 "));
 }

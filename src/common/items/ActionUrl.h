@@ -10,8 +10,8 @@ namespace item {
 inline constexpr TextItem kActionUrlUser{.section = section::kFeatures, .key = 829};
 inline constexpr TextItem kActionUrlPassword{.section = section::kFeatures, .key = 830};
 
-/// 1: the "OpenDoor" command works, with the login below.
-inline constexpr IntItem kHttpOpenEnabled{.key = 563};
+/// 1: the "OpenDoor" command works, with the login below; not for a bad value.
+inline constexpr IntItem kHttpOpenEnabled{.key = 563, .rule = {.safe = 0, .guards = DoorGuard::KeepsShut}};
 inline constexpr TextItem kHttpOpenUser{.key = 565};
 inline constexpr TextItem kHttpOpenPassword{.key = 566};
 

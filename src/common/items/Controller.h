@@ -4,8 +4,8 @@
 
 namespace item {
 
-/// Door codes are taken only from callers that the device knows.
-inline constexpr IntItem kDtmfWhiteList{.key = 898};
+/// Door codes are taken only from callers that the device knows, as they are for a bad value.
+inline constexpr IntItem kDtmfWhiteList{.key = 898, .rule = {.safe = 1, .guards = DoorGuard::KeepsShut}};
 /// Where the device is. While it is connected to the cloud, this follows the first account's display name.
 inline constexpr TextItem kDeviceLocation{.key = 802};
 

@@ -39,14 +39,18 @@ inline constexpr InputIntItems kInputOpenRelay{
 inline constexpr InputIntItems kInputCloseRelay{
     .keys = {1214, 727, 1225, 728, 1236, 729, 1247, 730, 1257, 1266, 1275, 1284},
     .rule = {.min = 0, .max = kRelayCount}};
-/// Where there are no emergency rules, the input raises the emergency alarm and runs the action below.
+/// Where there are no emergency rules, the input raises the emergency alarm and runs the action below. An emergency
+/// must open its doors: so does a bad value.
 inline constexpr InputIntItems kInputLocalEmergency{
-    .keys = {839, 835, 840, 836, 841, 837, 842, 838, 843, 844, 845, 846}, .rule = {.fallback = 1}};
+    .keys = {839, 835, 840, 836, 841, 837, 842, 838, 843, 844, 845, 846},
+    .rule = {.fallback = 1, .safe = 1, .guards = DoorGuard::Opens}};
 /// The most minutes that the door hub's timer can count: 2^32 - 1 ticks of 200 ms.
 inline constexpr int kMaxLocalEmergencyMinutes =
     std::numeric_limits<uint32_t>::max() / (kTicksPerSecond * kSecondsPerMinute);
-/// 0 nothing; 1 unlock until the web server ends it; more: unlock for that many minutes.
-inline constexpr IntItem kLocalEmergencyAction{.key = 848, .rule = {.min = 0, .max = kMaxLocalEmergencyMinutes}};
+/// 0 nothing; 1 unlock until the web server ends it; more: unlock for that many minutes. An emergency must open its
+/// doors: a bad value unlocks them until the web server ends it.
+inline constexpr IntItem kLocalEmergencyAction{
+    .key = 848, .rule = {.min = 0, .max = kMaxLocalEmergencyMinutes, .safe = 1, .guards = DoorGuard::Opens}};
 
 /// For each sensor: a door that stays open for the input's delay raises the time-out alarm.
 inline constexpr IntItems<kSensorCount> kSensorOpenTimeout{.keys = KeysFrom<8>(732)};

@@ -1,8 +1,5 @@
 #include "common/Item.h"
 
-#include <array>
-#include <cstddef>
-
 #include "common/items/NumberItems.h"
 #include "platform/config/Items.h"
 #include "platform/util/Log.h"
@@ -15,33 +12,19 @@ void Declare(const IntItem& item) {
                    item.key);
 }
 
-template <size_t N>
-void Declare(const IntItems<N>& items) {
-    for (size_t i = 0; i < N; ++i)
-        Declare(items[i]);
+constexpr bool EveryGuardHasItsSafeValue() {
+    bool declared = true;
+    item::VisitNumberItems([&](const auto& items) {
+        ForEachIntItem(items, [&](const IntItem& item) { declared = declared && DeclaresItsGuard(item); });
+    });
+    return declared;
 }
-
-/// Every account of the device has the item, in its own section.
-void Declare(const AccountIntItem& item) {
-    for (int account = 0; account < kAccountCount; ++account)
-        Declare(item[account]);
-}
-
-template <class Item, size_t N>
-void Declare(const Item (&items)[N]) {
-    for (const Item& item : items)
-        Declare(item);
-}
-
-template <class Item, size_t N>
-void Declare(const std::array<Item, N>& items) {
-    for (const Item& item : items)
-        Declare(item);
-}
+static_assert(EveryGuardHasItsSafeValue(), "a number item that guards a door names no safe value");
 
 }  // namespace
 
 // The build lists the number items from their declarations in common/items/, and fails on one it cannot read.
 void DeclareNumberItems() {
-    item::VisitNumberItems([](const auto& item) { Declare(item); });
+    item::VisitNumberItems(
+        [](const auto& items) { ForEachIntItem(items, [](const IntItem& item) { Declare(item); }); });
 }

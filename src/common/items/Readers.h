@@ -25,8 +25,9 @@ inline constexpr IntItem kCardSendsFtp{.key = 779};
 inline constexpr IntItem kCardSendsActionUrl{.key = 780};
 /// A `CardDisplayMode`: how a card's bytes become its number. Stored cards depend on it.
 inline constexpr PortIntItems kCardDisplayMode{.keys = KeysFrom<kReaderPortCount>(971), .rule = {.fallback = 3}};
-/// The doors stay open for as long as an accepted card rests on this Wiegand reader.
-inline constexpr PortIntItems kCardKeepActive{.keys = KeysFrom<kReaderPortCount>(33)};
+/// The doors stay open for as long as an accepted card rests on this Wiegand reader; not for a bad value.
+inline constexpr PortIntItems kCardKeepActive{.keys = KeysFrom<kReaderPortCount>(33),
+                                              .rule = {.safe = 0, .guards = DoorGuard::KeepsShut}};
 /// 1 for thirty minutes after the reader has reported tampering.
 inline constexpr PortIntItems kReaderTampered{.section = section::kStatus, .keys = KeysFrom<kReaderPortCount>(46)};
 
@@ -42,10 +43,14 @@ inline constexpr PortIntItems kWiegandType = WiegandItems(990);
 inline constexpr PortIntItems kWiegandDeviceSetting = WiegandItems(991);
 /// The card bytes are taken in reverse order.
 inline constexpr PortIntItems kWiegandReverseOrder = WiegandItems(992);
-/// Whether a public PIN entered on the interface may open the relay: the ports' items of each relay.
+/// Whether a public PIN entered on the interface may open the relay: the ports' items of each relay. A bad value
+/// keeps the relay shut to it.
+inline constexpr IntRule kPublicPinOpensRelay{.safe = 0, .guards = DoorGuard::KeepsShut};
 inline constexpr std::array<PortIntItems, kRelayCount> kWiegandRelayEnable{
-    WiegandItems(993), WiegandItems(994), WiegandItems(995), WiegandItems(996),
-    WiegandItems(997), WiegandItems(998), WiegandItems(999), WiegandItems(1000)};
+    WiegandItems(993, kPublicPinOpensRelay), WiegandItems(994, kPublicPinOpensRelay),
+    WiegandItems(995, kPublicPinOpensRelay), WiegandItems(996, kPublicPinOpensRelay),
+    WiegandItems(997, kPublicPinOpensRelay), WiegandItems(998, kPublicPinOpensRelay),
+    WiegandItems(999, kPublicPinOpensRelay), WiegandItems(1000, kPublicPinOpensRelay)};
 constexpr IntItem WiegandRelayEnable(int port, int relay) {
     return kWiegandRelayEnable.at(relay)[port];
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Item.h"
+#include "common/records/Relay.h"
 
 // The relays A to H. Each list has one item for each relay.
 
@@ -24,26 +25,32 @@ inline constexpr RelayIntItems kRelayOpenDelay{.keys = KeysFrom<8>(576),
                                                .rule = {.min = 0, .max = kLongestDoorSeconds}};
 /// The output's level at rest, 0 or 1. The other level opens.
 inline constexpr RelayIntItems kRelayContactType{.keys = KeysFrom<8>(532), .rule = {.min = 0, .max = 1}};
-/// A `RelayMode`.
-inline constexpr RelayIntItems kRelayMode{.keys = {540, 541, 542, 543, 1201, 1202, 1203, 1204}};
+/// A `RelayMode`. A bad value is a monostable relay, which closes again after its hold time.
+inline constexpr RelayIntItems kRelayMode{.keys = {540, 541, 542, 543, 1201, 1202, 1203, 1204},
+                                          .rule = {.safe = kRelayMonostable, .guards = DoorGuard::KeepsShut}};
 /// 5 to 8: the plain output E to H that opens together with the relay.
 inline constexpr RelayIntItems kRelayLinkedOutput{.keys = KeysFrom<8>(548), .rule = {.min = 0, .max = kRelayCount}};
 /// Each opening sends the action e-mail.
 inline constexpr RelayIntItems kRelayActionEmail{.keys = {556, 557, 558, 559, 1197, 1198, 1199, 1200}};
-/// The credentials that open the door, as bits: 0x1 PIN, 0x4 card, 0x20 licence plate, 0x100 phone wallet.
-inline constexpr RelayIntItems kRelayUnlockTypes{.keys = KeysFrom<8>(1296), .rule = {.fallback = 31}};
-/// 1 while the door is locked down by command.
-inline constexpr RelayIntItems kRelayLockDown{.keys = KeysFrom<8>(609)};
+/// The credentials that open the door, as bits: 0x1 PIN, 0x4 card, 0x20 licence plate, 0x100 phone wallet. A bad
+/// value admits none.
+inline constexpr RelayIntItems kRelayUnlockTypes{.keys = KeysFrom<8>(1296),
+                                                 .rule = {.fallback = 31, .safe = 0, .guards = DoorGuard::KeepsShut}};
+/// 1 while the door is locked down by command, as it is for a bad value.
+inline constexpr RelayIntItems kRelayLockDown{.keys = KeysFrom<8>(609),
+                                              .rule = {.safe = 1, .guards = DoorGuard::KeepsShut}};
 /// The door digits that a local emergency unlocks.
 inline constexpr TextItem kLocalEmergencyRelays{.key = 849};
 
 /// The sensor that guards the door: 1 to 4 for DPS1 to DPS4, 5 to 8 for AUX IN1 to AUX IN4, 0 for none.
 inline constexpr RelayIntItems kRelayDoorSensor{.keys = KeysFrom<8>(625), .rule = {.min = 0, .max = kRelayCount}};
-/// The relay closes as soon as its door sensor reports the door closed.
-inline constexpr RelayIntItems kRelockWhenDoorClosed{.keys = KeysFrom<8>(675)};
+/// The relay closes as soon as its door sensor reports the door closed, as it does for a bad value.
+inline constexpr RelayIntItems kRelockWhenDoorClosed{.keys = KeysFrom<8>(675),
+                                                     .rule = {.safe = 1, .guards = DoorGuard::KeepsShut}};
 
-/// 1: the relay stays closed while another relay with this switch is open.
-inline constexpr RelayIntItems kRelayInterlock{.keys = KeysFrom<8>(584)};
+/// 1: the relay stays closed while another relay with this switch is open, as it does for a bad value.
+inline constexpr RelayIntItems kRelayInterlock{.keys = KeysFrom<8>(584),
+                                               .rule = {.safe = 1, .guards = DoorGuard::KeepsShut}};
 /// The input, 1 to 12, that also makes the door count as open for the interlock; 0 for none.
 inline constexpr RelayIntItems kRelayInterlockSensor{.keys = KeysFrom<8>(592), .rule = {.min = 0, .max = kInputCount}};
 /// What opens the interlocked relay: a Wiegand interface 0 to 7, or 8 plus an input index.
@@ -64,13 +71,17 @@ inline constexpr RelayTextItems kRelayStatusInput{.keys = KeysFrom<8>(923)};
 
 /// The keys in a DTMF door code, less one: 0 for the single key. A bad value makes no code, since the single key's
 /// default opens.
-inline constexpr IntItem kDtmfCodeOption{.key = 235,
-                                         .rule = {.min = 0, .max = kMaxDtmfCodeKeys - 1, .safe = kNoDtmfCode}};
+inline constexpr IntItem kDtmfCodeOption{
+    .key = 235, .rule = {.min = 0, .max = kMaxDtmfCodeKeys - 1, .safe = kNoDtmfCode, .guards = DoorGuard::KeepsShut}};
 /// The one-key codes of relays A and B: 0 to 9, 10 for "*", 11 for "#", which the door settings store as they look.
 /// Change them: key 0 opens a new device. A bad value is no key, not that key 0.
-inline constexpr IntItems<2> kDtmfSingleKey{
-    .keys = {231, 232},
-    .rule = {.min = 0, .max = kDtmfPound, .safe = kNoDtmfCode, .letters = "*#", .lettersFrom = kDtmfStar}};
+inline constexpr IntItems<2> kDtmfSingleKey{.keys = {231, 232},
+                                            .rule = {.min = 0,
+                                                     .max = kDtmfPound,
+                                                     .safe = kNoDtmfCode,
+                                                     .guards = DoorGuard::KeepsShut,
+                                                     .letters = "*#",
+                                                     .lettersFrom = kDtmfStar}};
 /// The longer codes of relays A and B.
 inline constexpr TextItems<2> kDtmfCode{.keys = {244, 245}};
 /// Seconds from an opening by DTMF to the end of the call, up to a day; 0 leaves the call up.

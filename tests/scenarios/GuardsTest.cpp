@@ -1,0 +1,304 @@
+#include <algorithm>
+#include <set>
+
+#include "access/AuthenticationControl.h"
+#include "access/Credentials.h"
+#include "access/ParkingRestrictionControl.h"
+#include "common/items/Access.h"
+#include "common/items/ActionUrl.h"
+#include "common/items/Controller.h"
+#include "common/items/Inputs.h"
+#include "common/items/Management.h"
+#include "common/items/NumberItems.h"
+#include "common/items/Readers.h"
+#include "common/items/Relays.h"
+#include "common/items/Schedules.h"
+#include "common/messages/Control.h"
+#include "common/messages/Door.h"
+#include "common/messages/Management.h"
+#include "common/messages/Web.h"
+#include "common/records/Reader.h"
+#include "doors/Inputs.h"
+#include "platform/config/Schedules.h"
+#include "platform/config/Users.h"
+#include "platform/util/Linked.h"
+#include "platform/util/Text.h"
+#include "schedules/RelaySchedule.h"
+#include "support/BadNumbers.h"
+#include "support/SipPeer.h"
+
+// Every number that a door's decision reads declares what a bad stored value does to the door. Whatever an installer
+// mistypes, the door opens no more than with the number that the text begins with, nor than with the default; a door
+// that must open, for an emergency, opens.
+
+namespace {
+
+/// Every single number item that the build lists as guarding a door.
+std::vector<IntItem> GuardingItems() {
+    std::vector<IntItem> guards;
+    item::VisitNumberItems([&](const auto& items) {
+        ForEachIntItem(items, [&](const IntItem& item) {
+            if (item.rule.guards != DoorGuard::None)
+                guards.push_back(item);
+        });
+    });
+    return guards;
+}
+
+template <class Declaration>
+std::vector<IntItem> Members(const Declaration& declaration) {
+    std::vector<IntItem> members;
+    ForEachIntItem(declaration, [&](const IntItem& item) { members.push_back(item); });
+    return members;
+}
+
+struct ByAddress {
+    bool operator()(const IntItem& a, const IntItem& b) const {
+        return std::pair(a.section, a.key) < std::pair(b.section, b.key);
+    }
+};
+
+// The inputs of door A's sensor and of the first auxiliary input.
+constexpr int kDps1 = 0;
+constexpr int kAux1 = kFirstAuxInput;
+
+class Guards;
+using Decision = void (Guards::*)();
+
+/// A declaration, and the decision of door A, reader A or the first auxiliary input that one of its items guards: the
+/// first, unless another is named.
+struct Row {
+    std::vector<IntItem> items;
+    Decision decision;
+    std::optional<IntItem> probed;
+
+    IntItem Probed() const { return probed.value_or(items.front()); }
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << "item " << row.Probed().section << ' ' << row.Probed().key;
+}
+
+class Guards : public CallStation, public testing::WithParamInterface<std::tuple<Row, std::string>> {
+protected:
+    void SetUp() override {
+        CallStation::SetUp();
+        AddUser({.id = "P1", .card = "00123456", .pin = "7391", .relays = "1"});
+        RestartTimeline();
+        Set(Probed(), std::get<std::string>(GetParam()));
+    }
+
+    IntItem Probed() const { return std::get<Row>(GetParam()).Probed(); }
+    void Set(const IntItem& item, std::string_view text) { DoorStation::Set(TextItem{item.section, item.key}, text); }
+
+    /// Sets what else the decision needs, but never the item under test.
+    void Need(const IntItem& item, int value) {
+        if (item.section != Probed().section || item.key != Probed().key)
+            DoorStation::Set(item, value);
+    }
+
+    void StoreCloudUser() {
+        const NEW_DOOR_SCHEDULE_T always{.ID = 1, .SourceType = source::kCloud, .Type = AccessScheduleType::Daily};
+        ASSERT_EQ(cfg_add_schedules(&always), 0);
+        USER_DATA_T* head = nullptr;
+        USER_DATA_T& user = ChainBuilder(head).Add({.SourceType = source::kCloud, .ScheduleRelay = "1-1;"});
+        const UserList owner(head);
+        CopyText(user.PerID, "Ann");
+        CopyText(user.Name, "Ann");
+        CopyText(ChainBuilder(user.pICKey).Add({.AlwaysValid = 1}).Code, "00654321");
+        ASSERT_EQ(cfg_add_doorusers(&user), 0);
+    }
+
+public:
+    void CardAloneOpensNothing() {
+        Swipe('A', "123456");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    /// As with 4, which admits only cards.
+    void PinOpensNothing() {
+        EnterPin('A', "7391");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    void PublicPinOpensNothing() {
+        DoorStation::Set(item::kPublicPin, "2468");
+        Need(item::kPublicPinEnabled, 1);
+        Need(item::WiegandRelayEnable(0, 0), 1);
+        EnterPin('A', "2468");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    /// Relay B is interlocked: while door A is open it stays shut.
+    void InterlockedDoorStaysShut() {
+        Need(item::kRelayInterlock[1], 1);
+        Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, 0);
+        Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, 1);
+        Advance(10s);
+        EXPECT_EQ(MovedRelays(), "1");
+    }
+
+    void HttpCommandOpensNothing() {
+        DoorStation::Set(item::kHttpOpenUser, "api");
+        DoorStation::Set(item::kHttpOpenPassword, "secret");
+        const std::string query = "action=OpenDoor&UserName=api&Password=secret&DoorNum=1";
+        Receive(MSG_W2P_ACTION_URI, 0, 0, query.data(), query.size());
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    /// The user's door only, although reader A also serves door B.
+    void CardOpensOnlyTheUsersDoor() {
+        Need(item::WiegandRelayEnable(0, 1), 1);
+        Swipe('A', "123456");
+        Advance(10s);
+        EXPECT_EQ(MovedRelays(), "1");
+    }
+
+    void DoorClosesAfterItsHoldTime() {
+        Swipe('A', "123456");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    }
+
+    void ClosingTheDoorRelocksIt() {
+        Need(item::kInputOpenMode[kDps1], 1);
+        Need(item::kInputLocalEmergency[kDps1], 0);
+        Need(item::kRelayDoorSensor[0], kDps1 + 1);
+        Swipe('A', "123456");
+        Advance(1s);
+        SetInput(kDps1 + 1, 0);
+        SetInput(kDps1 + 1, 1);
+        Advance(10s);
+        const std::vector<LevelChange> timeline = RelayTimeline(1);
+        ASSERT_THAT(timeline, SizeIs(2));
+        EXPECT_LT(timeline[1].at, 2s);
+    }
+
+    /// In a call from a caller that the device does not know.
+    void NoKeyOpensDoorA() {
+        sip.CallFrom("201");
+        for (int key = 0; key <= kDtmfPound; ++key)
+            Receive(MSG_CTRL_DTMF_RECEIVED, key);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    void CardStopsNoHold() { EXPECT_FALSE(GetAuthenticationControl()->IsCardKeepActiveEnabled(0)); }
+
+    void OsdpReaderServesNoDoor() {
+        Need(item::kOsdpAddress[0], 1);
+        EXPECT_EQ(DoorsOfReader(OsdpReader(0, 1)), "");
+    }
+
+    void ScheduleHoldsNoDoor() {
+        EXPECT_FALSE(GetRelayScheduleInstance()->GetRelayScheduleEnable(0));
+        EXPECT_FALSE(GetRelayScheduleInstance()->GetCloudRelayScheduleEnable(0));
+    }
+
+    /// The platform is asked whether the card of one of its users may pass, and the door waits for it.
+    void PlatformDecides() {
+        DoorStation::Set(item::kConnectMode, kConnectCloud);
+        StoreCloudUser();
+        Swipe('A', "654321");
+        Advance(1s);
+        EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_REQUEST_ANTIPASSBACK), SizeIs(1));
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    /// The cloud is asked whether a car of one of its users may park.
+    void CloudDecidesOnParking() {
+        DoorStation::Set(item::kConnectMode, kConnectCloud);
+        const USER_DATA_T user{.SourceType = source::kCloud};
+        EXPECT_NE(CParkingRestrictionControl::GetInstance()->OnCheckParkingRestrict(user, "AB123", WiegandReader(0)),
+                  PARKING_RESTRICTION_RESULT::Success);
+    }
+
+    /// An emergency on the first auxiliary input unlocks door A.
+    void EmergencyUnlocksTheDoor() {
+        DoorStation::Set(item::kLocalEmergencyRelays, "1");
+        Need(item::kInputOpenMode[kAux1], 1);
+        Need(item::kLocalEmergencyAction, 1);
+        SetInput(kAux1 + 1, 0);
+        Advance(10min);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(0s)));
+    }
+};
+
+const Row kRows[] = {
+    {Members(item::kTwoFactorMode), &Guards::CardAloneOpensNothing},
+    {Members(item::kRelayLockDown), &Guards::CardAloneOpensNothing},
+    {Members(item::kRelayUnlockTypes), &Guards::PinOpensNothing},
+    {Members(item::kPublicPinEnabled), &Guards::PublicPinOpensNothing},
+    {Members(item::kWiegandRelayEnable), &Guards::PublicPinOpensNothing},
+    {Members(item::kRelayInterlock), &Guards::InterlockedDoorStaysShut},
+    {Members(item::kHttpOpenEnabled), &Guards::HttpCommandOpensNothing},
+    {Members(item::kReaderDoorMode), &Guards::CardOpensOnlyTheUsersDoor},
+    {Members(item::kRelayMode), &Guards::DoorClosesAfterItsHoldTime},
+    {Members(item::kRelockWhenDoorClosed), &Guards::ClosingTheDoorRelocksIt},
+    {Members(item::kDtmfSingleKey), &Guards::NoKeyOpensDoorA},
+    {Members(item::kDtmfCodeOption), &Guards::NoKeyOpensDoorA},
+    {Members(item::kDtmfWhiteList), &Guards::NoKeyOpensDoorA},
+    {Members(item::kCardKeepActive), &Guards::CardStopsNoHold},
+    {Members(item::kOsdpDoorMask), &Guards::OsdpReaderServesNoDoor},
+    {Members(item::kLocalRelayScheduleEnabled), &Guards::ScheduleHoldsNoDoor},
+    {Members(item::kCloudRelayScheduleEnabled), &Guards::ScheduleHoldsNoDoor},
+    {Members(item::kServerAntiPassback), &Guards::PlatformDecides},
+    {Members(item::kParkingRestriction), &Guards::CloudDecidesOnParking},
+    {Members(item::kInputLocalEmergency), &Guards::EmergencyUnlocksTheDoor, item::kInputLocalEmergency[kAux1]},
+    {Members(item::kLocalEmergencyAction), &Guards::EmergencyUnlocksTheDoor},
+};
+
+TEST_P(Guards, ABadValueKeepsTheDecision) {
+    const auto& [row, text] = GetParam();
+    (this->*row.decision)();
+    EXPECT_TRUE(Logged(Format("item %d %d is ", Probed().section, Probed().key))) << "the log names the bad value";
+}
+
+std::string NameOf(const testing::TestParamInfo<Guards::ParamType>& info) {
+    const auto& [row, text] = info.param;
+    std::string name = Format("Item%d_%d_", row.Probed().section, row.Probed().key);
+    for (const char character : text.empty() ? std::string_view("Empty") : std::string_view(text)) {
+        constexpr std::string_view kMarks = "-+;", kMarkNames = "mps";
+        const size_t mark = kMarks.find(character);
+        name += std::isalnum(static_cast<unsigned char>(character)) ? character
+                : mark != kMarks.npos                               ? kMarkNames[mark]
+                                                                    : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGuard, Guards,
+                         testing::Combine(testing::ValuesIn(kRows), testing::ValuesIn(BadNumberTexts())), NameOf);
+
+using GuardList = Platform;
+
+/// A new guarding item needs a row above, with the decision that it guards.
+TEST_F(GuardList, EveryGuardingItemHasItsDecisionChecked) {
+    std::set<IntItem, ByAddress> checked;
+    for (const Row& row : kRows)
+        checked.insert(row.items.begin(), row.items.end());
+    for (const IntItem& guard : GuardingItems())
+        EXPECT_TRUE(checked.contains(guard)) << "item " << guard.section << ' ' << guard.key;
+    EXPECT_EQ(checked.size(), GuardingItems().size()) << "a row names an item that guards nothing";
+}
+
+/// Every item of a list reads each bad text as its safe value, as the first item does in the decisions above.
+TEST_F(GuardList, EveryGuardingItemReadsEveryBadTextAsItsSafeValue) {
+    DeclareNumberItems();
+    for (const IntItem& guard : GuardingItems()) {
+        for (const std::string& text : BadNumberTexts()) {
+            SCOPED_TRACE(Format("item %d %d \"%s\"", guard.section, guard.key, text.c_str()));
+            cfg_set_string(guard.section, guard.key, text);
+            EXPECT_EQ(guard.Get(), guard.rule.safe);
+            const std::optional<IntInEffect> shown = cfg_int_in_effect(guard.section, guard.key);
+            ASSERT_TRUE(shown);
+            EXPECT_TRUE(shown->isSafe);
+        }
+    }
+}
+
+}  // namespace
