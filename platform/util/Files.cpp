@@ -47,10 +47,14 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
+bool SyncFolderAt(const std::string& folder) {
+    const Descriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd && fsync(fd.Get()) == 0;
+}
+
 /// A new name is durable only once its folder is.
 bool SyncFolderOf(const fs::path& file) {
-    const Descriptor folder(open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return folder && fsync(folder.Get()) == 0;
+    return SyncFolderAt(file.parent_path());
 }
 
 }  // namespace
@@ -168,6 +172,11 @@ bool MakeFolders(std::string_view path) {
     std::error_code error;
     fs::create_directories(DevicePath(path), error);
     return !error;
+}
+
+bool SyncFolder(std::string_view path) {
+    const std::string folder = DevicePath(path);
+    return !folder.empty() && SyncFolderAt(folder);
 }
 
 std::vector<std::string> ListFolder(std::string_view path) {

@@ -50,6 +50,8 @@ bool MoveFile(std::string_view from, std::string_view to);
 bool RemoveFile(std::string_view path);  ///< Succeeds when there is none.
 bool RemoveTree(std::string_view path);  ///< Succeeds when there is none.
 bool MakeFolders(std::string_view path);
+/// Makes the names that were created or removed in the folder durable.
+bool SyncFolder(std::string_view path);
 
 /// The names in a folder, sorted.
 std::vector<std::string> ListFolder(std::string_view path);
