@@ -57,6 +57,17 @@ bool SyncFolderOf(const fs::path& file) {
     return SyncFolderAt(file.parent_path());
 }
 
+/// Where the open file is, all links followed, as the system names it.
+bool LiesInRoot(int fd) {
+    std::error_code error;
+    const fs::path file = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    const fs::path root = error ? fs::path() : fs::canonical(Root(), error);
+    if (error || root.empty())
+        return false;
+    const auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    return rootEnd == root.end() && fileAt != file.end();
+}
+
 }  // namespace
 
 void SetDeviceRoot(std::string_view folder) {
@@ -91,6 +102,10 @@ File OpenRegularFile(std::string_view path) {
         return nullptr;
     if (!S_ISREG(status.st_mode)) {
         kt_log_err("[%s-%s-%d] %s is not a regular file: it is not read", KT_HERE, std::string(path).c_str());
+        return nullptr;
+    }
+    if (!LiesInRoot(fd.Get())) {
+        kt_log_err("[%s-%s-%d] %s leads out of the device root: it is not read", KT_HERE, std::string(path).c_str());
         return nullptr;
     }
     File file(fdopen(fd.Get(), "rb"));

@@ -127,7 +127,7 @@ TEST_P(FactoryReset, LeavesADeviceAsItCameFromTheFactory) {
     EXPECT_THAT(ids, ElementsAre(kScheduleAlways, kScheduleNever));
 }
 
-TEST_P(FactoryReset, ThatCannotEraseTheStoreSaysSoAndLeavesTheDeviceWorking) {
+TEST_P(FactoryReset, ThatCannotEraseTheStoreInPlaceKeepsTheDeviceWorkingUntilTheRestartFinishesIt) {
     UseTheDevice();
     Swipe('A', "123456");  // Its entry waits for the disk.
     ASSERT_EQ(ConfigStore().Write([](Database& db) {
