@@ -56,8 +56,14 @@ Root::Root(const std::string& folder) {
         throw HostError("the root must name a folder");
     SetDeviceRoot(folder);
     m_lock = Claim(folder);
+    // First of all, so that a disk that a reset found full has room again.
+    const bool finishesReset = ResetWaitsForStart();
+    if (finishesReset && !FinishResetAtStart())
+        throw HostError("cannot finish the factory reset on the root " + folder + ": a file stays");
     if (!LayOut() || !kt_log_open(kLogPath))
         FailToWrite(folder);
+    if (finishesReset)
+        kt_log_warn("[%s-%s-%d] finished a factory reset that a restart or a power cut had broken off", KT_HERE);
     if (const std::string error = cfg_open(); !error.empty())
         throw HostError(error);
     FillRunTimeStatus();

@@ -10,7 +10,7 @@ class Root {
 public:
     static constexpr const char* kLogPath = "/var/log/doorphone.log";
 
-    /// Throws `HostError`, and then has changed nothing that was there.
+    /// Throws `HostError`, and then has changed nothing that was there but what a factory reset left to erase.
     explicit Root(const std::string& folder);
     ~Root();
     Root(const Root&) = delete;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -98,8 +99,15 @@ std::atomic<uint64_t>& ErasuresAtBegin(BulkImport kind) {
     return erasures.at(static_cast<size_t>(kind));
 }
 
+/// The records that the batches of the import under way of each kind hold.
+std::atomic<int64_t>& RecordsHeld(BulkImport kind) {
+    static std::array<std::atomic<int64_t>, 4> records;
+    return records.at(static_cast<size_t>(kind));
+}
+
 void Begin(Database& db, BulkImport kind) {
     ErasuresAtBegin(kind) = ConfigStore().Erasures();
+    RecordsHeld(kind) = 0;
     Forget(db, kind);
     db.Run("INSERT INTO imports_under_way VALUES (?, 1) ON CONFLICT (kind) DO UPDATE SET begun = begun + 1",
            static_cast<int>(kind));
@@ -160,15 +168,27 @@ int cfg_bulk_import(BulkImport kind, std::string_view source,
     ErasuresAtBegin(kind) = ConfigStore().Erasures();  // In case the import cannot even begin.
     int result = 0;
     std::optional<std::string> document;
+    std::optional<int64_t> records;
     // Read once, so that what is checked is what is imported, whatever takes the file's place meanwhile.
     const auto readWhole = [&] {
         document = ReadFile(source);
         if (!document)
             kt_log_err("[%s-%s-%d] cannot read %s", KT_HERE, std::string(source).c_str());
-        return document && IsWholeXmlDocument(*document, source, RulesOf(kind).root);
+        records = document ? RecordsOfWholeXmlDocument(*document, source, RulesOf(kind).root, RulesOf(kind).record)
+                           : std::nullopt;
+        return records.has_value();
+    };
+    // A record that the batches passed over would be lost with the records that the import replaces.
+    const auto heldAll = [&] {
+        if (RecordsHeld(kind) >= *records)
+            return true;
+        kt_log_err("[%s-%s-%d] %s holds %lld <%s> elements, of which %lld are read: it is not imported", KT_HERE,
+                   std::string(source).c_str(), static_cast<long long>(*records), RulesOf(kind).record,
+                   static_cast<long long>(RecordsHeld(kind)));
+        return false;
     };
     if (ConfigStore().Write([&](Database& db) { Begin(db, kind); }) != 0 || !readWhole() || !holdBatches(*document) ||
-        PutInForce(kind) != 0) {
+        !heldAll() || PutInForce(kind) != 0) {
         ConfigStore().Write([&](Database& db) { End(db, kind); });
         result = -1;
     }
@@ -185,10 +205,15 @@ int cfg_bulk_import_hold(BulkImport kind, std::string_view batch) {
         kt_log_err("[%s-%s-%d] a batch is not imported", KT_HERE);
         return -1;
     }
-    return ConfigStore().Write([&](Database& db) {
+    const int held = ConfigStore().Write([&](Database& db) {
         CheckUnderWay(db, kind);
         db.Run("INSERT INTO import_batches (kind, document) VALUES (?, ?)", static_cast<int>(kind), batch);
     });
+    if (held == 0) {
+        const auto records = root.children(rules.record);
+        RecordsHeld(kind) += std::distance(records.begin(), records.end());
+    }
+    return held;
 }
 
 LeftImport cfg_bulk_import_left(BulkImport kind, std::string_view path) {

@@ -16,10 +16,12 @@ enum class BulkImport { Users = 1, Cards = 2, DoorHistory = 3 };
 /// Runs one import of the file at the device path `source`, which is read once: unless it is one whole XML document
 /// whose root is the one of its kind (`<UserData>`, `<KeyData>` or `<Record>`), it gives -1 at once. Else
 /// `holdBatches` adds the batches of that document with `cfg_bulk_import_hold` and tells whether all of them are held.
-/// Then they are put in force, in one transaction, and forgotten. Users take the place of their namesakes and are then
-/// cleared of codes that another local user has; cards and door history replace the device's own. On -1 no batch stays
-/// held. Either way the source is then removed, unless a factory reset has come since the import began: a file there
-/// now is a new one, for an import of its own. A reset calls off the import under way.
+/// Unless the batches hold as many records as the document has elements of its kind's record (`<Data>`, `<Key>` or
+/// `<Door>`, at any depth), it gives -1: a record that they passed over is not lost. Then they are put in force, in one
+/// transaction, and forgotten. Users take the place of their namesakes and are then cleared of codes that another local
+/// user has; cards and door history replace the device's own. On -1 no batch stays held. Either way the source is then
+/// removed, unless a factory reset has come since the import began: a file there now is a new one, for an import of its
+/// own. A reset calls off the import under way.
 int cfg_bulk_import(BulkImport kind, std::string_view source,
                     const std::function<bool(std::string_view document)>& holdBatches);
 

@@ -10,9 +10,6 @@
 
 namespace {
 
-/// Left by a factory reset that could not erase the store in place.
-constexpr const char* kResetAtOpenMarker = "/config/doorphone.db.reset";
-
 constexpr const char* kSchema =
 #include "Schema.inc"
     ;
@@ -26,14 +23,6 @@ Store& ConfigStore() {
 
 std::string cfg_open() {
     ForgetItems();
-    if (FileExists(kResetAtOpenMarker)) {
-        kt_log_warn("[%s-%s-%d] finishing a factory reset that could not erase the store in place", KT_HERE);
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            if (!RemoveFile(std::string(kConfigDatabasePath) + suffix))
-                return "cannot remove the database that a factory reset left";
-        }
-        RemoveFile(kResetAtOpenMarker);
-    }
     if (std::string error = ConfigStore().Open(kConfigDatabasePath, kSchema); !error.empty())
         return error;
     return ReloadItems() == 0 ? "" : "cannot read the configuration items";
@@ -52,8 +41,4 @@ int cfg_reset_to_factory() {
     if (!reloaded)
         kt_log_err("[%s-%s-%d] erased, but the items read before stay in force until a restart", KT_HERE);
     return erased == 0 && reloaded && RemoveTree(kDialRuleFolder) ? 0 : 1;
-}
-
-bool cfg_reset_at_next_open() {
-    return TouchFile(kResetAtOpenMarker);
 }

@@ -15,7 +15,3 @@ void cfg_close();
 /// records are gone but something stayed, traces in the file or items read before; -1 when nothing was erased. What
 /// stayed is logged.
 int cfg_reset_to_factory();
-
-/// For a store that could not be erased in place, such as on a full disk: the next `cfg_open` removes the database
-/// before it opens one, so that the device starts factory-fresh. Returns whether that is noted.
-bool cfg_reset_at_next_open();

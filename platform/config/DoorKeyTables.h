@@ -25,9 +25,11 @@ std::vector<DOOR_KEY_T> LoadUnconvertedKeys(Database& db, KeyListId list);
 /// Reads a <Key> element as docs/formats.md describes it. Nothing, after a log line, for a faulty one.
 std::optional<DOOR_KEY_T> ReadDoorKey(const pugi::xml_node& element);
 
-/// The keys of a <KeyData> element, or of the file at a device path. Nothing when the file or any of them is faulty.
+/// The keys of a <KeyData> element, of the file at a device path, or of a file's text read from that path. Nothing when
+/// the file or any of them is faulty.
 std::optional<std::vector<DOOR_KEY_T>> ReadKeys(pugi::xml_node root);
 std::optional<std::vector<DOOR_KEY_T>> ReadKeyFile(std::string_view path);
+std::optional<std::vector<DOOR_KEY_T>> ReadKeyText(std::string_view text, std::string_view path);
 
 /// Deletes the device's own cards; a platform's stay.
 void DeleteLocalCards(Database& db);

@@ -227,6 +227,12 @@ std::optional<std::vector<DOOR_KEY_T>> ReadKeyFile(std::string_view path) {
     return root ? ReadKeys(root) : std::nullopt;
 }
 
+std::optional<std::vector<DOOR_KEY_T>> ReadKeyText(std::string_view text, std::string_view path) {
+    pugi::xml_document document;
+    const pugi::xml_node root = ParseXmlRoot(text, path, "KeyData", document);
+    return root ? ReadKeys(root) : std::nullopt;
+}
+
 void cfg_destory_doorkey_list(DOOR_KEY_T* keys) {
     DeleteChain(keys);
 }

@@ -38,10 +38,13 @@ KeyFileResult Merge(KeyListId list, const KeyFileRead& file, std::optional<uint6
 }  // namespace
 
 KeyFileRead cfg_read_key_file(std::string_view path) {
-    const int64_t size = kt_file_size(path);
-    if (size < 0)
+    if (!FileExists(path))
         return {.result = KeyFileResult::Missing};
-    auto keys = size == 0 ? std::vector<DOOR_KEY_T>() : ReadKeyFile(path);
+    // An empty file is known only once it is known to be a regular one under the root.
+    const std::optional<std::string> text = ReadFile(path);
+    auto keys = !text           ? std::nullopt
+                : text->empty() ? std::optional(std::vector<DOOR_KEY_T>())
+                                : ReadKeyText(*text, path);
     if (!keys)
         return {.result = KeyFileResult::Unreadable};
     return {.keys = std::move(*keys)};

@@ -62,6 +62,20 @@ const char* FaultOf(const pugi::xml_parse_result& parsed, const pugi::xml_docume
     return nullptr;
 }
 
+bool ParseWhole(std::string_view text, std::string_view name, const char* rootName, pugi::xml_document& document) {
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), kWholeDocumentParse);
+    const char* fault = FaultOf(parsed, document, rootName);
+    if (!fault)
+        return true;
+    kt_log_err("[%s-%s-%d] %s is no whole <%s> document: %s at byte %td", KT_HERE, std::string(name).c_str(), rootName,
+               fault, parsed ? 0 : parsed.offset);
+    return false;
+}
+
+bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 }  // namespace
 
 pugi::xml_parse_result LoadXmlFile(std::string_view path, pugi::xml_document& document) {
@@ -81,12 +95,39 @@ pugi::xml_parse_result LoadXmlFile(std::string_view path, pugi::xml_document& do
 
 bool IsWholeXmlDocument(std::string_view text, std::string_view name, const char* rootName) {
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), kWholeDocumentParse);
-    const char* fault = FaultOf(parsed, document, rootName);
-    if (!fault)
-        return true;
-    kt_log_err("[%s-%s-%d] %s is no whole <%s> document: %s at byte %td", KT_HERE, std::string(name).c_str(), rootName,
-               fault, parsed ? 0 : parsed.offset);
+    return ParseWhole(text, name, rootName, document);
+}
+
+std::optional<int64_t> RecordsOfWholeXmlDocument(std::string_view text, std::string_view name, const char* rootName,
+                                                 const char* record) {
+    pugi::xml_document document;
+    if (!ParseWhole(text, name, rootName, document))
+        return std::nullopt;
+    int64_t records = 0;
+    for (const pugi::xpath_node& found : document.select_nodes(Format("//%s", record).c_str()))
+        records += found.node() != document.document_element();
+    return records;
+}
+
+bool HoldsStartTag(std::string_view line, std::string_view name) {
+    const std::string start = std::string("<").append(name);
+    for (size_t at = line.find(start); at != std::string_view::npos; at = line.find(start, at + 1)) {
+        const std::string_view after = line.substr(at + start.size());
+        if (after.empty() || IsXmlSpace(after.front()) || after.front() == '/' || after.front() == '>')
+            return true;
+    }
+    return false;
+}
+
+bool HoldsEndTag(std::string_view line, std::string_view name) {
+    const std::string end = std::string("</").append(name);
+    for (size_t at = line.find(end); at != std::string_view::npos; at = line.find(end, at + 1)) {
+        std::string_view after = line.substr(at + end.size());
+        while (!after.empty() && IsXmlSpace(after.front()))
+            after.remove_prefix(1);
+        if (after.starts_with('>'))
+            return true;
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 /// Parses the XML file at a device path, read as `ReadFile` reads it: a file that is missing or too large gives
@@ -13,6 +14,14 @@ pugi::xml_parse_result LoadXmlFile(std::string_view path, pugi::xml_document& do
 /// anywhere, one that is no XML at all, one of another root or one with a document type is not. The reason is logged,
 /// and the log calls the text `name`.
 bool IsWholeXmlDocument(std::string_view text, std::string_view name, const char* rootName);
+/// The same check, and then the number of elements named `record` in the document, at any depth; none when the text
+/// is no whole document.
+std::optional<int64_t> RecordsOfWholeXmlDocument(std::string_view text, std::string_view name, const char* rootName,
+                                                 const char* record);
+
+/// Whether a line holds the start tag, or the end tag, of an element of this name, with any XML white space in it.
+bool HoldsStartTag(std::string_view line, std::string_view name);
+bool HoldsEndTag(std::string_view line, std::string_view name);
 
 /// The lines of a document for a scanner that looks for elements by their text, with what holds no element taken out
 /// of them: comments, CDATA sections and processing instructions, also where they span lines. So a scanner finds no

@@ -52,6 +52,11 @@ std::vector<JsonData> JsonData::GetArrayObject(const char* key) const {
     return objects;
 }
 
+bool JsonData::IsArrayOrAbsent(const char* key) const {
+    const cJSON* member = Member(key);
+    return !member || cJSON_IsArray(member);
+}
+
 const cJSON* JsonData::Member(const char* key) const {
     return cJSON_GetObjectItemCaseSensitive(m_object.get(), key);
 }

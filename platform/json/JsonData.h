@@ -26,6 +26,8 @@ public:
     std::vector<std::string_view> GetArray(const char* key) const;
     /// The objects in an array.
     std::vector<JsonData> GetArrayObject(const char* key) const;
+    /// True when the member is absent or an array, so that a list of another type is not taken for an empty one.
+    bool IsArrayOrAbsent(const char* key) const;
 
 private:
     explicit JsonData(std::shared_ptr<const cJSON> object) : m_object(std::move(object)) {}

@@ -89,6 +89,9 @@ struct EventTriggerRuleConfigInfo {
     std::string source;
     /// Asked before the rules are replaced, under the lock that `Forget` takes: false leaves the rules as they are.
     std::function<bool()> mayReplace;
+    /// Once the rules are stored, under the same lock: the other store that takes its part of the same file. False
+    /// puts the rules in force back in the store, and leaves them in force.
+    std::function<bool()> alongWith;
 };
 
 inline constexpr std::string_view kCloudRuleSource = "CLOUD";
@@ -126,8 +129,8 @@ public:
     virtual bool Initialize(const EventTriggerRuleManagerConfig& config) = 0;
     /// Sends the reports that are still queued.
     virtual void Stop() = 0;
-    /// Replaces all rules with those of the file at a device path. A refused file changes nothing.
-    virtual bool UpdateRuleConfig(std::string_view path, const EventTriggerRuleConfigInfo& info) = 0;
+    /// Replaces all rules with those of a file's text. A refused file changes nothing.
+    virtual bool UpdateRuleConfig(std::string_view text, const EventTriggerRuleConfigInfo& info) = 0;
     /// Matches at once, and leaves the reporting to the engine's thread.
     virtual TriggerResult HandleEventLog(int type, int status, const EventTriggerEventContext& context) = 0;
     virtual void AcknowledgeReport(const std::string& traceId, bool success) = 0;

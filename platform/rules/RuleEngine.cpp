@@ -28,7 +28,7 @@ public:
 
     bool Initialize(const EventTriggerRuleManagerConfig& config) override;
     void Stop() override { m_thread.Stop(); }
-    bool UpdateRuleConfig(std::string_view path, const EventTriggerRuleConfigInfo& info) override;
+    bool UpdateRuleConfig(std::string_view text, const EventTriggerRuleConfigInfo& info) override;
     TriggerResult HandleEventLog(int type, int status, const EventTriggerEventContext& context) override;
     void AcknowledgeReport(const std::string& traceId, bool success) override {
         m_handler.OnEventTriggerAck(traceId, success);
@@ -69,10 +69,14 @@ bool RuleEngine::Initialize(const EventTriggerRuleManagerConfig& config) {
     return m_store.Load(m_rules) && m_thread.Start("TriggerRules", [this] { Run(); });
 }
 
-bool RuleEngine::UpdateRuleConfig(std::string_view path, const EventTriggerRuleConfigInfo& info) {
-    const std::optional<JsonData> file = JsonData::ParseFile(path);
+bool RuleEngine::UpdateRuleConfig(std::string_view text, const EventTriggerRuleConfigInfo& info) {
+    const std::optional<JsonData> file = JsonData::Parse(text);
     if (!file) {
         m_handler.Log(LogLevel::Error, KT_HERE, "the rule file is missing or is no JSON object");
+        return false;
+    }
+    if (!file->IsArrayOrAbsent("EventTriggerRule")) {
+        m_handler.Log(LogLevel::Error, KT_HERE, "the rule file's EventTriggerRule is no list: it is not taken");
         return false;
     }
     std::vector<TriggerRule> rules;
@@ -90,6 +94,18 @@ bool RuleEngine::UpdateRuleConfig(std::string_view path, const EventTriggerRuleC
     }
     if (!m_store.Replace(rules))
         return false;
+    if (info.alongWith && !info.alongWith()) {
+        // The rules in memory are the ones that were stored.
+        std::vector<TriggerRule> inForce;
+        {
+            const std::lock_guard lock(m_mutex);
+            inForce = m_rules;
+        }
+        if (!m_store.Replace(inForce))
+            m_handler.Log(LogLevel::Error, KT_HERE,
+                          "the rules in force could not be stored again: a restart loses them");
+        return false;
+    }
     m_handler.Log(LogLevel::Info, KT_HERE, Format("%zu trigger rules, version %s", rules.size(), info.version.c_str()));
     const std::lock_guard lock(m_mutex);
     m_rules = std::move(rules);

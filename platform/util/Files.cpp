@@ -47,10 +47,25 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
+bool SyncFolderAt(const std::string& folder) {
+    const Descriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd && fsync(fd.Get()) == 0;
+}
+
 /// A new name is durable only once its folder is.
 bool SyncFolderOf(const fs::path& file) {
-    const Descriptor folder(open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return folder && fsync(folder.Get()) == 0;
+    return SyncFolderAt(file.parent_path());
+}
+
+/// Where the open file is, all links followed, as the system names it.
+bool LiesInRoot(int fd) {
+    std::error_code error;
+    const fs::path file = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    const fs::path root = error ? fs::path() : fs::canonical(Root(), error);
+    if (error || root.empty())
+        return false;
+    const auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    return rootEnd == root.end() && fileAt != file.end();
 }
 
 }  // namespace
@@ -87,6 +102,10 @@ File OpenRegularFile(std::string_view path) {
         return nullptr;
     if (!S_ISREG(status.st_mode)) {
         kt_log_err("[%s-%s-%d] %s is not a regular file: it is not read", KT_HERE, std::string(path).c_str());
+        return nullptr;
+    }
+    if (!LiesInRoot(fd.Get())) {
+        kt_log_err("[%s-%s-%d] %s leads out of the device root: it is not read", KT_HERE, std::string(path).c_str());
         return nullptr;
     }
     File file(fdopen(fd.Get(), "rb"));
@@ -168,6 +187,11 @@ bool MakeFolders(std::string_view path) {
     std::error_code error;
     fs::create_directories(DevicePath(path), error);
     return !error;
+}
+
+bool SyncFolder(std::string_view path) {
+    const std::string folder = DevicePath(path);
+    return !folder.empty() && SyncFolderAt(folder);
 }
 
 std::vector<std::string> ListFolder(std::string_view path) {

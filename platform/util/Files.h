@@ -29,7 +29,7 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 File OpenFile(std::string_view path, const char* mode);
 /// Opens a file that another process names, for reading: anything but a regular file, such as a FIFO or a device,
-/// which could keep the reader waiting for good, is refused after a log line.
+/// which could keep the reader waiting for good, and a link that leads out of the root, are refused after a log line.
 File OpenRegularFile(std::string_view path);
 bool FileExists(std::string_view path);
 /// The largest file that the device reads whole: twice the largest that a platform sends (60,000 users), and far less
@@ -50,6 +50,8 @@ bool MoveFile(std::string_view from, std::string_view to);
 bool RemoveFile(std::string_view path);  ///< Succeeds when there is none.
 bool RemoveTree(std::string_view path);  ///< Succeeds when there is none.
 bool MakeFolders(std::string_view path);
+/// Makes the names that were created or removed in the folder durable.
+bool SyncFolder(std::string_view path);
 
 /// The names in a folder, sorted.
 std::vector<std::string> ListFolder(std::string_view path);

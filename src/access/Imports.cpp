@@ -1,6 +1,7 @@
 // The web server's card and user files are checked whole, then read by lines and handed to the store in batches, so
 // that the store never checks a list of tens of thousands in one piece. Each element stands on a line of its own. The
-// store holds the batches apart until the last one is in, and then puts all of them in force at once.
+// store holds the batches apart until the last one is in, and then puts all of them in force at once, unless they hold
+// fewer records than the whole document.
 
 #include <functional>
 #include <utility>
@@ -54,7 +55,7 @@ bool HoldCards(std::string_view document) {
     int cards = 0;
     XmlLines lines(document);
     for (std::string line; lines.Next(line);) {
-        if (!Contains(line, "<Key ID="))
+        if (!HoldsStartTag(line, "Key"))
             continue;
         batch.Add(line);
         if (++cards % kCardsPerBatch == 0 && !batch.Hold())
@@ -68,16 +69,16 @@ void ReportCardImport(int result) {
 }
 
 bool BeginsUser(std::string_view line) {
-    return Contains(line, "<Data ");
+    return HoldsStartTag(line, "Data");
 }
 
 bool HoldsCredential(std::string_view line) {
-    return Contains(line, "<Card ") || Contains(line, "<Pin ") || Contains(line, "<LicensePlate ");
+    return HoldsStartTag(line, "Card") || HoldsStartTag(line, "Pin") || HoldsStartTag(line, "LicensePlate");
 }
 
 /// A user without credentials may close itself.
 bool EndsUser(std::string_view line) {
-    return Contains(line, "</Data>") || (BeginsUser(line) && !HoldsCredential(line) && Contains(line, "/>"));
+    return HoldsEndTag(line, "Data") || (BeginsUser(line) && !HoldsCredential(line) && Contains(line, "/>"));
 }
 
 /// Walks the lines that the import takes: `take(line, endsUser)` for each. The document is whole, so the walk goes on

@@ -26,6 +26,11 @@ constexpr const char* kFactoryFolders[] = {
 /// sockets and locks in "/run", and the firmware's own files in "/app" are not.
 constexpr const char* kErasedFolders[] = {"/backup", "/config", "/data", "/sdcard", "/tmp"};
 
+/// Stands for a reset that has begun and is not known to be whole: the next start erases every file in the erased
+/// folders before any store opens. It lies in one of them, and goes last.
+constexpr const char* kResetMarkFolder = "/config";
+constexpr const char* kResetMark = "/config/doorphone.db.reset";
+
 /// What waits in memory would otherwise reach the disk again once the files are gone. It is dropped only once the
 /// store is erased: a reset that fails leaves the device working as it was.
 bool ForgetWhatWaits() {
@@ -48,6 +53,8 @@ void EmptyFolder(const std::string& folder, Removal& removal);
 
 /// The stores that stay open are erased in place, so their files stay, and a store's writes after the reset last.
 void RemoveUnlessInUse(const std::string& path, Removal& removal) {
+    if (path == kResetMark)
+        return;
     if (Store::IsInUse(path))
         return EmptyFolder(path, removal);
     const bool removed = RemoveTree(path);
@@ -62,12 +69,21 @@ void EmptyFolder(const std::string& folder, Removal& removal) {
         RemoveUnlessInUse(folder + '/' + name, removal);
 }
 
-/// First of all, so that a full disk has room for the stores' erasure.
+/// First of all, so that a full disk has room for the stores' erasure. The removals are made durable.
 Removal RemoveFiles() {
     Removal removal;
-    for (const std::string folder : kErasedFolders)
+    for (const std::string folder : kErasedFolders) {
         EmptyFolder(folder, removal);
+        removal.all &= SyncFolder(folder) || !FileExists(folder);
+    }
     return removal;
+}
+
+bool RemoveMark() {
+    if (RemoveFile(kResetMark) && SyncFolder(kResetMarkFolder))
+        return true;
+    kt_log_err("%s-%s-%d: %s could not be removed: the next start erases the device again", KT_HERE, kResetMark);
+    return false;
 }
 
 /// The store is erased a second time once nothing waits: what reached it in between is gone too.
@@ -91,11 +107,14 @@ bool MakeFactoryFolders() {
 
 Erasure EraseDevice() {
     kt_log_info("%s-%s-%d: erasing every setting and record", KT_HERE);
+    bool marked = WriteFile(kResetMark, "");
     Removal files = RemoveFiles();
     bool forgotten = false;
     const int store = EraseStoreAndWhatWaits(forgotten);
     if (store < 0) {
-        if (cfg_reset_at_next_open())
+        // The files' removal may have made room for the mark.
+        marked = marked || WriteFile(kResetMark, "");
+        if (marked)
             kt_log_err("%s-%s-%d: the settings and records were not erased: they are erased at the restart", KT_HERE);
         else
             kt_log_err("%s-%s-%d: the settings and records were not erased: the device keeps them", KT_HERE);
@@ -106,8 +125,19 @@ Erasure EraseDevice() {
         files.all &= late.all;
     }
     const bool remade = MakeFactoryFolders() && TouchFile(kConfigMigratedMarker);
-    if (store == 0 && files.all && remade && forgotten)
+    if (store == 0 && files.all && remade && forgotten && RemoveMark())
         return Erasure::Whole;
+    if (!marked)
+        RemoveFile(kResetMark);  // Its folder may not have been made durable: no start is to find it.
     kt_log_err("%s-%s-%d: the device may keep some of what it had", KT_HERE);
-    return store >= 0 || files.any ? Erasure::Partly : Erasure::Nothing;
+    return store >= 0 || files.any || marked ? Erasure::Partly : Erasure::Nothing;
+}
+
+bool ResetWaitsForStart() {
+    return FileExists(kResetMark);
+}
+
+bool FinishResetAtStart() {
+    const Removal files = RemoveFiles();
+    return files.all && RemoveMark();
 }

@@ -56,7 +56,7 @@ bool HoldHistory(std::string_view file) {
     std::vector<std::string> lines;
     XmlLines scanner(file);
     for (std::string line; scanner.Next(line);) {
-        if (Contains(line, "<Door ID="))
+        if (HoldsStartTag(line, "Door"))
             lines.push_back(std::move(line));
     }
     for (size_t first = 0; first < lines.size(); first += kImportBatchSize) {

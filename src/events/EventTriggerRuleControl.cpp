@@ -83,17 +83,20 @@ bool CEventTriggerRuleControl::Forget() {
     return !engine || engine->Forget();
 }
 
-bool CEventTriggerRuleControl::UpdateRuleConfigFromCloud(std::string_view path, std::string_view md5,
-                                                         std::optional<uint64_t> erasures) {
+bool CEventTriggerRuleControl::UpdateRuleConfigFromCloud(std::string_view text, std::string_view md5,
+                                                         std::optional<uint64_t> erasures,
+                                                         std::function<bool()> alongWith) {
     const auto engine = Engine();
-    if (!engine || path.empty()) {
+    if (!engine) {
         kt_log_err("%s-%s-%d: UpdateRuleConfigFromCloud failed\n", KT_HERE);
         return false;
     }
     // A factory reset erases the store before it makes the engine forget its rules.
     const auto mayReplace = [erasures] { return !erasures || *erasures == ConfigStore().Erasures(); };
-    return engine->UpdateRuleConfig(
-        path, {.version = std::string(md5), .source = std::string(kCloudRuleSource), .mayReplace = mayReplace});
+    return engine->UpdateRuleConfig(text, {.version = std::string(md5),
+                                           .source = std::string(kCloudRuleSource),
+                                           .mayReplace = mayReplace,
+                                           .alongWith = std::move(alongWith)});
 }
 
 TriggerResult CEventTriggerRuleControl::OnEventLogTriggered(EventLogType type, int status,

@@ -25,10 +25,12 @@ public:
     bool Init();
     void DeInit();
 
-    /// Replaces the rules with those of the file at a device path; `md5` becomes their version. Given the
-    /// configuration store's count of erasures, it takes none once an erasure has come since.
-    bool UpdateRuleConfigFromCloud(std::string_view path, std::string_view md5,
-                                   std::optional<uint64_t> erasures = std::nullopt);
+    /// Replaces the rules with those of a file's text; `md5` becomes their version. Given the configuration store's
+    /// count of erasures, it takes none once an erasure has come since. `alongWith` stores the file's other part once
+    /// the rules are stored: when it fails, the rules in force stay.
+    bool UpdateRuleConfigFromCloud(std::string_view text, std::string_view md5,
+                                   std::optional<uint64_t> erasures = std::nullopt,
+                                   std::function<bool()> alongWith = {});
     /// Drops every rule, on the disk too, with the reports and trace ids that wait. False when traces may be left.
     bool Forget();
     TriggerResult OnEventLogTriggered(EventLogType type, int status, const EventTriggerEventContext& context);

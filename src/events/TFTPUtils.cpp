@@ -105,20 +105,23 @@ Duration NextStepDeadline() {
     return Clock::Uptime() + kSilenceLimit;
 }
 
+/// The file is sent once the server acknowledges its last block, as every other.
 TFTPUtils::Result SendBlocks(Conversation& server, FILE* file) {
     uint16_t lastSent = 0;  // The request counts as block 0.
+    bool sentAll = false;
     Duration deadline = NextStepDeadline();
     while (const auto ack = server.Await(kAck, deadline)) {
         if (ack->block != lastSent)
             continue;
+        if (sentAll)
+            return TFTPUtils::kDone;
         uint8_t block[kBlockSize];
         const size_t count = fread(block, 1, sizeof block, file);
         if (ferror(file))
             return TFTPUtils::kFileFailed;
         server.Send(BlockPacket(kData, ++lastSent, {block, count}));
         deadline = NextStepDeadline();
-        if (count < kBlockSize)
-            return TFTPUtils::kDone;
+        sentAll = count < kBlockSize;
     }
     return server.Failure();
 }

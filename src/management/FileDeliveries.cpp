@@ -217,11 +217,19 @@ struct RulesTaken {
     bool emergencies = false;
 };
 
-/// Both take their rules on any thread, under their own locks.
+/// One file is one change: its trigger rules and its emergency rules are taken together, or neither is. Both take their
+/// rules on any thread, under their own locks.
 RulesTaken LoadRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t erasures) {
     kt_log_info("[%s-%s-%d] process RuleConfig:%s", KT_HERE, notice.Path);
-    return {.triggers = GetEventTriggerRuleControl()->UpdateRuleConfigFromCloud(notice.Path, notice.Md5, erasures),
-            .emergencies = GetEmergencyRuleConfigControl()->ImportFromFile(notice.Path, erasures) == 0};
+    const std::string text = ReadFile(notice.Path).value_or("");
+    RulesTaken taken;
+    const auto takeEmergencies = [&] {
+        return taken.emergencies = GetEmergencyRuleConfigControl()->ImportFromText(text, notice.Path, erasures) == 0;
+    };
+    taken.triggers =
+        GetEventTriggerRuleControl()->UpdateRuleConfigFromCloud(text, notice.Md5, erasures, takeEmergencies);
+    taken.emergencies &= taken.triggers;
+    return taken;
 }
 
 void OnRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& notice, const RulesTaken& rules) {

@@ -52,9 +52,10 @@ void OrderedDeliveries::OnFileRead() {
         m_acting = false;
     }
     // A large document takes a while to free, too.
-    m_reader.Add({.spent = std::move(*done)});
+    m_reader.Add(Spent{std::move(*done)});
     if (std::optional<ClientFileStep> step = std::exchange(m_continuation, std::nullopt)) {
-        m_reading = m_reader.Add({.erasures = ConfigStore().Erasures(), .step = *step});
+        // The step stays the loop's until the worker has it.
+        m_reading = m_reader.Add(Continuation{*step});
         if (!m_reading)
             (*step)()();
     }
@@ -88,17 +89,19 @@ void OrderedDeliveries::ServeWaiting() {
     }
 }
 
-bool OrderedDeliveries::HandOver(Waiting& message, ClientFileReading read) {
+bool OrderedDeliveries::HandOver(const Waiting& message, ClientFileReading read) {
     if (!m_reader.IsRunning() && !m_reader.Start("PlatformFiles", [this](Job& job) { Read(job); }))
         return false;
-    m_reading = m_reader.Add({std::move(message), read, ConfigStore().Erasures()});
+    // A copy: a refusal answers for the message whole.
+    m_reading = m_reader.Add(FileToRead{message, read, ConfigStore().Erasures()});
     return m_reading;
 }
 
 void OrderedDeliveries::Read(Job& job) {
-    if (!job.read && !job.step)
+    if (std::holds_alternative<Spent>(job))
         return;
-    ClientFileDone done = job.read ? job.read(job.message.View(), job.erasures) : job.step();
+    const auto* file = std::get_if<FileToRead>(&job);
+    ClientFileDone done = file ? file->read(file->message.View(), file->erasures) : std::get<Continuation>(job).step();
     {
         const std::lock_guard lock(m_mutex);
         m_done = std::move(done);

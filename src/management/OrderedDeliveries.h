@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "management/ClientRequests.h"
@@ -47,18 +48,25 @@ private:
 
         ClientMessage View() const { return {wParam, lParam, data.data(), static_cast<int>(data.size())}; }
     };
-    /// A file to read; or, without a reading, what the loop has done with one, to be freed off the loop.
-    struct Job {
+    /// A file to read.
+    struct FileToRead {
         Waiting message;
         ClientFileReading read = nullptr;
         uint64_t erasures = 0;
-        ClientFileStep step;
-        ClientFileDone spent;
     };
+    /// What the loop, acting on a file, left for the worker.
+    struct Continuation {
+        ClientFileStep step;
+    };
+    /// What the loop has done with a file, to be freed off the loop.
+    struct Spent {
+        ClientFileDone done;
+    };
+    using Job = std::variant<FileToRead, Continuation, Spent>;
 
     void ServeWaiting();
     /// False when the worker cannot take the file: the loop then answers as for a file that cannot be read.
-    bool HandOver(Waiting& message, ClientFileReading read);
+    bool HandOver(const Waiting& message, ClientFileReading read);
     void Read(Job& job);
 
     const ReadingOf m_readingOf;

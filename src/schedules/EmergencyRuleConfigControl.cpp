@@ -31,12 +31,7 @@ EmergencyCommand OppositeOf(EmergencyCommand command) {
     return command;
 }
 
-std::optional<EmergencyRuleDocument> LoadDocument(const std::string& path) {
-    if (path.empty()) {
-        kt_log_err("[%s-%s-%d] invalid file path", KT_HERE);
-        return std::nullopt;
-    }
-    const std::string content = ReadFile(path).value_or("");
+std::optional<EmergencyRuleDocument> LoadDocument(const std::string& content, const std::string& path) {
     if (content.empty()) {
         kt_log_err("[%s-%s-%d] load file failed:%s", KT_HERE, path.c_str());
         return std::nullopt;
@@ -88,8 +83,17 @@ void CEmergencyRuleConfigControl::DeInit() {
 }
 
 int CEmergencyRuleConfigControl::ImportFromFile(std::string_view path, std::optional<uint64_t> erasures) {
+    if (path.empty()) {
+        kt_log_err("[%s-%s-%d] invalid file path", KT_HERE);
+        return -1;
+    }
+    return ImportFromText(ReadFile(path).value_or(""), path, erasures);
+}
+
+int CEmergencyRuleConfigControl::ImportFromText(std::string_view text, std::string_view path,
+                                                std::optional<uint64_t> erasures) {
     const std::string file(path);
-    const std::optional<EmergencyRuleDocument> document = LoadDocument(file);
+    const std::optional<EmergencyRuleDocument> document = LoadDocument(std::string(text), file);
     if (!document)
         return -1;
     if (cfg_replace_emrule_all(document->rules, document->lifts, erasures) != 0) {

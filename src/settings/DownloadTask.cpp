@@ -32,6 +32,10 @@ int64_t FileSizeOf(const DOWNLOAD_TASK_T& task) {
     return std::max<int64_t>(kt_file_size(task.szPath), 0);
 }
 
+bool IsSameDownload(const DOWNLOAD_TASK_T& one, const DOWNLOAD_TASK_T& other) {
+    return std::string_view(one.szUrl) == other.szUrl && std::string_view(one.szPath) == other.szPath;
+}
+
 bool IsRunning(const DOWNLOAD_TASK_T& task) {
     return task.status == DownloadStatus::Running;
 }
@@ -80,6 +84,7 @@ int CDownloadTaskManager::AddDownloadTask(const DOWNLOAD_TASK_T* request) {
         return -1;
 
     const AutoLock lock(m_taskLock);
+    std::erase_if(m_refused, [&](const DOWNLOAD_TASK_T& refused) { return IsSameDownload(refused, wanted); });
     DOWNLOAD_TASK_T* task = CheckTaskExist(wanted.szUrl, wanted.szPath);
     if (!task) {
         task = CreateTaskItem(wanted);
@@ -105,6 +110,7 @@ DOWNLOAD_TASK_T* CDownloadTaskManager::CreateTaskItem(const DOWNLOAD_TASK_T& req
         kt_log_warn("%s %d reach the max number of task list", __FILE_NAME__, __LINE__);
         if (IsRunning(m_tasks.front())) {
             RemoveFile(request.szPath);
+            Remember(request);
             return nullptr;
         }
         RemoveFile(m_tasks.front().szPath);
@@ -138,6 +144,21 @@ void CDownloadTaskManager::DownloadThreadFun(const DOWNLOAD_TASK_T& task) {
         onFinished();
 }
 
+void CDownloadTaskManager::Remember(const DOWNLOAD_TASK_T& request) {
+    if (m_refused.size() >= kMaxTasks)
+        m_refused.pop_front();
+    m_refused.push_back(request);
+}
+
+void CDownloadTaskManager::AskRefusedAgain() {
+    while (!m_refused.empty() && (m_tasks.size() < kMaxTasks || !IsRunning(m_tasks.front()))) {
+        const DOWNLOAD_TASK_T request = m_refused.front();
+        m_refused.pop_front();
+        if (DOWNLOAD_TASK_T* task = CheckTaskExist(request.szUrl, request.szPath) ? nullptr : CreateTaskItem(request))
+            StartTask(*task);
+    }
+}
+
 void CDownloadTaskManager::RecordResult(const DOWNLOAD_TASK_T& task, bool succeeded) {
     const AutoLock lock(m_taskLock);
     DOWNLOAD_TASK_T* listed = CheckTaskExist(task.szUrl, task.szPath);  // Nothing removes a running task.
@@ -147,6 +168,7 @@ void CDownloadTaskManager::RecordResult(const DOWNLOAD_TASK_T& task, bool succee
     kt_log_debug("CDownloadTaskManager::DownLoadThreadFun: Exit thread %p", static_cast<void*>(listed));
     listed->status = succeeded ? DownloadStatus::Done : DownloadStatus::Expired;
     DelExpiredDownloadTasks();
+    AskRefusedAgain();
 }
 
 DownloadStatus CDownloadTaskManager::QueryDownloadStatus(std::string_view url, std::string_view path) {
@@ -222,6 +244,7 @@ int CDownloadTaskManager::DelAllDownloadPool() {
     const AutoLock lock(m_taskLock);
     if (std::ranges::any_of(m_tasks, IsRunning))
         return -1;
+    m_refused.clear();
     ended.swap(m_threads);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <string>
 #include <string_view>
@@ -48,7 +49,8 @@ public:
     static constexpr size_t kMaxTasks = 10;
     using FinishedCallback = void (*)();
 
-    /// Returns 0; or -1 for a bad request, a full list, and while the same download runs or its file is valid.
+    /// Returns 0; or -1 for a bad request, a full list, and while the same download runs or its file is valid. A
+    /// request that the full list refused is asked again once a task has ended, and is then polled for as any other.
     int AddDownloadTask(const DOWNLOAD_TASK_T* request);
 
     DownloadStatus QueryDownloadStatus(std::string_view url, std::string_view path);
@@ -75,13 +77,16 @@ private:
     DOWNLOAD_TASK_T* CheckTaskExist(std::string_view url, std::string_view path);
     DOWNLOAD_TASK_T* CreateTaskItem(const DOWNLOAD_TASK_T& request);
     int StartTask(DOWNLOAD_TASK_T& task);
+    void Remember(const DOWNLOAD_TASK_T& request);
+    void AskRefusedAgain();
     bool CheckAllExpired();
     void CheckTaskCacheFullAndFreeSome();
     void DelExpiredDownloadTasks();
 
     CLock m_taskLock;
-    CLock m_downloadLock;                ///< Held for a whole transfer, and never together with the task lock.
-    std::list<DOWNLOAD_TASK_T> m_tasks;  ///< Oldest first.
+    CLock m_downloadLock;                   ///< Held for a whole transfer, and never together with the task lock.
+    std::list<DOWNLOAD_TASK_T> m_tasks;     ///< Oldest first.
+    std::deque<DOWNLOAD_TASK_T> m_refused;  ///< Oldest first; as many as the list holds at most.
     std::atomic<FinishedCallback> m_onFinished = nullptr;
     std::list<Worker> m_threads;
 };

@@ -323,6 +323,43 @@ TEST_F(Imports, ACardListThatIsNotWholeKeepsTheOldCards) {
     EXPECT_THAT(Users(), IsEmpty());
 }
 
+/// Each record is one that the whole document holds: it is imported, with the others, or the file is refused and the
+/// old records stay.
+TEST_F(Imports, EveryRecordOfTheDocumentIsImportedOrTheFileIsRefused) {
+    struct Case {
+        const char* lines;
+        int result;
+    };
+    for (const auto& [lines, result] : {
+             Case{"<Key\tID='1' Code='00654321'/>\n", 0},
+             Case{"<Key Code='00654321' ID='1'/>\n", 0},
+             Case{"<Key  ID='1'\tCode='00654321' />\r\n", 0},
+             Case{"<Key ID='1' Code='00777777'/>\n<Key\nID='2' Code='00654321'/>\n", -1},
+             Case{"<Key ID='1' Code='00777777'/>\n<Key\n>\n", -1},
+         }) {
+        SCOPED_TRACE(lines);
+        ASSERT_EQ(ImportCards(CardDocument("<Key ID='1' Code='00123456'/>\n")), 0);
+        EXPECT_EQ(ImportCards(CardDocument(lines)), result);
+        EXPECT_EQ(RelaysOfCard("654321"), result == 0 ? "1" : "");
+        EXPECT_EQ(RelaysOfCard("123456"), result == 0 ? "" : "1");
+    }
+    for (const auto& [lines, result] : {
+             Case{"<Data\tPerID='P9' ScheduleRelay='1001-1;'><Card Code='00999999'/></Data>\n", 0},
+             Case{"<Data PerID='P9' ScheduleRelay='1001-1;'>\n<Card\tCode='00999999'/>\n</Data >\n", 0},
+             Case{"<Data\nPerID='P9' ScheduleRelay='1001-1;'><Card Code='00999999'/></Data>\n", 0},
+             Case{"<Data PerID='P9'\nScheduleRelay='1001-1;'><Card Code='00999999'/></Data>\n", 0},
+             Case{"<Data PerID='P8'/>\n<Data PerID='P9'\nScheduleRelay='1001-1;'/>\n", -1},
+         }) {
+        SCOPED_TRACE(lines);
+        if (RelaysOfCard("999999") == "1")
+            Command("user delete P9");
+        EXPECT_EQ(ImportUsers(UserDocument(lines)), result);
+        EXPECT_EQ(RelaysOfCard("999999"), result == 0 ? "1" : "");
+        EXPECT_THAT(Users(), Contains(HasSubstr("P9 ")).Times(result == 0 ? 1 : 0));
+        EXPECT_THAT(Users(), Contains(HasSubstr("P8 ")).Times(0)) << "a refused file stores none of its users";
+    }
+}
+
 TEST_F(Imports, UsersFollowTheCardsThatAreAddedChangedAndDeleted) {
     ASSERT_EQ(ImportCards(ReadProjectFile("examples/cards.xml")), 0);
     Restart();

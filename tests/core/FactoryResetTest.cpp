@@ -127,7 +127,7 @@ TEST_P(FactoryReset, LeavesADeviceAsItCameFromTheFactory) {
     EXPECT_THAT(ids, ElementsAre(kScheduleAlways, kScheduleNever));
 }
 
-TEST_P(FactoryReset, ThatCannotEraseTheStoreSaysSoAndLeavesTheDeviceWorking) {
+TEST_P(FactoryReset, ThatCannotEraseTheStoreInPlaceKeepsTheDeviceWorkingUntilTheRestartFinishesIt) {
     UseTheDevice();
     Swipe('A', "123456");  // Its entry waits for the disk.
     ASSERT_EQ(ConfigStore().Write([](Database& db) {
@@ -146,8 +146,12 @@ TEST_P(FactoryReset, ThatCannotEraseTheStoreSaysSoAndLeavesTheDeviceWorking) {
     Restart();
     EXPECT_THAT(Command("user list"), IsEmpty()) << "the restart finishes the reset";
     EXPECT_THAT(Command("history"), Not(Contains(HasSubstr("00123456"))));
+    EXPECT_FALSE(DuressRuleFires());
+    EXPECT_THAT(FilesHolding(kCard), IsEmpty()) << "nor does a report waiting for its upload stay";
+    EXPECT_TRUE(FileExists(kConfigMigratedMarker));
+    AddUser({.id = "P2"});
     Restart();
-    EXPECT_THAT(Command("user list"), IsEmpty());
+    EXPECT_THAT(Command("user list"), ElementsAre(HasSubstr("P2"))) << "the reset is finished once";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, FactoryReset,

@@ -245,6 +245,24 @@ TEST_F(DoorHistory, AnImportPassesOverEntriesThatAreNoElements) {
     EXPECT_THAT(StoredNames(), ElementsAre("1", "2"));
 }
 
+TEST_F(DoorHistory, AnImportTakesEveryEntryOrNone) {
+    struct Case {
+        const char* after;
+        int result;
+    };
+    for (const auto& [after, result] :
+         {Case{"<Door\tID=\"3\" Name=\"3\"/>\n", 0}, Case{"<Door Name=\"3\" ID=\"3\" />\n", 0},
+          Case{"<Door\nID=\"3\" Name=\"3\"/>\n", -1}}) {
+        SCOPED_TRACE(after);
+        WriteFile(kImportFile, Lines(1, 1));
+        ASSERT_EQ(Import(), 0);
+        WriteFile(kImportFile, Lines(2, 2, after));
+        EXPECT_EQ(Import(), result);
+        EXPECT_THAT(StoredNames(), testing::ElementsAreArray(result == 0 ? std::vector<std::string>{"2", "3"}
+                                                                         : std::vector<std::string>{"1"}));
+    }
+}
+
 TEST_F(DoorHistory, ALongImportKeepsTheNewestRows) {
     WriteFile(kImportFile, Lines(1, kMaxDoorHistoryRows + 2001));
     EXPECT_EQ(Import(), 0);

@@ -7,6 +7,7 @@
 #include "events/EventTriggerRuleControl.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
+#include "schedules/EmergencyRuleConfigControl.h"
 
 namespace {
 
@@ -94,6 +95,27 @@ TEST_F(TriggerRules, ABadFileChangesNothingAndABadRuleIsLeftOut) {
     EXPECT_TRUE(Deliver(R"({"EmergencyRule": []})"));
     PressExitButton(2);
     EXPECT_THAT(MatchedRules(), IsEmpty());
+}
+
+/// Each file would change one of the two kinds of rule and not the other.
+TEST_F(TriggerRules, AFileThatOnePartOfSpoilsIsRefusedWholeAndTheRulesInForceStay) {
+    WriteFile("/tmp/emergency.json",
+              R"({"EmergencyRule": [{"EmergencyType": "1", "EmergencyAction": "16", "AutoLinkDoor": "1",
+                            "EnableAllFloor": "0", "AutoRecover": "0"}]})");
+    DeliverExample();
+    ASSERT_EQ(GetEmergencyRuleConfigControl()->ImportFromFile("/tmp/emergency.json"), 0);
+    for (const char* file : {R"({"EmergencyRule": [], "EventTriggerRule": "oops"})",
+                             R"({"EmergencyRule": [], "EventTriggerRule": {"EventUUID": "one"}})",
+                             R"({"EmergencyRule": "oops", "EventTriggerRule": []})", R"({"EventTriggerRule": []})"}) {
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(Deliver(file));
+        PressExitButton(2);
+        EXPECT_THAT(MatchedRules(), ElementsAre("exit-button-1 9"));
+        EXPECT_TRUE(GetEmergencyRuleConfigControl()->HasValidEmergencyRuleConfig());
+    }
+    Restart();
+    PressExitButton(2);
+    EXPECT_THAT(MatchedRules(), ElementsAre("exit-button-1 9")) << "the stored rules are the ones in force";
 }
 
 using TriggerEvents = Platform;

@@ -436,6 +436,28 @@ TEST_F(Uploads, TftpEndsASecondAfterItsLastStepWhateverTheServerRepeats) {
     }
 }
 
+TEST_F(Uploads, TftpCountsAnUploadAsSentOnceItsLastBlockIsAcknowledged) {
+    const UdpEnd server("127.0.0.1", m_port);
+    item::kTftpPort.Set(m_port);
+    for (const bool acknowledgesLast : {false, true}) {
+        SCOPED_TRACE(acknowledgesLast);
+        WriteFile("/tmp/short.jpg", Picture(100));
+        std::atomic<int> sent = -1;
+        Worker upload;
+        upload.Start("upload", [&] { sent = TFTPUtils::SendFile("127.0.0.1", "/tmp/short.jpg", "a.jpg"); });
+        sockaddr_in client{};
+        ASSERT_TRUE(Eventually([&] { return server.Take(client) > 0; }));
+        server.Acknowledge(0, client);
+        ASSERT_TRUE(Eventually([&] { return server.Take(client) == 104; })) << "the one block, which is the last";
+        if (acknowledgesLast)
+            server.Acknowledge(1, client);
+        Settle();
+        Advance(1s);
+        EXPECT_TRUE(Eventually([&] { return sent != -1; }));
+        EXPECT_EQ(sent, acknowledgesLast ? TFTPUtils::kDone : TFTPUtils::kTimedOut);
+    }
+}
+
 TEST_F(Uploads, PicturesForASilentTftpServerAreBounded) {
     const UdpEnd server("127.0.0.1", m_port);
     item::kTftpPort.Set(m_port);

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "ManagedStation.h"
 #include "access/ICKeyControl.h"
 #include "common/items/Management.h"
@@ -27,11 +31,16 @@ std::string UserFile(const std::vector<std::string>& perIds, const std::string& 
     return '{' + head + R"("User":[)" + elements + "]}";
 }
 
-std::vector<std::string> Codes(const NEW_DOOR_KEY_T* keys) {
+template <class Key>
+std::vector<std::string> Codes(const Key* keys) {
     std::vector<std::string> codes;
-    for (const NEW_DOOR_KEY_T& key : Linked(keys))
+    for (const Key& key : Linked(keys))
         codes.emplace_back(key.Code);
     return codes;
+}
+
+std::vector<std::string> Codes(const DoorKeyList& keys) {
+    return Codes(keys.get());
 }
 
 void RunSql(const char* sql) {
@@ -520,6 +529,29 @@ TEST_F(KeySync, OnlyFromFerdDoesADamagedFileWithdrawTheKeys) {
     EXPECT_FALSE(DoorKeyList(cfg_get_ic_doorkey_by_cloud(1)));
     EXPECT_THAT(TextsTold(MSG_P2D_RF_KEY_FILE_MD5), ElementsAre("good", "ferd"));
     EXPECT_THAT(TextsTold(MSG_P2D_MAINTENANCE_ALARM, 148), ElementsAre("RF Key Parse failed!", "RF Key Parse failed!"));
+}
+
+/// Each file would read as empty, or as another list, to a reader that took it for a regular file under the root.
+TEST_F(KeySync, AFileThatIsNoRegularFileUnderTheRootWithdrawsNoKeyAndIsNotAcknowledged) {
+    const std::string outside = std::filesystem::path(DevicePath("/")).parent_path().string() + ".outside.xml";
+    ASSERT_TRUE(WriteFile("/tmp/pins.xml", R"(<KeyData><Key Code="4711"/></KeyData>)"));
+    std::filesystem::copy_file(DevicePath("/tmp/pins.xml"), outside, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(mkfifo(DevicePath("/tmp/fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", DevicePath("/tmp/null"));
+    std::filesystem::create_symlink(outside, DevicePath("/tmp/outside"));
+    DeliverCards(m_cards, "cards");
+    Deliver(MSG_D2P_PRIVATE_KEY_FILE, R"(<KeyData><Key Code="1234"/></KeyData>)", "pins");
+    for (const char* path : {"/tmp/fifo", "/tmp/null", "/tmp/outside"}) {
+        for (const uint32_t id : {MSG_D2P_RF_KEY_FILE, MSG_D2P_PRIVATE_KEY_FILE})
+            Send(id, Payload(292).Text(0, path).Text(256, "strange"));
+        Advance(1s);
+        EXPECT_THAT(Codes(DoorKeyList(cfg_get_ic_doorkey_by_cloud(1))), ElementsAre("00ABCDEF")) << path;
+        EXPECT_THAT(Codes(DoorKeyList(cfg_get_private_doorkey_by_cloud(1))), ElementsAre("1234")) << path;
+    }
+    EXPECT_THAT(TextsTold(MSG_P2D_RF_KEY_FILE_MD5), ElementsAre("cards"));
+    EXPECT_THAT(TextsTold(MSG_P2D_PRIVATE_KEY_FILE_MD5), ElementsAre("pins"));
+    EXPECT_THAT(TextsTold(MSG_P2D_MAINTENANCE_ALARM, 148), testing::Contains("RF Key Parse failed!").Times(3));
+    std::filesystem::remove(outside);
 }
 
 TEST_F(KeySync, PinsAndCardsAreKeptAndClearedApart) {

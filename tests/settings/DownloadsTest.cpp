@@ -1,4 +1,5 @@
 #include <atomic>
+#include <set>
 
 #include "common/DataIds.h"
 #include "common/items/Provisioning.h"
@@ -148,6 +149,27 @@ TEST_F(Downloads, AStalledTransferHoldsUpTheOthersButNoCaller) {
     EXPECT_EQ(Manager().DelAllDownloadPool(), -1);
     PowerCycle();
     EXPECT_FALSE(Logged("Timeout"));
+}
+
+TEST_F(Downloads, ARequestThatTheFullListRefusedIsFetchedOnceATaskEnds) {
+    DOWNLOAD_TASK_T stalled = Task("/stall");
+    stalled.nTries = 1;
+    stalled.nTimeoutMs = 300;
+    ASSERT_EQ(Manager().AddDownloadTask(&stalled), 0);
+    std::set<std::string> targets;
+    for (size_t i = 1; i <= CDownloadTaskManager::kMaxTasks + 1; ++i) {
+        const DOWNLOAD_TASK_T task =
+            Task(targets.emplace(Format("/bytes/%zu", i)).first->c_str(), Format("/tmp/%zu", i));
+        EXPECT_EQ(Manager().AddDownloadTask(&task), i < CDownloadTaskManager::kMaxTasks ? 0 : -1);
+    }
+    targets.insert("/stall");
+    const auto fetched = [&] {
+        std::set<std::string> asked;
+        for (const HttpRequest& request : m_server.Requests())
+            asked.insert(request.target);
+        return asked;
+    };
+    EXPECT_TRUE(Eventually([&] { return fetched() == targets; }));
 }
 
 TEST_F(Downloads, TheOldestFinishedTaskMakesRoom) {
