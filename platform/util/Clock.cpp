@@ -115,6 +115,48 @@ Duration Clock::UtcTimeAt(Duration local) {
     return nearest;
 }
 
+Duration Clock::LocalTimeAt(Duration utc) {
+    return utc + Current().ZoneOffset(utc);
+}
+
+Duration Clock::UtcOfWindowStart(Duration local) {
+    return Current().MomentsReading(local).second;
+}
+
+Duration Clock::UtcOfWindowEnd(Duration local) {
+    return Current().MomentsReading(local).first;
+}
+
+// As in UtcTimeAt, the offsets on either side of a change are those a day before and after it. A local time that
+// neither reads at is skipped: the change lies between the moments that it would be by the two offsets, and is found
+// to the second by halving.
+std::pair<Duration, Duration> Clock::MomentsReading(Duration local) const {
+    constexpr Duration kDay = std::chrono::hours(24);
+    const Duration offsetBefore = ZoneOffset(local - kDay);
+    const Duration offsetAfter = ZoneOffset(local + kDay);
+    const Duration byBefore = local - offsetBefore;
+    const Duration byAfter = local - offsetAfter;
+    const bool readsBefore = ZoneOffset(byBefore) == offsetBefore;
+    const bool readsAfter = ZoneOffset(byAfter) == offsetAfter;
+    if (readsBefore && readsAfter)
+        return std::minmax(byBefore, byAfter);
+    if (readsBefore || readsAfter) {
+        const Duration only = readsBefore ? byBefore : byAfter;
+        return {only, only};
+    }
+    if (byAfter >= byBefore) {
+        const Duration near = RealTimeAt(local);
+        return {near, near};
+    }
+    Duration before = byAfter;
+    Duration after = byBefore;
+    while (after - before > 1s) {
+        const Duration middle = before + std::chrono::floor<std::chrono::seconds>((after - before) / 2);
+        (ZoneOffset(middle) == offsetBefore ? before : after) = middle;
+    }
+    return {after, after};
+}
+
 int64_t Clock::WallSeconds() {
     return std::chrono::floor<std::chrono::seconds>(WallTime()).count();
 }

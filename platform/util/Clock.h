@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <utility>
 
 using Duration = std::chrono::microseconds;
 using namespace std::chrono_literals;
@@ -50,6 +51,16 @@ public:
     /// with one of the offsets on either side of it.
     static Duration UtcTimeAt(Duration local);
 
+    /// The local time at the real time `utc`, by the offset that the zone has then.
+    static Duration LocalTimeAt(Duration utc);
+    /// The real time at which a window of local times opens at `local`: where a change of offset repeats that local
+    /// time, its second moment, and where a change skips it, the first moment after it.
+    static Duration UtcOfWindowStart(Duration local);
+    /// The real time at which a window of local times closes at `local`: where a change of offset repeats that local
+    /// time, its first moment, and where a change skips it, the first moment after it. Together with the start this
+    /// keeps a window to the moments that it names once and for certain, so that a door errs closed.
+    static Duration UtcOfWindowEnd(Duration local);
+
     /// Sets the device's local time, which then goes on following the zone. The machine's own clock is not touched. A
     /// local time that a change of offset skips or repeats is read with one of the offsets on either side of it.
     static void SetWallTime(Duration time);
@@ -80,6 +91,8 @@ private:
     virtual Duration ZoneOffset(Duration utc) const = 0;
     /// The real time at which the zone's local time reads `local`.
     Duration RealTimeAt(Duration local) const;
+    /// The moments that read `local`, earliest and latest; the first moment after it when none does.
+    std::pair<Duration, Duration> MomentsReading(Duration local) const;
 
     std::atomic<Duration> m_correction{};
 };

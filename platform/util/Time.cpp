@@ -42,6 +42,27 @@ kt_parsed_time kt_get_parsedtime() {
     return kt_time_decode(Clock::WallSeconds());
 }
 
+LocalMoment LocalMoment::Now() {
+    return AtUtc(floor<seconds>(Clock::UtcTime()).count());
+}
+
+LocalMoment LocalMoment::AtUtc(int64_t utc) {
+    return {.utc = utc, .local = floor<seconds>(Clock::LocalTimeAt(seconds(utc))).count()};
+}
+
+int64_t LocalMoment::Today() const {
+    return FloorDivide(local, kSecondsPerDay) * kSecondsPerDay;
+}
+
+bool LocalMoment::Within(int64_t begin, int64_t end) const {
+    return Clock::UtcOfWindowStart(seconds(begin)) <= seconds(utc) &&
+           seconds(utc) <= Clock::UtcOfWindowEnd(seconds(end));
+}
+
+bool LocalMoment::WithinMinutes(int first, int last) const {
+    return Within(Today() + int64_t{first} * kSecondsPerMinute, Today() + (int64_t{last} + 1) * kSecondsPerMinute - 1);
+}
+
 kt_parsed_time kt_time_decode(int64_t seconds) {
     const SecondsAt at{std::chrono::seconds(seconds)};
     const sys_days day = floor<days>(at);

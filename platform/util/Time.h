@@ -59,5 +59,26 @@ enum class TimeText {
 std::string kt_get_timestring(TimeText kind);  ///< Of the present time.
 std::string kt_get_timestring2(int64_t seconds, TimeText kind);
 
+/// A moment as the device tells it: the real time in UTC and the local time that it reads then, both in seconds since
+/// 1970. Schedules, validity windows and holidays name local times but are decided on the real time, since in the hour
+/// that the end of summer time repeats one local time is two moments.
+struct LocalMoment {
+    int64_t utc = 0;
+    int64_t local = 0;
+
+    static LocalMoment Now();
+    static LocalMoment AtUtc(int64_t utc);
+
+    kt_parsed_time Parsed() const { return kt_time_decode(local); }
+    /// The local time of the midnight that began this moment's day.
+    int64_t Today() const;
+    /// Whether the moment lies in the window of local times from `begin` to `end`, both ends included. A local time
+    /// that a change of offset repeats opens a window at its second moment and closes one at its first; a local time
+    /// that the change skips stands for the first moment after it.
+    bool Within(int64_t begin, int64_t end) const;
+    /// The same for a window from minute `first` of this moment's day to the end of minute `last`.
+    bool WithinMinutes(int first, int last) const;
+};
+
 /// Reads "YYYY-MM-DD HH:MM:SS"; nothing for another form or a time that does not exist.
 std::optional<int64_t> ParseDateTime(std::string_view text);

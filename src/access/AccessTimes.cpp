@@ -11,13 +11,13 @@
 
 namespace {
 
-template <class Value>
-bool IsBetween(const std::optional<Value>& begin, Value value, const std::optional<Value>& end) {
-    return begin && end && *begin <= value && value <= *end;
+/// A window that lacks an end holds nothing.
+bool Within(const LocalMoment& now, std::optional<int64_t> begin, std::optional<int64_t> end) {
+    return begin && end && now.Within(*begin, *end);
 }
 
-int MinuteOfDay(int64_t time) {
-    return static_cast<int>(time % kSecondsPerDay / kSecondsPerMinute);
+bool WithinMinutes(const LocalMoment& now, std::optional<int> first, std::optional<int> last) {
+    return first && last && now.WithinMinutes(*first, *last);
 }
 
 /// "HH:MM" as a minute of the day. Seconds are ignored.
@@ -52,39 +52,39 @@ Range SplitRange(std::string_view text) {
     return {text.substr(0, dash), dash == std::string_view::npos ? std::string_view() : text.substr(dash + 1)};
 }
 
-bool CheckScheduleTime(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
+bool CheckScheduleTime(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& now) {
     const std::string_view daily = TextOf(schedule.Daily);
     const auto [begin, end] = SplitRange(daily);
-    return daily.empty() || IsBetween(ParseMinute(begin), MinuteOfDay(now), ParseMinute(end));
+    return daily.empty() || WithinMinutes(now, ParseMinute(begin), ParseMinute(end));
 }
 
-bool CheckScheduleWeek(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
+bool CheckScheduleWeek(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& now) {
     const std::string_view days = TextOf(schedule.Weekly);
-    return days.empty() || (ListsWeekDay(days, kt_time_decode(now).wday) && CheckScheduleTime(schedule, now));
+    return days.empty() || (ListsWeekDay(days, now.Parsed().wday) && CheckScheduleTime(schedule, now));
 }
 
-bool CheckScheduleDate(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
+bool CheckScheduleDate(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& now) {
     if (TextOf(schedule.Date).empty())
         return true;
     const auto [first, last] = SplitRange(TextOf(schedule.Date));
-    const int64_t today = now - now % kSecondsPerDay;
-    return IsBetween(ParseCompactMoment(first), today, ParseCompactMoment(last)) && CheckScheduleWeek(schedule, now) &&
-           CheckScheduleTime(schedule, now);
+    const std::optional<int64_t> lastDay = ParseCompactMoment(last);
+    return Within(now, ParseCompactMoment(first), lastDay ? std::optional(*lastDay + kSecondsPerDay - 1) : lastDay) &&
+           CheckScheduleWeek(schedule, now) && CheckScheduleTime(schedule, now);
 }
 
-bool CheckScheduleRange(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
+bool CheckScheduleRange(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& now) {
     if (TextOf(schedule.Date).empty() || TextOf(schedule.Daily).empty()) {
         kt_log_debug("%s-%d: timestamp is empty", __func__, __LINE__);
         return true;
     }
     const Range dates = SplitRange(TextOf(schedule.Date));
     const Range times = SplitRange(TextOf(schedule.Daily));
-    return IsBetween(ParseCompactMoment(dates.begin, times.begin), now, ParseCompactMoment(dates.end, times.end));
+    return Within(now, ParseCompactMoment(dates.begin, times.begin), ParseCompactMoment(dates.end, times.end));
 }
 
 }  // namespace
 
-bool OnCheckSchedule(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
+bool OnCheckSchedule(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& now) {
     switch (schedule.Type) {
     case AccessScheduleType::Date:
         return CheckScheduleDate(schedule, now);
@@ -98,33 +98,35 @@ bool OnCheckSchedule(const NEW_DOOR_SCHEDULE_T& schedule, int64_t now) {
     return false;
 }
 
-bool CheckValidTime(std::string_view start, std::string_view end, int64_t now) {
-    if (start.empty() || end.empty() || IsBetween(ParseMoment(start), now, ParseMoment(end)))
+bool CheckValidTime(std::string_view start, std::string_view end, const LocalMoment& now) {
+    if (start.empty() || end.empty() || Within(now, ParseMoment(start), ParseMoment(end)))
         return true;
     kt_log_info("[%s-%s-%d] not in valid time, time start = %s, time end = %s\n", KT_HERE, std::string(start).c_str(),
                 std::string(end).c_str());
     return false;
 }
 
-bool CheckInHolidayWorkingHours(std::string_view begin, std::string_view end, int64_t now) {
+bool CheckInHolidayWorkingHours(std::string_view begin, std::string_view end, const LocalMoment& now) {
+    constexpr int kLastMinute = kSecondsPerDay / kSecondsPerMinute - 1;
     const std::optional<int> from = ParseMinute(begin);
     const std::optional<int> to = ParseMinute(end);
     if (!from || !to)
         return false;
-    const int minute = MinuteOfDay(now);
-    if (!(*from < *to ? IsBetween(from, minute, to) : minute >= *from || minute <= *to))
+    const bool working = *from < *to ? now.WithinMinutes(*from, *to)
+                                     : now.WithinMinutes(*from, kLastMinute) || now.WithinMinutes(0, *to);
+    if (!working)
         return false;
     kt_log_info("[%s-%s-%d] in working hours, begin time = %s, end time = %s\n", KT_HERE, std::string(begin).c_str(),
                 std::string(end).c_str());
     return true;
 }
 
-bool IsInKeyTimes(const DOOR_KEY_T& key, int64_t now) {
-    const int daysSinceMonday = (kt_time_decode(now).wday + kDaysPerWeek - 1) % kDaysPerWeek;
+bool IsInKeyTimes(const DOOR_KEY_T& key, const LocalMoment& now) {
+    const int daysSinceMonday = (now.Parsed().wday + kDaysPerWeek - 1) % kDaysPerWeek;
     if (key.Week[daysSinceMonday] != 1)
-        return IsBetween(ParseMoment(TextOf(key.BeginDateTime)), now, ParseMoment(TextOf(key.EndDateTime)));
+        return Within(now, ParseMoment(TextOf(key.BeginDateTime)), ParseMoment(TextOf(key.EndDateTime)));
     const std::string_view begin = TextOf(key.DailyBegin);
     const std::string_view end = TextOf(key.DailyEnd);
     const bool wholeDay = begin == end && (begin.empty() || begin == "00:00");
-    return wholeDay || IsBetween(ParseMinute(begin), MinuteOfDay(now), ParseMinute(end));
+    return wholeDay || WithinMinutes(now, ParseMinute(begin), ParseMinute(end));
 }

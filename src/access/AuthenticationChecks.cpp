@@ -87,8 +87,12 @@ AuthenticationResult AuthenticationControl::CheckTimesAndDoors(USER_DATA_T& user
     bool holidayExempt = false;
     const UserTime time = users->CheckUserTimeAvailable(&user, relays, holidayExempt);
 
+    // A user outside its validity has no relays, which would leave no door of the reader to tell as the reason.
     AuthenticationResult result = Passed;
-    if (!CheckVirtualDoorOpen(relays, reader, false, false)) {
+    if (time == UserTime::OutsideValidity) {
+        kt_log_err("[%s-%s-%d] Not in the allowed time range", KT_HERE);
+        result = OutsideValidity;
+    } else if (!CheckVirtualDoorOpen(relays, reader, false, false)) {
         result = NoDoorOfReader;
     } else if (time != UserTime::Available) {
         kt_log_err("[%s-%s-%d] Not in the allowed time range", KT_HERE);
@@ -151,8 +155,7 @@ bool AuthenticationControl::CheckLicensePlateAvailable(const NEW_DOOR_KEY_T* pla
         kt_log_err("%s-%s-%d, pLicensePlate is null.\n", KT_HERE);
         return false;
     }
-    const int64_t now = Clock::WallSeconds();
-    if (plateKey->AlwaysValid == 1 || (plateKey->BeginTime <= now && now <= plateKey->EndTime))
+    if (plateKey->AlwaysValid == 1 || LocalMoment::Now().Within(plateKey->BeginTime, plateKey->EndTime))
         return true;
     kt_log_err("%s-%s-%d,OPENDOOR FAILED  Reason: license plate is not in duration\n", KT_HERE);
     return false;
@@ -196,6 +199,8 @@ AccessFailure AuthenticationControl::CheckFailedReport(AuthenticationResult resu
         return AccessFailure::ForbiddenUnlockType;
     case Holiday:
         return AccessFailure::InHoliday;
+    case OutsideValidity:
+        return AccessFailure::NotInUserValidTime;
     case OutsideTimes:
     case NoDoorOfReader:
         return AccessFailure::NotInSchedule;

@@ -41,6 +41,8 @@ enum class AuthenticationResult {
     AntiPassback = -11,
     PlateExpired = -12,
     AwaitingParking = -13,
+    /// Outside the user's own validity window, which the door history tells apart from a schedule that does not hold.
+    OutsideValidity = -14,
 };
 
 /// Which relays the activity of a refusal names.

@@ -199,7 +199,7 @@ int ICKeyControl::ParseUnitApt(std::string_view unit) {
 }
 
 bool ICKeyControl::IsTimeMatch(const DOOR_KEY_T& key) const {
-    if ((!IsForPins() && key.FromPlatform != 1) || IsInKeyTimes(key, Clock::WallSeconds()))
+    if ((!IsForPins() && key.FromPlatform != 1) || IsInKeyTimes(key, LocalMoment::Now()))
         return true;
     kt_log_err("OPENDOOR_LOG:Type:RF KeyCode:%s Status:Failed, Out of Time",
                ShownCode(CredentialType(false, OPEN_DOOR_TYPE_E::None), TextOf(key.Code)).c_str());

@@ -71,7 +71,7 @@ UserTime UserControl::CheckUserTimeAvailable(const USER_DATA_T* user, std::strin
         kt_log_err("[%s-%s-%d],pUserData is NULL.\n", KT_HERE);
         return UserTime::OutsideValidity;
     }
-    if (!CheckValidTime(TextOf(user->ValidTimeStart), TextOf(user->ValidTimeEnd), Clock::WallSeconds())) {
+    if (!CheckValidTime(TextOf(user->ValidTimeStart), TextOf(user->ValidTimeEnd), LocalMoment::Now())) {
         kt_log_info("%s-%s-%d, During the invalid time\n", KT_HERE);
         return UserTime::OutsideValidity;
     }
@@ -87,7 +87,7 @@ bool UserControl::CheckDoorKeySchedule(const std::map<int, std::string>& relaysB
     for (const auto& entry : relaysById)
         ids.push_back(entry.first);
     const ScheduleList schedules{cfg_get_schedule_list_by_id(ids, sourceType)};
-    const int64_t now = Clock::WallSeconds();
+    const LocalMoment now = LocalMoment::Now();
 
     bool matched = false;
     std::string digits;
@@ -104,8 +104,8 @@ bool UserControl::CheckDoorKeySchedule(const std::map<int, std::string>& relaysB
 
 bool UserControl::CheckInHoliday(const char* companyUuid, bool useWorkingHours) const {
     const HolidayList holidays{cfg_get_holiday_by_source_type_and_company(source::kAny, companyUuid)};
-    const int64_t now = Clock::WallSeconds();
-    const std::string today = kt_get_timestring2(now, TimeText::Date);
+    const LocalMoment now = LocalMoment::Now();
+    const std::string today = kt_get_timestring2(now.local, TimeText::Date);
 
     bool inHoliday = false;
     for (const HOLIDAY_DATA_T& holiday : Linked(holidays)) {

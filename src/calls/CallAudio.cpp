@@ -90,14 +90,18 @@ int CallAudio::PlayTone(bool on, int tone) {
     if (!on && GetRobinCallControl()->IsEnable() && GetRobinCallControl()->GetQueueNum())
         return 0;
     m_playsTone = on;
-    if (on)
+    if (on) {
+        EndEchoForCall();
         voicectrl_tone_on(tone);
-    else
+    } else {
         voicectrl_tone_off();
+    }
     return 0;
 }
 
 int CallAudio::PlayRing(bool on, int mode, std::string_view file, bool applyVolume) {
+    if (on)
+        EndEchoForCall();
     if (on && applyVolume)
         SetRingVolume(kStoredVolume, true);
     if (!on)
@@ -110,8 +114,14 @@ int CallAudio::PlayRing(bool on, int mode, std::string_view file, bool applyVolu
 }
 
 int CallAudio::StartEcho(bool on) {
+    m_echoing = on;
     (on ? voicectrl_start_echoing : voicectrl_stop_echoing)();
     return 0;
+}
+
+void CallAudio::EndEchoForCall() {
+    if (m_echoing)
+        StartEcho(false);
 }
 
 int CallAudio::GetTalkVolume() const {

@@ -30,7 +30,11 @@ public:
     int PlayTone(bool on, int tone = 0);
     bool GetPlayToneMode() const { return m_playsTone; }
     int PlayRing(bool on, int mode = 0, std::string_view file = {}, bool applyVolume = false);
+    /// The loop-back of the microphone to the speaker, for the factory test.
     int StartEcho(bool on);
+    bool IsEchoing() const { return m_echoing; }
+    /// A call's voice, a ring or a tone is about to start: no loop-back may run through it.
+    void EndEchoForCall();
 
     // The volumes of the present voice mode, 1 to 15. A setter stores the volume, or takes the stored one in place of
     // one that is out of range, applies it and returns it.
@@ -53,4 +57,5 @@ public:
 private:
     int m_voiceMode = kVoiceModeHandset;
     bool m_playsTone = false;
+    bool m_echoing = false;
 };

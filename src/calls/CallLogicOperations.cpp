@@ -92,6 +92,7 @@ int CCallLogic::AnswerCall(int callId, int video) {
     call->history_type = kHistoryReceived;
     call->video_mode = video;
     call->MarkStart();
+    EndEchoForCall();
     PostMsgToSip(call->account, MSG_P2S_ANSWER, callId, video);
     return 0;
 }

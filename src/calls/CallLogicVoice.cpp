@@ -50,6 +50,7 @@ int CCallLogic::StartTalking(bool on, int callId) {
     ApplyMute(call->mute != 0);
     call->voice_params.channel = call->channel;
     m_activeCallId = callId;
+    EndEchoForCall();
     voicectrl_start_talking(callId, &call->voice_params);
     return 0;
 }

@@ -139,8 +139,8 @@ private:
     bool ScheduleWantsHold(bool countPendingCredential);
     bool OnCheckFirstCredentialValid(bool inOldCloudSchedule);
     bool IsFirstCredentialArriving() const;
-    /// The minute, since 1970 in local time, of the schedule's latest daily start at or before `minute`.
-    std::optional<int64_t> LatestScheduleStart(int64_t minute) const;
+    /// The real time, in seconds since 1970, of the schedule's latest daily start at or before `now`.
+    std::optional<int64_t> LatestScheduleStart(const LocalMoment& now) const;
     void TrigByRelaySchedule(bool on);
     void UpdateRelayScheduleCheckType();
     bool OnOpenUpdateRelayScheduleCheckType();
@@ -167,6 +167,6 @@ private:
     bool m_activated = false;             ///< A first credential has come.
     bool m_awaitsScheduleHold = false;    ///< Opened without a hold time, for the schedule to take over.
     ScheduleCheckType m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
-    int64_t m_lastScheduleStartMinute = 0;  ///< Since 1970, so that the same time of the next day is a new start.
-    int64_t m_lastCheckedMinute = std::numeric_limits<int64_t>::max();  ///< Of the last look at the schedule's start.
+    int64_t m_lastScheduleStart = 0;  ///< Real time, so that the same time of the next day is a new start.
+    int64_t m_lastChecked = std::numeric_limits<int64_t>::max();  ///< Real time of the last look at the start.
 };

@@ -93,27 +93,33 @@ void CRelayData::ReportScheduleChange(const RelayOpening& opening) {
 }
 
 void CRelayData::UpdateRelayScheduleCheckType() {
-    const int64_t minute = Clock::WallSeconds() / kSecondsPerMinute;
-    const int64_t previous = std::exchange(m_lastCheckedMinute, minute);
+    const LocalMoment now = LocalMoment::Now();
+    const int64_t previous = std::exchange(m_lastChecked, now.utc);
     if (!m_inOldCloudSchedule && !IsHoldingMode(m_scheduleStatus->GetDoorStatusMode())) {
         m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
     } else if (m_nRelayScheduleCheckType == CHECK_SCHEDULE_NONE) {
         m_nRelayScheduleCheckType = CHECK_SCHEDULE_VALID;
-    } else if (const std::optional<int64_t> start = LatestScheduleStart(minute);
-               start && *start != m_lastScheduleStartMinute && (*start == minute || *start > previous)) {
+    } else if (const std::optional<int64_t> start = LatestScheduleStart(now);
+               start && *start != m_lastScheduleStart && (now.utc - *start < kSecondsPerMinute || *start > previous)) {
         m_nRelayScheduleCheckType = CHECK_SCHEDULE_VALID;
-        m_lastScheduleStartMinute = *start;
+        m_lastScheduleStart = *start;
     }
 }
 
-// A start that the local clock went past since the last look counts as well: summer time skips an hour of starts.
-std::optional<int64_t> CRelayData::LatestScheduleStart(int64_t minute) const {
-    constexpr int64_t kMinutesPerDay = kSecondsPerDay / kSecondsPerMinute;
+// A start that the clock went past since the last look counts as well. Like every local time that bounds a window,
+// a start that summer time skips comes at the first moment after it, and one that its end repeats at the second.
+std::optional<int64_t> CRelayData::LatestScheduleStart(const LocalMoment& now) const {
     const std::optional<int64_t> start = ParseDateTime(m_scheduleStatus->GetScheduleInfoStartTime());
     if (m_inOldCloudSchedule || !start)
         return std::nullopt;
-    const int64_t sinceStart = (minute - *start / kSecondsPerMinute) % kMinutesPerDay;
-    return minute - (sinceStart < 0 ? sinceStart + kMinutesPerDay : sinceStart);
+    const int64_t timeOfDay = *start - LocalMoment{.local = *start}.Today();
+    std::optional<int64_t> latest;
+    for (const int64_t day : {now.Today(), now.Today() - kSecondsPerDay}) {
+        const int64_t at = Clock::UtcOfWindowStart(std::chrono::seconds(day + timeOfDay)) / 1s;
+        if (at <= now.utc && (!latest || at > *latest))
+            latest = at;
+    }
+    return latest;
 }
 
 bool CRelayData::OnOpenUpdateRelayScheduleCheckType() {

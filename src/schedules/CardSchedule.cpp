@@ -10,7 +10,7 @@ namespace {
 
 struct ScheduleTest {
     CardScheduleType type;
-    int (*check)(const CARD_SCHEDULE_T&, const kt_parsed_time&);
+    int (*check)(const CARD_SCHEDULE_T&, const LocalMoment&);
     const char* name;
 };
 
@@ -20,7 +20,7 @@ constexpr ScheduleTest kTests[] = {
     {CardScheduleType::Dates, CCardSchedule::CheckCardScheduleDate, "Normal"},
 };
 
-bool Holds(const CARD_SCHEDULE_T& schedule, const kt_parsed_time& now) {
+bool Holds(const CARD_SCHEDULE_T& schedule, const LocalMoment& now) {
     const auto* test = std::ranges::find(kTests, schedule.Type, &ScheduleTest::type);
     if (test == std::end(kTests))
         return false;
@@ -36,7 +36,7 @@ bool Names(const DOOR_KEY_T& key, int scheduleId) {
 
 }  // namespace
 
-int CCardSchedule::CheckCardStatus(const DOOR_KEY_T& key, const kt_parsed_time& now) {
+int CCardSchedule::CheckCardStatus(const DOOR_KEY_T& key, const LocalMoment& now) {
     if (key.ScheduleMode == kKeyNeverAllowed) {
         kt_log_info("%s-%d::Card is not allowed to pass", __func__, __LINE__);
         return -1;
@@ -48,7 +48,7 @@ int CCardSchedule::CheckCardStatus(const DOOR_KEY_T& key, const kt_parsed_time& 
     return CheckCardSchedule(key, now);
 }
 
-int CCardSchedule::CheckCardSchedule(const DOOR_KEY_T& key, const kt_parsed_time& now) {
+int CCardSchedule::CheckCardSchedule(const DOOR_KEY_T& key, const LocalMoment& now) {
     const CardScheduleList schedules(cfg_get_cardschedule_list());
     if (!schedules)
         kt_log_err("%s-%d scheduel_header is null", __func__, __LINE__);
@@ -58,29 +58,30 @@ int CCardSchedule::CheckCardSchedule(const DOOR_KEY_T& key, const kt_parsed_time
     return std::ranges::any_of(Linked(schedules), admits) ? 0 : -1;
 }
 
-int CCardSchedule::CheckCardScheduleTime(const CARD_SCHEDULE_T& schedule, const kt_parsed_time& now) {
+int CCardSchedule::CheckCardScheduleTime(const CARD_SCHEDULE_T& schedule, const LocalMoment& now) {
     const std::string_view begin = TextOf(schedule.TimeBegin);
     const std::string_view end = TextOf(schedule.TimeEnd);
     if (begin.empty() || end.empty()) {
         kt_log_debug("%s-%d: timestamp is empty", __func__, __LINE__);
         return 0;
     }
-    kt_log_debug("%s-%d:parsedtime hour %d min %d", __func__, __LINE__, now.hour, now.min);
+    kt_log_debug("%s-%d:parsedtime hour %d min %d", __func__, __LINE__, now.Parsed().hour, now.Parsed().min);
     if (!IsWithinMinutes(begin, end, now))
         return -1;
     kt_log_debug("%s-%d: schedule time valid", __func__, __LINE__);
     return 0;
 }
 
-int CCardSchedule::CheckCardScheduleWeek(const CARD_SCHEDULE_T& schedule, const kt_parsed_time& now) {
+int CCardSchedule::CheckCardScheduleWeek(const CARD_SCHEDULE_T& schedule, const LocalMoment& now) {
     if (schedule.DayMask == 0)
         return 0;
-    kt_log_debug("%s-%d:parsedtime week %d", __func__, __LINE__, now.wday);
-    return schedule.HasDay(now.wday) ? CheckCardScheduleTime(schedule, now) : -1;
+    const int weekDay = now.Parsed().wday;
+    kt_log_debug("%s-%d:parsedtime week %d", __func__, __LINE__, weekDay);
+    return schedule.HasDay(weekDay) ? CheckCardScheduleTime(schedule, now) : -1;
 }
 
-int CCardSchedule::CheckCardScheduleDate(const CARD_SCHEDULE_T& schedule, const kt_parsed_time& now) {
-    if (!IsDateInRange(TextOf(schedule.DateBegin), TextOf(schedule.DateEnd), DateOf(now)) ||
+int CCardSchedule::CheckCardScheduleDate(const CARD_SCHEDULE_T& schedule, const LocalMoment& now) {
+    if (!IsWithinDates(TextOf(schedule.DateBegin), TextOf(schedule.DateEnd), now) ||
         CheckCardScheduleWeek(schedule, now) != 0)
         return -1;
     return CheckCardScheduleTime(schedule, now);

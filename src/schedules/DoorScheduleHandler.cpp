@@ -1,6 +1,7 @@
 #include "schedules/DoorScheduleHandler.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "common/Message.h"
 #include "common/messages/Door.h"
@@ -14,6 +15,7 @@ namespace {
 struct Now {
     std::string date;
     Moment moment;
+    LocalMoment instant;
 };
 
 /// The segment that governs the door, and between which moments that stays so.
@@ -21,6 +23,18 @@ struct Choice {
     Segment segment;
     Moment validStart;
     Moment validEnd;
+    /// The real time, in seconds since 1970, up to which the choice stands: a segment's end closes it at its first
+    /// moment, the next segment's begin at its second.
+    int64_t validUntil = 0;
+
+    void EndAtBegin(const Segment& next) {
+        if (const std::optional<int64_t> at = next.begin.OpensAt(); at && *at < validUntil)
+            std::tie(validEnd, validUntil) = std::tuple(next.begin, *at);
+    }
+    void EndAtEnd(const Moment& end) {
+        if (const std::optional<int64_t> at = end.ClosesAt(); at && *at < validUntil)
+            std::tie(validEnd, validUntil) = std::tuple(end, *at);
+    }
 };
 
 bool EndsBeforeItBegins(const Segment& segment) {
@@ -37,10 +51,11 @@ std::vector<Segment> WithoutInvalid(std::vector<Segment> segments) {
 
 /// No schedule governs the door, until the next of today's segments begins.
 Choice NoSegment(const std::vector<Segment>& segments, const Now& now) {
-    Choice choice{{.begin = now.moment}, now.moment, Moment::At(now.date, kEndOfDay)};
+    const Moment endOfDay = Moment::At(now.date, kEndOfDay);
+    Choice choice{{.begin = now.moment}, now.moment, endOfDay, endOfDay.ClosesAt().value_or(now.instant.utc)};
     for (const Segment& segment : segments) {
-        if (now.moment < segment.begin)
-            choice.validEnd = std::min(choice.validEnd, segment.begin);
+        if (segment.BeginsAfter(now.instant))
+            choice.EndAtBegin(segment);
     }
     return choice;
 }
@@ -49,10 +64,10 @@ Choice NoSegment(const std::vector<Segment>& segments, const Now& now) {
 Choice ChooseOneTimeSegment(const std::vector<Segment>& segments, const Now& now) {
     std::optional<Choice> choice;
     for (const Segment& segment : segments) {
-        if (segment.Holds(now.moment))
-            choice = {segment, segment.begin, segment.end};
-        else if (choice && now.moment < segment.begin)
-            choice->validEnd = std::min(choice->validEnd, segment.begin);
+        if (segment.Holds(now.instant))
+            choice = {segment, segment.begin, segment.end, segment.end.ClosesAt().value_or(now.instant.utc)};
+        else if (choice && segment.BeginsAfter(now.instant))
+            choice->EndAtBegin(segment);
         else if (choice)
             choice->validStart = std::max(choice->validStart, segment.end);
     }
@@ -60,7 +75,7 @@ Choice ChooseOneTimeSegment(const std::vector<Segment>& segments, const Now& now
 }
 
 /// The highest of the segments that hold, and among equals the last. Null when none holds.
-const Segment* HighestHolding(const std::vector<Segment>& segments, const Moment& now) {
+const Segment* HighestHolding(const std::vector<Segment>& segments, const LocalMoment& now) {
     const Segment* best = nullptr;
     for (const Segment& segment : segments) {
         if (segment.Holds(now) && (!best || segment.Priority() >= best->Priority()))
@@ -72,7 +87,7 @@ const Segment* HighestHolding(const std::vector<Segment>& segments, const Moment
 void Apply(const Choice& choice, bool inHoliday, DoorScheduleStatus& work) {
     const Segment& segment = choice.segment;
     work.SetScheduleInfo(segment.mode, segment.scheduleId, segment.kind, segment.source, segment.begin.text);
-    work.SetValidTime(choice.validStart.text, choice.validEnd.text);
+    work.SetValidTime(choice.validStart.text, choice.validEnd.text, choice.validUntil);
     work.SetManualTermination(segment.manualTermination);
     work.SetInHoliday(inHoliday);
 }
@@ -100,7 +115,7 @@ void OnCheckInNormalSchedule(DoorScheduleStatus& work, const Now& now) {
     const WeeklySchedules weekly(doorId);
     const std::vector<Segment> segments = WithoutInvalid(weekly.SegmentsOn(now.date));
     Choice choice = NoSegment(segments, now);
-    const Segment* best = HighestHolding(segments, now.moment);
+    const Segment* best = HighestHolding(segments, now.instant);
     if (!best) {
         kt_log_err("%s-%s-%d: doorId:%d, not in normal schedule\n", KT_HERE, doorId);
         kt_log_info("%s-%s-%d: doorId:%d, not in schedule, not need check holiday\n", KT_HERE, doorId);
@@ -108,7 +123,7 @@ void OnCheckInNormalSchedule(DoorScheduleStatus& work, const Now& now) {
     }
 
     choice.segment = *best;
-    choice.validEnd = std::min(choice.validEnd, best->end);
+    choice.EndAtEnd(best->end);
     kt_log_err("%s-%s-%d: doorId:%d, in normal schedule, scheduleid:%d validtime:%s-%s mode:%d type:%d source:%d\n",
                KT_HERE, doorId, best->scheduleId, choice.validStart.text.c_str(), choice.validEnd.text.c_str(),
                static_cast<int>(best->mode), static_cast<int>(best->kind), best->source);
@@ -153,10 +168,11 @@ void CommitDoorStatusUpdate(const DoorScheduleStatus& work, DoorScheduleStatus& 
 
 }  // namespace
 
-void DoorScheduleHandler::ReloadDoorScheduleStatus(DoorScheduleStatus& status, int64_t now) {
+void DoorScheduleHandler::ReloadDoorScheduleStatus(DoorScheduleStatus& status, const LocalMoment& now) {
     const AutoLock guard(m_lock);
     DoorScheduleStatus work(status);
     UpdateDoorScheduleStatus(
-        work, {kt_get_timestring2(now, TimeText::Date), {kt_get_timestring2(now, TimeText::DateAndTime)}});
+        work,
+        {kt_get_timestring2(now.local, TimeText::Date), {kt_get_timestring2(now.local, TimeText::DateAndTime)}, now});
     CommitDoorStatusUpdate(work, status);
 }

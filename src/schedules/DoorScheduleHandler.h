@@ -10,7 +10,7 @@
 class DoorScheduleHandler {
 public:
     /// Evaluates the door at a wall time and commits the outcome into its status.
-    void ReloadDoorScheduleStatus(DoorScheduleStatus& status, int64_t now = Clock::WallSeconds());
+    void ReloadDoorScheduleStatus(DoorScheduleStatus& status, const LocalMoment& now = LocalMoment::Now());
 
 private:
     CLock m_lock;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "common/items/Schedules.h"
+#include "platform/util/Clock.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 
@@ -54,13 +55,21 @@ void DoorScheduleStatus::SetScheduleInfo(DoorMode mode, int id, ScheduleKind kin
     m_state.startTime = startTime;
 }
 
-void DoorScheduleStatus::SetValidTime(std::string_view start, std::string_view end) {
-    Set(&State::valid, {std::string(start), std::string(end)});
+void DoorScheduleStatus::SetValidTime(std::string_view start, std::string_view end, int64_t until) {
+    const AutoLock guard(m_lock);
+    m_state.valid = {std::string(start), std::string(end)};
+    m_state.validUntil = until;
 }
 
-bool DoorScheduleStatus::IsTimeValid(std::string_view now) const {
-    const DateRange valid = GetValidDateTime();
-    return CompareDateTimeStrings(now, valid.start) >= 0 && CompareDateTimeStrings(now, valid.end) <= 0;
+bool DoorScheduleStatus::IsTimeValid(const LocalMoment& now) const {
+    const State state = Snapshot();
+    const std::string& start = state.valid.start;
+    const int64_t until = state.validUntil;
+    // The start is when the door was evaluated, or a segment's start that had come by then: of two moments that it
+    // names, the first.
+    const std::optional<int64_t> from = ScheduleSeconds(start);
+    return from && Clock::UtcOfWindowEnd(std::chrono::seconds(*from)) <= std::chrono::seconds(now.utc) &&
+           now.utc <= until;
 }
 
 void DoorScheduleStatus::UpdateDoorStatus(const DoorScheduleStatus& from) {

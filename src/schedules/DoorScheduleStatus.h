@@ -42,8 +42,9 @@ public:
 
     /// The date-times between which the outcome holds. Outside them the door must be evaluated again.
     DateRange GetValidDateTime() const { return Get(&State::valid); }
-    void SetValidTime(std::string_view start, std::string_view end);
-    bool IsTimeValid(std::string_view now = GetCurDateTime()) const;
+    /// `until` is the real time, in seconds since 1970, at which the end comes.
+    void SetValidTime(std::string_view start, std::string_view end, int64_t until);
+    bool IsTimeValid(const LocalMoment& now = LocalMoment::Now()) const;
 
     /// Takes over an evaluated copy. The door id and the emergency trigger stay.
     void UpdateDoorStatus(const DoorScheduleStatus& from);
@@ -66,6 +67,7 @@ private:
         bool manualTermination = false;
         bool inHoliday = false;
         DateRange valid;
+        int64_t validUntil = 0;
         std::string durationEnd;
         bool emergencyTrig = false;
         bool lockdownDisable = false;

@@ -1,6 +1,7 @@
 #include "schedules/DoorScheduleTimeTool.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/util/Clock.h"
 #include "platform/util/Log.h"
@@ -110,16 +111,27 @@ std::optional<int> MinuteOfDay(std::string_view time) {
     return parsed ? std::optional(parsed->tm_hour * kMinutesPerHour + parsed->tm_min) : std::nullopt;
 }
 
-bool IsWithinMinutes(std::string_view begin, std::string_view end, const kt_parsed_time& now) {
+bool IsWithinMinutes(std::string_view begin, std::string_view end, const LocalMoment& now) {
     const std::optional<int> first = MinuteOfDay(begin);
     const std::optional<int> last = MinuteOfDay(end);
-    const int minute = now.hour * kMinutesPerHour + now.min;
-    return first && last && *first <= minute && minute <= *last;
+    return first && last && now.WithinMinutes(*first, *last);
 }
 
-std::string DateOf(const kt_parsed_time& time) {
-    const std::optional<int64_t> seconds = kt_time_encode(time);
-    return seconds ? kt_get_timestring2(*seconds, TimeText::Date) : std::string();
+bool IsWithinDates(std::string_view first, std::string_view last, const LocalMoment& now) {
+    const std::optional<int64_t> begin = ParseDateTime(GetFormatDateTime(first, kStartOfDay));
+    const std::optional<int64_t> end = ParseDateTime(GetFormatDateTime(last, kEndOfDay));
+    return begin && end && now.Within(*begin, *end);
+}
+
+// A period may end at "24:00", which carries over into the next day.
+std::optional<int64_t> ScheduleSeconds(std::string_view dateTime) {
+    kt_parsed_time time;
+    const std::string text = Comparable(dateTime);
+    if (sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &time.year, &time.mon, &time.day, &time.hour, &time.min,
+               &time.sec) < 5)
+        return std::nullopt;
+    --time.mon;
+    return kt_time_encode(time);
 }
 
 bool IsDateInRange(std::string_view begin, std::string_view end, std::string_view date) {

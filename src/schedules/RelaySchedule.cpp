@@ -37,7 +37,7 @@ const NEW_DOOR_SCHEDULE_T* FindSchedule(const ScheduleList& stored, std::string_
     return found == schedules.end() ? nullptr : &*found;
 }
 
-bool Holds(const RELAY_SCHEDULE_T& schedule, const kt_parsed_time& now) {
+bool Holds(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now) {
     switch (schedule.type) {
     case AccessScheduleType::Date:
         return CRelaySchedule::CheckRelayScheduleDate(schedule, now) == 0;
@@ -139,28 +139,27 @@ int CRelaySchedule::CheckRelaySchedule(int relay, bool cloud) const {
         kt_log_info("(%s-%s-%d): Unknown RelayId=%d", KT_HERE, relay);
     if (!IsDoor(relay))
         return 0;
-    const kt_parsed_time now = kt_get_parsedtime();
+    const LocalMoment now = LocalMoment::Now();
     const AutoLock guard(m_lock);
     const bool holds = std::ranges::any_of((cloud ? m_cloud : m_local)[relay].schedules,
                                            [&](const RELAY_SCHEDULE_T& schedule) { return Holds(schedule, now); });
     return holds && !GetUserControl()->CheckInHoliday({}, false) ? 0 : -1;
 }
 
-int CRelaySchedule::CheckRelayScheduleTime(const RELAY_SCHEDULE_T& schedule, const kt_parsed_time& now) {
+int CRelaySchedule::CheckRelayScheduleTime(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now) {
     const auto [begin, end] = schedule.Times();
     return schedule.times.empty() || IsWithinMinutes(begin, end, now) ? 0 : -1;
 }
 
-int CRelaySchedule::CheckRelayScheduleWeek(const RELAY_SCHEDULE_T& schedule, const kt_parsed_time& now) {
+int CRelaySchedule::CheckRelayScheduleWeek(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now) {
     if (schedule.weekDays.empty())
         return 0;
-    return ListsWeekDay(schedule.weekDays, now.wday) ? CheckRelayScheduleTime(schedule, now) : -1;
+    return ListsWeekDay(schedule.weekDays, now.Parsed().wday) ? CheckRelayScheduleTime(schedule, now) : -1;
 }
 
-int CRelaySchedule::CheckRelayScheduleDate(const RELAY_SCHEDULE_T& schedule, const kt_parsed_time& now) {
+int CRelaySchedule::CheckRelayScheduleDate(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now) {
     const DateRange range = schedule.Dates();
-    const std::string today = DateOf(now);
-    if (today < range.start || today > range.end || CheckRelayScheduleWeek(schedule, now) != 0)
+    if (!IsWithinDates(range.start, range.end, now) || CheckRelayScheduleWeek(schedule, now) != 0)
         return -1;
     return CheckRelayScheduleTime(schedule, now);
 }

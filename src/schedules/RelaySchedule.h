@@ -51,9 +51,9 @@ public:
     int CheckRelaySchedule(int relay, bool cloud) const;
 
     // 0 when the schedule holds at that time, else -1.
-    static int CheckRelayScheduleDate(const RELAY_SCHEDULE_T& schedule, const kt_parsed_time& now);
-    static int CheckRelayScheduleWeek(const RELAY_SCHEDULE_T& schedule, const kt_parsed_time& now);
-    static int CheckRelayScheduleTime(const RELAY_SCHEDULE_T& schedule, const kt_parsed_time& now);
+    static int CheckRelayScheduleDate(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now);
+    static int CheckRelayScheduleWeek(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now);
+    static int CheckRelayScheduleTime(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now);
 
     // These drive the output directly, past the relay control. Closing fails when it was not opened this way.
     int OpenDoorBySchedule(int relay);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/util/Clock.h"
 #include "platform/util/Text.h"
 
 namespace {
@@ -29,6 +30,27 @@ int GetSchedulePriority(ScheduleKind kind, DoorMode mode, int sourceType) {
     const bool fromPlatform = sourceType == source::kCloud || sourceType == source::kFerd;
     const bool isKnown = mode >= DoorMode::Normal && mode <= DoorMode::Lockdown;
     return kPriorities[kind == ScheduleKind::OneTimeRuns][fromPlatform][isKnown ? static_cast<int>(mode) : 0];
+}
+
+std::optional<int64_t> Moment::OpensAt() const {
+    const std::optional<int64_t> local = ScheduleSeconds(text);
+    return local ? std::optional(Clock::UtcOfWindowStart(std::chrono::seconds(*local)) / 1s) : std::nullopt;
+}
+
+std::optional<int64_t> Moment::ClosesAt() const {
+    const std::optional<int64_t> local = ScheduleSeconds(text);
+    return local ? std::optional(Clock::UtcOfWindowEnd(std::chrono::seconds(*local)) / 1s) : std::nullopt;
+}
+
+bool Segment::Holds(const LocalMoment& now) const {
+    const std::optional<int64_t> first = begin.OpensAt();
+    const std::optional<int64_t> last = end.ClosesAt();
+    return first && last && *first <= now.utc && now.utc <= *last;
+}
+
+bool Segment::BeginsAfter(const LocalMoment& now) const {
+    const std::optional<int64_t> first = begin.OpensAt();
+    return first && now.utc < *first;
 }
 
 bool CoversDate(const ONE_TIME_RUNS_DOOR_SCHEDULE_T& schedule, std::string_view date) {

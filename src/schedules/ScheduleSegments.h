@@ -1,6 +1,8 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,10 @@ struct Moment {
 
     static Moment At(std::string_view date, std::string_view time) { return {GetFormatDateTime(date, time)}; }
     std::weak_ordering operator<=>(const Moment& other) const { return CompareDateTimeStrings(text, other.text) <=> 0; }
+    /// The real time, in seconds since 1970, at which a window that opens or closes at this local time does so, by
+    /// the rule of `LocalMoment::Within`. Nothing for a text that is no date-time.
+    std::optional<int64_t> OpensAt() const;
+    std::optional<int64_t> ClosesAt() const;
 };
 
 /// Among the segments that hold, the highest priority wins: one-time runs over the others, then a platform's over the
@@ -33,7 +39,9 @@ struct Segment {
     ScheduleKind kind = ScheduleKind::Normal;
     int source = source::kLocal;
 
-    bool Holds(const Moment& now) const { return begin <= now && now <= end; }
+    /// Decided on the real time, as `LocalMoment::Within` decides a window.
+    bool Holds(const LocalMoment& now) const;
+    bool BeginsAfter(const LocalMoment& now) const;
     int Priority() const { return GetSchedulePriority(kind, mode, source); }
 };
 

@@ -1,5 +1,7 @@
 #include "screens/FactoryTests.h"
 
+#include <algorithm>
+
 #include "calls/CallLogic.h"
 #include "common/items/Screens.h"
 #include "common/messages/Control.h"
@@ -7,6 +9,7 @@
 #include "platform/util/Log.h"
 #include "screens/KeyTones.h"
 #include "ui/UIManage.h"
+#include "ui/UIStatus.h"
 
 namespace {
 
@@ -30,14 +33,32 @@ void EchoOn(VoiceMode path) {
     Logic().SetTalkVolume(CCallLogic::kStoredVolume);
 }
 
-void EndTestMode() {
+/// Test mode goes, and what the checks set on the backlight and the LEDs gives way to the device's own state.
+void EndFactoryTest() {
     Logic().SetTestMode(false);
+    GetUIManage()->GetUIStatus()->UpdateLed(true);
+}
+
+void EndTestMode() {
+    EndFactoryTest();
     Logic().StartEcho(false);
     GetUIManage()->OpenHome();
     Logic().SetIdleMode();
 }
 
+/// The checks, by the ids of their screens.
+constexpr int kCheckScreens[] = {DLG_ID_LCD_TEST,     DLG_ID_LCD_VOLTAGE_TEST, DLG_ID_KPAD_TEST,
+                                 DLG_ID_BKLIGHT_TEST, DLG_ID_LED_TEST,         DLG_ID_ECHO_TEST};
+
 }  // namespace
+
+void LeaveCheckScreen(int left, int next) {
+    if (left == DLG_ID_ECHO_TEST && Logic().IsEchoing())
+        Logic().StartEcho(false);
+    if (!Logic().GetTestMode() || std::ranges::count(kCheckScreens, next) > 0)
+        return;
+    EndFactoryTest();
+}
 
 int CFactoryTest::OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t /*lParam*/, const void* data, int len) {
     if (msg == MSG_CTRL_DIALOG_KEY_DOWN)

@@ -9,6 +9,11 @@
 // hands-free key leads from each to the next. They keep no state, since the top screen tells which one runs, and
 // belong to the loop thread.
 
+/// The screen of check `left` is no longer on top, and `next` is. The echo check's screen takes its echo with it.
+/// Unless another check's screen takes its place the factory test ends: test mode goes, and what the checks set on the
+/// backlight and the LEDs gives way to the device's own state.
+void LeaveCheckScreen(int left, int next);
+
 /// The logic behind one check's screen. Operations return 0.
 class CFactoryTest {
 public:

@@ -3,7 +3,9 @@
 #include "calls/CallControl.h"
 #include "common/messages/Control.h"
 #include "common/messages/Screen.h"
+#include "screens/FactoryTests.h"
 #include "ui/Language.h"
+#include "ui/UIManage.h"
 
 namespace {
 
@@ -54,6 +56,10 @@ void CTestDlg::Init(int x, int y, int width, int height, CDotDC* dc, MessageHand
     CDlg::Init(x, y, width, height, dc, post);
     for (CBtn& key : m_softKeys)
         key.HideWindow(true);
+}
+
+void CTestDlg::Leave() {
+    LeaveCheckScreen(GetDlgID(), GetUIManage()->GetCurDlgID());
 }
 
 void CKpadTestDlg::Init(int x, int y, int width, int height, CDotDC* dc, MessageHandler post) {

@@ -7,6 +7,7 @@ class CTestDlg : public CDlg {
 public:
     using CDlg::CDlg;
     void Init(int x, int y, int width, int height, CDotDC* dc, MessageHandler post) override;
+    void Leave() override;
 
 protected:
     void TellCheck(uint32_t msg, uint32_t wParam) const { PostMessage(msg, wParam, GetDlgID()); }

@@ -22,6 +22,9 @@ public:
     /// Sets up the soft keys alone.
     void Init(CDotDC* dc, MessageHandler post);
     virtual void Exit() {}
+    /// The screen is no longer the one on top: it has been closed, or another covers it. What it has started on the
+    /// audio, the LEDs, the backlight or the relays ends here. The screen that took its place is on top already.
+    virtual void Leave() {}
 
     int GetDlgID() const { return m_dialogId; }
     /// Null unless the index is 0 to 3.

@@ -123,6 +123,8 @@ private:
     Dialog Pop();
     void CloseDownTo(size_t height);
     int Reactivate(int reason);
+    /// Tells the screen that was on top, once, that it no longer is.
+    void NoteTop();
 
     std::array<uint8_t, kFrameBytes> m_frame{};
     void* m_hostBuffer = nullptr;
@@ -134,6 +136,7 @@ private:
     std::vector<Dialog> m_stack;
     std::vector<Dialog> m_closed;
     std::vector<Dialog> m_spared;  ///< Those without an id, which live as long as the manager.
+    CDlg* m_onTop = nullptr;       ///< The screen last seen on top, until it has been told that it left.
 
     int m_wrongPasswords = 0;
     int64_t m_countedUntil = 0;  ///< In seconds of the uptime.

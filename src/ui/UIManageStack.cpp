@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "common/messages/Screen.h"
 #include "platform/util/Log.h"
@@ -77,6 +78,7 @@ int CUIManage::DelDlgButTalking() {
             DeleteDlg(std::move(m_stack[position]));
     }
     std::erase(m_stack, nullptr);
+    NoteTop();
     return Top() != formerTop ? 1 : 0;
 }
 
@@ -86,6 +88,7 @@ int CUIManage::AddDlgToList(Dialog dialog) {
         return -1;
     }
     m_stack.push_back(std::move(dialog));
+    NoteTop();
     return 0;
 }
 
@@ -99,6 +102,8 @@ int CUIManage::DeleteDlg(Dialog dialog) {
 int CUIManage::DestoryDlg(Dialog dialog) {
     if (!dialog)
         return -1;
+    if (dialog.get() == m_onTop)
+        std::exchange(m_onTop, nullptr)->Leave();
     const int id = dialog->GetDlgID();
     kt_log_info("Destory Dialog %d", id);
     if (id == DLG_ID_NONE)
@@ -118,6 +123,8 @@ int CUIManage::DelAllTmpDlg() {
 }
 
 int CUIManage::DelAllDlg() {
+    if (m_onTop)
+        std::exchange(m_onTop, nullptr)->Leave();
     while (Top())
         Pop();
     return 0;
@@ -150,6 +157,14 @@ void CUIManage::Push(Dialog dialog, Replaces rule) {
     AddDlgToList(std::move(dialog));
 }
 
+void CUIManage::NoteTop() {
+    if (CDlg* left = m_onTop; left != Top()) {
+        m_onTop = Top();
+        if (left)
+            left->Leave();
+    }
+}
+
 CUIManage::Dialog CUIManage::Pop() {
     Dialog top = std::move(m_stack.back());
     m_stack.pop_back();
@@ -159,9 +174,11 @@ CUIManage::Dialog CUIManage::Pop() {
 void CUIManage::CloseDownTo(size_t height) {
     while (m_stack.size() > height)
         DeleteDlg(Pop());
+    NoteTop();
 }
 
 int CUIManage::Reactivate(int reason) {
+    NoteTop();
     if (CDlg* dialog = Top()) {
         dialog->SetReDraw(true);
         dialog->ReActive(reason);

@@ -73,7 +73,8 @@ TEST_P(RefusedCard, MovesNoRelayAndTheHistoryNamesTheReason) {
     Announce();
     EXPECT_EQ(RelaysOfCard("123456"), "");
     EXPECT_EQ(LastEntry(), GetParam().entry);
-    EXPECT_THAT(Activities(), ElementsAre(std::string("3 1 00123456 1 ") + std::string(GetParam().entry).back()));
+    const std::string_view entry = GetParam().entry;
+    EXPECT_THAT(Activities(), ElementsAre("3 1 00123456 1 " + std::string(entry.substr(entry.rfind(' ') + 1))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 CopyText(user.ValidTimeStart, "2024-01-01 00:00:00");
                                 CopyText(user.ValidTimeEnd, "2024-01-15 11:59:59");
                             },
-                            nullptr, "Ann 00123456 1 refused 3"},
+                            nullptr, "Ann 00123456 1 refused 22"},
                     Refusal{"PinOnlyDoor", nullptr, [] { item::kRelayUnlockTypes[0].Set(1); },
                             "Ann 00123456 1 refused 4"},
                     Refusal{"AlreadyInside", [](USER_DATA_T& user) { user.Area = 1; },
@@ -108,7 +109,8 @@ TEST_F(Access, AValidityWindowAndTheHistoryKeepTheLocalTimeAcrossAChangeOfSummer
         const char* dated;
     } changes[] = {
         {zone::kBerlinForward, "2026-03-29 01:59:50", 20s, "2026-03-29 03:00:05", "", "2026-03-29 03:00:10"},
-        {zone::kNewYorkBack, "2026-11-01 00:59:50", 1h + 20s, "2026-11-01 01:00:30", "1", "2026-11-01 01:00:10"},
+        // The end names two moments, and the second pass of the hour comes after the first of them.
+        {zone::kNewYorkBack, "2026-11-01 00:59:50", 1h + 20s, "2026-11-01 01:00:30", "", "2026-11-01 01:00:10"},
     };
     int card = 0x100000;
     for (const auto& [change, start, wait, validUntil, relays, dated] : changes) {

@@ -47,7 +47,7 @@ TEST_F(AccessTimes, SchedulesCoverTheirTimesWithBothEnds) {
         CopyText(schedule.Date, c.date);
         CopyText(schedule.Weekly, c.weekly);
         CopyText(schedule.Daily, c.daily);
-        EXPECT_EQ(OnCheckSchedule(schedule, *ParseDateTime(c.now)), c.covered)
+        EXPECT_EQ(OnCheckSchedule(schedule, FirstAt(c.now)), c.covered)
             << c.date << '|' << c.weekly << '|' << c.daily << " at " << c.now;
     }
 }

@@ -668,14 +668,19 @@ TEST_F(Relay, EndedHoldReturnsAtAStartThatSummerTimeSkips) {
 
 TEST_F(Relay, EndedHoldReturnsOnceAtAStartThatSummerTimeRepeats) {
     SetZone(zone::kBerlinBack);
-    SetClock("2026-10-25 02:29:58");  // Summer time.
+    SetClock("2026-10-25 01:59:58");
+    Skip(30min);  // 02:29:58 in summer time.
     HoldOpenOnSundayInTwoPeriods();
+    EXPECT_TRUE(IsUnlocked(kA));
     Advance(2min);
+    EXPECT_FALSE(IsUnlocked(kA)) << "the first period ends at the first 02:30, the second begins at the second";
+    Skip(1h - 2min);  // 02:29:58 in standard time.
+    Advance(2min);
+    EXPECT_TRUE(IsUnlocked(kA)) << kt_get_timestring(TimeText::Time);
     OpenAsUser(kA, "1");
     Advance(1s);
     ASSERT_FALSE(IsUnlocked(kA));
-    SetClock("2026-10-25 02:29:58");  // An hour later, in standard time.
-    Advance(2min);
+    Advance(30min);
     EXPECT_FALSE(IsUnlocked(kA)) << kt_get_timestring(TimeText::Time);
 }
 

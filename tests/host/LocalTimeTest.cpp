@@ -1,6 +1,7 @@
 // The machine's clock is faked from the start of the host on, and runs on from there in real time. Under an emulator
 // the emulator's own clock is faked, and the program that it runs reads that.
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/util/Text.h"
@@ -45,6 +46,44 @@ std::string LineWith(std::string_view output, std::string_view text) {
     return "";
 }
 
+/// faketime's offset from the machine's clock to `utc` ("YYYY-MM-DD HH:MM:SS" in UTC). A local time cannot name a
+/// moment in the hour that the end of summer time repeats.
+std::string OffsetTo(const char* utc) {
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    return std::to_string(ParseDateTime(utc).value() - now.time_since_epoch().count()) + "s";
+}
+
+TEST(LocalTime, AValidityThatEndedInTheRepeatedHourStaysEndedInItsSecondPass) {
+    const struct {
+        const char* zone;
+        const char* start;  // UTC, eight seconds before the end of summer time.
+        const char* validUntil;
+    } changes[] = {
+        {"Europe/Berlin", "2026-10-25 00:59:52", "2026-10-25 02:05:00"},
+        {"America/New_York", "2026-11-01 05:59:52", "2026-11-01 01:05:00"},
+        {"Australia/Lord_Howe", "2026-04-04 14:59:52", "2026-04-05 01:35:00"},
+    };
+    for (const auto& [zone, start, validUntil] : changes) {
+        const TemporaryFolder folder;
+        LayFiles(folder, "00:00-23:59", validUntil);
+        HostProcess host(folder.Path() + "/root", {},
+                         {"env", std::string("TZ=") + zone, AsanBesideAPreload(), "faketime", "-f", OffsetTo(start)});
+        ASSERT_TRUE(host.Expect(" ready\n")) << zone << ": " << host.Errors();
+        for (const std::string_view line : Split(kDelivery, "\n"))
+            host.Type(line);
+        ASSERT_TRUE(host.Expect(" ipc 11 0xf10036 ")) << zone << ": the users are stored\n" << host.Output();
+        for (const char* pass : {"in summer time", "an hour back"}) {
+            host.Type("card A 123456");
+            EXPECT_TRUE(host.Expect("Reason: Not in user valid time")) << zone << ' ' << pass << '\n' << host.Output();
+            host.Type("card A 654321");
+            EXPECT_TRUE(host.Expect("KeyCode:00654321 Relay:1 Status:Successful")) << zone << ' ' << pass;
+            host.Type("wait 8");
+        }
+        EXPECT_THAT(host.Output(), Not(HasSubstr("KeyCode:00123456 Relay:1 Status:Successful"))) << zone;
+        EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    }
+}
+
 TEST(LocalTime, TheHostFollowsTheMachineIntoAndOutOfSummerTime) {
     const struct {
         const char* zone;
@@ -56,8 +95,9 @@ TEST(LocalTime, TheHostFollowsTheMachineIntoAndOutOfSummerTime) {
     } changes[] = {
         {"Europe/Berlin", "2026-03-29 01:59:58", "03:00-03:30", "2026-03-29 03:00:01", "KeyCode:00123456 Status:Failed",
          "history 2026-03-29 03:00:"},
-        {"America/New_York", "2026-11-01 01:59:58", "01:00-01:30", "2026-11-01 01:05:00",
-         "KeyCode:00123456 Relay:1 Status:Successful", "history 2026-11-01 01:00:"},
+        // The window opens at the second 01:00, and Ann's end names two moments of which the first has passed.
+        {"America/New_York", "2026-11-01 01:59:58", "01:00-02:30", "2026-11-01 01:05:00",
+         "KeyCode:00123456 Status:Failed", "history 2026-11-01 01:00:"},
     };
     for (const auto& [zone, start, window, validUntil, ann, dated] : changes) {
         const TemporaryFolder folder;

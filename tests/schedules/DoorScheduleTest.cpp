@@ -61,7 +61,7 @@ void Holiday(const DateRange& dates, bool yearly = false) {
 class Evaluation : public Platform {
 protected:
     DoorMode ModeAt(std::string_view now) {
-        m_handler.ReloadDoorScheduleStatus(status, ParseDateTime(now).value());
+        m_handler.ReloadDoorScheduleStatus(status, FirstAt(now));
         return status.GetDoorStatusMode();
     }
 
@@ -82,9 +82,9 @@ TEST_F(Evaluation, WithoutSchedulesADoorIsNormalUpToAndIncludingMidnight) {
     EXPECT_FALSE(status.IsTimeValid());
     EXPECT_EQ(ModeAt("2024-05-06 09:00:00"), Normal);
     EXPECT_EQ(StateItem(), "0;0;0;-1");
-    EXPECT_FALSE(status.IsTimeValid("2024-05-06 08:59:59"));
-    EXPECT_TRUE(status.IsTimeValid("2024-05-07 00:00:00"));
-    EXPECT_FALSE(status.IsTimeValid("2024-05-07 00:00:01"));
+    EXPECT_FALSE(status.IsTimeValid(FirstAt("2024-05-06 08:59:59")));
+    EXPECT_TRUE(status.IsTimeValid(FirstAt("2024-05-07 00:00:00")));
+    EXPECT_FALSE(status.IsTimeValid(FirstAt("2024-05-07 00:00:01")));
 }
 
 TEST_F(Evaluation, APlatformOutranksTheDeviceAndThenTheStricterModeWins) {
@@ -124,7 +124,7 @@ TEST_F(Evaluation, AWindowDoesNotWrapMidnight) {
     Weekly(kMonday, {HoldOpen, "18:00", "24:00"});
     EXPECT_EQ(ModeAt("2024-05-06 08:00:00"), Normal);
     EXPECT_EQ(ModeAt("2024-05-06 23:00:00"), HoldOpen);
-    EXPECT_FALSE(status.IsTimeValid("2024-05-07 00:00:01"));
+    EXPECT_FALSE(status.IsTimeValid(FirstAt("2024-05-07 00:00:01")));
     EXPECT_TRUE(Logged("invalid time continue, schedule id:1"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(Evaluation, AOneTimeRunTakesTheWholeDayHolidayOrNot) {
 TEST_F(Evaluation, ALaterOneTimeSegmentInterruptsAnEarlierOne) {
     OneTime("2024-05-06", {{HoldOpen, "08:00", "18:00"}, {Lockdown, "12:00", "13:00"}});
     EXPECT_EQ(HeldUntil("2024-05-06 09:00:00"), "2024-05-06 12:00:00");
-    EXPECT_FALSE(status.IsTimeValid("2024-05-06 12:00:01"));
+    EXPECT_FALSE(status.IsTimeValid(FirstAt("2024-05-06 12:00:01")));
     EXPECT_EQ(ModeAt("2024-05-06 12:00:01"), Lockdown);
     EXPECT_EQ(HeldUntil("2024-05-06 13:00:01"), "2024-05-06 18:00:00");
 }

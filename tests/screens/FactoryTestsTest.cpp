@@ -1,3 +1,4 @@
+#include <functional>
 #include <numeric>
 
 #include "calls/CallLogic.h"
@@ -130,6 +131,66 @@ TEST_F(FactoryTest, TheEchoFollowsTheChosenPathUntilTheHandsetIsPutDown) {
     EXPECT_FALSE(audio::Snapshot().echoing);
     EXPECT_FALSE(CCallLogic::GetInstance()->GetTestMode());
     EXPECT_EQ(Screen(), DLG_ID_IDLE);
+}
+
+// Whatever way a check's screen goes, the echo stops, and unless another check's screen takes its place the test
+// ends: the backlight and the LEDs that the checks set give way to the device's own.
+TEST_F(FactoryTest, WhatAChecksScreenStartedEndsWhicheverWayTheScreenGoes) {
+    for (const std::string_view line : {"set 0 1 1", "set 0 4 door", "set 0 16 sip.example", "set 29 32 2"})
+        Command(line);
+    const int ownBacklight = board::Snapshot().backlight;
+    const KeyLeds ownLeds = board::Snapshot().keyLeds;
+    const struct {
+        const char* name;
+        DialogId check;  // Whose hands-free key opens the screen.
+    } screens[] = {{"keypad", DLG_ID_LCD_TEST}, {"echo", DLG_ID_LED_TEST}};
+    const char* ways[] = {
+        "msg 0x40006 0 0",                            // Home.
+        "msg 0x40005 2 0",                            // Back.
+        "msg 0x80009 101 0 1548 4=101 20=3 272:201",  // A call comes, and its screen covers the check's.
+        "key 29 down",                                // The handset is put down.
+    };
+    int call = 101;
+    for (const auto& [name, check] : screens) {
+        for (std::string way : ways) {
+            CCallLogic::GetInstance()->SetTestMode(true);
+            PressOn(check, KEY_CODE_HANDFREE);
+            const int screen = Screen();
+            Receive(MSG_CTRL_TEST_SET_BKLIGHT, ownBacklight + 3, DLG_ID_BKLIGHT_TEST);
+            Receive(MSG_CTRL_TEST_SET_LED, 0, DLG_ID_LED_TEST, KeyLeds{0x55, 0x55});
+            if (way.starts_with("msg 0x80009"))
+                way = Format("msg 0x80009 %d 0 1548 4=%d 20=3 272:201", call, call), ++call;
+            Command(way);
+            Settle();
+            const std::string where = std::string(name) + " screen " + std::to_string(screen) + ", " + way;
+            EXPECT_NE(Screen(), screen) << where;
+            EXPECT_FALSE(audio::Snapshot().echoing) << where;
+            EXPECT_FALSE(CCallLogic::GetInstance()->GetTestMode()) << where;
+            EXPECT_EQ(board::Snapshot().backlight, ownBacklight) << where;
+            EXPECT_EQ(board::Snapshot().keyLeds, ownLeds) << where;
+            GetUIManage()->OpenHome();
+            CCallLogic::GetInstance()->ResetAllCall();
+            Settle();
+        }
+    }
+}
+
+TEST_F(FactoryTest, ACallAnsweredDuringTheEchoCheckHasNoEchoThroughIt) {
+    for (const std::string_view line : {"set 0 1 1", "set 0 4 door", "set 0 16 sip.example", "set 29 32 2"})
+        Command(line);
+    CCallLogic::GetInstance()->SetTestMode(true);
+    PressOn(DLG_ID_LED_TEST, KEY_CODE_HANDFREE);
+    ASSERT_TRUE(audio::Snapshot().echoing);
+    RestartTimeline();
+    Command("msg 0x80009 101 0 1548 4=101 20=3 272:201");
+    Command("key 32");
+    Settle();
+    const std::vector<std::string> calls = AudioCalls();
+    const auto stop = std::ranges::find(calls, "stop_echoing");
+    ASSERT_NE(stop, calls.end());
+    const auto startsSound = [](const std::string& c) { return !c.starts_with("set_mode") && !c.ends_with("_off"); };
+    EXPECT_EQ(std::find_if(calls.begin(), stop, startsSound), stop)
+        << "no ring, tone or voice before the echo stops: " << testing::PrintToString(calls);
 }
 
 using DialMenu = DrawnScreen;

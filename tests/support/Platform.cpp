@@ -75,6 +75,11 @@ void Platform::SetZone(const ZoneChange& change) {
     m_parts->clock.SetZone(std::move(zone));
 }
 
+LocalMoment Platform::FirstAt(std::string_view localTime) {
+    const Duration local = std::chrono::seconds(ParseDateTime(localTime).value());
+    return LocalMoment::AtUtc(std::chrono::floor<std::chrono::seconds>(Clock::UtcOfWindowEnd(local)).count());
+}
+
 void Platform::StepClock(Duration step) {
     Clock::SetWallTime(Clock::WallTime() + step);
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
+
+#include "platform/util/Time.h"
 
 #include "support/Eventually.h"
 #include "support/Paths.h"
@@ -34,6 +37,8 @@ protected:
     /// Gives the machine a zone that has just these two offsets, as in `ManualClock::SetZone`. The calendar keeps its
     /// real time.
     void SetZone(const ZoneChange& change);
+    /// The first moment at which the calendar reads "YYYY-MM-DD HH:MM:SS" in the machine's zone.
+    static LocalMoment FirstAt(std::string_view localTime);
     /// Sets the calendar ahead, or back for a negative step, as a time sync may at any moment. The uptime stays.
     static void StepClock(Duration step);
 
