@@ -245,7 +245,7 @@ void CRelayControl::RemoveAllRelayLockDown() {
     PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
 }
 
-void CRelayControl::KeepActiveControl(int index, bool on) {
+void CRelayControl::KeepActiveControl(int index, bool on, bool lockdownBypass) {
     const DoorLock guard(m_mutex);
     if (!IsRelayIndex(index))
         return;
@@ -257,6 +257,10 @@ void CRelayControl::KeepActiveControl(int index, bool on) {
     }
     if (!on || relay.IsDisabled() || relay.GetType() != RelayType::Timed)
         return;
+    if (!lockdownBypass && relay.IsRelayLockDown()) {
+        kt_log_info("%s-%s-%d: KeepActive relay %d blocked by lockdown\n", KT_HERE, index);
+        return;
+    }
     if (CheckRelayInterlock(index)) {
         kt_log_info("%s-%s-%d: KeepActive relay %d blocked by interlock\n", KT_HERE, index);
         return;

@@ -19,11 +19,16 @@ void WatchForRemoval(int reader) {
     CDoorControl::GetInstance()->SetTimer(TIMER_ID_CARD_KEEP_ACTIVE + reader, kCardGoneTicks);
 }
 
-void HoldRelays(std::string_view relays) {
+void HoldRelays(std::string_view relays, bool lockdownBypass) {
     for (int relay = 0; relay < kRelayCount; ++relay) {
         if (ListsRelay(relays, relay))
-            GetRelayControl()->KeepActiveControl(relay, true);
+            GetRelayControl()->KeepActiveControl(relay, true, lockdownBypass);
     }
+}
+
+bool MayPassLockDown(int userId) {
+    const UserList user = GetUserControl()->GetUserById(userId);
+    return user && user->LockDownByPass == 1;
 }
 
 }  // namespace
@@ -59,7 +64,7 @@ void CRFCardControl::OnCardKeepActiveAuthSucc(int reader, std::string_view card,
                     arrived.card.c_str(), arrived.relays.c_str());
     }
     held = arrived;
-    HoldRelays(relays);
+    HoldRelays(relays, MayPassLockDown(user));
     WatchForRemoval(reader);
 }
 

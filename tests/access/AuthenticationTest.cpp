@@ -208,6 +208,10 @@ TEST_F(Access, PartialLockDownOpensTheRestAndSomeUsersPassIt) {
     EXPECT_EQ(RelaysOfCard("123456"), "1");
     EXPECT_THAT(Activities(), ElementsAre("3 2 00123456 2 6", "3 0 00123456 1 0"));
     EXPECT_EQ(RelaysOfCard("000003"), "12");
+
+    Set(item::kCardKeepActive[0], 1);
+    EXPECT_EQ(RelaysOfCard("123456"), "1") << "a card kept at the reader";
+    EXPECT_EQ(RelaysOfCard("000003"), "12");
 }
 
 TEST_F(Access, LocalAntiPassbackAlternatesEntryAndExit) {

@@ -200,6 +200,22 @@ TEST_F(Holders, EachWayOfShuttingADoorEndsOnlyTheHoldsThatAreItsOwn) {
     }
 }
 
+TEST_F(Holders, NothingButAnEmergencyHoldsALockedDownDoorOpen) {
+    Set(item::kRelayLockDown[kA], 1);
+    // An emergency comes last: it lifts the lockdown.
+    constexpr std::pair<RelayType, bool> kOpens[] = {{RelayType::Timed, false},
+                                                     {RelayType::Schedule, false},
+                                                     {RelayType::Api, false},
+                                                     {RelayType::KeepActive, false},
+                                                     {RelayType::Emergency, true}};
+    for (const auto& [hold, opens] : kOpens) {
+        SCOPED_TRACE(Format("held by relay type %d", static_cast<int>(hold)));
+        Work(hold, true);
+        EXPECT_EQ(IsUnlocked(kA), opens);
+        Work(hold, false);
+    }
+}
+
 class RandomDay : public Relay, public testing::WithParamInterface<int> {
 protected:
     int Below(int limit) { return static_cast<int>(m_random() % limit); }

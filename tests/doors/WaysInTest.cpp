@@ -1,18 +1,22 @@
 #include "Doors.h"
 #include "common/items/Access.h"
 #include "common/items/ActionUrl.h"
+#include "common/items/Readers.h"
 #include "common/messages/Control.h"
 #include "common/messages/Web.h"
 #include "common/records/Activity.h"
 #include "common/records/Interlock.h"
+#include "common/records/RemoteKey.h"
 
 namespace {
 
 /// Every way in which a door is opened from outside the relays, each aimed at door 1.
 enum class WayIn {
     Card,
+    KeepActiveCard,
     Pin,
     PublicPin,
+    TempKey,
     Plate,
     ExitButton,
     ApiPulse,
@@ -36,8 +40,10 @@ struct Way {
 
 constexpr Way kWaysIn[] = {
     {WayIn::Card, "card", true},
+    {WayIn::KeepActiveCard, "card kept at the reader", true},
     {WayIn::Pin, "PIN", true},
     {WayIn::PublicPin, "public PIN", true},
+    {WayIn::TempKey, "temporary key", true},
     {WayIn::Plate, "plate", true},
     {WayIn::ExitButton, "exit button", true},
     {WayIn::ApiPulse, "API pulse", true},
@@ -72,10 +78,10 @@ protected:
         item::kHttpOpenPassword.Set("secret");
         item::kDtmfSingleKey[kA].Set(8);
         item::kRelayUnlockTypes[kA].Set(kCardPinAndPlate);
-        if (UsesServer()) {
-            item::kConnectMode.Set(kConnectFerd);
+        // The platform checks temporary keys under every guard.
+        item::kConnectMode.Set(kConnectFerd);
+        if (UsesServer())
             item::kServerInterlockRelays.Set("RelayA");
-        }
     }
 
     void SetUp() override {
@@ -98,10 +104,19 @@ protected:
         switch (way) {
         case WayIn::Card:
             return Swipe('A', "123456");
+        case WayIn::KeepActiveCard:
+            Set(item::kCardKeepActive[0], 1);
+            return Swipe('A', "123456");
         case WayIn::Pin:
             return EnterPin('A', "1234");
         case WayIn::PublicPin:
             return EnterPin('A', "2580");
+        case WayIn::TempKey: {
+            EnterPin('A', "91234567");
+            DCLIENT_CHECK_KEY_T answer{.szRelay = "1", .szKey = "91234567", .szCode = "91234567"};
+            Receive(MSG_D2P_TEMP_KEY_RESULT, 0, 0, answer);
+            return Advance(400ms);
+        }
         case WayIn::Plate:
             return Receive(MSG_CTRL_DOORPHONE_LICENSE_PLATE_INPUT, 0, 0, "AB123", 6);
         case WayIn::ExitButton:
@@ -137,6 +152,8 @@ protected:
     void Recover(WayIn way) {
         if (way == WayIn::ApiHold)
             Api(kApiHold, kA, 0);
+        if (way == WayIn::KeepActiveCard)
+            Set(item::kCardKeepActive[0], 0);
         if (GetParam() == Guard::ConsentAfterLockDown)
             Set(item::kRelayLockDown[kA], 0);
         Advance(10s);
