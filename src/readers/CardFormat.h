@@ -9,8 +9,8 @@
 enum class WiegandType : int { Bits26 = 0, Bits34 = 1, Bits58 = 2, Bits36 = 3, Custom = 10 };
 
 /// The examples show the 26-bit card with facility code 18 (0x12) and card code 13398 (0x3456). A mode that shows
-/// only some bytes of a card shows a card with other bytes than zero whole: all its bytes in one decimal number, wider
-/// than the mode's own (10 digits for four bytes, 17 for seven), in the mode's byte order.
+/// only some bits of a card shows a card with other bits set whole: all its bytes in one decimal number, wider than the
+/// mode's own (10 digits for four bytes, 13 for five, 17 for seven), in the mode's byte order.
 enum class CardDisplayMode : int {
     Decimal10 = 0,                ///< 0001193046
     FacilityAndCard = 1,          ///< 01813398
