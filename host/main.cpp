@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--settings", options.settings, "Lines SECTION KEY VALUE to store before the start")
         ->type_name("FILE");
-    app.add_option("--rs485", options.rs485, "Connect reader port 0 to 7 to a serial device")
+    app.add_option("--rs485", options.rs485, "Connect reader port 0 to 7 (A to H) to a serial device")
         ->type_name("PORT=DEVICE")
         ->allow_extra_args(false);
     app.add_option("--discovery-port", options.discoveryPort, "Answer discovery requests on this UDP port")

@@ -8,16 +8,18 @@
 
 enum class WiegandType : int { Bits26 = 0, Bits34 = 1, Bits58 = 2, Bits36 = 3, Custom = 10 };
 
-/// The examples show the 26-bit card with facility code 18 (0x12) and card code 13398 (0x3456).
+/// The examples show the 26-bit card with facility code 18 (0x12) and card code 13398 (0x3456). A mode that shows
+/// only some bits of a card shows a card with other bits set whole: all its bytes in one decimal number, wider than the
+/// mode's own (10 digits for four bytes, 13 for five, 17 for seven), in the mode's byte order.
 enum class CardDisplayMode : int {
     Decimal10 = 0,                ///< 0001193046
     FacilityAndCard = 1,          ///< 01813398
     Decimal8 = 2,                 ///< 01193046
     Hex = 3,                      ///< 00123456
     HexReversed = 4,              ///< 56341200
-    FacilityAndCardReversed = 5,  ///< 08613330: the data bytes reversed, the leading zero byte of 26 bits left.
+    FacilityAndCardReversed = 5,  ///< 1446253056: whole, as it would leave out 0x56; 05204608 were that byte zero.
     RawFrame = 6,                 ///< 002468AC: with the parity bits.
-    Split36 = 7,                  ///< The facility code of a 36-bit frame, then its card code in five digits.
+    Split36 = 7,                  ///< The facility code of a 36-bit frame in three digits, then its card code in five.
     Decimal10Reversed = 8,        ///< 1446253056
 };
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <string>
 
 #include "core/Utilities.h"
 #include "platform/device/Device.h"
@@ -30,22 +31,53 @@ CardBytes ConvertReverseOrder(CardBytes card, size_t count) {
     return card;
 }
 
-/// The card with its data bytes reversed. The zero byte in front of a 26-bit card is no data and stays in front.
-CardBytes ReverseData(const CardBytes& card, WiegandType type) {
-    if (type != WiegandType::Bits26)
-        return ConvertReverseOrder(card, card.count);
-    CardBytes reversed = card;
-    std::ranges::reverse(std::span(reversed.bytes).subspan(1, card.count - 1));
-    return reversed;
+bool IsKnown(WiegandType type) {
+    return type >= WiegandType::Bits26 && type <= WiegandType::Bits36;
+}
+
+/// The bits of each card byte that a mode shows.
+using ShownBits = std::array<uint8_t, std::tuple_size_v<decltype(CardBytes::bytes)>>;
+
+ShownBits Window(size_t first, size_t count) {
+    ShownBits shown{};
+    std::fill_n(shown.begin() + first, count, 0xff);
+    return shown;
+}
+
+/// Whether the card has a bit that is set and that a mode does not show.
+bool LeavesOut(const CardBytes& card, const ShownBits& shown) {
+    for (size_t index = 0; index < card.count; ++index) {
+        if ((card.bytes[index] & ~shown[index]) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool LeavesOut(const CardBytes& card, size_t first, size_t count) {
+    return LeavesOut(card, Window(first, count));
+}
+
+/// A card that a mode cannot tell apart is shown whole instead: all its bytes as one decimal number, wider than the
+/// mode's own, so that it never reads as another card's number in that mode.
+std::string WholeNumber(const CardBytes& card) {
+    const int digits = static_cast<int>(std::to_string(~0ULL >> (64 - 8 * card.count)).size());
+    return Format("%0*llu", digits, static_cast<unsigned long long>(BigEndian(Bytes(card.bytes).first(card.count))));
+}
+
+/// Where the three bytes of the facility and card codes begin.
+size_t ShortNumberStart(const CardBytes& card) {
+    return card.count == 3 ? 0 : 1;
 }
 
 /// Three bytes: the facility code and the two of the card code.
 uint32_t ShortNumber(const CardBytes& card) {
-    return NumberAt(card, card.count == 3 ? 0 : 1, 3);
+    return NumberAt(card, ShortNumberStart(card), 3);
 }
 
 /// Without the facility code, where it is to be ignored, only the card code is left.
 std::string FacilityAndCard(const CardBytes& card, bool ignoresFacilityCode = false) {
+    if (LeavesOut(card, ShortNumberStart(card), 3))
+        return WholeNumber(card);
     const uint32_t number = ShortNumber(card);
     const uint32_t facilityCode = number >> 16;
     const uint32_t cardCode = number & 0xffff;
@@ -71,21 +103,25 @@ std::string OnProcWiegandRawData(const CardBytes& card, WiegandType type) {
     return Format("%0*llX", 2 * static_cast<int>(bytes.size() + 1), frame);
 }
 
-/// The card code has five digits, so that no two cards read as one number, and it alone is left where the facility
-/// code is ignored.
-std::string OnProcWiegand36Data(const CardBytes& card, bool ignoresFacilityCode) {
+/// The facility code has three digits and the card code five, so that no two cards read as one number and a number
+/// stored from the former reading without leading zeros matches no other card. The card code alone is left where
+/// the facility code is ignored.
+std::string OnProcWiegand36Data(const CardBytes& card, WiegandType type, bool ignoresFacilityCode) {
+    // The facility and card codes are the 24 bits from the third bit of byte 1 on.
+    if (IsKnown(type) && LeavesOut(card, ShownBits{0, 0x3f, 0xff, 0xff, 0xc0}))
+        return WholeNumber(card);
     const uint32_t bits = NumberAt(card, 1, 4) << 2;
     const int facilityCode = static_cast<uint8_t>(bits >> 24);
     const int cardCode = static_cast<uint16_t>(bits >> 8);
     kt_log_info("%s-%s-%d: nFacilityCode:%d  nCardCode:%d ", KT_HERE, facilityCode, cardCode);
-    return ignoresFacilityCode ? Format("%05d", cardCode) : Format("%d%05d", facilityCode, cardCode);
+    return ignoresFacilityCode ? Format("%05d", cardCode) : Format("%03d%05d", facilityCode, cardCode);
 }
 
 CardBytes TakeCardBytes(Bytes frame, int input) {
     const CWiegandControl& wiegand = *GetWiegandControl();
     const WiegandType type = wiegand.GetType(input);
     CardBytes card{.count = static_cast<size_t>(wiegand.GetWiegandBytes(input))};
-    const bool isKnown = type >= WiegandType::Bits26 && type <= WiegandType::Bits36;
+    const bool isKnown = IsKnown(type);
     std::ranges::copy(frame.first(isKnown ? card.count : card.bytes.size()), card.bytes.begin());
 
     constexpr size_t kLongestCard = 7;
@@ -108,15 +144,16 @@ std::string CRFCardControl::OnProcRfcardDispalyMode(CardDisplayMode mode, const 
         mode == CardDisplayMode::FacilityAndCard && GetWiegandControl()->GetWiegandIgnoreFacilityCodeEnable(input);
     switch (type == WiegandType::Bits36 ? CardDisplayMode::Split36 : mode) {
     case CardDisplayMode::Decimal10:
-        return Format("%010u", NumberAt(card, 0, 4));
+        return LeavesOut(card, 0, 4) ? WholeNumber(card) : Format("%010u", NumberAt(card, 0, 4));
     case CardDisplayMode::Decimal10Reversed:
-        return Format("%010u", NumberAt(ConvertReverseOrder(card, 4), 0, 4));
+        return LeavesOut(card, 0, 4) ? WholeNumber(ConvertReverseOrder(card, card.count))
+                                     : Format("%010u", NumberAt(ConvertReverseOrder(card, 4), 0, 4));
     case CardDisplayMode::Decimal8:
-        return Format("%08u", ShortNumber(card));
+        return LeavesOut(card, ShortNumberStart(card), 3) ? WholeNumber(card) : Format("%08u", ShortNumber(card));
     case CardDisplayMode::FacilityAndCard:
         return FacilityAndCard(card, ignoresFacilityCode);
     case CardDisplayMode::FacilityAndCardReversed:
-        return FacilityAndCard(ReverseData(card, type));
+        return FacilityAndCard(ConvertReverseOrder(card, card.count));
     case CardDisplayMode::Hex:
         return Hex(card);
     case CardDisplayMode::HexReversed:
@@ -124,7 +161,7 @@ std::string CRFCardControl::OnProcRfcardDispalyMode(CardDisplayMode mode, const 
     case CardDisplayMode::RawFrame:
         return OnProcWiegandRawData(card, type);
     case CardDisplayMode::Split36:
-        return OnProcWiegand36Data(card, ignoresFacilityCode);
+        return OnProcWiegand36Data(card, type, ignoresFacilityCode);
     }
     kt_log_err("UnSupport\n");
     return {};

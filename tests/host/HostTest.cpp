@@ -196,6 +196,19 @@ TEST_F(Host, StopsOnARebootAndStartsAgainOnTheSameRoot) {
     EXPECT_EQ(host.Finish(), 0) << host.Errors();
 }
 
+// Reader B reads 36-bit frames without their facility codes; Ann's card has facility code 4 and card code 2060, and
+// another card has facility code 4 and card code 1060. A number stored without leading zeros matches neither.
+TEST_F(Host, ThirtySixBitCardsThatDifferReadApart) {
+    HostProcess host(Root(), {m_folder.Write("script",
+                                             "set 51 1004 3\nset 51 972 1\nset 51 1017 1\nset 51 1008 1\n"
+                                             "user add id=P1 name=Ann card=02060 relays=2\n"
+                                             "user add id=P2 name=Bob card=60 relays=2\n"
+                                             "card B 0001020300 36\ncard B 0001010900 36\nwait 1\n")});
+    EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    EXPECT_TRUE(host.Expect(" log OPENDOOR_LOG:Type:RF KeyCode:02060 Relay:2 Status:Successful\n"));
+    EXPECT_TRUE(host.Expect(" log OPENDOOR_LOG:Type:RF KeyCode:01060 Status:Failed\n"));
+}
+
 TEST_F(Host, TalksToOtherProcesses) {
     HostProcess host(Root(), {"--verbose"});
     ASSERT_TRUE(host.Expect(" ready\n"));

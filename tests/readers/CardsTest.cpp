@@ -68,19 +68,29 @@ TEST_F(Cards, EachFormatGivesItsKnownNumbers) {
         const char* numbersInModes0To8;
     };
     const Row rows[] = {
-        {0, 26, false, "123456", "0001193046 01813398 01193046 00123456 56341200 08613330 002468AC 7253592 1446253056"},
-        {0, 26, true, "123456", "0005649426 08613330 05649426 00563412 12345600 01813398 00AC6824 8853320 0305419776"},
+        {0, 26, false, "123456",
+         "0001193046 01813398 01193046 00123456 56341200 1446253056 002468AC 07253592 1446253056"},
+        {0, 26, true, "123456",
+         "0005649426 08613330 05649426 00563412 12345600 0305419776 00AC6824 0005649426 0305419776"},
         {1, 34, false, "12345678",
-         "0305419896 05222136 03430008 12345678 78563412 08613330 022468ACF1 20923008 2018915346"},
+         "0305419896 0305419896 0305419896 12345678 78563412 2018915346 022468ACF1 0305419896 2018915346"},
         {1, 34, true, "12345678",
-         "2018915346 08613330 05649426 78563412 12345678 05222136 00F0AC6824 8853320 0305419896"},
+         "2018915346 2018915346 2018915346 78563412 12345678 0305419896 00F0AC6824 2018915346 0305419896"},
         {2, 58, false, "0123456789ABCD",
-         "0019088743 03517767 02311527 0123456789ABCD CDAB8967452301 17135175 0202468ACF13579B 14105534 1732584193"},
+         "00320255973501901 00320255973501901 00320255973501901 0123456789ABCD CDAB8967452301 57890976857137921 "
+         "0202468ACF13579B 00320255973501901 57890976857137921"},
+        {1, 34, false, "00345678",
+         "0003430008 05222136 03430008 00345678 78563400 2018915328 020068ACF1 20923008 2018915328"},
+        {2, 58, false, "00123456000000",
+         "0001193046 01813398 01193046 00123456000000 00000056341200 00000001446253056 02002468AC000001 07253592 "
+         "1446253056"},
         {2, 58, true, "0123456789ABCD",
-         "3450571111 17135175 11241831 CDAB8967452301 0123456789ABCD 03517767 039B5712CE8A4603 17409629 1737075661"},
+         "57890976857137921 57890976857137921 57890976857137921 CDAB8967452301 0123456789ABCD 00320255973501901 "
+         "039B5712CE8A4603 57890976857137921 00320255973501901"},
         {3, 36, false, "0123456789",
-         "14105534 14105534 14105534 14105534 14105534 14105534 14105534 14105534 14105534"},
-        {3, 36, true, "0123456789", "14105534 14105534 14105534 14105534 14105534 14105534 14105534 14105534 14105534"},
+         "0004886718345 0004886718345 0004886718345 0004886718345 0004886718345 0004886718345 0004886718345 "
+         "0004886718345 0004886718345"},
+        {3, 36, true, "0001020300", "00402060 00402060 00402060 00402060 00402060 00402060 00402060 00402060 00402060"},
         {7, 66, false, "1122334455667788", "0287454020 01708755 01122867 112233 332211 05108721  13652497 1144201745"},
         {7, 66, true, "1122334455667788", "2003195204 11926197 07824981 776655 556677 08526231  15321776 1146447479"},
     };
@@ -99,9 +109,9 @@ TEST_F(Cards, EachFormatGivesItsKnownNumbers) {
 
 TEST_F(Cards, TheFacilityCodeCanBeLeftOutAndAnUnknownModeGivesNoNumber) {
     item::kWiegandIgnoreFacilityCode[2].Set(1);
-    for (const auto& [mode, number] : {std::pair{1, "13398"}, {5, "08613330"}, {9, ""}}) {
+    for (const auto& [mode, number] : {std::pair{1, "13312"}, {5, "05204608"}, {9, ""}}) {
         Set(item::kCardDisplayMode[2], mode);
-        EXPECT_EQ(NumberOf("123456", 26), number);
+        EXPECT_EQ(NumberOf("123400", 26), number);
     }
 }
 
@@ -110,17 +120,26 @@ TEST_F(Cards, TwoCardsNeverReadAsOneNumber) {
         int type;
         int bits;
         bool reversed;
+        /// Cards that differ from the first only in bytes that some mode leaves out.
+        std::vector<std::string> alike;
     };
-    const Row rows[] = {{0, 26, false}, {0, 26, true}, {1, 34, false}, {1, 34, true},
-                        {2, 58, false}, {2, 58, true}, {3, 36, false}};
+    const Row rows[] = {{0, 26, false, {"000103", "FF0102"}},
+                        {0, 26, true, {"000103", "FF0102"}},
+                        {1, 34, false, {"FF010203", "000102FF"}},
+                        {1, 34, true, {"FF010203", "000102FF"}},
+                        {2, 58, false, {"FF01020304", "00010203FF", "00010203040001"}},
+                        {2, 58, true, {"FF01020304", "00010203FF", "00010203040001"}},
+                        {3, 36, false, {}}};
     // In a 36-bit frame: facility code 4 with card codes 2060 and 1060, facility code 1 with card code 23 and
     // facility code 12 with card code 3. The first one opens and the others are refused.
-    const std::vector<std::string> cards = {"0001020304", "0001010900", "00004005C0", "00030000C0"};
+    const std::vector<std::string> common = {"0001020304", "0001010900", "00004005C0", "00030000C0"};
     Command("user delete P1");
     Set(item::WiegandRelayEnable(2, 0), 1);
     for (const Row& row : rows) {
         item::kWiegandType[2].Set(row.type);
         item::kWiegandReverseOrder[2].Set(row.reversed);
+        std::vector<std::string> cards = common;
+        cards.insert(cards.end(), row.alike.begin(), row.alike.end());
         // Ignoring the facility code is to read as one the cards that differ in it alone, as some of these do when
         // their bytes are reversed: it is tried on the 36-bit frames, whose facility code has no fixed width.
         for (int cell = 0; cell < (row.type == 3 ? 18 : 9); ++cell) {
@@ -156,13 +175,46 @@ TEST_F(Cards, LeavingOutTheFacilityCodeLeavesTheWholeCardCode) {
         int bits;
         const char* number;
     } rows[] = {
-        {3, 1, "0001020304", 36, "02060"},  {3, 1, "0001010900", 36, "01060"}, {3, 1, "0123456789", 36, "05534"},
-        {3, 3, "0001020304", 36, "402060"}, {1, 1, "00123456", 34, "13398"},   {0, 5, "123456", 26, "08613330"},
+        {3, 1, "0001020300", 36, "02060"},         {3, 1, "0001010900", 36, "01060"}, {3, 1, "0023456780", 36, "05534"},
+        {3, 3, "0001020300", 36, "00402060"},      {1, 1, "00123456", 34, "13398"},   {0, 5, "123400", 26, "05204608"},
+        {3, 1, "0123456780", 36, "0004886718336"},
     };
     for (const auto& row : rows) {
         item::kWiegandType[2].Set(row.type);
         Set(item::kCardDisplayMode[2], row.mode);
         EXPECT_EQ(NumberOf(row.frame, row.bits), row.number) << "row " << &row - rows;
+    }
+}
+
+// A number stored from a card before opens for that card still, where the card can be told apart by it, and never
+// for another card.
+TEST_F(Cards, AStoredNumberOpensForNoCardThatDidNotReadItBefore) {
+    const struct {
+        int type;
+        int mode;
+        const char* stored;
+        const char* frame;
+        int bits;
+        bool opens;
+    } rows[] = {
+        {3, 1, "402060", "0001020300", 36, false},   // Facility code 40 and card code 2060, but this is 4 and 2060.
+        {3, 1, "14115534", "00234F2B80", 36, true},  // Facility code 141 and card code 15534.
+        {0, 5, "05204608", "001234", 26, false},     // Cards 12:34xx, but this is 00:1234.
+        {0, 5, "05204608", "123400", 26, true},      //
+        {1, 1, "05222136", "12345678", 34, false},   // Cards xx345678, but this one differs in its first byte.
+        {1, 1, "05222136", "00345678", 34, true},    //
+        {2, 0, "0019088743", "0123456789ABCD", 58, false},  // Cards 01234567xxxxxx.
+        {2, 0, "0019088743", "01234567000000", 58, true},   //
+    };
+    Command("user delete P1");
+    Set(item::WiegandRelayEnable(2, 0), 1);
+    for (const auto& row : rows) {
+        item::kWiegandType[2].Set(row.type);
+        Set(item::kCardDisplayMode[2], row.mode);
+        AddUser({.id = "P9", .name = "Eve", .card = row.stored});
+        Swipe('C', row.frame, row.bits);
+        EXPECT_EQ(Opened(), row.opens) << "row " << &row - rows;
+        Command("user delete P9");
     }
 }
 
