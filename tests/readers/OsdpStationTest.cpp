@@ -1029,7 +1029,7 @@ TEST_F(OsdpStation, AKeyChangeOnAPortWithNoReaderInTouchIsRefused) {
 namespace {
 
 /// What befalls the session of a reader that refused the last key change, at a step of the next change.
-enum class Upset { None, StationRestarts, ForgedNak, ReaderRestarts, CutOffUntilTheChangeEnds };
+enum class Upset { None, StationRestarts, ForgedNak, ReaderRestarts, CutOffUntilTheChangeEnds, KeySetsLost };
 /// Just before the change is asked for, just after, or once its KEYSET is on the wire and lost.
 enum class Step { BeforeTheAsk, AfterTheAsk, AtItsLostKeySet };
 
@@ -1040,8 +1040,8 @@ struct ExceptedCase {
 };
 
 std::string NameOf(const testing::TestParamInfo<ExceptedCase>& info) {
-    static constexpr const char* kUpsets[] = {"SessionUp", "StationRestarts", "ForgedNak", "ReaderRestarts",
-                                              "CutOffUntilTheChangeEnds"};
+    static constexpr const char* kUpsets[] = {"SessionUp",      "StationRestarts",          "ForgedNak",
+                                              "ReaderRestarts", "CutOffUntilTheChangeEnds", "KeySetsLost"};
     static constexpr const char* kSteps[] = {"BeforeTheAsk", "AfterTheAsk", "AtItsLostKeySet"};
     const ExceptedCase& each = info.param;
     return Format("%sRefuses%s%s", each.refuserFirst ? "First" : "Second", kUpsets[static_cast<int>(each.upset)],
@@ -1076,6 +1076,12 @@ protected:
             return refuser.PowerCycle();
         case Upset::CutOffUntilTheChangeEnds:
             refuser.connected = false;
+            // Before the ask it has fallen silent, and is never sent the key.
+            if (GetParam().step == Step::BeforeTheAsk)
+                Advance(20s);
+            return;
+        case Upset::KeySetsLost:
+            refuser.ignored = Code::KeySet;
             return;
         }
     }
@@ -1112,8 +1118,8 @@ private:
     bool m_forged = false;
 };
 
-constexpr Upset kUpsets[] = {Upset::None, Upset::StationRestarts, Upset::ForgedNak, Upset::ReaderRestarts,
-                             Upset::CutOffUntilTheChangeEnds};
+constexpr Upset kUpsets[] = {Upset::None,           Upset::StationRestarts,          Upset::ForgedNak,
+                             Upset::ReaderRestarts, Upset::CutOffUntilTheChangeEnds, Upset::KeySetsLost};
 
 std::vector<ExceptedCase> ExceptedCases() {
     std::vector<ExceptedCase> cases;
@@ -1136,8 +1142,8 @@ INSTANTIATE_TEST_SUITE_P(, OsdpExceptedReader, testing::ValuesIn(ExceptedCases()
 TEST_P(OsdpExceptedReader, TakesPartInTheNextChangeWhateverItsSession) {
     constexpr std::string_view kLastKey = "7172737475767778797a7b7c7d7e7f80";
     const ExceptedCase& params = GetParam();
-    const bool outlastsTheChange =
-        params.upset == Upset::CutOffUntilTheChangeEnds || params.upset == Upset::ReaderRestarts;
+    const bool outlastsTheChange = params.upset == Upset::CutOffUntilTheChangeEnds ||
+                                   params.upset == Upset::ReaderRestarts || params.upset == Upset::KeySetsLost;
     FakeReader& refuser = params.refuserFirst ? reader : second;
     ConnectSecond();
     Advance(10s);
@@ -1161,14 +1167,15 @@ TEST_P(OsdpExceptedReader, TakesPartInTheNextChangeWhateverItsSession) {
         return ExpectBothReadOn(kOtherKey);
 
     refuser.connected = true;
+    refuser.ignored.reset();
     Advance(15s);
     EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kOtherKey);
     EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(),
               Format("%s;%d=%s", ToUpper(kOtherKey).c_str(), refuser.address, HexOf(kDefaultKey).c_str()));
-    if (params.upset == Upset::CutOffUntilTheChangeEnds) {
-        EXPECT_TRUE(Logged(Format("OSDP RS485 %d reader %d was not sent the new key: it keeps its old one", kPort + 1,
-                                  refuser.address)));
-    }
+    const bool sent = params.step != Step::BeforeTheAsk || params.upset != Upset::CutOffUntilTheChangeEnds;
+    EXPECT_TRUE(Logged(
+        Format("OSDP RS485 %d reader %d %s: it keeps its old one", kPort + 1, refuser.address,
+               sent ? "was sent the new key, but has not been heard with it since" : "was not sent the new key")));
     EXPECT_EQ(refuser.key, kDefaultKey);
     EXPECT_EQ(StatusOf(&refuser == &reader ? 0 : 2), 12);
     EXPECT_TRUE(CardOpensDoor(refuser));

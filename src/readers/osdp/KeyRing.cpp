@@ -409,7 +409,10 @@ void KeyRing::NameLeftOut(const Change& change) const {
         if (change.refused.contains(address)) {
             ReportKeptKey(m_port, slot, address, "refused the new key");
         } else if (IsExcepted(address)) {
-            ReportKeptKey(m_port, slot, address, "was not sent the new key");
+            ReportKeptKey(m_port, slot, address,
+                          change.offered.contains(address)
+                              ? "was sent the new key, but has not been heard with it since"
+                              : "was not sent the new key");
         } else if (change.offered.contains(address) && !change.provedOldKey.contains(address)) {
             kt_log_err("%s-%s-%d: OSDP RS485 %d reader %d was sent the new key, but has not been heard with it since",
                        KT_HERE, m_port + 1, address);
