@@ -1208,6 +1208,44 @@ TEST_F(OsdpStation, AScanKeepsTheExceptionOfARefuserThatItFindsAgain) {
     EXPECT_THAT(reader.TakeCommands(), AllOf(HasSubstr("POLL"), Not(HasSubstr("CHLNG"))));
 }
 
+/// A refuser is sent the next change's key under its own and falls silent, and the change is dropped as the other
+/// reader refuses it. The refuser may hold either key, and takes part in the change after, whatever its session.
+TEST_F(OsdpStation, ARefuserSentAKeyByADroppedChangeTakesPartInTheNext) {
+    constexpr std::string_view kLastKey = "a1a2a3a4a5a6a7a8a9aaabacadaeafb0";
+    constexpr std::string_view kFinalKey = "b1b2b3b4b5b6b7b8b9babbbcbdbebfc0";
+    ConnectSecond();
+    Advance(10s);
+    second.refused = Code::KeySet;
+    ChangeKey(kNewKey);
+    Advance(25s);
+    second.refused.reset();
+
+    reader.refused = Code::KeySet;
+    ChangeKey(kOtherKey);
+    second.connected = false;
+    Advance(40s);
+    reader.refused.reset();
+    ASSERT_TRUE(Logged("Set SCBK ERROR"));
+    ASSERT_EQ(item::kOsdpReaderKeys[kPort].Get(), Format("%s;%d=%s,%s", ToUpper(kNewKey).c_str(), second.address,
+                                                         ToUpper(kOtherKey).c_str(), HexOf(kDefaultKey).c_str()));
+
+    ChangeKey(kLastKey);
+    Advance(25s);
+    ASSERT_EQ(item::kOsdpBaseKey[kPort].Get(), kLastKey);
+    second.connected = true;
+    Advance(15s);
+    EXPECT_EQ(second.key, kDefaultKey);
+    EXPECT_TRUE(CardOpensDoor(second));
+    EXPECT_EQ(StatusOf(2), 12);
+    EXPECT_FALSE(Logged(Format("OSDP RS485 %d reader %d missed the key change", kPort + 1, second.address)));
+
+    ChangeKey(kFinalKey);
+    Advance(25s);
+    EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+    EXPECT_EQ(second.key, ParseKey(kFinalKey));
+    EXPECT_TRUE(CardOpensDoor(second));
+}
+
 /// The exception that a refusal leaves belongs to the slot's reader: it goes when the slot is emptied, so that the old
 /// key opens nothing once the slot is filled again, or when the reader is given the port's key by hand. Either way the
 /// next change takes both readers.
