@@ -1029,7 +1029,7 @@ TEST_F(OsdpStation, AKeyChangeOnAPortWithNoReaderInTouchIsRefused) {
 namespace {
 
 /// What befalls the session of a reader that refused the last key change, at a step of the next change.
-enum class Upset { None, StationRestarts, ForgedNak, ReaderRestarts, CutOffUntilTheChangeEnds };
+enum class Upset { None, StationRestarts, ForgedNak, ReaderRestarts, CutOffUntilTheChangeEnds, KeySetsLost };
 /// Just before the change is asked for, just after, or once its KEYSET is on the wire and lost.
 enum class Step { BeforeTheAsk, AfterTheAsk, AtItsLostKeySet };
 
@@ -1040,8 +1040,8 @@ struct ExceptedCase {
 };
 
 std::string NameOf(const testing::TestParamInfo<ExceptedCase>& info) {
-    static constexpr const char* kUpsets[] = {"SessionUp", "StationRestarts", "ForgedNak", "ReaderRestarts",
-                                              "CutOffUntilTheChangeEnds"};
+    static constexpr const char* kUpsets[] = {"SessionUp",      "StationRestarts",          "ForgedNak",
+                                              "ReaderRestarts", "CutOffUntilTheChangeEnds", "KeySetsLost"};
     static constexpr const char* kSteps[] = {"BeforeTheAsk", "AfterTheAsk", "AtItsLostKeySet"};
     const ExceptedCase& each = info.param;
     return Format("%sRefuses%s%s", each.refuserFirst ? "First" : "Second", kUpsets[static_cast<int>(each.upset)],
@@ -1076,6 +1076,12 @@ protected:
             return refuser.PowerCycle();
         case Upset::CutOffUntilTheChangeEnds:
             refuser.connected = false;
+            // Before the ask it has fallen silent, and is never sent the key.
+            if (GetParam().step == Step::BeforeTheAsk)
+                Advance(20s);
+            return;
+        case Upset::KeySetsLost:
+            refuser.ignored = Code::KeySet;
             return;
         }
     }
@@ -1112,8 +1118,8 @@ private:
     bool m_forged = false;
 };
 
-constexpr Upset kUpsets[] = {Upset::None, Upset::StationRestarts, Upset::ForgedNak, Upset::ReaderRestarts,
-                             Upset::CutOffUntilTheChangeEnds};
+constexpr Upset kUpsets[] = {Upset::None,           Upset::StationRestarts,          Upset::ForgedNak,
+                             Upset::ReaderRestarts, Upset::CutOffUntilTheChangeEnds, Upset::KeySetsLost};
 
 std::vector<ExceptedCase> ExceptedCases() {
     std::vector<ExceptedCase> cases;
@@ -1136,8 +1142,8 @@ INSTANTIATE_TEST_SUITE_P(, OsdpExceptedReader, testing::ValuesIn(ExceptedCases()
 TEST_P(OsdpExceptedReader, TakesPartInTheNextChangeWhateverItsSession) {
     constexpr std::string_view kLastKey = "7172737475767778797a7b7c7d7e7f80";
     const ExceptedCase& params = GetParam();
-    const bool outlastsTheChange =
-        params.upset == Upset::CutOffUntilTheChangeEnds || params.upset == Upset::ReaderRestarts;
+    const bool outlastsTheChange = params.upset == Upset::CutOffUntilTheChangeEnds ||
+                                   params.upset == Upset::ReaderRestarts || params.upset == Upset::KeySetsLost;
     FakeReader& refuser = params.refuserFirst ? reader : second;
     ConnectSecond();
     Advance(10s);
@@ -1161,14 +1167,15 @@ TEST_P(OsdpExceptedReader, TakesPartInTheNextChangeWhateverItsSession) {
         return ExpectBothReadOn(kOtherKey);
 
     refuser.connected = true;
+    refuser.ignored.reset();
     Advance(15s);
     EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kOtherKey);
     EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(),
               Format("%s;%d=%s", ToUpper(kOtherKey).c_str(), refuser.address, HexOf(kDefaultKey).c_str()));
-    if (params.upset == Upset::CutOffUntilTheChangeEnds) {
-        EXPECT_TRUE(Logged(Format("OSDP RS485 %d reader %d was not sent the new key: it keeps its old one", kPort + 1,
-                                  refuser.address)));
-    }
+    const bool sent = params.step != Step::BeforeTheAsk || params.upset != Upset::CutOffUntilTheChangeEnds;
+    EXPECT_TRUE(Logged(
+        Format("OSDP RS485 %d reader %d %s: it keeps its old one", kPort + 1, refuser.address,
+               sent ? "was sent the new key, but has not been heard with it since" : "was not sent the new key")));
     EXPECT_EQ(refuser.key, kDefaultKey);
     EXPECT_EQ(StatusOf(&refuser == &reader ? 0 : 2), 12);
     EXPECT_TRUE(CardOpensDoor(refuser));
@@ -1199,6 +1206,44 @@ TEST_F(OsdpStation, AScanKeepsTheExceptionOfARefuserThatItFindsAgain) {
     reader.TakeCommands();
     Advance(5s);
     EXPECT_THAT(reader.TakeCommands(), AllOf(HasSubstr("POLL"), Not(HasSubstr("CHLNG"))));
+}
+
+/// A refuser is sent the next change's key under its own and falls silent, and the change is dropped as the other
+/// reader refuses it. The refuser may hold either key, and takes part in the change after, whatever its session.
+TEST_F(OsdpStation, ARefuserSentAKeyByADroppedChangeTakesPartInTheNext) {
+    constexpr std::string_view kLastKey = "a1a2a3a4a5a6a7a8a9aaabacadaeafb0";
+    constexpr std::string_view kFinalKey = "b1b2b3b4b5b6b7b8b9babbbcbdbebfc0";
+    ConnectSecond();
+    Advance(10s);
+    second.refused = Code::KeySet;
+    ChangeKey(kNewKey);
+    Advance(25s);
+    second.refused.reset();
+
+    reader.refused = Code::KeySet;
+    ChangeKey(kOtherKey);
+    second.connected = false;
+    Advance(40s);
+    reader.refused.reset();
+    ASSERT_TRUE(Logged("Set SCBK ERROR"));
+    ASSERT_EQ(item::kOsdpReaderKeys[kPort].Get(), Format("%s;%d=%s,%s", ToUpper(kNewKey).c_str(), second.address,
+                                                         ToUpper(kOtherKey).c_str(), HexOf(kDefaultKey).c_str()));
+
+    ChangeKey(kLastKey);
+    Advance(25s);
+    ASSERT_EQ(item::kOsdpBaseKey[kPort].Get(), kLastKey);
+    second.connected = true;
+    Advance(15s);
+    EXPECT_EQ(second.key, kDefaultKey);
+    EXPECT_TRUE(CardOpensDoor(second));
+    EXPECT_EQ(StatusOf(2), 12);
+    EXPECT_FALSE(Logged(Format("OSDP RS485 %d reader %d missed the key change", kPort + 1, second.address)));
+
+    ChangeKey(kFinalKey);
+    Advance(25s);
+    EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+    EXPECT_EQ(second.key, ParseKey(kFinalKey));
+    EXPECT_TRUE(CardOpensDoor(second));
 }
 
 /// The exception that a refusal leaves belongs to the slot's reader: it goes when the slot is emptied, so that the old

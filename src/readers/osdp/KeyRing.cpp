@@ -12,9 +12,10 @@
 
 // The entries are stored as "PORTKEY;ADDRESS=KEY,KEY;ADDRESS=KEY". They are void under any other port key. Two keys are
 // a reader that was sent the first under the second; the port's key alone a reader that is locked out; the key of the
-// running change alone a reader that acknowledged it; any other key alone a reader that is excepted. A running change
-// is stored as "NEWKEY;ADDRESS,ADDRESS;ADDRESS": the key as it was asked for, the readers that it waits for, and those
-// that refused it. Which of them were sent the key, and which took it, the entries tell.
+// running change alone a reader that acknowledged it. One whose last key is another is excepted, unless the running
+// change sent it the first. A running change is stored as "NEWKEY;ADDRESS,ADDRESS;ADDRESS": the key as it was asked
+// for, the readers that it waits for, and those that refused it. Which of them were sent the key, and which took it,
+// the entries tell.
 
 namespace osdp {
 namespace {
@@ -172,10 +173,11 @@ bool KeyRing::IsLockedOut(int address) const {
 }
 
 bool KeyRing::IsExcepted(int address) const {
+    // The key that it proved is the last one stored. Two keys are also one that a dropped change sent a key to.
     const std::vector<Key>& keys = StoredKeys(address);
-    if (keys.size() != 1 || keys.front() == m_keys.portKey)
+    if (keys.empty() || keys.back() == m_keys.portKey)
         return false;
-    // Not one that has acknowledged the key of the change that runs.
+    // Not one that has acknowledged the key of the change that runs, nor one that it has sent it to.
     return !m_keys.change || keys.front() != m_keys.change->key;
 }
 
@@ -373,12 +375,14 @@ void KeyRing::Commit(int address, Change change) {
     for (const int other : ConfiguredAddresses()) {
         if (change.installed.contains(other))
             continue;
-        // One that refused the key, or was never sent it, keeps the key that it proved as its exception. So does one
-        // that was sent the key under its exception, which lets the new key in too. Every other reader is let in with
-        // the new key alone.
+        // One that refused the key keeps the key that it proved as its exception, and an excepted one that was never
+        // sent it keeps what is stored for it. So does one that was sent the key under its exception, which lets the
+        // new key in too. Every other reader is let in with the new key alone.
         const std::vector<Key> keys = KeysOf(other);
-        if (change.refused.contains(other) || (!change.offered.contains(other) && IsExcepted(other)))
+        if (change.refused.contains(other))
             next.readerKeys[other] = {keys.front()};
+        else if (!change.offered.contains(other) && IsExcepted(other))
+            next.readerKeys[other] = StoredKeys(other);
         else if (change.offered.contains(other) && keys.size() > 1 && keys.back() != m_keys.portKey)
             next.readerKeys[other] = {keys.back()};
         else
@@ -409,7 +413,10 @@ void KeyRing::NameLeftOut(const Change& change) const {
         if (change.refused.contains(address)) {
             ReportKeptKey(m_port, slot, address, "refused the new key");
         } else if (IsExcepted(address)) {
-            ReportKeptKey(m_port, slot, address, "was not sent the new key");
+            ReportKeptKey(m_port, slot, address,
+                          change.offered.contains(address)
+                              ? "was sent the new key, but has not been heard with it since"
+                              : "was not sent the new key");
         } else if (change.offered.contains(address) && !change.provedOldKey.contains(address)) {
             kt_log_err("%s-%s-%d: OSDP RS485 %d reader %d was sent the new key, but has not been heard with it since",
                        KT_HERE, m_port + 1, address);

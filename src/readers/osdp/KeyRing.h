@@ -23,9 +23,9 @@ namespace osdp {
 ///   in this change: whoever holds that key may not be the reader that was sent the new one. An excepted reader that
 ///   proves its own key is sent the new key again, as its key is let in at its address anyway;
 /// - acknowledged: it holds the new key of the change that runs;
-/// - excepted: it refused a change, and keeps the key that it proved, at its own address alone. The port's key is let
-///   in there too. The exception belongs to the slot's reader: it goes when the slot is emptied, or when the reader
-///   proves the port's key or takes a new one;
+/// - excepted: it refused a change, and keeps the key that it proved, at its own address alone, with the key that a
+///   dropped change sent it under that one, if any. The port's key is let in there too. The exception belongs to the
+///   slot's reader: it goes when the slot is emptied, or when the reader proves the port's key or takes a new one;
 /// - locked out: it missed a change, and is let in only once it proves the port's key.
 ///
 /// A change is kept on the disk too, from the moment it is asked for, and goes on after a restart. Only one runs at a
@@ -50,7 +50,7 @@ public:
     bool Accepts(int address, const Key& key) const;
     /// Whether the reader is locked out: it missed a change, and has not proven the port's key since.
     bool IsLockedOut(int address) const;
-    /// Whether the reader is excepted: it refused a change, and runs on another key than the port's.
+    /// Whether the reader is excepted: it refused a change, and proved another key than the port's.
     bool IsExcepted(int address) const;
     /// A handshake has shown which key the reader holds.
     void OnProven(int address, const Key& key);
