@@ -1,5 +1,7 @@
 #include "callfeatures/ScreenHandler.h"
 
+#include <algorithm>
+
 #include "callfeatures/ACD.h"
 #include "callfeatures/Conference.h"
 #include "callfeatures/Dial.h"
@@ -12,6 +14,7 @@
 #include "calls/CallControl.h"
 #include "calls/CallLogic.h"
 #include "common/DialogIds.h"
+#include "common/KeyCodes.h"
 #include "platform/util/Log.h"
 #include "ui/UIManage.h"
 
@@ -71,6 +74,11 @@ void ShowTheCallsThatThereAre() {
 }
 
 }  // namespace
+
+bool EndsCalls(uint32_t key) {
+    constexpr KeyCode kKeys[] = {KEY_CODE_HOOK, KEY_CODE_CANCEL, KEY_CODE_FUNC_4, KEY_CODE_HANDFREE};
+    return std::ranges::count(kKeys, key) > 0;
+}
 
 bool HoldsClaims(const CallClaims& claims, uint32_t key, uint32_t screen) {
     for (const ClaimedCall& claim : claims) {

@@ -43,6 +43,10 @@ struct ClaimedCall {
 };
 using CallClaims = std::vector<ClaimedCall>;
 
+/// The keys that end calls: the handset put down, cancel, soft key 4 and hands-free. They take the screen's call in any
+/// state but ringing in, for a call that was answered, held or resumed since its screen was drawn is still to be ended.
+bool EndsCalls(uint32_t key);
+
 /// True when call logic has every claimed call, each in one of its states. Otherwise the key is reported with the call
 /// that fails, and the screens turn to the calls that there are.
 bool HoldsClaims(const CallClaims& claims, uint32_t key, uint32_t screen);

@@ -106,7 +106,7 @@ void CSending::OnRequestMode() {
 CallClaims CSending::ClaimsOf(uint32_t msg, uint32_t key, const TALKING_DLG_DATA_T& screen) const {
     if (msg != MSG_CTRL_DIALOG_KEY_DOWN)
         return {};
-    if (key == KEY_CODE_HOOK)
+    if (EndsCalls(key))
         return {{screen.nCallID, kAnyButRingingIn}};
     CallClaims claims{{screen.nCallID, kGoingOut}};
     if (HasWaitingCall(screen) && (key == KEY_CODE_FUNC_1 || key == KEY_CODE_FUNC_2))

@@ -118,8 +118,8 @@ int OnKey(uint32_t key, const TALKING_DLG_DATA_T& screen, int account) {
 CallClaims CTalking::ClaimsOf(uint32_t msg, uint32_t key, const TALKING_DLG_DATA_T& screen) const {
     if (msg != MSG_CTRL_DIALOG_KEY_DOWN)
         return {};
-    // The handset ends the call however far it has come, and hands over no call that is not there any more.
-    if (key == KEY_CODE_HOOK)
+    // A key that ends the call ends it however far it has come, and hands over no call that is not there any more.
+    if (EndsCalls(key))
         return {{screen.nCallID, kAnyButRingingIn}};
     CallClaims claims{{screen.nCallID, kWithVoice}};
     if (HasWaitingCall(screen) && (key == KEY_CODE_FUNC_2 || key == KEY_CODE_FUNC_3))

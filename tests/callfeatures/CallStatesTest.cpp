@@ -540,6 +540,59 @@ TEST_F(CallStates, NoKeyTakesAWaitingCallThatRingsNoMore) {
     }
 }
 
+// A key that ends calls ends them though the call has moved on since its screen was drawn: answered while its outgoing
+// screen still rang, held or resumed elsewhere.
+TEST_F(CallStates, TheKeysThatEndACallEndItWhateverItHasComeTo) {
+    const std::tuple<DialogId, const char*, uint32_t, int> cases[] = {
+        {DLG_ID_SENDING, "t", KEY_CODE_CANCEL, kVoiceModeHandset},
+        {DLG_ID_SENDING, "t", KEY_CODE_FUNC_4, kVoiceModeHandset},
+        {DLG_ID_SENDING, "t", KEY_CODE_HANDFREE, kVoiceModeHandsFree},
+        {DLG_ID_SENDING, "t", KEY_CODE_HOOK, kVoiceModeHandset},
+        {DLG_ID_TALKING, "h", KEY_CODE_CANCEL, kVoiceModeHandset},
+        {DLG_ID_TALKING, "b", KEY_CODE_FUNC_4, kVoiceModeHandset},
+        {DLG_ID_HOLD, "t", KEY_CODE_CANCEL, kVoiceModeHandset},
+        {DLG_ID_HOLD, "t", KEY_CODE_FUNC_4, kVoiceModeHandset},
+    };
+    for (const auto& [screen, calls, key, voiceMode] : cases) {
+        SCOPED_TRACE(Format("screen %d, calls %s, key %u", screen, calls, key));
+        Given(calls, voiceMode);
+        PressOn(screen, key);
+        EXPECT_EQ(Calls(), "-");
+    }
+}
+
+// A dial that was to consult on a call, or to transfer it, places nothing once that call has ended, by no key that
+// dials; and a dial made without the screen hands over no call that has gone.
+TEST_F(CallStates, ADialForACallThatHasEndedPlacesNothing) {
+    const std::tuple<CallScreenMode, uint32_t, uint32_t, const char*> cases[] = {
+        {kModeNormal, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_OK, "205"},
+        {kModeNormal, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_REDIAL, "205"},
+        {kModeNormal, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_FUNC_1, "205"},
+        {kModeNormal, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_POUND, "205#"},
+        {kModeNormal, MSG_CTRL_DIALOG_KEY_UP, KEY_CODE_HOOK, "205"},
+        {kModeDialTransfer, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_FUNC_1, "205"},
+        {kModeDialTransfer, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_TRANSFER, "205"},
+    };
+    for (const auto& [mode, edge, key, number] : cases) {
+        SCOPED_TRACE(Format("mode %d, key %u", mode, key));
+        Given("-t");
+        Logic().ResetCallByID(1);
+        OpenScreen(DLG_ID_DIAL);
+        DIAL_DATA dial{.nDialMode = mode, .nCallID = 1};
+        CopyText(dial.szDialNum, number);
+        Post(edge, key, DLG_ID_DIAL, dial);
+        EXPECT_EQ(Requests(), "");
+        EXPECT_EQ(Calls(), "-t");
+    }
+
+    Given("-");
+    Logic().ResetCallByID(1);
+    DIAL_DATA hotLine{.nCallID = 1};
+    CopyText(hotLine.szDialNum, "205");
+    Receive(MSG_CTRL_DIAL_NOW, 0, DLG_ID_DIAL, hotLine);
+    EXPECT_EQ(Call(sip.LastPlaced()).transfer_cid, 0);
+}
+
 // The handset put down on a consultation call whose other party has hung up ends it, rather than hand that party
 // over; a held conference that lost a party resumes no call outside it.
 TEST_F(CallStates, ACallThatLeftEndsWhatItWasPartOf) {
