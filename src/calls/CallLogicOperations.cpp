@@ -78,7 +78,7 @@ int CCallLogic::ConnVoiceMail(int line) {
         GetUIManage()->OpenVoiceMsgSetting(line);
         return 0;
     }
-    const int callId = GetRandomCallID();
+    const int callId = NewCallId();
     MakeCall({.callId = callId, .account = line, .number = number, .displayName = number});
     SetVoiceMode(kVoiceModeByHook);
     GetUIManage()->OpenSend(callId);
