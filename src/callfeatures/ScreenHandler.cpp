@@ -63,6 +63,11 @@ bool IsIn(const CALL_DATA& call, CallStates states) {
     return statuses == 0 || (isKnown && (statuses & (1u << call.status)) != 0);
 }
 
+bool EndsCalls(uint32_t key) {
+    constexpr KeyCode kKeys[] = {KEY_CODE_HOOK, KEY_CODE_CANCEL, KEY_CODE_FUNC_4, KEY_CODE_HANDFREE};
+    return std::ranges::count(kKeys, key) > 0;
+}
+
 /// What the screens show once a key has found its calls other than it took them to be.
 void ShowTheCallsThatThereAre() {
     if (GetCallLogicInstance()->GetCallCount() > 0) {
@@ -75,9 +80,10 @@ void ShowTheCallsThatThereAre() {
 
 }  // namespace
 
-bool EndsCalls(uint32_t key) {
-    constexpr KeyCode kKeys[] = {KEY_CODE_HOOK, KEY_CODE_CANCEL, KEY_CODE_FUNC_4, KEY_CODE_HANDFREE};
-    return std::ranges::count(kKeys, key) > 0;
+CallClaims ClaimsOfOneCall(uint32_t key, int callId, CallStates states, int waitingCallId) {
+    if (waitingCallId != 0)
+        return {{callId, kAnyButRingingIn}, {waitingCallId, kRingingIn}};
+    return {{callId, EndsCalls(key) ? kAnyButRingingIn : states}};
 }
 
 bool HoldsClaims(const CallClaims& claims, uint32_t key, uint32_t screen) {

@@ -43,9 +43,11 @@ struct ClaimedCall {
 };
 using CallClaims = std::vector<ClaimedCall>;
 
-/// The keys that end calls: the handset put down, cancel, soft key 4 and hands-free. They take the screen's call in any
-/// state but ringing in, for a call that was answered, held or resumed since its screen was drawn is still to be ended.
-bool EndsCalls(uint32_t key);
+/// What a key of a screen that shows one call claims: that call in `states`. A key that ends calls (the handset put
+/// down, cancel, soft key 4, hands-free) takes the call in any state but ringing in, for a call that was answered, held
+/// or resumed since its screen was drawn is still to be ended; so does a key that answers or refuses `waitingCallId`,
+/// the call that waits, which must still ring in. `waitingCallId` is 0 for any other key.
+CallClaims ClaimsOfOneCall(uint32_t key, int callId, CallStates states, int waitingCallId);
 
 /// True when call logic has every claimed call, each in one of its states. Otherwise the key is reported with the call
 /// that fails, and the screens turn to the calls that there are.

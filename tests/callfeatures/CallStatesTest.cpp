@@ -540,25 +540,37 @@ TEST_F(CallStates, NoKeyTakesAWaitingCallThatRingsNoMore) {
     }
 }
 
-// A key that ends calls ends them though the call has moved on since its screen was drawn: answered while its outgoing
-// screen still rang, held or resumed elsewhere.
-TEST_F(CallStates, TheKeysThatEndACallEndItWhateverItHasComeTo) {
-    const std::tuple<DialogId, const char*, uint32_t, int> cases[] = {
-        {DLG_ID_SENDING, "t", KEY_CODE_CANCEL, kVoiceModeHandset},
-        {DLG_ID_SENDING, "t", KEY_CODE_FUNC_4, kVoiceModeHandset},
-        {DLG_ID_SENDING, "t", KEY_CODE_HANDFREE, kVoiceModeHandsFree},
-        {DLG_ID_SENDING, "t", KEY_CODE_HOOK, kVoiceModeHandset},
-        {DLG_ID_TALKING, "h", KEY_CODE_CANCEL, kVoiceModeHandset},
-        {DLG_ID_TALKING, "b", KEY_CODE_FUNC_4, kVoiceModeHandset},
-        {DLG_ID_HOLD, "t", KEY_CODE_CANCEL, kVoiceModeHandset},
-        {DLG_ID_HOLD, "t", KEY_CODE_FUNC_4, kVoiceModeHandset},
-    };
-    for (const auto& [screen, calls, key, voiceMode] : cases) {
-        SCOPED_TRACE(Format("screen %d, calls %s, key %u", screen, calls, key));
-        Given(calls, voiceMode);
-        PressOn(screen, key);
-        EXPECT_EQ(Calls(), "-");
-    }
+// A key that ends calls ends them, and one that answers or refuses the call that waits takes that call, though the
+// screen's own call has moved on since its screen was drawn: answered while its outgoing screen still rang, held or
+// resumed elsewhere.
+TEST_F(CallStates, KeysThatEndCallsOrTurnToTheWaitingOneTakeTheCallAsItIsNow) {
+    Check(DLG_ID_SENDING, {
+                              {"t", kModeNormal, KEY_CODE_CANCEL, "end 1", "-"},
+                              {"t", kModeNormal, KEY_CODE_FUNC_4, "end 1", "-"},
+                              {"t", kModeNormal, KEY_CODE_HANDFREE, "end 1", "-", kVoiceModeHandsFree},
+                              {"t", kModeNormal, KEY_CODE_HOOK, "end 1", "-"},
+                              {"tr", kModeCallWaiting, KEY_CODE_FUNC_1, "hold 1, answer 2", "ht"},
+                              {"tr", kModeCallWaiting, KEY_CODE_FUNC_2, "end 2", "t-"},
+                          });
+    Check(DLG_ID_TALKING, {
+                              {"h", kModeNormal, KEY_CODE_CANCEL, "end 1", "-"},
+                              {"b", kModeNormal, KEY_CODE_FUNC_4, "end 1", "-"},
+                              {"hr", kModeCallWaiting, KEY_CODE_FUNC_2, "answer 2", "ht"},
+                              {"hr", kModeCallWaiting, KEY_CODE_FUNC_3, "end 2", "h-"},
+                          });
+    Check(DLG_ID_HOLD, {
+                           {"t", kModeNormal, KEY_CODE_CANCEL, "end 1", "-"},
+                           {"t", kModeNormal, KEY_CODE_FUNC_4, "end 1", "-"},
+                           {"tr", kModeCallWaiting, KEY_CODE_FUNC_2, "hold 1, answer 2", "ht"},
+                           {"tr", kModeCallWaiting, KEY_CODE_FUNC_3, "end 2", "t-"},
+                       });
+
+    // Nor does the call that it was to transfer, having gone, keep it from ending.
+    Given("th");
+    Logic().HangUp(2);
+    RestartTimeline();
+    Press(KEY_CODE_CANCEL, DLG_ID_TALKING, TALKING_DLG_DATA_T{0, 1, 0, 2, kModeConsulting, kVoiceModeHandset});
+    EXPECT_EQ(Requests(), "end 1");
 }
 
 // A dial that was to consult on a call, or to transfer it, places nothing once that call has ended, by no key that
