@@ -96,7 +96,9 @@ protected:
             else
                 Post(edge, key, screen, context);
         };
-        if (screen == DLG_ID_RECEIVING)
+        if (screen == DLG_ID_DIAL)
+            post(DialFor(1, mode));
+        else if (screen == DLG_ID_RECEIVING)
             post(INCOMING_DLG_DATA_T{.nCallID = 1, .nDisplayMode = mode});
         else if (screen == DLG_ID_HOLD)
             post(HOLD_DLG_DATA_T{0, 1, 2, mode});
@@ -109,6 +111,13 @@ protected:
     void GivenConference(std::string_view calls) {
         Given(calls);
         Call(1).conf_id = Call(2).conf_id = 9;
+    }
+
+    /// A number typed to consult on a call, or to transfer it.
+    static DIAL_DATA DialFor(int callId, CallScreenMode mode) {
+        DIAL_DATA dial{.nDialMode = mode, .nCallID = callId};
+        CopyText(dial.szDialNum, "205");
+        return dial;
     }
 
     void Type(std::string_view number, uint32_t key, DIAL_DATA dial = {}) {
@@ -447,6 +456,8 @@ TEST_F(CallStates, NoKeyActsOnACallThatIsGoneOrNotAsItsScreenShows) {
     };
     const Situation situations[] = {
         // Calls that have ended, beside others that go on.
+        {DLG_ID_DIAL, "-h", kModeNormal},
+        {DLG_ID_DIAL, "-h", kModeDialTransfer},
         {DLG_ID_RECEIVING, "-t", kModeNormal},
         {DLG_ID_RECEIVING, "-d", kModeNormal},
         {DLG_ID_RECEIVING, "-h", kModeRecall},
@@ -464,6 +475,8 @@ TEST_F(CallStates, NoKeyActsOnACallThatIsGoneOrNotAsItsScreenShows) {
         {DLG_ID_CONFERENCE, "--h", kModeConferenceHeld},
         {DLG_ID_CONFERENCE, "--r", kModeCallWaiting},
         // Calls in another state than their screen shows.
+        {DLG_ID_DIAL, "r", kModeNormal},
+        {DLG_ID_DIAL, "r", kModeDialTransfer},
         {DLG_ID_RECEIVING, "t", kModeNormal},
         {DLG_ID_RECEIVING, "h", kModeRecall},
         {DLG_ID_RECEIVING, "dh", kModeNormal},
