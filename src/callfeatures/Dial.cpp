@@ -178,6 +178,8 @@ int MoveToLine(const DIAL_DATA& dial, int line, int key) {
 bool MayDial(uint32_t msg, uint32_t key) {
     if (msg == MSG_CTRL_DIALOG_KEY_UP)
         return key == KEY_CODE_HOOK;
+    if (msg != MSG_CTRL_DIALOG_KEY_DOWN)
+        return false;
     constexpr KeyCode kKeys[] = {KEY_CODE_OK,       KEY_CODE_REDIAL, KEY_CODE_FUNC_1, KEY_CODE_TRANSFER,
                                  KEY_CODE_HANDFREE, KEY_CODE_POUND,  KEY_CODE_STAR};
     return std::ranges::count(kKeys, key) > 0;

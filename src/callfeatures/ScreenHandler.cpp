@@ -86,16 +86,16 @@ CallClaims ClaimsOfOneCall(uint32_t key, int callId, CallStates states, int wait
     return {{callId, EndsCalls(key) ? kAnyButRingingIn : states}};
 }
 
-bool HoldsClaims(const CallClaims& claims, uint32_t key, uint32_t screen) {
+bool HoldsClaims(const CallClaims& claims, uint32_t msg, uint32_t wParam, uint32_t screen) {
     for (const ClaimedCall& claim : claims) {
         const CALL_DATA* call = GetCallLogicInstance()->GetCallDataByID(claim.callId);
         if (call ? IsIn(*call, claim.states) : claim.mayHaveEnded)
             continue;
         if (!call)
-            kt_log_err("key %u of screen %u: no call with id %d", key, screen, claim.callId);
+            kt_log_err("message 0x%x %u of screen %u: no call with id %d", msg, wParam, screen, claim.callId);
         else
-            kt_log_err("key %u of screen %u: call %d is in state %d%s, not as the key takes it", key, screen,
-                       claim.callId, call->status, call->IsInConference() ? " in a conference" : "");
+            kt_log_err("message 0x%x %u of screen %u: call %d is in state %d%s, not as it takes it", msg, wParam,
+                       screen, claim.callId, call->status, call->IsInConference() ? " in a conference" : "");
         ShowTheCallsThatThereAre();
         return false;
     }

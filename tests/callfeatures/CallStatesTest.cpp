@@ -511,6 +511,30 @@ TEST_F(CallStates, NoKeyActsOnACallThatIsGoneOrNotAsItsScreenShows) {
     }
 }
 
+// The silence and the ring that an incoming-call screen asks for once its call was answered, or has ended, neither ring
+// nor move the voice of the call that talks.
+TEST_F(CallStates, AnIncomingScreenThatOutlivedItsRingLeavesTheCallThatTalksAlone) {
+    for (const std::string calls : {"t", "-t"}) {
+        // Silence would take the voice to the handset, the ring to the loudspeaker.
+        for (const auto& [request, voiceMode] :
+             {std::pair{MSG_CTRL_SILENCE, kVoiceModeHandsFree}, {MSG_CTRL_USE_REMOTE_RINGTONE, kVoiceModeHandset}}) {
+            SCOPED_TRACE(Format("calls %s, request 0x%x", calls.c_str(), request));
+            Given(calls, voiceMode);
+            if (calls.starts_with('-')) {
+                Logic().ResetCallByID(1);
+                RestartTimeline();
+            }
+            Post(request, 0, DLG_ID_RECEIVING, INCOMING_DLG_DATA_T{.nCallID = 1});
+            EXPECT_EQ(Logic().GetVoiceMode(), voiceMode);
+            EXPECT_THAT(AudioCalls(), Not(Contains(testing::StartsWith("ring_on"))));
+        }
+    }
+
+    Given("r", kVoiceModeHandset);
+    Post(MSG_CTRL_USE_REMOTE_RINGTONE, 0, DLG_ID_RECEIVING, INCOMING_DLG_DATA_T{.nCallID = 1});
+    EXPECT_EQ(Logic().GetVoiceMode(), kVoiceModeHandsFree) << "a call that rings";
+}
+
 // A SIP process may report a status that no call has: no key takes such a call for one that its screen shows.
 TEST_F(CallStates, ACallInAStatusThatNoScreenShowsTakesNoKey) {
     for (const DialogId screen : {DLG_ID_SENDING, DLG_ID_RECEIVING, DLG_ID_TALKING, DLG_ID_HOLD, DLG_ID_CONFERENCE}) {
