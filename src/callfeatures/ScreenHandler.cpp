@@ -68,7 +68,7 @@ bool EndsCalls(uint32_t key) {
     return std::ranges::count(kKeys, key) > 0;
 }
 
-/// What the screens show once a key has found its calls other than it took them to be.
+/// What the screens show once a key or a request has found its calls other than it took them to be.
 void ShowTheCallsThatThereAre() {
     if (GetCallLogicInstance()->GetCallCount() > 0) {
         GetCallControl()->ActiveFirstCall(0);
