@@ -122,7 +122,7 @@ int CBLFControl::OnCtrlMessage(uint32_t msg, uint32_t /*wParam*/, uint32_t /*lPa
     if (hasCode || TextOf(call->szListenRemoteUserName).empty())
         BLFDialOut(call->nAccount, call->szListenLocalUserName, code.c_str(), keyCode, kCallFlagListed);
     else
-        calls.PostBLFPickUpMsg(call->nAccount, calls.GetRandomCallID(), *call);
+        calls.PostBLFPickUpMsg(call->nAccount, calls.NewCallId(), *call);
     kt_log_debug("MSG_CTRL_BLF_PICKUP_DIAL pszCode=%s nKey=%d szListenLocalUserName=%s szListenRemoteUserName=%s",
                  code.c_str(), keyCode, call->szListenLocalUserName, call->szListenRemoteUserName);
     return 0;

@@ -174,6 +174,17 @@ int MoveToLine(const DIAL_DATA& dial, int line, int key) {
     return 0;
 }
 
+/// The keys that may dial the number or transfer to it: they act for the record's call, when it names one.
+bool MayDial(uint32_t msg, uint32_t key) {
+    if (msg == MSG_CTRL_DIALOG_KEY_UP)
+        return key == KEY_CODE_HOOK;
+    if (msg != MSG_CTRL_DIALOG_KEY_DOWN)
+        return false;
+    constexpr KeyCode kKeys[] = {KEY_CODE_OK,       KEY_CODE_REDIAL, KEY_CODE_FUNC_1, KEY_CODE_TRANSFER,
+                                 KEY_CODE_HANDFREE, KEY_CODE_POUND,  KEY_CODE_STAR};
+    return std::ranges::count(kKeys, key) > 0;
+}
+
 bool EndsLineChoice(uint32_t key) {
     constexpr KeyCode kKeys[] = {KEY_CODE_OK,   KEY_CODE_CANCEL, KEY_CODE_HANDFREE, KEY_CODE_HOOK,
                                  KEY_CODE_HOME, KEY_CODE_FUNC_1, KEY_CODE_FUNC_4};
@@ -198,6 +209,12 @@ int ChooseCustomServer(std::string_view code) {
 }
 
 }  // namespace
+
+CallClaims CDial::ClaimsOf(uint32_t msg, uint32_t key, const DIAL_DATA& dial) const {
+    if (dial.nCallID == 0 || !MayDial(msg, key))
+        return {};
+    return {{dial.nCallID, kAnyButRingingIn}};
+}
 
 int CDial::OnRequest(uint32_t msg, uint32_t /*wParam*/, const DIAL_DATA* dial) {
     if (msg == MSG_CTRL_DIAL_OUT && !dial)

@@ -20,6 +20,7 @@ public:
     static int CheckAutopNow(std::string_view number);
 
 private:
+    CallClaims ClaimsOf(uint32_t msg, uint32_t key, const DIAL_DATA& dial) const override;
     int OnRequest(uint32_t msg, uint32_t wParam, const DIAL_DATA* dial) override;
 };
 

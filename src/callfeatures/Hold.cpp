@@ -128,12 +128,8 @@ int OnKey(uint32_t key, const HOLD_DLG_DATA_T& screen, const CALL_DATA& call) {
 CallClaims CHold::ClaimsOf(uint32_t msg, uint32_t key, const HOLD_DLG_DATA_T& screen) const {
     if (msg != MSG_CTRL_DIALOG_KEY_DOWN)
         return {};
-    if (key == KEY_CODE_HOOK)
-        return {{screen.nCallID, kAnyButRingingIn}};
-    CallClaims claims{{screen.nCallID, kOnHold}};
-    if (HasWaitingCall(screen) && (key == KEY_CODE_FUNC_2 || key == KEY_CODE_FUNC_3))
-        claims.push_back({screen.nIncomingCallID, kRingingIn});
-    return claims;
+    const bool isOnWaitingCall = HasWaitingCall(screen) && (key == KEY_CODE_FUNC_2 || key == KEY_CODE_FUNC_3);
+    return ClaimsOfOneCall(key, screen.nCallID, kOnHold, isOnWaitingCall ? screen.nIncomingCallID : 0);
 }
 
 int CHold::OnKeyDown(uint32_t key, const HOLD_DLG_DATA_T* screen) {

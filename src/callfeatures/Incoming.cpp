@@ -1,5 +1,7 @@
 #include "callfeatures/Incoming.h"
 
+#include <algorithm>
+
 #include "callfeatures/CallSteps.h"
 #include "calls/CallControl.h"
 #include "calls/CallLogic.h"
@@ -117,8 +119,13 @@ int CIncoming::OnRequest(uint32_t msg, uint32_t wParam, const INCOMING_DLG_DATA_
     return 0;
 }
 
-/// Both the press and the release of a key, the handset's lifting among them, act on the call that rings.
-CallClaims CIncoming::ClaimsOf(uint32_t /*msg*/, uint32_t /*key*/, const INCOMING_DLG_DATA_T& screen) const {
+/// Both the press and the release of a key, the handset's lifting among them, act on the call that rings; so do the
+/// silence and the ring that the screen asks for, which would otherwise change the voice of a call that talks.
+CallClaims CIncoming::ClaimsOf(uint32_t msg, uint32_t /*key*/, const INCOMING_DLG_DATA_T& screen) const {
+    constexpr uint32_t kMessages[] = {MSG_CTRL_DIALOG_KEY_DOWN, MSG_CTRL_DIALOG_KEY_UP, MSG_CTRL_SILENCE,
+                                      MSG_CTRL_USE_REMOTE_RINGTONE};
+    if (std::ranges::count(kMessages, msg) == 0)
+        return {};
     return {{screen.nCallID, kRingingIn}};
 }
 

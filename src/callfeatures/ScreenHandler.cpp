@@ -1,5 +1,7 @@
 #include "callfeatures/ScreenHandler.h"
 
+#include <algorithm>
+
 #include "callfeatures/ACD.h"
 #include "callfeatures/Conference.h"
 #include "callfeatures/Dial.h"
@@ -12,6 +14,7 @@
 #include "calls/CallControl.h"
 #include "calls/CallLogic.h"
 #include "common/DialogIds.h"
+#include "common/KeyCodes.h"
 #include "platform/util/Log.h"
 #include "ui/UIManage.h"
 
@@ -60,7 +63,12 @@ bool IsIn(const CALL_DATA& call, CallStates states) {
     return statuses == 0 || (isKnown && (statuses & (1u << call.status)) != 0);
 }
 
-/// What the screens show once a key has found its calls other than it took them to be.
+bool EndsCalls(uint32_t key) {
+    constexpr KeyCode kKeys[] = {KEY_CODE_HOOK, KEY_CODE_CANCEL, KEY_CODE_FUNC_4, KEY_CODE_HANDFREE};
+    return std::ranges::count(kKeys, key) > 0;
+}
+
+/// What the screens show once a key or a request has found its calls other than it took them to be.
 void ShowTheCallsThatThereAre() {
     if (GetCallLogicInstance()->GetCallCount() > 0) {
         GetCallControl()->ActiveFirstCall(0);
@@ -72,16 +80,22 @@ void ShowTheCallsThatThereAre() {
 
 }  // namespace
 
-bool HoldsClaims(const CallClaims& claims, uint32_t key, uint32_t screen) {
+CallClaims ClaimsOfOneCall(uint32_t key, int callId, CallStates states, int waitingCallId) {
+    if (waitingCallId != 0)
+        return {{callId, kAnyButRingingIn}, {waitingCallId, kRingingIn}};
+    return {{callId, EndsCalls(key) ? kAnyButRingingIn : states}};
+}
+
+bool HoldsClaims(const CallClaims& claims, uint32_t msg, uint32_t wParam, uint32_t screen) {
     for (const ClaimedCall& claim : claims) {
         const CALL_DATA* call = GetCallLogicInstance()->GetCallDataByID(claim.callId);
         if (call ? IsIn(*call, claim.states) : claim.mayHaveEnded)
             continue;
         if (!call)
-            kt_log_err("key %u of screen %u: no call with id %d", key, screen, claim.callId);
+            kt_log_err("message 0x%x %u of screen %u: no call with id %d", msg, wParam, screen, claim.callId);
         else
-            kt_log_err("key %u of screen %u: call %d is in state %d%s, not as the key takes it", key, screen,
-                       claim.callId, call->status, call->IsInConference() ? " in a conference" : "");
+            kt_log_err("message 0x%x %u of screen %u: call %d is in state %d%s, not as it takes it", msg, wParam,
+                       screen, claim.callId, call->status, call->IsInConference() ? " in a conference" : "");
         ShowTheCallsThatThereAre();
         return false;
     }

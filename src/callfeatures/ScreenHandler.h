@@ -43,17 +43,23 @@ struct ClaimedCall {
 };
 using CallClaims = std::vector<ClaimedCall>;
 
-/// True when call logic has every claimed call, each in one of its states. Otherwise the key is reported with the call
-/// that fails, and the screens turn to the calls that there are.
-bool HoldsClaims(const CallClaims& claims, uint32_t key, uint32_t screen);
+/// What a key of a screen that shows one call claims: that call in `states`. A key that ends calls (the handset put
+/// down, cancel, soft key 4, hands-free) takes the call in any state but ringing in, for a call that was answered, held
+/// or resumed since its screen was drawn is still to be ended; so does a key that answers or refuses `waitingCallId`,
+/// the call that waits, which must still ring in. `waitingCallId` is 0 for any other key.
+CallClaims ClaimsOfOneCall(uint32_t key, int callId, CallStates states, int waitingCallId);
+
+/// True when call logic has every claimed call, each in one of its states. Otherwise the message is reported with the
+/// call that fails, and the screens turn to the calls that there are.
+bool HoldsClaims(const CallClaims& claims, uint32_t msg, uint32_t wParam, uint32_t screen);
 
 /// The logic behind one screen. A screen decides nothing itself: it posts each key with its `Context`. Handlers keep no
 /// state and belong to the loop thread. Their operations return 0 or -1 unless they say otherwise.
 ///
 /// A handler works on a copy of the context, which stays as it was at the key press while the screen is refreshed or
-/// replaced. It gets null when the message had no data, or too little. A key acts only once the calls that it claims
-/// are there, as it takes them to be: a key of a screen that outlived its call, or that shows a call as it was, does
-/// nothing but refresh the screens.
+/// replaced. It gets null when the message had no data, or too little. A key, or a request, acts only once the calls
+/// that it claims are there, as it takes them to be: one from a screen that outlived its call, or that shows a call as
+/// it was, does nothing but refresh the screens.
 template <class Handler, PlainRecord Context>
 class ScreenHandler : public Singleton<Handler> {
 public:
@@ -62,8 +68,7 @@ public:
     int OnCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len) {
         const auto copy = WholeRecord<Context>(data, len);
         const Context* context = copy ? &*copy : nullptr;
-        const bool isKey = msg == MSG_CTRL_DIALOG_KEY_DOWN || msg == MSG_CTRL_DIALOG_KEY_UP;
-        if (isKey && context && !HoldsClaims(ClaimsOf(msg, wParam, *context), wParam, lParam))
+        if (context && !HoldsClaims(ClaimsOf(msg, wParam, *context), msg, wParam, lParam))
             return -1;
         if (msg == MSG_CTRL_DIALOG_KEY_DOWN)
             OnKeyDown(wParam, context);
@@ -78,8 +83,8 @@ public:
     virtual int OnKeyDown(uint32_t key, const Context* context) = 0;
     virtual int OnKeyUp(uint32_t /*key*/, const Context* /*context*/) { return 0; }
 
-    /// The calls of the context that the key acts on, and the states that it takes them to be in. `msg` tells the key's
-    /// press from its release.
+    /// The calls of the context that the message acts on, and the states that it takes them to be in. `msg` is the
+    /// key's press or release, and `key` its code; or `msg` is a request of the screen, and `key` its wParam.
     virtual CallClaims ClaimsOf(uint32_t /*msg*/, uint32_t /*key*/, const Context& /*context*/) const { return {}; }
 
 private:

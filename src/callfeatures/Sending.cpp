@@ -106,12 +106,8 @@ void CSending::OnRequestMode() {
 CallClaims CSending::ClaimsOf(uint32_t msg, uint32_t key, const TALKING_DLG_DATA_T& screen) const {
     if (msg != MSG_CTRL_DIALOG_KEY_DOWN)
         return {};
-    if (key == KEY_CODE_HOOK)
-        return {{screen.nCallID, kAnyButRingingIn}};
-    CallClaims claims{{screen.nCallID, kGoingOut}};
-    if (HasWaitingCall(screen) && (key == KEY_CODE_FUNC_1 || key == KEY_CODE_FUNC_2))
-        claims.push_back({screen.nIncomingCallID, kRingingIn});
-    return claims;
+    const bool isOnWaitingCall = HasWaitingCall(screen) && (key == KEY_CODE_FUNC_1 || key == KEY_CODE_FUNC_2);
+    return ClaimsOfOneCall(key, screen.nCallID, kGoingOut, isOnWaitingCall ? screen.nIncomingCallID : 0);
 }
 
 int CSending::OnKeyDown(uint32_t key, const TALKING_DLG_DATA_T* screen) {

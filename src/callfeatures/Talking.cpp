@@ -118,13 +118,10 @@ int OnKey(uint32_t key, const TALKING_DLG_DATA_T& screen, int account) {
 CallClaims CTalking::ClaimsOf(uint32_t msg, uint32_t key, const TALKING_DLG_DATA_T& screen) const {
     if (msg != MSG_CTRL_DIALOG_KEY_DOWN)
         return {};
-    // The handset ends the call however far it has come, and hands over no call that is not there any more.
-    if (key == KEY_CODE_HOOK)
-        return {{screen.nCallID, kAnyButRingingIn}};
-    CallClaims claims{{screen.nCallID, kWithVoice}};
-    if (HasWaitingCall(screen) && (key == KEY_CODE_FUNC_2 || key == KEY_CODE_FUNC_3))
-        claims.push_back({screen.nIncomingCallID, kRingingIn});
-    if (screen.nTransCallID > 0)
+    const bool isOnWaitingCall = HasWaitingCall(screen) && (key == KEY_CODE_FUNC_2 || key == KEY_CODE_FUNC_3);
+    CallClaims claims = ClaimsOfOneCall(key, screen.nCallID, kWithVoice, isOnWaitingCall ? screen.nIncomingCallID : 0);
+    // A transfer key hands over no call that is not there any more.
+    if (screen.nTransCallID > 0 && (key == KEY_CODE_FUNC_1 || key == KEY_CODE_TRANSFER))
         claims.push_back({screen.nTransCallID, kListed});
     return claims;
 }

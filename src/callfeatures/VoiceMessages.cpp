@@ -12,7 +12,7 @@ int CallMailboxWithoutName(int line) {
     if (number.empty())
         return GetUIManage()->OpenVoiceMsgSetting(line);
     CCallLogic& logic = *GetCallLogicInstance();
-    const int callId = logic.GetRandomCallID();
+    const int callId = logic.NewCallId();
     logic.MakeCall({.callId = callId, .account = line, .number = number});
     logic.SetVoiceMode(kVoiceModeByHook);
     GetUIManage()->OpenSend(callId);

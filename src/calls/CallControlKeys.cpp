@@ -55,7 +55,7 @@ void StartPaging(CCallControl& control, std::string_view address, uint32_t flags
                    .protocol = kProtocolNetcast};
     CopyText(call.remote_username, address);
     logic.HoldAllCall();
-    call.cid = logic.GetRandomCallID();
+    call.cid = logic.NewCallId();
     logic.OnDialMulticalCall(call);
     ChooseVoiceMode(flags);
     if (flags & kCallFlagListed)

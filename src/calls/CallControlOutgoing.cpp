@@ -86,7 +86,7 @@ int CheckAndPlace(const OutgoingCall& request) {
     if (item::kNetworkState.Get() == kNetworkDown)
         return Refuse("Network unavil", 0);
     if (call->cid == 0)
-        call->cid = GetCallLogicInstance()->GetRandomCallID();
+        call->cid = GetCallLogicInstance()->NewCallId();
     ResolveNodeAddress(request, *call);
     if (request.displayName.empty())
         NameFromPhoneBook(*call);

@@ -99,8 +99,12 @@ public:
 
     // The calls: CallLogicLookups.cpp.
 
-    /// The next id for a call or conference of this device's own making.
+    /// The next id of this device's own making. Any thread may draw one; the ids go round, and one may name a call that
+    /// is still there.
     int GetRandomCallID();
+    /// Loop thread: the next id for a call, a conference or music on hold that no call of the call list or the wait
+    /// list uses still, however long that call has lasted.
+    int NewCallId();
     CallList& Calls() { return m_calls; }
     static CALL_DATA& AddCallDataNodeToList(CallList& list, const CALL_DATA& call) { return list.Append(call); }
 

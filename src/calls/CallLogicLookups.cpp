@@ -35,6 +35,16 @@ int CCallLogic::GetRandomCallID() {
     return next;
 }
 
+int CCallLogic::NewCallId() {
+    const auto uses = [](int id) {
+        return [id](const CALL_DATA& call) { return call.cid == id || call.conf_id == id || call.music_cid == id; };
+    };
+    int id = GetRandomCallID();
+    while (m_calls.Any(uses(id)) || m_waitingCalls.Any(uses(id)))
+        id = GetRandomCallID();
+    return id;
+}
+
 CALL_DATA* CCallLogic::GetCallByTransCID(int callId) {
     return m_calls.First([&](const CALL_DATA& call) { return callId >= 1 && call.transfer_cid == callId; });
 }

@@ -55,7 +55,10 @@ int CCallLogic::MakeCall(const OutgoingCall& request) {
     CopyText(message.display_name, request.displayName);
     if (request.flags & kCallFlagListed) {
         SetPhoneTalking(true);
-        m_calls.Append(DialledCall(request));
+        CALL_DATA& call = m_calls.Append(DialledCall(request));
+        // A call that ended before its consultation call was placed leaves nobody to hand over.
+        if (!m_calls.ById(call.transfer_cid))
+            call.transfer_cid = 0;
     }
     PostMsgToSip(request.account, MSG_P2S_MAKE_CALL, request.callId, request.flags, message);
     return 0;
@@ -75,7 +78,7 @@ int CCallLogic::ConnVoiceMail(int line) {
         GetUIManage()->OpenVoiceMsgSetting(line);
         return 0;
     }
-    const int callId = GetRandomCallID();
+    const int callId = NewCallId();
     MakeCall({.callId = callId, .account = line, .number = number, .displayName = number});
     SetVoiceMode(kVoiceModeByHook);
     GetUIManage()->OpenSend(callId);

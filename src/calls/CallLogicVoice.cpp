@@ -89,7 +89,7 @@ int CCallLogic::Hold(int callId) {
     if (const std::string musicServer = MusicServerOf(call->account); musicServer.empty()) {
         PostMessageByProtocol(call->protocol, call->account, Operation::Hold, callId, 1);
     } else if (call->music_cid < 1) {
-        call->music_cid = GetRandomCallID();
+        call->music_cid = NewCallId();
         kt_log_debug("MUSIC ON HOLD");
         SendMusic(MSG_P2S_MUSIC_HOLD_START, *call, musicServer);
     }
@@ -139,7 +139,7 @@ int CCallLogic::HoldTalkingAndHeldCall(int callId) {
 }
 
 int CCallLogic::StartConf() {
-    MixFirstTwoCalls(GetRandomCallID());
+    MixFirstTwoCalls(NewCallId());
     m_conferenceStart = kt_gettimeofday();
     return 0;
 }

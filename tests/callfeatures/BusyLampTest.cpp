@@ -465,6 +465,18 @@ TEST_F(CallCompletion, EveryEndOfTheWatchedCallEndsTheWatch) {
     }
 }
 
+// A failed call that the screens are asked to dial again ends its watch, and the call dialled again begins one.
+TEST_F(CallCompletion, ACallToBeDialledAgainAfterItFailedIsWatchedAfresh) {
+    item::kAutoRedialEnable.Set(1);
+    item::kAutoRedialTimes.Set(1);
+    sip.Fail(Dial("201"));
+    Advance(10s);
+    EXPECT_EQ(GetCallLogicInstance()->GetAutoRedialCount(), 1) << "the redial was asked for";
+    EXPECT_THAT(Requests(), ElementsAre("1,2 201/64", "1,1 201/64"));
+    Dial("201");
+    EXPECT_THAT(Requests(), ElementsAre("1,2 201/64"));
+}
+
 TEST_F(CallCompletion, AFailedCallEndsTheWatchUnlessThePartyIsBusy) {
     Dial("201");
     PressKey(KEY_CODE_CANCEL);

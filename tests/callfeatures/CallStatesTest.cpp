@@ -96,7 +96,9 @@ protected:
             else
                 Post(edge, key, screen, context);
         };
-        if (screen == DLG_ID_RECEIVING)
+        if (screen == DLG_ID_DIAL)
+            post(DialFor(1, mode));
+        else if (screen == DLG_ID_RECEIVING)
             post(INCOMING_DLG_DATA_T{.nCallID = 1, .nDisplayMode = mode});
         else if (screen == DLG_ID_HOLD)
             post(HOLD_DLG_DATA_T{0, 1, 2, mode});
@@ -109,6 +111,13 @@ protected:
     void GivenConference(std::string_view calls) {
         Given(calls);
         Call(1).conf_id = Call(2).conf_id = 9;
+    }
+
+    /// A number typed to consult on a call, or to transfer it.
+    static DIAL_DATA DialFor(int callId, CallScreenMode mode) {
+        DIAL_DATA dial{.nDialMode = mode, .nCallID = callId};
+        CopyText(dial.szDialNum, "205");
+        return dial;
     }
 
     void Type(std::string_view number, uint32_t key, DIAL_DATA dial = {}) {
@@ -447,6 +456,8 @@ TEST_F(CallStates, NoKeyActsOnACallThatIsGoneOrNotAsItsScreenShows) {
     };
     const Situation situations[] = {
         // Calls that have ended, beside others that go on.
+        {DLG_ID_DIAL, "-h", kModeNormal},
+        {DLG_ID_DIAL, "-h", kModeDialTransfer},
         {DLG_ID_RECEIVING, "-t", kModeNormal},
         {DLG_ID_RECEIVING, "-d", kModeNormal},
         {DLG_ID_RECEIVING, "-h", kModeRecall},
@@ -464,6 +475,8 @@ TEST_F(CallStates, NoKeyActsOnACallThatIsGoneOrNotAsItsScreenShows) {
         {DLG_ID_CONFERENCE, "--h", kModeConferenceHeld},
         {DLG_ID_CONFERENCE, "--r", kModeCallWaiting},
         // Calls in another state than their screen shows.
+        {DLG_ID_DIAL, "r", kModeNormal},
+        {DLG_ID_DIAL, "r", kModeDialTransfer},
         {DLG_ID_RECEIVING, "t", kModeNormal},
         {DLG_ID_RECEIVING, "h", kModeRecall},
         {DLG_ID_RECEIVING, "dh", kModeNormal},
@@ -496,6 +509,30 @@ TEST_F(CallStates, NoKeyActsOnACallThatIsGoneOrNotAsItsScreenShows) {
             EXPECT_EQ(Calls(), before);
         }
     }
+}
+
+// The silence and the ring that an incoming-call screen asks for once its call was answered, or has ended, neither ring
+// nor move the voice of the call that talks.
+TEST_F(CallStates, AnIncomingScreenThatOutlivedItsRingLeavesTheCallThatTalksAlone) {
+    for (const std::string calls : {"t", "-t"}) {
+        // Silence would take the voice to the handset, the ring to the loudspeaker.
+        for (const auto& [request, voiceMode] :
+             {std::pair{MSG_CTRL_SILENCE, kVoiceModeHandsFree}, {MSG_CTRL_USE_REMOTE_RINGTONE, kVoiceModeHandset}}) {
+            SCOPED_TRACE(Format("calls %s, request 0x%x", calls.c_str(), request));
+            Given(calls, voiceMode);
+            if (calls.starts_with('-')) {
+                Logic().ResetCallByID(1);
+                RestartTimeline();
+            }
+            Post(request, 0, DLG_ID_RECEIVING, INCOMING_DLG_DATA_T{.nCallID = 1});
+            EXPECT_EQ(Logic().GetVoiceMode(), voiceMode);
+            EXPECT_THAT(AudioCalls(), Not(Contains(testing::StartsWith("ring_on"))));
+        }
+    }
+
+    Given("r", kVoiceModeHandset);
+    Post(MSG_CTRL_USE_REMOTE_RINGTONE, 0, DLG_ID_RECEIVING, INCOMING_DLG_DATA_T{.nCallID = 1});
+    EXPECT_EQ(Logic().GetVoiceMode(), kVoiceModeHandsFree) << "a call that rings";
 }
 
 // A SIP process may report a status that no call has: no key takes such a call for one that its screen shows.
@@ -538,6 +575,71 @@ TEST_F(CallStates, NoKeyTakesAWaitingCallThatRingsNoMore) {
             }
         }
     }
+}
+
+// A key that ends calls ends them, and one that answers or refuses the call that waits takes that call, though the
+// screen's own call has moved on since its screen was drawn: answered while its outgoing screen still rang, held or
+// resumed elsewhere.
+TEST_F(CallStates, KeysThatEndCallsOrTurnToTheWaitingOneTakeTheCallAsItIsNow) {
+    Check(DLG_ID_SENDING, {
+                              {"t", kModeNormal, KEY_CODE_CANCEL, "end 1", "-"},
+                              {"t", kModeNormal, KEY_CODE_FUNC_4, "end 1", "-"},
+                              {"t", kModeNormal, KEY_CODE_HANDFREE, "end 1", "-", kVoiceModeHandsFree},
+                              {"t", kModeNormal, KEY_CODE_HOOK, "end 1", "-"},
+                              {"tr", kModeCallWaiting, KEY_CODE_FUNC_1, "hold 1, answer 2", "ht"},
+                              {"tr", kModeCallWaiting, KEY_CODE_FUNC_2, "end 2", "t-"},
+                          });
+    Check(DLG_ID_TALKING, {
+                              {"h", kModeNormal, KEY_CODE_CANCEL, "end 1", "-"},
+                              {"b", kModeNormal, KEY_CODE_FUNC_4, "end 1", "-"},
+                              {"hr", kModeCallWaiting, KEY_CODE_FUNC_2, "answer 2", "ht"},
+                              {"hr", kModeCallWaiting, KEY_CODE_FUNC_3, "end 2", "h-"},
+                          });
+    Check(DLG_ID_HOLD, {
+                           {"t", kModeNormal, KEY_CODE_CANCEL, "end 1", "-"},
+                           {"t", kModeNormal, KEY_CODE_FUNC_4, "end 1", "-"},
+                           {"tr", kModeCallWaiting, KEY_CODE_FUNC_2, "hold 1, answer 2", "ht"},
+                           {"tr", kModeCallWaiting, KEY_CODE_FUNC_3, "end 2", "t-"},
+                       });
+
+    // Nor does the call that it was to transfer, having gone, keep it from ending.
+    Given("th");
+    Logic().HangUp(2);
+    RestartTimeline();
+    Press(KEY_CODE_CANCEL, DLG_ID_TALKING, TALKING_DLG_DATA_T{0, 1, 0, 2, kModeConsulting, kVoiceModeHandset});
+    EXPECT_EQ(Requests(), "end 1");
+}
+
+// A dial that was to consult on a call, or to transfer it, places nothing once that call has ended, by no key that
+// dials; and a dial made without the screen hands over no call that has gone.
+TEST_F(CallStates, ADialForACallThatHasEndedPlacesNothing) {
+    const std::tuple<CallScreenMode, uint32_t, uint32_t, const char*> cases[] = {
+        {kModeNormal, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_OK, "205"},
+        {kModeNormal, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_REDIAL, "205"},
+        {kModeNormal, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_FUNC_1, "205"},
+        {kModeNormal, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_POUND, "205#"},
+        {kModeNormal, MSG_CTRL_DIALOG_KEY_UP, KEY_CODE_HOOK, "205"},
+        {kModeDialTransfer, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_FUNC_1, "205"},
+        {kModeDialTransfer, MSG_CTRL_DIALOG_KEY_DOWN, KEY_CODE_TRANSFER, "205"},
+    };
+    for (const auto& [mode, edge, key, number] : cases) {
+        SCOPED_TRACE(Format("mode %d, key %u", mode, key));
+        Given("-t");
+        Logic().ResetCallByID(1);
+        OpenScreen(DLG_ID_DIAL);
+        DIAL_DATA dial{.nDialMode = mode, .nCallID = 1};
+        CopyText(dial.szDialNum, number);
+        Post(edge, key, DLG_ID_DIAL, dial);
+        EXPECT_EQ(Requests(), "");
+        EXPECT_EQ(Calls(), "-t");
+    }
+
+    Given("-");
+    Logic().ResetCallByID(1);
+    DIAL_DATA hotLine{.nCallID = 1};
+    CopyText(hotLine.szDialNum, "205");
+    Receive(MSG_CTRL_DIAL_NOW, 0, DLG_ID_DIAL, hotLine);
+    EXPECT_EQ(Call(sip.LastPlaced()).transfer_cid, 0);
 }
 
 // The handset put down on a consultation call whose other party has hung up ends it, rather than hand that party

@@ -83,6 +83,20 @@ TEST_F(CallLogic, LocalIdsWrapBeforeAMillion) {
     EXPECT_EQ(logic.GetRandomCallID(), 200001);
 }
 
+// Calls that have lasted while the ids went round keep theirs: a new call, conference or music on hold gets none of
+// them, since a report or a key for the one would end or hand over the other.
+TEST_F(CallLogic, ANewIdIsNoneThatACallStillUses) {
+    List({.cid = 200002, .status = kCallTalking});
+    List({.cid = 7, .status = kCallHeld, .conf_id = 200003, .music_cid = 200004});
+    List({.cid = 200005, .status = kCallRinging});
+    logic.MoveCallFromCallListToWaitList(200005);
+    EXPECT_EQ(logic.NewCallId(), 200006);
+    while (logic.GetRandomCallID() != 999999) {
+    }
+    EXPECT_EQ(logic.NewCallId(), 200001);
+    EXPECT_EQ(logic.NewCallId(), 200006);
+}
+
 TEST_F(CallLogic, AConferenceCountsAsOneCallAndIsSteppedOver) {
     List({.cid = 1, .status = kCallTalking, .conf_id = 9});
     List({.cid = 2, .status = kCallTalking, .conf_id = 9});
