@@ -4,9 +4,11 @@
 #include "common/items/Readers.h"
 #include "common/messages/Control.h"
 #include "common/messages/Web.h"
+#include "common/records/Access.h"
 #include "common/records/Activity.h"
 #include "common/records/Interlock.h"
 #include "common/records/RemoteKey.h"
+#include "platform/config/Users.h"
 
 namespace {
 
@@ -14,6 +16,7 @@ namespace {
 enum class WayIn {
     Card,
     KeepActiveCard,
+    Wallet,
     Pin,
     PublicPin,
     TempKey,
@@ -30,32 +33,59 @@ enum class WayIn {
     OpenDoorWithoutWebRelay,
 };
 
+using Kind = OPEN_DOOR_TYPE_E;
+
 struct Way {
     WayIn way;
     const char* name;
     /// Under the server interlock it waits for the platform. The others are the platform's own order, or the end of
     /// an opening that was decided on before the message was sent.
     bool asksPlatform;
+    /// The kinds of opening that the door history may store for it. An HTTP request names its own kind, and nothing
+    /// on its way to the door reads the name, so the HTTP way stands for all it may name that no other way stores.
+    std::vector<Kind> kinds;
 };
 
-constexpr Way kWaysIn[] = {
-    {WayIn::Card, "card", true},
-    {WayIn::KeepActiveCard, "card kept at the reader", true},
-    {WayIn::Pin, "PIN", true},
-    {WayIn::PublicPin, "public PIN", true},
-    {WayIn::TempKey, "temporary key", true},
-    {WayIn::Plate, "plate", true},
-    {WayIn::ExitButton, "exit button", true},
-    {WayIn::ApiPulse, "API pulse", true},
-    {WayIn::ApiHold, "API hold", true},
-    {WayIn::Dtmf, "DTMF code", true},
-    {WayIn::Http, "HTTP", true},
-    {WayIn::App, "app", true},
-    {WayIn::RemoteControl, "remote control 0xf00038", false},
-    {WayIn::WebOpenRelay, "web server 0xa0090", false},
-    {WayIn::OpenDoor, "0x54001", false},
-    {WayIn::OpenDoorWithoutWebRelay, "0x54022", false},
+const Way kWaysIn[] = {
+    {WayIn::Card, "card", true, {Kind::Card}},
+    {WayIn::KeepActiveCard, "card kept at the reader", true, {Kind::KeepActiveCard}},
+    {WayIn::Wallet, "phone wallet pass", true, {Kind::Wallet}},
+    {WayIn::Pin, "PIN", true, {Kind::PrivatePin}},
+    {WayIn::PublicPin, "public PIN", true, {Kind::PublicPin}},
+    {WayIn::TempKey, "temporary key", true, {Kind::TempKeyPin}},
+    {WayIn::Plate, "plate", true, {Kind::LicensePlate}},
+    {WayIn::ExitButton, "exit button", true, {Kind::Input}},
+    {WayIn::ApiPulse, "API pulse", true, {Kind::Api}},
+    {WayIn::ApiHold, "API hold", true, {Kind::Api}},
+    {WayIn::Dtmf, "DTMF code", true, {Kind::Dtmf}},
+    {WayIn::Http, "HTTP", true, {Kind::Http, Kind::Face, Kind::QrCode}},
+    {WayIn::App, "app", true, {Kind::Server}},
+    {WayIn::RemoteControl, "remote control 0xf00038", false, {Kind::Cloud}},
+    {WayIn::WebOpenRelay, "web server 0xa0090", false, {}},
+    {WayIn::OpenDoor, "0x54001", false, {}},
+    {WayIn::OpenDoorWithoutWebRelay, "0x54022", false, {}},
 };
+
+/// The kinds of opening that no way in stores, and why.
+struct NoWayIn {
+    Kind kind;
+    const char* why;
+};
+
+constexpr NoWayIn kNoWaysIn[] = {
+    {Kind::None, "no kind"},
+    {Kind::CardThenPin, "a card and PIN entry, which opens where the PIN that completes it would"},
+    {Kind::PinThenCard, "a PIN and card entry, which opens where the card that completes it would"},
+    {Kind::KeepActiveRemoved, "a kept card that has left the reader, which opens nothing"},
+};
+
+bool Stores(const Way& way, Kind kind) {
+    return std::ranges::find(way.kinds, kind) != way.kinds.end();
+}
+
+std::string NameOf(Kind kind) {
+    return std::to_string(static_cast<int>(kind));
+}
 
 constexpr int kCardPinAndPlate = 0x125;
 
@@ -87,6 +117,7 @@ protected:
     void SetUp() override {
         Doors::SetUp();
         AddUser({.id = "P1", .name = "Ann", .card = "00123456", .pin = "1234", .plate = "AB123", .relays = "1"});
+        AddWalletUser();
         EnableInput(kRex1, {{item::kInputOpenRelay[kRex1], 1}});
         if (GetParam() == Guard::LockDown)
             Set(item::kRelayLockDown[kA], 1);
@@ -94,6 +125,17 @@ protected:
             Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}});
             Api(kApiHold, kB, 1);
         }
+    }
+
+    /// Bea's phone shows a wallet pass to reader A, which reads it as a card.
+    static void AddWalletUser() {
+        USER_DATA_T* head = nullptr;
+        USER_DATA_T& user = ChainBuilder(head).Add({.SourceType = source::kLocal, .ScheduleRelay = "1001-1;"});
+        const UserList owner(head);
+        CopyText(user.PerID, "P2");
+        CopyText(user.Name, "Bea");
+        CopyText(ChainBuilder(user.pWalletKey).Add({.AlwaysValid = 1}).Code, "00222222");
+        ASSERT_EQ(cfg_add_doorusers(&user), 0);
     }
 
     bool UsesServer() const {
@@ -107,6 +149,8 @@ protected:
         case WayIn::KeepActiveCard:
             Set(item::kCardKeepActive[0], 1);
             return Swipe('A', "123456");
+        case WayIn::Wallet:
+            return Swipe('A', "222222");
         case WayIn::Pin:
             return EnterPin('A', "1234");
         case WayIn::PublicPin:
@@ -168,6 +212,16 @@ protected:
         Advance(200ms);
     }
 
+    /// The kinds of the door-history entries since `history`.
+    static std::vector<Kind> KindsStored(size_t history) {
+        GetDoorHistoryControl()->Flush();
+        const std::vector<DoorHistoryRow> rows = cfg_get_ic_history();
+        std::vector<Kind> kinds;
+        for (size_t row = history; row < rows.size(); ++row)
+            kinds.push_back(static_cast<Kind>(rows[row].type));
+        return kinds;
+    }
+
     /// The door-history entries and the reports to the platform about door 1 since `history` and `reports`.
     std::vector<std::string> Records(size_t history, size_t reports) {
         Advance(1s);
@@ -189,7 +243,8 @@ protected:
 
 TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
     const Guard guard = GetParam();
-    for (const auto& [way, name, asksPlatform] : kWaysIn) {
+    for (const Way& entry : kWaysIn) {
+        const auto& [way, name, asksPlatform, kinds] = entry;
         SCOPED_TRACE(Format("%s under %s", name, NameOf(guard).c_str()));
         RestartTimeline();
         const size_t history = History().size();
@@ -210,7 +265,19 @@ TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
         if (!opens) {
             EXPECT_THAT(Records(history, reports), Each(Not(HasSubstr("opened"))));
         }
+        for (const Kind stored : KindsStored(history))
+            EXPECT_TRUE(Stores(entry, stored)) << "the history stores kind " << NameOf(stored);
         Recover(way);
+    }
+}
+
+/// A kind of opening that the device stores is one that the walk above drives, unless it is no way in.
+TEST(WaysInList, EveryKindOfOpeningIsWalked) {
+    for (const Kind kind : kOpenDoorTypes) {
+        const bool walked = std::ranges::any_of(kWaysIn, [kind](const Way& way) { return Stores(way, kind); });
+        const bool noWayIn = std::ranges::find(kNoWaysIn, kind, &NoWayIn::kind) != std::end(kNoWaysIn);
+        EXPECT_NE(walked, noWayIn) << "kind " << NameOf(kind)
+                                   << (walked ? " is walked and said to be no way in" : " is walked by no way in");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 /// The kind of a door opening or of a credential. The values are stored in the door history.
@@ -23,7 +24,32 @@ enum class OPEN_DOOR_TYPE_E : int32_t {
     KeepActiveCard = 16,     ///< Door history only.
     KeepActiveRemoved = 17,  ///< Door history only: that card has left the reader.
     Wallet = 18,
+    End,  ///< No kind: one past the last. A new kind goes before it, and into `kOpenDoorTypes`.
 };
+
+/// Every kind, in the order of its value.
+inline constexpr OPEN_DOOR_TYPE_E kOpenDoorTypes[] = {
+    OPEN_DOOR_TYPE_E::None,           OPEN_DOOR_TYPE_E::Card,
+    OPEN_DOOR_TYPE_E::PrivatePin,     OPEN_DOOR_TYPE_E::PublicPin,
+    OPEN_DOOR_TYPE_E::Http,           OPEN_DOOR_TYPE_E::Input,
+    OPEN_DOOR_TYPE_E::Dtmf,           OPEN_DOOR_TYPE_E::Api,
+    OPEN_DOOR_TYPE_E::Cloud,          OPEN_DOOR_TYPE_E::TempKeyPin,
+    OPEN_DOOR_TYPE_E::Server,         OPEN_DOOR_TYPE_E::Face,
+    OPEN_DOOR_TYPE_E::QrCode,         OPEN_DOOR_TYPE_E::LicensePlate,
+    OPEN_DOOR_TYPE_E::CardThenPin,    OPEN_DOOR_TYPE_E::PinThenCard,
+    OPEN_DOOR_TYPE_E::KeepActiveCard, OPEN_DOOR_TYPE_E::KeepActiveRemoved,
+    OPEN_DOOR_TYPE_E::Wallet,
+};
+
+static_assert(
+    [] {
+        constexpr size_t count = sizeof kOpenDoorTypes / sizeof kOpenDoorTypes[0];
+        for (size_t index = 0; index < count; ++index)
+            if (static_cast<size_t>(kOpenDoorTypes[index]) != index)
+                return false;
+        return count == static_cast<size_t>(OPEN_DOOR_TYPE_E::End);
+    }(),
+    "kOpenDoorTypes lists every kind of opening once, in the order of its value");
 
 /// Why a door stayed shut, as the door history stores it and the platforms are told.
 enum class AccessFailure : int32_t {
