@@ -61,7 +61,7 @@ void CActionURIControl::NoteCaughtUp() {
     if (m_queue.Size() > 0)
         return;
     if (const int refused = m_refused.exchange(0); refused > 0)
-        kt_log_err("[%s-%s-%d] no command waits any more; %d were refused", KT_HERE, refused);
+        kt_log_warn("[%s-%s-%d] no command waits any more; %d were refused", KT_HERE, refused);
 }
 
 void CActionURIControl::StartProcessActionURI() {
