@@ -55,11 +55,9 @@ public:
     int AddMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len);
 
     /// `AddMsg` for what other processes send. It refuses, with -1, a message whose data would be read as pointers.
-    /// While the loop or the work that their messages asked for lags behind, it waits until there is room.
+    /// While the loop lags behind, it waits until there is room. An action URI that its worker has no room for is
+    /// refused at once instead, so that one caller of the web server holds up no other process.
     int AddExternalMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, const void* data, int len);
-
-    /// Called by a worker that has finished a job that another process asked for, so that the next may come in.
-    void OnPeerWorkDone();
 
     /// The loop. It returns after the pass in which the host's quit flag is set or its worker is asked to stop.
     void Run();

@@ -15,6 +15,7 @@
 #include "common/messages/Web.h"
 #include "core/Control.h"
 #include "core/DoorControl.h"
+#include "events/ActionURIControl.h"
 #include "management/DclientControl.h"
 #include "management/WebControl.h"
 #include "platform/util/Log.h"
@@ -97,6 +98,8 @@ int CControl::AddExternalMsg(uint32_t msg, uint32_t wParam, uint32_t lParam, con
         kt_log_err("[%s-%s-%d] msg %#x: its data is not accepted from another process", KT_HERE, msg);
         return -1;
     }
+    if (msg == MSG_W2P_ACTION_URI && GetActionURIControlInstance()->RefuseWhileBacklogged())
+        return 0;
     return Queue({.nMsg = msg, .wParam = wParam, .lParam = lParam, .fromPeer = true}, data, len);
 }
 

@@ -4,7 +4,6 @@
 #include "common/Message.h"
 #include "core/Control.h"
 #include "doors/WebRelayControl.h"
-#include "events/ActionURIControl.h"
 #include "platform/util/Log.h"
 #include "platform/util/Worker.h"
 
@@ -57,7 +56,7 @@ int CControl::ProcessMsg() {
 }
 
 bool CControl::HasPeerRoom() const {
-    return m_queue.PeerMessages() < kMaxPeerMessages && !GetActionURIControlInstance()->IsBacklogged();
+    return m_queue.PeerMessages() < kMaxPeerMessages;
 }
 
 bool CControl::WaitForPeerRoom() {
@@ -66,20 +65,13 @@ bool CControl::WaitForPeerRoom() {
     if (IsLoopThread())
         return false;
     if (m_heldBackPeerMessages++ == 0)
-        kt_log_warn("[%s-%s-%d] messages from other processes wait: %d for the loop, %zu commands for their worker",
-                    KT_HERE, m_queue.PeerMessages(), GetActionURIControlInstance()->Waiting());
+        kt_log_warn("[%s-%s-%d] messages from other processes wait: %d for the loop", KT_HERE, m_queue.PeerMessages());
     return m_peerRoom.Wait(m_lock, [this] { return HasPeerRoom(); });
-}
-
-void CControl::OnPeerWorkDone() {
-    const AutoLock lock(m_lock);
-    NotePeerRoom();
 }
 
 void CControl::NotePeerRoom() {
     m_peerRoom.NotifyAll();
-    // The loop must be idle too: a command on its way to the worker is no longer a message of theirs.
-    if (m_heldBackPeerMessages == 0 || !m_isIdle || GetActionURIControlInstance()->Waiting() > 0)
+    if (m_heldBackPeerMessages == 0 || !m_isIdle)
         return;
     kt_log_warn("[%s-%s-%d] messages from other processes flow again; %d had to wait", KT_HERE, m_heldBackPeerMessages);
     m_heldBackPeerMessages = 0;

@@ -1,6 +1,7 @@
 #include "doors/WebRelayControl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "calls/CallControl.h"
 #include "common/Message.h"
@@ -94,6 +95,15 @@ int WebRelayControl::ReloadCfg() {
         m_actions[i].SetRemoteName(item::kWebRelayRemoteName[i].Get());
     }
     return 0;
+}
+
+void WebRelayControl::AddTrigURL(Request request) {
+    request.callId = m_callId;
+    if (m_requests.Push(std::move(request)))
+        m_dropping = false;
+    else if (!std::exchange(m_dropping, true))
+        kt_log_err("[%s-%s-%d] %zu web relay requests wait: more are dropped until one has gone", KT_HERE,
+                   kMaxWaitingRequests);
 }
 
 void WebRelayControl::AddDtmf(int key) {

@@ -69,11 +69,8 @@ private:
         int callId = 0;  ///< The call in which it was asked for; 0 in none.
     };
 
-    /// Needs the lock.
-    void AddTrigURL(Request request) {
-        request.callId = m_callId;
-        m_requests.Push(std::move(request));
-    }
+    /// Needs the lock. Drops the request while the queue is full, with one log line until it takes one again.
+    void AddTrigURL(Request request);
     void OnRun();
     void Send(const Request& request);
     /// The whole URL of an action; empty when it needs the device address and there is none.
@@ -89,7 +86,11 @@ private:
     std::optional<std::string> m_caller;
     int m_callId = 0;  ///< Of the current call; 0 without one.
     std::array<WebRelayAction, kWebRelayActionCount> m_actions;
-    WorkQueue<Request> m_requests;
+    /// As many as one opening may ask for. A stalled web relay holds each for seconds, so that a flood of openings
+    /// would otherwise wait without end, and open gates long after they were asked to.
+    static constexpr size_t kMaxWaitingRequests = kWebRelayActionCount;
+    WorkQueue<Request> m_requests{kMaxWaitingRequests};
+    bool m_dropping = false;  ///< Guarded by `m_lock`, which every caller of `AddTrigURL` holds.
     Worker m_thread;
 };
 

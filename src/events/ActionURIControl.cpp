@@ -1,7 +1,6 @@
 #include "events/ActionURIControl.h"
 
 #include "common/messages/Web.h"
-#include "core/Control.h"
 #include "events/ActionUriCommands.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/NoWait.h"
@@ -39,17 +38,37 @@ int CActionURIControl::Init() {
 int CActionURIControl::AddActionURI(std::string uri) {
     if (m_queue.Push(std::move(uri)))
         return 0;
-    kt_log_err("[%s-%s-%d] %zu commands wait: this one is refused", KT_HERE, kCapacity);
-    const IpcNoWait noWait;  // On the loop, which a stuck web server must not hold up.
-    ipc_send(peer::kWebServer, MSG_P2W_ACTION_URI_RESULT, static_cast<uint32_t>(ActionUriResult::Refused), 0);
+    Refuse();
     return -1;
+}
+
+bool CActionURIControl::RefuseWhileBacklogged() {
+    if (m_queue.Size() < kBacklog)
+        return false;
+    Refuse();
+    return true;
+}
+
+void CActionURIControl::Refuse() {
+    if (m_refused++ == 0)
+        kt_log_err("[%s-%s-%d] %zu commands wait: more are refused until the worker catches up", KT_HERE,
+                   m_queue.Size());
+    const IpcNoWait noWait;  // A stuck web server must hold up neither the loop nor the thread that receives.
+    ipc_send(peer::kWebServer, MSG_P2W_ACTION_URI_RESULT, static_cast<uint32_t>(ActionUriResult::Refused), 0);
+}
+
+void CActionURIControl::NoteCaughtUp() {
+    if (m_queue.Size() > 0)
+        return;
+    if (const int refused = m_refused.exchange(0); refused > 0)
+        kt_log_warn("[%s-%s-%d] no command waits any more; %d were refused", KT_HERE, refused);
 }
 
 void CActionURIControl::StartProcessActionURI() {
     while (const std::optional<std::string> uri = m_queue.Pop()) {
-        CControl::GetInstance()->OnPeerWorkDone();
         const Duration due = Clock::Uptime() + kCommandSpacing;
         ProcessActionURI(*uri);
+        NoteCaughtUp();
         if (!Worker::SleepUntil(due))
             return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -31,9 +32,9 @@ public:
     /// the backlog was seen find the queue full.
     int AddActionURI(std::string uri);
 
-    /// While true, the loop takes no more messages from other processes, so that the web server's sends fail.
-    bool IsBacklogged() const { return Waiting() >= kBacklog; }
-    size_t Waiting() const { return m_queue.Size(); }
+    /// Refuses a command of the web server as it arrives, with -1, while the worker is behind, so that a flood holds
+    /// up neither the loop nor the messages of other processes. True when it has refused. Any thread.
+    bool RefuseWhileBacklogged();
 
     /// Runs one command on the calling thread.
     static ActionUriResult OnProcessActionURI(std::string_view uri);
@@ -41,10 +42,13 @@ public:
 private:
     void StartProcessActionURI();
     static int ProcessActionURI(std::string_view uri);
+    /// Answers -1; the log says so once as the refusals begin, and with their count once no command waits.
+    void Refuse();
+    void NoteCaughtUp();
 
-    /// Commands that may wait for the worker before other processes are held back, and those that may have been let
-    /// in meanwhile: one for each of their messages that the loop may hold, and for each that it has passed on to
-    /// itself and not yet handled.
+    /// Commands that may wait for the worker before the web server's next ones are refused as they arrive, and room
+    /// for those that the loop had taken in already: each of the messages of other processes that it may hold, and
+    /// each that it has passed on to itself and not yet handled.
     static constexpr size_t kBacklog = 32;
     static constexpr size_t kCapacity = kBacklog + 2 * kMaxPeerMessages;
     /// The least time between two commands. Each refused opening leaves a record, an activity and an event on the
@@ -53,6 +57,7 @@ private:
     static constexpr Duration kCommandSpacing = 20ms;
 
     WorkQueue<std::string> m_queue{kCapacity};
+    std::atomic<int> m_refused = 0;  ///< Since no command last waited.
     Worker m_thread;
 };
 

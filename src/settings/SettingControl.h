@@ -117,13 +117,16 @@ public:
     void CheckDownloadRemoteBookTimer();
     bool CheckIsIpValid();
     bool CheckIsPhoneBusy();
-    SEARCH_REMOTE_CONTACT_DATA_T* GetRemoteBookActionData(int book);  ///< Null for an unknown book.
+    /// How many contacts the last load of a book found: 0 before one, for an empty book or for an unknown one.
+    size_t LoadedContacts(int book) const;
 
 private:
     struct REMOTE_BOOK_SLOT_T {
         bool bPending = true;  ///< A download is owed.
         std::string szUrl;     ///< As last seen in the configuration.
         SEARCH_REMOTE_CONTACT_DATA_T stAction{};
+        /// The result of the last load. The phone book holds the contacts, so the slot keeps only their number.
+        size_t nLoadedContacts = 0;
     };
     static constexpr int kNotRead = -1;
 

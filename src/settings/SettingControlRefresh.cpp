@@ -60,8 +60,8 @@ bool CSettingControl::CheckIsPhoneBusy() {
     return item::kPhoneState.Get() != kPhoneIdle;
 }
 
-SEARCH_REMOTE_CONTACT_DATA_T* CSettingControl::GetRemoteBookActionData(int book) {
-    return IsBook(book) ? &m_RemoteBook[book].stAction : nullptr;
+size_t CSettingControl::LoadedContacts(int book) const {
+    return IsBook(book) ? m_RemoteBook[book].nLoadedContacts : 0;
 }
 
 void CSettingControl::OnNotifyRemoteConfigChanged() {
@@ -87,6 +87,7 @@ void CSettingControl::ReloadBook(int book, const std::string& url) {
 
 void CSettingControl::DeleteBookContents(int book) {
     m_RemoteBook[book].stAction = {};
+    m_RemoteBook[book].nLoadedContacts = 0;
     AskPhoneBook(m_RemoteBook[book].stAction, DATA_ID_REMOTE_BOOK_DESTROY, book);
 }
 
@@ -144,7 +145,7 @@ void CSettingControl::CheckDownloadRemoteBookTimer() {
 
 void CSettingControl::LoadBookIfDownloaded(int book) {
     REMOTE_BOOK_SLOT_T& slot = m_RemoteBook[book];
-    if (!slot.stAction.result.empty() ||
+    if (slot.nLoadedContacts > 0 ||
         Downloads().QueryDownloadStatus(slot.szUrl, RemoteBookFile(book)) != DownloadStatus::Done)
         return;
     if (++m_nDownloadDoneCount >= kEmptyLooksBeforeDownload) {
@@ -154,6 +155,7 @@ void CSettingControl::LoadBookIfDownloaded(int book) {
     // Loading indexes the book, and selects it in place of the one that a screen may be showing.
     const int shown = cfg_get_remote_contact_summary_clone_id();
     AskPhoneBook(slot.stAction, DATA_ID_REMOTE_BOOK_LOAD, book);
+    slot.nLoadedContacts = std::exchange(slot.stAction.result, {}).size();
     cfg_set_remote_contact_summary_clone_id(shown);
 }
 

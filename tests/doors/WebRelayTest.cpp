@@ -135,4 +135,19 @@ TEST_F(WebRelays, AStalledWebRelayDelaysNoDoor) {
     EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
 }
 
+TEST_F(WebRelays, OpeningsThatFindAStalledWebRelayWaitOnlyAsManyAsOneCanAskFor) {
+    Set(item::kWebRelayType, kLocalAndWebRelays);
+    SetAction(1, "gate");
+    server.AnswerWith({.stall = true});
+    Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, 0);
+    server.WaitForRequests(1);
+    server.AnswerWith({});
+    constexpr size_t kWaiting = kWebRelayActionCount;
+    for (size_t opening = 0; opening < 2 * kWaiting; ++opening)
+        Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, 0);
+    EXPECT_EQ(Outcomes(1 + kWaiting), "-" + std::string(kWaiting, '+'));
+    EXPECT_THAT(Targets(), SizeIs(1 + kWaiting));
+    EXPECT_THAT(LogLines("web relay requests wait"), SizeIs(1));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "common/items/ActionUrl.h"
 #include "common/items/Readers.h"
 #include "common/items/Relays.h"
+#include "common/messages/Management.h"
 #include "common/messages/Web.h"
 #include "common/records/Access.h"
 #include "core/Control.h"
@@ -130,36 +131,57 @@ TEST_F(ActionUri, TheLastValueOfARepeatedKeyDecides) {
     EXPECT_EQ(MovedRelays(), "23");
 }
 
-// The caller waits at the socket once two short queues are full, so that memory stays bounded and cards go first.
-TEST_F(ActionUri, AFloodOfCommandsWaitsInShortQueuesAndHoldsUpNoCard) {
+/// The management client's request to open relay 3.
+std::vector<char> RemoteOpeningOfRelay3() {
+    std::vector<char> request(288);
+    std::ranges::copy(std::string_view("Desk"), request.begin());
+    request[32] = '2';
+    std::ranges::copy(std::string_view("OpenDoor"), request.begin() + 256);
+    return request;
+}
+
+// What the worker cannot take is refused at once, so that memory stays bounded and nothing else waits behind it.
+TEST_F(ActionUri, AFloodOfCommandsIsRefusedAtOnceAndHoldsUpNoCardNorAnotherProcess) {
     AddUser({.id = "P1", .card = "00123456", .relays = "1"});
     constexpr int kFlood = 300;
-    std::atomic<int> taken = 0;
-    Worker caller;
-    caller.Start("Caller", [&] {
+    Mutex mutex;
+    Condition halfPosted;
+    std::atomic<int> posted = 0;
+    Worker webServer;
+    webServer.Start("WebServer", [&] {
         const std::string query = "action=OpenDoor&DoorNum=2&UserName=api&Password=wrong";
-        while (taken < kFlood && CControl::GetInstance()->AddExternalMsg(MSG_W2P_ACTION_URI, 0, 0, query.data(),
-                                                                         static_cast<int>(query.size())) == 0)
-            ++taken;
+        for (; posted < kFlood; halfPosted.NotifyAll()) {
+            CControl::GetInstance()->AddExternalMsg(MSG_W2P_ACTION_URI, 0, 0, query.data(), std::ssize(query));
+            const std::lock_guard lock(mutex);
+            ++posted;
+        }
+    });
+    Worker platform;
+    platform.Start("Platform", [&] {
+        {
+            const std::lock_guard lock(mutex);
+            halfPosted.Wait(mutex, [&] { return posted >= kFlood / 2; });
+        }
+        const std::vector<char> request = RemoteOpeningOfRelay3();
+        CControl::GetInstance()->AddExternalMsg(MSG_D2P_REMOTE_CONTROL, 0, 0, request.data(), std::ssize(request));
     });
     Settle();
-    // The loop holds theirs and what it passed on to itself; the worker, what those become and the command in hand.
-    EXPECT_LE(taken, 2 * kMaxPeerMessages + (32 + 2 * kMaxPeerMessages) + 1);
-    EXPECT_THAT(LogLines("messages from other processes wait"), SizeIs(1));
-
     Swipe('A', "123456");
     Advance(110ms);
-    EXPECT_EQ(MovedRelays(), "1");
-    EXPECT_LT(taken, kFlood);
+    EXPECT_EQ(MovedRelays(), "13");
+    EXPECT_EQ(posted, kFlood);
+    // The worker holds the command in hand and those let in before it was full; the rest are answered at once.
+    const size_t refusedAtOnce = Sent(peer::kWebServer, MSG_P2W_ACTION_URI_RESULT).size();
+    EXPECT_GE(refusedAtOnce, kFlood - (32 + 2 * kMaxPeerMessages) - 1);
+
     Advance(7s);
-    EXPECT_EQ(taken, kFlood);
-    caller.Join();
+    webServer.Join();
+    platform.Join();
     const std::vector<SentMessage> answers = Sent(peer::kWebServer, MSG_P2W_ACTION_URI_RESULT);
     ASSERT_THAT(answers, SizeIs(kFlood));
     EXPECT_TRUE(std::ranges::all_of(answers, [](const SentMessage& answer) { return answer.wParam == -1u; }));
-    EXPECT_THAT(LogLines("messages from other processes "), SizeIs(2)) << "one line as it begins, one as it ends";
-    EXPECT_TRUE(Logged("flow again"));
-    EXPECT_FALSE(Logged("this one is refused"));
+    EXPECT_THAT(LogLines("commands wait"), SizeIs(1)) << "once as the refusals begin";
+    EXPECT_THAT(LogLines("no command waits any more; "), SizeIs(1)) << "once, with their count, as they end";
 }
 
 TEST_F(ActionUri, AntiPassbackLetsAPersonInOnceAndOutOnce) {

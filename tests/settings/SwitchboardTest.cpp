@@ -314,37 +314,35 @@ TEST_F(RemoteBooks, AFailedOneIsTriedAgainAtTheRefreshInterval) {
 }
 
 TEST_F(RemoteBooks, AMalformedOneIsFetchedAgainUntilItLoads) {
-    const ContactList& contacts = Control().GetRemoteBookActionData(kBook)->result;
     m_server.AnswerWith({.body = R"(<PhoneBook><Contact Name="Cut" Office="1"/>)"});
     Configure("/book.xml");
     FinishDownload();
     Advance(12s);
-    EXPECT_THAT(contacts, IsEmpty());
+    EXPECT_EQ(Control().LoadedContacts(kBook), 0U);
     EXPECT_THAT(m_server.Requests(), SizeIs(1));
 
     m_server.AnswerWith({.body = ReadProjectFile("examples/phone-book.xml")});
     Advance(3s);
     FinishDownload();
     Advance(30s);
-    EXPECT_THAT(contacts, SizeIs(3));
+    EXPECT_EQ(Control().LoadedContacts(kBook), 3U);
     EXPECT_THAT(m_server.Requests(), SizeIs(2));
 }
 
 TEST_F(RemoteBooks, AMovedOneIsFollowedAndOneThatIsGoneLeavesNoContacts) {
-    const ContactList& contacts = Control().GetRemoteBookActionData(kBook)->result;
     m_server.AnswerWith({.body = ReadProjectFile("examples/phone-book.xml")});
     HttpServer old;
     old.AnswerWith({.status = 302, .headers = {"Location: " + m_server.Url("/book.xml")}});
     Set(item::kRemoteBookUrls[kBook], old.Url("/book.xml"));
     FinishDownload();
     Advance(15s);
-    EXPECT_THAT(contacts, SizeIs(3));
+    EXPECT_EQ(Control().LoadedContacts(kBook), 3U);
 
     m_server.AnswerWith({.status = 404});
     Configure("/gone.xml");
     FinishDownload();
     Advance(15s);
-    EXPECT_THAT(contacts, IsEmpty());
+    EXPECT_EQ(Control().LoadedContacts(kBook), 0U);
     EXPECT_FALSE(FileExists(File()));
     EXPECT_THAT(m_server.Requests(), SizeIs(2));
 }
