@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/config/AllocatedIndex.h"
 #include "platform/util/Descriptor.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
@@ -74,8 +75,8 @@ void Rows::BindNull(int position) {
 
 Database::Database(const std::string& file) {
     CreateForOwnerOnly(file);
-    const int result =
-        sqlite3_open_v2(file.c_str(), &m_connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int result = sqlite3_open_v2(file.c_str(), &m_connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                       AllocatedIndexFileSystem());
     if (result != SQLITE_OK) {
         sqlite3_close(m_connection);
         throw DatabaseError(sqlite3_errstr(result));

@@ -94,6 +94,11 @@ bool FileExists(std::string_view path) {
     return kt_access(path, F_OK) == 0;
 }
 
+bool IsLink(std::string_view path) {
+    struct stat64 status {};
+    return lstat64(DevicePath(path).c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 File OpenRegularFile(std::string_view path) {
     // A FIFO without a writer would hold up the open itself.
     Descriptor fd(open(DevicePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

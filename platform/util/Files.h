@@ -32,6 +32,7 @@ File OpenFile(std::string_view path, const char* mode);
 /// which could keep the reader waiting for good, and a link that leads out of the root, are refused after a log line.
 File OpenRegularFile(std::string_view path);
 bool FileExists(std::string_view path);
+bool IsLink(std::string_view path);  ///< The name itself, not what it leads to.
 /// The largest file that the device reads whole: twice the largest that a platform sends (60,000 users), and far less
 /// than the device's memory.
 inline constexpr int64_t kLargestFileRead = 32 << 20;

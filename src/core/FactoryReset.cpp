@@ -51,12 +51,7 @@ struct Removal {
 
 void EmptyFolder(const std::string& folder, Removal& removal);
 
-/// The stores that stay open are erased in place, so their files stay, and a store's writes after the reset last.
-void RemoveUnlessInUse(const std::string& path, Removal& removal) {
-    if (path == kResetMark)
-        return;
-    if (Store::IsInUse(path))
-        return EmptyFolder(path, removal);
+void Remove(const std::string& path, Removal& removal) {
     const bool removed = RemoveTree(path);
     removal.any |= removed;
     removal.all &= removed;
@@ -64,7 +59,22 @@ void RemoveUnlessInUse(const std::string& path, Removal& removal) {
         kt_log_err("%s-%s-%d: %s could not be removed", KT_HERE, path.c_str());
 }
 
+/// The stores that stay open are erased in place, so their files stay, and a store's writes after the reset last.
+void RemoveUnlessInUse(const std::string& path, Removal& removal) {
+    if (path == kResetMark)
+        return;
+    if (Store::IsInUse(path))
+        return EmptyFolder(path, removal);
+    Remove(path, removal);
+}
+
 void EmptyFolder(const std::string& folder, Removal& removal) {
+    // The link is the device's, but what it leads to may lie outside the root: only the link goes.
+    if (IsLink(folder)) {
+        Remove(folder, removal);
+        removal.all &= SyncFolder(folder.substr(0, folder.rfind('/') + 1));
+        return;
+    }
     for (const std::string& name : ListFolder(folder))
         RemoveUnlessInUse(folder + '/' + name, removal);
 }
@@ -80,7 +90,7 @@ Removal RemoveFiles() {
 }
 
 bool RemoveMark() {
-    if (RemoveFile(kResetMark) && SyncFolder(kResetMarkFolder))
+    if (RemoveFile(kResetMark) && (SyncFolder(kResetMarkFolder) || !FileExists(kResetMarkFolder)))
         return true;
     kt_log_err("%s-%s-%d: %s could not be removed: the next start erases the device again", KT_HERE, kResetMark);
     return false;

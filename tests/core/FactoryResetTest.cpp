@@ -10,6 +10,7 @@
 #include "platform/util/Files.h"
 #include "platform/util/Linked.h"
 #include "support/DoorStation.h"
+#include "support/Paths.h"
 
 namespace {
 
@@ -152,6 +153,26 @@ TEST_P(FactoryReset, ThatCannotEraseTheStoreInPlaceKeepsTheDeviceWorkingUntilThe
     AddUser({.id = "P2"});
     Restart();
     EXPECT_THAT(Command("user list"), ElementsAre(HasSubstr("P2"))) << "the reset is finished once";
+}
+
+using FactoryResetAtStart = DoorStation;
+
+/// A folder that the device erases, or a file in one, may be a link to what is not the device's.
+TEST_F(FactoryResetAtStart, RemovesLinksInTheRootAndNothingThatTheyLeadTo) {
+    const TemporaryFolder outside;
+    const std::string kept = outside.Write("kept", "not the device's");
+    for (const char* link : {"/sdcard", "/tmp", "/config/Door/Media/kept"}) {
+        RemoveTree(link);
+        fs::create_symlink(link == std::string_view("/config/Door/Media/kept") ? kept : outside.Path(),
+                           DevicePath(link));
+    }
+    ASSERT_TRUE(WriteFile("/config/doorphone.db.reset", ""));
+    Restart();
+
+    EXPECT_EQ(outside.Read("kept"), "not the device's");
+    EXPECT_FALSE(IsLink("/tmp")) << "the start lays a folder of its own in its place";
+    EXPECT_FALSE(FileExists("/sdcard"));
+    EXPECT_FALSE(FileExists("/config/doorphone.db.reset"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, FactoryReset,

@@ -258,6 +258,42 @@ protected:
     bool m_unshared = false;
 };
 
+/// Its blocks are smaller than a page of memory, as on a small disk: a page that SQLite maps can lie over a hole.
+class FullDiskOfSmallBlocks : public FullDisk {
+protected:
+    void SetUp() override {
+        FullDisk::SetUp();
+        const std::string disk = m_image.Path() + "/disk";
+        if (!IsSkipped() && std::system(("truncate -s 16M " + disk + " && mkfs.ext4 -q -b 1024 -m 0 " + disk +
+                                         " && mount -o loop " + disk + ' ' + m_root.Path())
+                                            .c_str()) != 0)
+            GTEST_SKIP() << "needs mkfs.ext4 and a loop device";
+    }
+    void TearDown() override {
+        umount2(m_root.Path().c_str(), MNT_DETACH);
+        FullDisk::TearDown();
+    }
+
+    const TemporaryFolder m_image;
+};
+
+TEST_F(FullDiskOfSmallBlocks, AStartThatFinishesAResetFailsWithItsReasonOrWorks) {
+    HostProcess first(m_root.Path());
+    first.Type("user add id=P1");
+    ASSERT_TRUE(first.Expect(" user P1 added\n")) << first.Errors();
+    first.Type("quit");
+    ASSERT_EQ(first.Finish(), 0) << first.Errors();
+
+    m_root.Write("config/doorphone.db.reset", "");  // As a reset leaves it that a power cut broke off.
+    FillAllBut(0);
+    HostProcess host(m_root.Path());
+    host.Type("user list");
+    host.Type("quit");
+    const int status = host.Finish();
+    EXPECT_TRUE(status == 0 || status == 1) << "ended by signal " << status - 128;
+    EXPECT_TRUE(status == 0 || Contains(host.Errors(), "cannot use the database")) << host.Errors();
+}
+
 TEST_F(FullDisk, RefusesChangesAndStillOpensDoors) {
     m_root.Write("tmp/users", PlatformFile(1));
     HostProcess host(m_root.Path());
