@@ -1,5 +1,6 @@
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <set>
 #include <thread>
@@ -889,16 +890,17 @@ TEST_F(OsdpHostPair, AReaderThatRefusedTakesTheNextChangeAfterARestartOrAForgedN
     ChangeKey(*host, kSecond);
     ExpectBothReadOn(*host, kSecond);
 
-    bool forged = false;
+    // The bus's thread may call the interloper until the fixture stops it, after this body's locals are gone.
+    const auto forged = std::make_shared<bool>(false);
     Touch([&] {
-        bus.interloper = [&](const Frame& command) {
-            if (command.address != cut.address || std::exchange(forged, true))
+        bus.interloper = [this, forged](const Frame& command) {
+            if (command.address != cut.address || std::exchange(*forged, true))
                 return Buffer();
             return PlainReply(cut.address, command.control, Code::Nak, {6});
         };
         return true;
     });
-    ASSERT_TRUE(Eventually([&] { return Touch([&] { return forged; }); }));
+    ASSERT_TRUE(Eventually([&] { return Touch([&] { return *forged; }); }));
     std::this_thread::sleep_for(300ms);
     ChangeKey(*host, kThird);
     ExpectBothReadOn(*host, kThird);
@@ -908,11 +910,11 @@ TEST_F(OsdpHostPair, AReaderThatRefusedTakesTheNextChangeAfterARestartOrAForgedN
 
 /// The station is killed as soon as it has sent the second reader a KEYSET, which never reaches it.
 TEST_F(OsdpHostPair, AKeyChangeCutShortByAKillGoesOnAfterTheRestartAndNamesTheReaderThatMissedIt) {
-    bool sent = false;
+    const auto sent = std::make_shared<bool>(false);
     Touch([&] {
-        bus.interloper = [&](const Frame& command) {
+        bus.interloper = [this, sent](const Frame& command) {
             if (command.address == cut.address && command.code == Code::KeySet) {
-                sent = true;
+                *sent = true;
                 cut.ignored = Code::KeySet;
             }
             return Buffer();
@@ -923,7 +925,7 @@ TEST_F(OsdpHostPair, AKeyChangeCutShortByAKillGoesOnAfterTheRestartAndNamesTheRe
         const auto host = StartHost();
         ASSERT_TRUE(ShowsStatus(*host, 0, 0) && ShowsStatus(*host, 1, 0)) << host->Errors();
         ChangeKey(*host);
-        ASSERT_TRUE(Eventually([&] { return Touch([&] { return sent; }); }));
+        ASSERT_TRUE(Eventually([&] { return Touch([&] { return *sent; }); }));
         host->Signal(SIGKILL);
         host->Finish();
     }
