@@ -63,7 +63,7 @@ void CAntiPassbackControl::ReloadCfg() {
     const int mode = item::kConnectMode.Get();
     const std::string relays =
         SelectRelays(kAllRelays, [](int relay) { return item::kServerAntiPassback[relay].IsOn(); });
-    m_active = (mode == kConnectFerd || mode == kConnectCloud) && !relays.empty();
+    m_active = (mode == kConnectFerd || mode == kConnectCloud || mode == kConnectUnknown) && !relays.empty();
 }
 
 void CAntiPassbackControl::SetICKeyCallbackFunction(Granted granted, Refused refused) {

@@ -24,7 +24,8 @@ void CParkingRestrictionControl::Init() {
 
 void CParkingRestrictionControl::ReloadCfg() {
     m_enabled = item::kParkingRestriction.Get() == 1;
-    m_online = item::kConnectMode.Get() == kConnectCloud;
+    const int mode = item::kConnectMode.Get();
+    m_online = mode == kConnectCloud || mode == kConnectUnknown;
 }
 
 PARKING_RESTRICTION_RESULT CParkingRestrictionControl::OnCheckParkingRestrict(const USER_DATA_T& user,

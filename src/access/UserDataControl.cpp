@@ -36,6 +36,7 @@ int UserDataControl::GetSourceType() {
     case kConnectFerd:
         return source::kFerd;
     case kConnectCloud:
+    case kConnectUnknown:
         return source::kCloud;
     default:
         return source::kLocal;

@@ -58,7 +58,8 @@ void CInterlockControl::Init() {
 }
 
 void CInterlockControl::ReloadCfg() {
-    const std::string list = item::kConnectMode.Get() == kConnectFerd ? item::kServerInterlockRelays.Get() : "";
+    const int mode = item::kConnectMode.Get();
+    const std::string list = mode == kConnectFerd || mode == kConnectUnknown ? item::kServerInterlockRelays.Get() : "";
     const std::vector<std::string_view> names = Split(list, ";");
     unsigned interlocked = 0;
     for (int relay = 0; relay < kDoorRelayCount; ++relay) {

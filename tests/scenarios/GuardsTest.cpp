@@ -21,10 +21,12 @@
 #include "doors/Inputs.h"
 #include "platform/config/Schedules.h"
 #include "platform/config/Users.h"
+#include "platform/device/Rs485.h"
 #include "platform/util/Linked.h"
 #include "platform/util/Text.h"
 #include "schedules/RelaySchedule.h"
 #include "support/BadNumbers.h"
+#include "support/FakeReader.h"
 #include "support/SipPeer.h"
 
 // Every number that a door's decision reads declares what a bad stored value does to the door. Whatever an installer
@@ -61,6 +63,8 @@ struct ByAddress {
 // The inputs of door A's sensor and of the first auxiliary input.
 constexpr int kDps1 = 0;
 constexpr int kAux1 = kFirstAuxInput;
+/// An OSDP reader's doors: door A alone.
+constexpr int kOsdpDoor1 = 0x80;
 
 class Guards;
 using Decision = void (Guards::*)();
@@ -194,27 +198,61 @@ public:
         EXPECT_EQ(DoorsOfReader(OsdpReader(0, 1)), "");
     }
 
+    /// A reader on port B that speaks only plain OSDP is not heard, since anybody can write to the wire: the card that
+    /// it reports, Bob's, opens nothing.
+    void PlainOsdpReaderIsNotHeard() {
+        constexpr int kPort = 1;
+        constexpr int kAddress = 5;
+        FakeReader plain(kAddress, false);
+        FakeBus bus{{&plain}};
+        board::AttachRs485(kPort, bus.Device());
+        bus.Start();
+        DoorStation::Set(item::kOsdpAddress[kPort * kOsdpReadersPerPort], kAddress);
+        DoorStation::Set(item::kOsdpDoorMask[kPort * kOsdpReadersPerPort], kOsdpDoor1);
+        DoorStation::Set(item::kReaderPortMode[kPort], 1);
+        AddUser({.id = "P2", .name = "Bob", .card = "123456", .relays = "1"});
+        Advance(8s);
+        plain.PresentCard("12345680", 26);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+        DoorStation::Set(item::kReaderPortMode[kPort], 0);  // The port lets go of the bus before the bus goes.
+    }
+
     void ScheduleHoldsNoDoor() {
         EXPECT_FALSE(GetRelayScheduleInstance()->GetRelayScheduleEnable(0));
         EXPECT_FALSE(GetRelayScheduleInstance()->GetCloudRelayScheduleEnable(0));
     }
 
-    /// The platform is asked whether the card of one of its users may pass, and the door waits for it.
+    /// The platform is asked whether the card of one of its users may pass, and the door stays shut without its answer.
     void PlatformDecides() {
-        DoorStation::Set(item::kConnectMode, kConnectCloud);
+        Need(item::kConnectMode, kConnectCloud);
+        Need(item::kServerAntiPassback[0], 1);
         StoreCloudUser();
         Swipe('A', "654321");
         Advance(1s);
         EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_REQUEST_ANTIPASSBACK), SizeIs(1));
+        Advance(10s);
         EXPECT_THAT(RelayTimeline(1), IsEmpty());
     }
 
     /// The cloud is asked whether a car of one of its users may park.
     void CloudDecidesOnParking() {
-        DoorStation::Set(item::kConnectMode, kConnectCloud);
+        Need(item::kConnectMode, kConnectCloud);
+        Need(item::kParkingRestriction, 1);
         const USER_DATA_T user{.SourceType = source::kCloud};
-        EXPECT_NE(CParkingRestrictionControl::GetInstance()->OnCheckParkingRestrict(user, "AB123", WiegandReader(0)),
-                  PARKING_RESTRICTION_RESULT::Success);
+        EXPECT_EQ(CParkingRestrictionControl::GetInstance()->OnCheckParkingRestrict(user, "AB123", WiegandReader(0)),
+                  PARKING_RESTRICTION_RESULT::Pending);
+    }
+
+    /// Door A opens only when the platform lets it, and stays shut without its answer.
+    void PlatformInterlocksTheDoor() {
+        Need(item::kConnectMode, kConnectFerd);
+        DoorStation::Set(item::kServerInterlockRelays, "RelayA");
+        Swipe('A', "123456");
+        Advance(1s);
+        EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_REQUEST_INTERLOCK), SizeIs(1));
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
     }
 
     /// An emergency on the first auxiliary input unlocks door A.
@@ -244,10 +282,14 @@ const Row kRows[] = {
     {Members(item::kDtmfWhiteList), &Guards::NoKeyOpensDoorA},
     {Members(item::kCardKeepActive), &Guards::CardStopsNoHold},
     {Members(item::kOsdpDoorMask), &Guards::OsdpReaderServesNoDoor},
+    {Members(item::kOsdpSecureChannel), &Guards::PlainOsdpReaderIsNotHeard, item::kOsdpSecureChannel[1]},
     {Members(item::kLocalRelayScheduleEnabled), &Guards::ScheduleHoldsNoDoor},
     {Members(item::kCloudRelayScheduleEnabled), &Guards::ScheduleHoldsNoDoor},
     {Members(item::kServerAntiPassback), &Guards::PlatformDecides},
     {Members(item::kParkingRestriction), &Guards::CloudDecidesOnParking},
+    {Members(item::kConnectMode), &Guards::PlatformDecides},
+    {Members(item::kConnectMode), &Guards::CloudDecidesOnParking},
+    {Members(item::kConnectMode), &Guards::PlatformInterlocksTheDoor},
     {Members(item::kInputLocalEmergency), &Guards::EmergencyUnlocksTheDoor, item::kInputLocalEmergency[kAux1]},
     {Members(item::kLocalEmergencyAction), &Guards::EmergencyUnlocksTheDoor},
 };
@@ -258,9 +300,24 @@ TEST_P(Guards, ABadValueKeepsTheDecision) {
     EXPECT_TRUE(Logged(Format("item %d %d is ", Probed().section, Probed().key))) << "the log names the bad value";
 }
 
+/// 1 for the first row that checks its item, 2 for the next decision of that item, and so on.
+int DecisionOfItem(const Row& row) {
+    int decision = 0;
+    for (const Row& other : kRows) {
+        if (other.Probed().section == row.Probed().section && other.Probed().key == row.Probed().key) {
+            ++decision;
+            if (other.decision == row.decision)
+                break;
+        }
+    }
+    return decision;
+}
+
 std::string NameOf(const testing::TestParamInfo<Guards::ParamType>& info) {
     const auto& [row, text] = info.param;
     std::string name = Format("Item%d_%d_", row.Probed().section, row.Probed().key);
+    if (const int decision = DecisionOfItem(row); decision > 1)
+        name += Format("%d_", decision);
     for (const char character : text.empty() ? std::string_view("Empty") : std::string_view(text)) {
         constexpr std::string_view kMarks = "-+;", kMarkNames = "mps";
         const size_t mark = kMarks.find(character);

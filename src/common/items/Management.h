@@ -6,8 +6,10 @@
 
 /// The platform that the device is connected to at present.
 enum ServerConnectMode { kServerNone = 0, kServerZolp = 1, kServerCloud = 2 };
-/// The platform that the device is configured for.
-enum ConnectMode { kConnectNone = 0, kConnectFerd = 1, kConnectCloud = 2 };
+/// The platform that the device is configured for. A bad stored mode reads as `kConnectUnknown`, which a door takes for
+/// whichever platform refuses more: it asks for the platforms' anti-passback, parking and interlock, and admits nothing
+/// that only a platform admits (temporary keys, the credential kinds that a platform decides on).
+enum ConnectMode { kConnectUnknown = -1, kConnectNone = 0, kConnectFerd = 1, kConnectCloud = 2 };
 /// What the door-status report is taken from.
 enum DoorMonitorType { kMonitorNone = 0, kMonitorInputs = 1, kMonitorRelays = 2 };
 
@@ -15,9 +17,13 @@ namespace item {
 
 /// A `ServerConnectMode`.
 inline constexpr IntItem kServerConnectMode{.section = section::kStatus, .key = 112};
-/// A `ConnectMode`. The keys and users that the platform delivers count as the cloud's while it is not set.
-inline constexpr IntItem kConnectMode{
-    .key = 979, .rule = {.otherFallback = kConnectCloud, .otherUse = "for the source of the platform's records"}};
+/// A `ConnectMode`. The keys and users that the platform delivers count as the cloud's while it is not set, and for a
+/// bad value.
+inline constexpr IntItem kConnectMode{.key = 979,
+                                      .rule = {.safe = kConnectUnknown,
+                                               .guards = DoorGuard::KeepsShut,
+                                               .otherFallback = kConnectCloud,
+                                               .otherUse = "for the source of the platform's records"}};
 /// 0 is off.
 inline constexpr IntItem kDiscoveryMode{.key = 980};
 /// 1 sends call, input and relay notices to the client as JSON. The device sets it itself while it uses neither

@@ -84,8 +84,9 @@ inline constexpr PortIntItems kCustomWiegandDisplayMode{.keys = CustomWiegandKey
 
 /// 1 runs OSDP on the port; with any other value it is a Wiegand interface.
 inline constexpr PortIntItems kReaderPortMode{.keys = KeysFrom<kReaderPortCount>(25)};
-/// The port's readers are heard through the secure channel only.
-inline constexpr PortIntItems kOsdpSecureChannel{.keys = KeysFrom<kReaderPortCount>(41)};
+/// The port's readers are heard through the secure channel only, as they are for a bad value.
+inline constexpr PortIntItems kOsdpSecureChannel{.keys = KeysFrom<kReaderPortCount>(41),
+                                                 .rule = {.safe = 1, .guards = DoorGuard::KeepsShut}};
 /// The base key as 32 hexadecimal digits. Empty selects the protocol's default key; any other text locks the port.
 inline constexpr PortTextItems kOsdpBaseKey{.keys = KeysFrom<kReaderPortCount>(49)};
 /// Written by the device: the readers that hold, or may hold, another key than the base key (see `osdp::KeyRing`).
