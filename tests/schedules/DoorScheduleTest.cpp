@@ -60,8 +60,9 @@ void Holiday(const DateRange& dates, bool yearly = false) {
 /// Door 1, evaluated by hand. 2024-05-06 is a Monday.
 class Evaluation : public Platform {
 protected:
-    DoorMode ModeAt(std::string_view now) {
-        m_handler.ReloadDoorScheduleStatus(status, FirstAt(now));
+    DoorMode ModeAt(std::string_view now) { return ModeAt(FirstAt(now)); }
+    DoorMode ModeAt(const LocalMoment& now) {
+        m_handler.ReloadDoorScheduleStatus(status, now);
         return status.GetDoorStatusMode();
     }
 
@@ -126,6 +127,21 @@ TEST_F(Evaluation, AWindowDoesNotWrapMidnight) {
     EXPECT_EQ(ModeAt("2024-05-06 23:00:00"), HoldOpen);
     EXPECT_FALSE(status.IsTimeValid(FirstAt("2024-05-07 00:00:01")));
     EXPECT_TRUE(Logged("invalid time continue, schedule id:1"));
+}
+
+// Berlin repeats 02:00 to 03:00 on Sunday 2026-10-25: 00:00 to 01:00 UTC, then 01:00 to 02:00.
+TEST_F(Evaluation, ALockdownInTheRepeatedHourHoldsThroughBothPassesOfIt) {
+    const auto at = [](const char* utc) { return LocalMoment::AtUtc(ParseDateTime(utc).value()); };
+    SetZone(zone::kBerlinBack);
+    Weekly(kSunday, {HoldOpen, "00:00", "24:00"});
+    Weekly(kSunday, {Lockdown, "02:10", "02:20"});
+    EXPECT_EQ(ModeAt(at("2026-10-25 00:09:59")), HoldOpen);
+    EXPECT_FALSE(status.IsTimeValid(at("2026-10-25 00:10:01"))) << "the hold gives way to the first 02:10";
+    for (const char* utc : {"2026-10-25 00:10:00", "2026-10-25 00:45:00", "2026-10-25 01:20:00"})
+        EXPECT_EQ(ModeAt(at(utc)), Lockdown) << utc;
+    ModeAt(at("2026-10-25 00:15:00"));
+    EXPECT_TRUE(status.IsTimeValid(at("2026-10-25 01:20:00"))) << "the lockdown lasts to the second 02:20";
+    EXPECT_EQ(ModeAt(at("2026-10-25 01:20:01")), HoldOpen);
 }
 
 TEST_F(Evaluation, AOneTimeRunTakesTheWholeDayHolidayOrNot) {
