@@ -64,6 +64,15 @@ bool LocalMoment::WithinMinutes(int first, int last, WindowEffect effect) const 
                   effect);
 }
 
+std::vector<int64_t> LocalMoment::Days(WindowEffect effect) const {
+    std::vector<int64_t> days;
+    for (const int64_t day : {Today() - kSecondsPerDay, Today(), Today() + kSecondsPerDay}) {
+        if (Within(day, day + kSecondsPerDay - 1, effect))
+            days.push_back(day);
+    }
+    return days;
+}
+
 kt_parsed_time kt_time_decode(int64_t seconds) {
     const SecondsAt at{std::chrono::seconds(seconds)};
     const sys_days day = floor<days>(at);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/util/Clock.h"
 
@@ -79,6 +80,9 @@ struct LocalMoment {
     bool Within(int64_t begin, int64_t end, WindowEffect effect) const;
     /// The same for a window from minute `first` of this moment's day to the end of minute `last`.
     bool WithinMinutes(int first, int last, WindowEffect effect) const;
+    /// The local midnights of the days whose window of a whole day, read by `effect`, holds the moment: this moment's
+    /// day, and for a window that keeps shut also the day across a midnight that summer time repeats or skips.
+    std::vector<int64_t> Days(WindowEffect effect) const;
 };
 
 /// Reads "YYYY-MM-DD HH:MM:SS"; nothing for another form or a time that does not exist.

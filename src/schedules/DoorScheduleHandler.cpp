@@ -127,7 +127,10 @@ void OnCheckInNormalSchedule(DoorScheduleStatus& work, const Now& now) {
     kt_log_err("%s-%s-%d: doorId:%d, in normal schedule, scheduleid:%d validtime:%s-%s mode:%d type:%d source:%d\n",
                KT_HERE, doorId, best->scheduleId, choice.validStart.text.c_str(), choice.validEnd.text.c_str(),
                static_cast<int>(best->mode), static_cast<int>(best->kind), best->source);
-    Apply(choice, weekly.IsHoliday(now.date), work);
+    // A holiday turns the door to normal: it lets in where the period keeps shut, and keeps shut where it lets in.
+    const WindowEffect holiday =
+        best->Effect() == WindowEffect::LetsIn ? WindowEffect::KeepsShut : WindowEffect::LetsIn;
+    Apply(choice, weekly.IsHoliday(now.instant, holiday), work);
 }
 
 bool FindOneTimeRun(DoorScheduleStatus& work, const Now& now) {

@@ -103,3 +103,8 @@ std::vector<Segment> WeeklySchedules::SegmentsOn(std::string_view date) const {
 bool WeeklySchedules::IsHoliday(std::string_view date) const {
     return std::ranges::any_of(Linked(m_holidays), [&](const HOLIDAY_DATA_T& holiday) { return holiday.Covers(date); });
 }
+
+bool WeeklySchedules::IsHoliday(const LocalMoment& now, WindowEffect effect) const {
+    return std::ranges::any_of(now.Days(effect),
+                               [&](int64_t day) { return IsHoliday(kt_get_timestring2(day, TimeText::Date)); });
+}

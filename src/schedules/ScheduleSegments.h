@@ -63,6 +63,8 @@ public:
     /// The normal segments and then the routine ones, each in the store's order.
     std::vector<Segment> SegmentsOn(std::string_view date) const;
     bool IsHoliday(std::string_view date) const;
+    /// Whether a holiday covers the moment, its days read by `effect`.
+    bool IsHoliday(const LocalMoment& now, WindowEffect effect) const;
 
 private:
     NormalScheduleList m_normal;

@@ -1,3 +1,4 @@
+#include "access/UserControl.h"
 #include "common/items/Schedules.h"
 #include "common/messages/Door.h"
 #include "doors/RelayControl.h"
@@ -142,6 +143,32 @@ TEST_F(Evaluation, ALockdownInTheRepeatedHourHoldsThroughBothPassesOfIt) {
     ModeAt(at("2026-10-25 00:15:00"));
     EXPECT_TRUE(status.IsTimeValid(at("2026-10-25 01:20:00"))) << "the lockdown lasts to the second 02:20";
     EXPECT_EQ(ModeAt(at("2026-10-25 01:20:01")), HoldOpen);
+}
+
+// A zone that goes back an hour at 00:30 repeats Saturday 23:30 to Sunday 00:30: 02:30 to 03:30 UTC, then 03:30 to
+// 04:30. In the second pass of Saturday 23:45 a holiday of the Sunday may have begun. A holiday refuses users and
+// ends a hold, so it counts then.
+TEST_F(Evaluation, AHolidayThatMayHaveBegunRefusesAndEndsAHold) {
+    SetZone({"across midnight", {"2025-09-07 04:00:00", -3h}, {"2026-04-05 03:30:00", -4h}});
+    SetClock("2026-04-04 22:30:00");
+    Advance(2h + 15min);
+    ASSERT_EQ(LocalMoment::Now().local, ParseDateTime("2026-04-04 23:45:00"));
+    Holiday({"2026-04-05", "2026-04-05"});
+    EXPECT_TRUE(GetUserControl()->CheckInHoliday("any company's", false));
+    Weekly(kSaturday, {HoldOpen, "00:00", "24:00"});
+    EXPECT_EQ(ModeAt(LocalMoment::Now()), Normal);
+}
+
+// Santiago ends summer time at midnight, and repeats the last hour of Saturday 2026-04-04. A holiday also lifts a
+// lockdown, which one of the Saturday may no longer do in the second pass.
+TEST_F(Evaluation, AHolidayThatMayHaveEndedLiftsNoLockdown) {
+    SetZone(zone::kSantiagoBack);
+    SetClock("2026-04-04 22:30:00");
+    Weekly(kSaturday, {Lockdown, "00:00", "24:00"});
+    Holiday({"2026-04-04", "2026-04-04"});
+    EXPECT_EQ(ModeAt(LocalMoment::Now()), Normal) << "the first 22:30 is the holiday's for certain";
+    Advance(2h);
+    EXPECT_EQ(ModeAt(LocalMoment::Now()), Lockdown) << "the second 23:30";
 }
 
 TEST_F(Evaluation, AOneTimeRunTakesTheWholeDayHolidayOrNot) {
