@@ -119,12 +119,14 @@ Duration Clock::LocalTimeAt(Duration utc) {
     return utc + Current().ZoneOffset(utc);
 }
 
-Duration Clock::UtcOfWindowStart(Duration local) {
-    return Current().MomentsReading(local).second;
+Duration Clock::UtcOfWindowStart(Duration local, WindowEffect effect) {
+    const auto [first, last] = Current().MomentsReading(local);
+    return effect == WindowEffect::LetsIn ? last : first;
 }
 
-Duration Clock::UtcOfWindowEnd(Duration local) {
-    return Current().MomentsReading(local).first;
+Duration Clock::UtcOfWindowEnd(Duration local, WindowEffect effect) {
+    const auto [first, last] = Current().MomentsReading(local);
+    return effect == WindowEffect::LetsIn ? first : last;
 }
 
 // As in UtcTimeAt, the offsets on either side of a change are those a day before and after it. A local time that

@@ -29,6 +29,15 @@ struct UptimeStamp {
     Duration Elapsed() const;
 };
 
+/// What a window of local times does while it holds, which decides how it reads a local time that summer time repeats
+/// or skips, so that a door errs closed: a window that lets someone in or holds a door open narrows to the moments
+/// that its times name for certain, and a window that keeps a door shut or refuses widens to every moment that they
+/// may name.
+enum class WindowEffect {
+    LetsIn,
+    KeepsShut,
+};
+
 /// The one source of time. Every wait goes through it too (see Worker.h and Sync.h), which is what lets a test
 /// replace it with a clock that is turned by hand. Any thread may call it.
 class Clock {
@@ -53,13 +62,13 @@ public:
 
     /// The local time at the real time `utc`, by the offset that the zone has then.
     static Duration LocalTimeAt(Duration utc);
-    /// The real time at which a window of local times opens at `local`: where a change of offset repeats that local
-    /// time, its second moment, and where a change skips it, the first moment after it.
-    static Duration UtcOfWindowStart(Duration local);
-    /// The real time at which a window of local times closes at `local`: where a change of offset repeats that local
-    /// time, its first moment, and where a change skips it, the first moment after it. Together with the start this
-    /// keeps a window to the moments that it names once and for certain, so that a door errs closed.
-    static Duration UtcOfWindowEnd(Duration local);
+    /// The real time at which a window of local times opens at `local`. Where a change of offset repeats that local
+    /// time, a window that lets in opens at its second moment and one that keeps shut at its first; where a change
+    /// skips it, either opens at the first moment after it.
+    static Duration UtcOfWindowStart(Duration local, WindowEffect effect);
+    /// The real time at which such a window closes at `local`: a window that lets in at the first of two moments, one
+    /// that keeps shut at the second, and either at the first moment after a local time that is skipped.
+    static Duration UtcOfWindowEnd(Duration local, WindowEffect effect);
 
     /// Sets the device's local time, which then goes on following the zone. The machine's own clock is not touched. A
     /// local time that a change of offset skips or repeats is read with one of the offsets on either side of it.

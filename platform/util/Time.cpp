@@ -54,13 +54,23 @@ int64_t LocalMoment::Today() const {
     return FloorDivide(local, kSecondsPerDay) * kSecondsPerDay;
 }
 
-bool LocalMoment::Within(int64_t begin, int64_t end) const {
-    return Clock::UtcOfWindowStart(seconds(begin)) <= seconds(utc) &&
-           seconds(utc) <= Clock::UtcOfWindowEnd(seconds(end));
+bool LocalMoment::Within(int64_t begin, int64_t end, WindowEffect effect) const {
+    return Clock::UtcOfWindowStart(seconds(begin), effect) <= seconds(utc) &&
+           seconds(utc) <= Clock::UtcOfWindowEnd(seconds(end), effect);
 }
 
-bool LocalMoment::WithinMinutes(int first, int last) const {
-    return Within(Today() + int64_t{first} * kSecondsPerMinute, Today() + (int64_t{last} + 1) * kSecondsPerMinute - 1);
+bool LocalMoment::WithinMinutes(int first, int last, WindowEffect effect) const {
+    return Within(Today() + int64_t{first} * kSecondsPerMinute, Today() + (int64_t{last} + 1) * kSecondsPerMinute - 1,
+                  effect);
+}
+
+std::vector<int64_t> LocalMoment::Days(WindowEffect effect) const {
+    std::vector<int64_t> days;
+    for (const int64_t day : {Today() - kSecondsPerDay, Today(), Today() + kSecondsPerDay}) {
+        if (Within(day, day + kSecondsPerDay - 1, effect))
+            days.push_back(day);
+    }
+    return days;
 }
 
 kt_parsed_time kt_time_decode(int64_t seconds) {

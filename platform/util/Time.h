@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/util/Clock.h"
 
 // Calendar helpers on top of `Clock`. All times are the device's local time, which `Clock` takes from the machine's
 // zone; these helpers apply no zone of their own. Seconds are 64-bit and the calendar is worked out here, so that no
@@ -72,12 +75,14 @@ struct LocalMoment {
     kt_parsed_time Parsed() const { return kt_time_decode(local); }
     /// The local time of the midnight that began this moment's day.
     int64_t Today() const;
-    /// Whether the moment lies in the window of local times from `begin` to `end`, both ends included. A local time
-    /// that a change of offset repeats opens a window at its second moment and closes one at its first; a local time
-    /// that the change skips stands for the first moment after it.
-    bool Within(int64_t begin, int64_t end) const;
+    /// Whether the moment lies in the window of local times from `begin` to `end`, both ends included, read by what
+    /// the window does (see `WindowEffect`).
+    bool Within(int64_t begin, int64_t end, WindowEffect effect) const;
     /// The same for a window from minute `first` of this moment's day to the end of minute `last`.
-    bool WithinMinutes(int first, int last) const;
+    bool WithinMinutes(int first, int last, WindowEffect effect) const;
+    /// The local midnights of the days whose window of a whole day, read by `effect`, holds the moment: this moment's
+    /// day, and for a window that keeps shut also the day across a midnight that summer time repeats or skips.
+    std::vector<int64_t> Days(WindowEffect effect) const;
 };
 
 /// Reads "YYYY-MM-DD HH:MM:SS"; nothing for another form or a time that does not exist.

@@ -11,13 +11,17 @@
 
 namespace {
 
+/// Every window here admits a credential while it holds: a schedule, a validity, a key's times, and a holiday's working
+/// hours, which lift the holiday.
+constexpr WindowEffect kAdmits = WindowEffect::LetsIn;
+
 /// A window that lacks an end holds nothing.
 bool Within(const LocalMoment& now, std::optional<int64_t> begin, std::optional<int64_t> end) {
-    return begin && end && now.Within(*begin, *end);
+    return begin && end && now.Within(*begin, *end, kAdmits);
 }
 
 bool WithinMinutes(const LocalMoment& now, std::optional<int> first, std::optional<int> last) {
-    return first && last && now.WithinMinutes(*first, *last);
+    return first && last && now.WithinMinutes(*first, *last, kAdmits);
 }
 
 /// "HH:MM" as a minute of the day. Seconds are ignored.
@@ -112,8 +116,8 @@ bool CheckInHolidayWorkingHours(std::string_view begin, std::string_view end, co
     const std::optional<int> to = ParseMinute(end);
     if (!from || !to)
         return false;
-    const bool working = *from < *to ? now.WithinMinutes(*from, *to)
-                                     : now.WithinMinutes(*from, kLastMinute) || now.WithinMinutes(0, *to);
+    const bool working =
+        *from < *to ? WithinMinutes(now, from, to) : WithinMinutes(now, from, kLastMinute) || WithinMinutes(now, 0, to);
     if (!working)
         return false;
     kt_log_info("[%s-%s-%d] in working hours, begin time = %s, end time = %s\n", KT_HERE, std::string(begin).c_str(),

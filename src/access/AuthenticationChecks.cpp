@@ -155,7 +155,8 @@ bool AuthenticationControl::CheckLicensePlateAvailable(const NEW_DOOR_KEY_T* pla
         kt_log_err("%s-%s-%d, pLicensePlate is null.\n", KT_HERE);
         return false;
     }
-    if (plateKey->AlwaysValid == 1 || LocalMoment::Now().Within(plateKey->BeginTime, plateKey->EndTime))
+    if (plateKey->AlwaysValid == 1 ||
+        LocalMoment::Now().Within(plateKey->BeginTime, plateKey->EndTime, WindowEffect::LetsIn))
         return true;
     kt_log_err("%s-%s-%d,OPENDOOR FAILED  Reason: license plate is not in duration\n", KT_HERE);
     return false;

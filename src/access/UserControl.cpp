@@ -1,6 +1,8 @@
 #include "access/UserControl.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "access/AccessTimes.h"
@@ -105,11 +107,14 @@ bool UserControl::CheckDoorKeySchedule(const std::map<int, std::string>& relaysB
 bool UserControl::CheckInHoliday(const char* companyUuid, bool useWorkingHours) const {
     const HolidayList holidays{cfg_get_holiday_by_source_type_and_company(source::kAny, companyUuid)};
     const LocalMoment now = LocalMoment::Now();
-    const std::string today = kt_get_timestring2(now.local, TimeText::Date);
+    // A holiday refuses, so a day that a midnight of summer time leaves in doubt counts as well.
+    std::vector<std::string> days;
+    for (const int64_t day : now.Days(WindowEffect::KeepsShut))
+        days.push_back(kt_get_timestring2(day, TimeText::Date));
 
     bool inHoliday = false;
     for (const HOLIDAY_DATA_T& holiday : Linked(holidays)) {
-        if (!holiday.Covers(today))
+        if (std::ranges::none_of(days, [&](const std::string& day) { return holiday.Covers(day); }))
             continue;
         if (useWorkingHours && holiday.WorkTime == 1 &&
             CheckInHolidayWorkingHours(TextOf(holiday.WorkBegin), TextOf(holiday.WorkEnd), now)) {

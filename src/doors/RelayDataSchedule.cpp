@@ -106,8 +106,9 @@ void CRelayData::UpdateRelayScheduleCheckType() {
     }
 }
 
-// A start that the clock went past since the last look counts as well. Like every local time that bounds a window,
-// a start that summer time skips comes at the first moment after it, and one that its end repeats at the second.
+// A start that the clock went past since the last look counts as well. The start is of a period that holds the door
+// open, so a start that summer time skips comes at the first moment after it, and one that its end repeats at the
+// second.
 std::optional<int64_t> CRelayData::LatestScheduleStart(const LocalMoment& now) const {
     const std::optional<int64_t> start = ParseDateTime(m_scheduleStatus->GetScheduleInfoStartTime());
     if (m_inOldCloudSchedule || !start)
@@ -115,7 +116,7 @@ std::optional<int64_t> CRelayData::LatestScheduleStart(const LocalMoment& now) c
     const int64_t timeOfDay = *start - LocalMoment{.local = *start}.Today();
     std::optional<int64_t> latest;
     for (const int64_t day : {now.Today(), now.Today() - kSecondsPerDay}) {
-        const int64_t at = Clock::UtcOfWindowStart(std::chrono::seconds(day + timeOfDay)) / 1s;
+        const int64_t at = Clock::UtcOfWindowStart(std::chrono::seconds(day + timeOfDay), WindowEffect::LetsIn) / 1s;
         if (at <= now.utc && (!latest || at > *latest))
             latest = at;
     }

@@ -8,6 +8,9 @@
 
 namespace {
 
+/// A card schedule admits the card while it holds.
+constexpr WindowEffect kAdmits = WindowEffect::LetsIn;
+
 struct ScheduleTest {
     CardScheduleType type;
     int (*check)(const CARD_SCHEDULE_T&, const LocalMoment&);
@@ -66,7 +69,7 @@ int CCardSchedule::CheckCardScheduleTime(const CARD_SCHEDULE_T& schedule, const 
         return 0;
     }
     kt_log_debug("%s-%d:parsedtime hour %d min %d", __func__, __LINE__, now.Parsed().hour, now.Parsed().min);
-    if (!IsWithinMinutes(begin, end, now))
+    if (!IsWithinMinutes(begin, end, now, kAdmits))
         return -1;
     kt_log_debug("%s-%d: schedule time valid", __func__, __LINE__);
     return 0;
@@ -81,7 +84,7 @@ int CCardSchedule::CheckCardScheduleWeek(const CARD_SCHEDULE_T& schedule, const 
 }
 
 int CCardSchedule::CheckCardScheduleDate(const CARD_SCHEDULE_T& schedule, const LocalMoment& now) {
-    if (!IsWithinDates(TextOf(schedule.DateBegin), TextOf(schedule.DateEnd), now) ||
+    if (!IsWithinDates(TextOf(schedule.DateBegin), TextOf(schedule.DateEnd), now, kAdmits) ||
         CheckCardScheduleWeek(schedule, now) != 0)
         return -1;
     return CheckCardScheduleTime(schedule, now);

@@ -23,17 +23,17 @@ struct Choice {
     Segment segment;
     Moment validStart;
     Moment validEnd;
-    /// The real time, in seconds since 1970, up to which the choice stands: a segment's end closes it at its first
-    /// moment, the next segment's begin at its second.
+    /// The real time, in seconds since 1970, up to which the choice stands: until a segment closes or the next one
+    /// opens, each read by its own effect.
     int64_t validUntil = 0;
 
     void EndAtBegin(const Segment& next) {
-        if (const std::optional<int64_t> at = next.begin.OpensAt(); at && *at < validUntil)
+        if (const std::optional<int64_t> at = next.OpensAt(); at && *at < validUntil)
             std::tie(validEnd, validUntil) = std::tuple(next.begin, *at);
     }
-    void EndAtEnd(const Moment& end) {
-        if (const std::optional<int64_t> at = end.ClosesAt(); at && *at < validUntil)
-            std::tie(validEnd, validUntil) = std::tuple(end, *at);
+    void EndAtEnd(const Segment& segment) {
+        if (const std::optional<int64_t> at = segment.ClosesAt(); at && *at < validUntil)
+            std::tie(validEnd, validUntil) = std::tuple(segment.end, *at);
     }
 };
 
@@ -51,8 +51,8 @@ std::vector<Segment> WithoutInvalid(std::vector<Segment> segments) {
 
 /// No schedule governs the door, until the next of today's segments begins.
 Choice NoSegment(const std::vector<Segment>& segments, const Now& now) {
-    const Moment endOfDay = Moment::At(now.date, kEndOfDay);
-    Choice choice{{.begin = now.moment}, now.moment, endOfDay, endOfDay.ClosesAt().value_or(now.instant.utc)};
+    const Segment none{.begin = now.moment, .end = Moment::At(now.date, kEndOfDay)};
+    Choice choice{none, none.begin, none.end, none.ClosesAt().value_or(now.instant.utc)};
     for (const Segment& segment : segments) {
         if (segment.BeginsAfter(now.instant))
             choice.EndAtBegin(segment);
@@ -65,7 +65,7 @@ Choice ChooseOneTimeSegment(const std::vector<Segment>& segments, const Now& now
     std::optional<Choice> choice;
     for (const Segment& segment : segments) {
         if (segment.Holds(now.instant))
-            choice = {segment, segment.begin, segment.end, segment.end.ClosesAt().value_or(now.instant.utc)};
+            choice = {segment, segment.begin, segment.end, segment.ClosesAt().value_or(now.instant.utc)};
         else if (choice && segment.BeginsAfter(now.instant))
             choice->EndAtBegin(segment);
         else if (choice)
@@ -123,11 +123,14 @@ void OnCheckInNormalSchedule(DoorScheduleStatus& work, const Now& now) {
     }
 
     choice.segment = *best;
-    choice.EndAtEnd(best->end);
+    choice.EndAtEnd(*best);
     kt_log_err("%s-%s-%d: doorId:%d, in normal schedule, scheduleid:%d validtime:%s-%s mode:%d type:%d source:%d\n",
                KT_HERE, doorId, best->scheduleId, choice.validStart.text.c_str(), choice.validEnd.text.c_str(),
                static_cast<int>(best->mode), static_cast<int>(best->kind), best->source);
-    Apply(choice, weekly.IsHoliday(now.date), work);
+    // A holiday turns the door to normal: it lets in where the period keeps shut, and keeps shut where it lets in.
+    const WindowEffect holiday =
+        best->Effect() == WindowEffect::LetsIn ? WindowEffect::KeepsShut : WindowEffect::LetsIn;
+    Apply(choice, weekly.IsHoliday(now.instant, holiday), work);
 }
 
 bool FindOneTimeRun(DoorScheduleStatus& work, const Now& now) {

@@ -66,9 +66,11 @@ bool DoorScheduleStatus::IsTimeValid(const LocalMoment& now) const {
     const std::string& start = state.valid.start;
     const int64_t until = state.validUntil;
     // The start is when the door was evaluated, or a segment's start that had come by then: of two moments that it
-    // names, the first.
+    // names, the first, which is where the widest reading opens.
     const std::optional<int64_t> from = ScheduleSeconds(start);
-    return from && Clock::UtcOfWindowEnd(std::chrono::seconds(*from)) <= std::chrono::seconds(now.utc) &&
+    return from &&
+           Clock::UtcOfWindowStart(std::chrono::seconds(*from), WindowEffect::KeepsShut) <=
+               std::chrono::seconds(now.utc) &&
            now.utc <= until;
 }
 

@@ -111,16 +111,16 @@ std::optional<int> MinuteOfDay(std::string_view time) {
     return parsed ? std::optional(parsed->tm_hour * kMinutesPerHour + parsed->tm_min) : std::nullopt;
 }
 
-bool IsWithinMinutes(std::string_view begin, std::string_view end, const LocalMoment& now) {
+bool IsWithinMinutes(std::string_view begin, std::string_view end, const LocalMoment& now, WindowEffect effect) {
     const std::optional<int> first = MinuteOfDay(begin);
     const std::optional<int> last = MinuteOfDay(end);
-    return first && last && now.WithinMinutes(*first, *last);
+    return first && last && now.WithinMinutes(*first, *last, effect);
 }
 
-bool IsWithinDates(std::string_view first, std::string_view last, const LocalMoment& now) {
+bool IsWithinDates(std::string_view first, std::string_view last, const LocalMoment& now, WindowEffect effect) {
     const std::optional<int64_t> begin = ParseDateTime(GetFormatDateTime(first, kStartOfDay));
     const std::optional<int64_t> end = ParseDateTime(GetFormatDateTime(last, kEndOfDay));
-    return begin && end && now.Within(*begin, *end);
+    return begin && end && now.Within(*begin, *end, effect);
 }
 
 // A period may end at "24:00", which carries over into the next day.

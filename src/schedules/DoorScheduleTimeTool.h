@@ -42,9 +42,9 @@ std::string GetFormatDateTime(std::string_view date, std::string_view time);
 /// The minute of the day of a text that begins with "HH:MM".
 std::optional<int> MinuteOfDay(std::string_view time);
 /// Whether the time of day lies between two such texts, to the end of the last minute. It does not wrap midnight.
-bool IsWithinMinutes(std::string_view begin, std::string_view end, const LocalMoment& now);
+bool IsWithinMinutes(std::string_view begin, std::string_view end, const LocalMoment& now, WindowEffect effect);
 /// Whether the moment lies between the start of the first date and the end of the last.
-bool IsWithinDates(std::string_view first, std::string_view last, const LocalMoment& now);
+bool IsWithinDates(std::string_view first, std::string_view last, const LocalMoment& now, WindowEffect effect);
 /// A date-time as local seconds, with `kEndOfDay` standing for the next midnight.
 std::optional<int64_t> ScheduleSeconds(std::string_view dateTime);
 

@@ -16,6 +16,9 @@
 
 namespace {
 
+/// A relay schedule holds its door open while it holds.
+constexpr WindowEffect kHoldsOpen = WindowEffect::LetsIn;
+
 constexpr const char* kConversionMarker = "/config/Door/Key/doorschedule.trans.flag";
 
 TextItem IdsItem(int relay, int sourceType) {
@@ -148,7 +151,7 @@ int CRelaySchedule::CheckRelaySchedule(int relay, bool cloud) const {
 
 int CRelaySchedule::CheckRelayScheduleTime(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now) {
     const auto [begin, end] = schedule.Times();
-    return schedule.times.empty() || IsWithinMinutes(begin, end, now) ? 0 : -1;
+    return schedule.times.empty() || IsWithinMinutes(begin, end, now, kHoldsOpen) ? 0 : -1;
 }
 
 int CRelaySchedule::CheckRelayScheduleWeek(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now) {
@@ -159,7 +162,7 @@ int CRelaySchedule::CheckRelayScheduleWeek(const RELAY_SCHEDULE_T& schedule, con
 
 int CRelaySchedule::CheckRelayScheduleDate(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now) {
     const DateRange range = schedule.Dates();
-    if (!IsWithinDates(range.start, range.end, now) || CheckRelayScheduleWeek(schedule, now) != 0)
+    if (!IsWithinDates(range.start, range.end, now, kHoldsOpen) || CheckRelayScheduleWeek(schedule, now) != 0)
         return -1;
     return CheckRelayScheduleTime(schedule, now);
 }

@@ -32,24 +32,36 @@ int GetSchedulePriority(ScheduleKind kind, DoorMode mode, int sourceType) {
     return kPriorities[kind == ScheduleKind::OneTimeRuns][fromPlatform][isKnown ? static_cast<int>(mode) : 0];
 }
 
-std::optional<int64_t> Moment::OpensAt() const {
+std::optional<int64_t> Moment::OpensAt(WindowEffect effect) const {
     const std::optional<int64_t> local = ScheduleSeconds(text);
-    return local ? std::optional(Clock::UtcOfWindowStart(std::chrono::seconds(*local)) / 1s) : std::nullopt;
+    return local ? std::optional(Clock::UtcOfWindowStart(std::chrono::seconds(*local), effect) / 1s) : std::nullopt;
 }
 
-std::optional<int64_t> Moment::ClosesAt() const {
+std::optional<int64_t> Moment::ClosesAt(WindowEffect effect) const {
     const std::optional<int64_t> local = ScheduleSeconds(text);
-    return local ? std::optional(Clock::UtcOfWindowEnd(std::chrono::seconds(*local)) / 1s) : std::nullopt;
+    return local ? std::optional(Clock::UtcOfWindowEnd(std::chrono::seconds(*local), effect) / 1s) : std::nullopt;
+}
+
+WindowEffect Segment::Effect() const {
+    switch (mode) {
+    case DoorMode::HoldOpen:
+    case DoorMode::FirstCredentialIn:
+        return WindowEffect::LetsIn;
+    case DoorMode::Normal:
+    case DoorMode::Lockdown:
+        return WindowEffect::KeepsShut;
+    }
+    return WindowEffect::KeepsShut;
 }
 
 bool Segment::Holds(const LocalMoment& now) const {
-    const std::optional<int64_t> first = begin.OpensAt();
-    const std::optional<int64_t> last = end.ClosesAt();
+    const std::optional<int64_t> first = OpensAt();
+    const std::optional<int64_t> last = ClosesAt();
     return first && last && *first <= now.utc && now.utc <= *last;
 }
 
 bool Segment::BeginsAfter(const LocalMoment& now) const {
-    const std::optional<int64_t> first = begin.OpensAt();
+    const std::optional<int64_t> first = OpensAt();
     return first && now.utc < *first;
 }
 
@@ -90,4 +102,9 @@ std::vector<Segment> WeeklySchedules::SegmentsOn(std::string_view date) const {
 
 bool WeeklySchedules::IsHoliday(std::string_view date) const {
     return std::ranges::any_of(Linked(m_holidays), [&](const HOLIDAY_DATA_T& holiday) { return holiday.Covers(date); });
+}
+
+bool WeeklySchedules::IsHoliday(const LocalMoment& now, WindowEffect effect) const {
+    return std::ranges::any_of(now.Days(effect),
+                               [&](int64_t day) { return IsHoliday(kt_get_timestring2(day, TimeText::Date)); });
 }

@@ -18,8 +18,8 @@ struct Moment {
     std::weak_ordering operator<=>(const Moment& other) const { return CompareDateTimeStrings(text, other.text) <=> 0; }
     /// The real time, in seconds since 1970, at which a window that opens or closes at this local time does so, by
     /// the rule of `LocalMoment::Within`. Nothing for a text that is no date-time.
-    std::optional<int64_t> OpensAt() const;
-    std::optional<int64_t> ClosesAt() const;
+    std::optional<int64_t> OpensAt(WindowEffect effect) const;
+    std::optional<int64_t> ClosesAt(WindowEffect effect) const;
 };
 
 /// Among the segments that hold, the highest priority wins: one-time runs over the others, then a platform's over the
@@ -39,7 +39,12 @@ struct Segment {
     ScheduleKind kind = ScheduleKind::Normal;
     int source = source::kLocal;
 
-    /// Decided on the real time, as `LocalMoment::Within` decides a window.
+    /// A segment that holds the door open lets in; a normal one, which overrides a hold of lower rank, and a lockdown
+    /// keep it shut.
+    WindowEffect Effect() const;
+    std::optional<int64_t> OpensAt() const { return begin.OpensAt(Effect()); }
+    std::optional<int64_t> ClosesAt() const { return end.ClosesAt(Effect()); }
+    /// Decided on the real time, as `LocalMoment::Within` decides a window of the segment's effect.
     bool Holds(const LocalMoment& now) const;
     bool BeginsAfter(const LocalMoment& now) const;
     int Priority() const { return GetSchedulePriority(kind, mode, source); }
@@ -58,6 +63,8 @@ public:
     /// The normal segments and then the routine ones, each in the store's order.
     std::vector<Segment> SegmentsOn(std::string_view date) const;
     bool IsHoliday(std::string_view date) const;
+    /// Whether a holiday covers the moment, its days read by `effect`.
+    bool IsHoliday(const LocalMoment& now, WindowEffect effect) const;
 
 private:
     NormalScheduleList m_normal;

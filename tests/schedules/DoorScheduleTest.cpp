@@ -1,3 +1,4 @@
+#include "access/UserControl.h"
 #include "common/items/Schedules.h"
 #include "common/messages/Door.h"
 #include "doors/RelayControl.h"
@@ -60,8 +61,9 @@ void Holiday(const DateRange& dates, bool yearly = false) {
 /// Door 1, evaluated by hand. 2024-05-06 is a Monday.
 class Evaluation : public Platform {
 protected:
-    DoorMode ModeAt(std::string_view now) {
-        m_handler.ReloadDoorScheduleStatus(status, FirstAt(now));
+    DoorMode ModeAt(std::string_view now) { return ModeAt(FirstAt(now)); }
+    DoorMode ModeAt(const LocalMoment& now) {
+        m_handler.ReloadDoorScheduleStatus(status, now);
         return status.GetDoorStatusMode();
     }
 
@@ -126,6 +128,47 @@ TEST_F(Evaluation, AWindowDoesNotWrapMidnight) {
     EXPECT_EQ(ModeAt("2024-05-06 23:00:00"), HoldOpen);
     EXPECT_FALSE(status.IsTimeValid(FirstAt("2024-05-07 00:00:01")));
     EXPECT_TRUE(Logged("invalid time continue, schedule id:1"));
+}
+
+// Berlin repeats 02:00 to 03:00 on Sunday 2026-10-25: 00:00 to 01:00 UTC, then 01:00 to 02:00.
+TEST_F(Evaluation, ALockdownInTheRepeatedHourHoldsThroughBothPassesOfIt) {
+    const auto at = [](const char* utc) { return LocalMoment::AtUtc(ParseDateTime(utc).value()); };
+    SetZone(zone::kBerlinBack);
+    Weekly(kSunday, {HoldOpen, "00:00", "24:00"});
+    Weekly(kSunday, {Lockdown, "02:10", "02:20"});
+    EXPECT_EQ(ModeAt(at("2026-10-25 00:09:59")), HoldOpen);
+    EXPECT_FALSE(status.IsTimeValid(at("2026-10-25 00:10:01"))) << "the hold gives way to the first 02:10";
+    for (const char* utc : {"2026-10-25 00:10:00", "2026-10-25 00:45:00", "2026-10-25 01:20:00"})
+        EXPECT_EQ(ModeAt(at(utc)), Lockdown) << utc;
+    ModeAt(at("2026-10-25 00:15:00"));
+    EXPECT_TRUE(status.IsTimeValid(at("2026-10-25 01:20:00"))) << "the lockdown lasts to the second 02:20";
+    EXPECT_EQ(ModeAt(at("2026-10-25 01:20:01")), HoldOpen);
+}
+
+// A zone that goes back an hour at 00:30 repeats Saturday 23:30 to Sunday 00:30: 02:30 to 03:30 UTC, then 03:30 to
+// 04:30. In the second pass of Saturday 23:45 a holiday of the Sunday may have begun. A holiday refuses users and
+// ends a hold, so it counts then.
+TEST_F(Evaluation, AHolidayThatMayHaveBegunRefusesAndEndsAHold) {
+    SetZone({"across midnight", {"2025-09-07 04:00:00", -3h}, {"2026-04-05 03:30:00", -4h}});
+    SetClock("2026-04-04 22:30:00");
+    Advance(2h + 15min);
+    ASSERT_EQ(LocalMoment::Now().local, ParseDateTime("2026-04-04 23:45:00"));
+    Holiday({"2026-04-05", "2026-04-05"});
+    EXPECT_TRUE(GetUserControl()->CheckInHoliday("any company's", false));
+    Weekly(kSaturday, {HoldOpen, "00:00", "24:00"});
+    EXPECT_EQ(ModeAt(LocalMoment::Now()), Normal);
+}
+
+// Santiago ends summer time at midnight, and repeats the last hour of Saturday 2026-04-04. A holiday also lifts a
+// lockdown, which one of the Saturday may no longer do in the second pass.
+TEST_F(Evaluation, AHolidayThatMayHaveEndedLiftsNoLockdown) {
+    SetZone(zone::kSantiagoBack);
+    SetClock("2026-04-04 22:30:00");
+    Weekly(kSaturday, {Lockdown, "00:00", "24:00"});
+    Holiday({"2026-04-04", "2026-04-04"});
+    EXPECT_EQ(ModeAt(LocalMoment::Now()), Normal) << "the first 22:30 is the holiday's for certain";
+    Advance(2h);
+    EXPECT_EQ(ModeAt(LocalMoment::Now()), Lockdown) << "the second 23:30";
 }
 
 TEST_F(Evaluation, AOneTimeRunTakesTheWholeDayHolidayOrNot) {

@@ -77,7 +77,8 @@ void Platform::SetZone(const ZoneChange& change) {
 
 LocalMoment Platform::FirstAt(std::string_view localTime) {
     const Duration local = std::chrono::seconds(ParseDateTime(localTime).value());
-    return LocalMoment::AtUtc(std::chrono::floor<std::chrono::seconds>(Clock::UtcOfWindowEnd(local)).count());
+    return LocalMoment::AtUtc(
+        std::chrono::floor<std::chrono::seconds>(Clock::UtcOfWindowStart(local, WindowEffect::KeepsShut)).count());
 }
 
 void Platform::StepClock(Duration step) {

@@ -26,6 +26,7 @@ inline constexpr ZoneChange kLordHoweBack{
     "Lord Howe", {"2025-10-04 15:30:00", 11h}, {"2026-04-04 15:00:00", 10h + 30min}};
 inline constexpr ZoneChange kLordHoweForward{
     "Lord Howe", {"2026-04-04 15:00:00", 10h + 30min}, {"2026-10-03 15:30:00", 11h}};
+inline constexpr ZoneChange kSantiagoBack{"Santiago", {"2025-09-07 04:00:00", -3h}, {"2026-04-05 03:00:00", -4h}};
 inline constexpr ZoneChange kChathamForward{
     "Chatham", {"2026-04-04 14:00:00", 12h + 45min}, {"2026-09-26 14:00:00", 13h + 45min}};
 }  // namespace zone
