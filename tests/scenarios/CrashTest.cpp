@@ -263,6 +263,9 @@ class FullDiskOfSmallBlocks : public FullDisk {
 protected:
     void SetUp() override {
         FullDisk::SetUp();
+        // The guard faults the index's pages in through madvise, which the user-mode emulator takes and ignores.
+        if (!Emulator().empty())
+            GTEST_SKIP() << "the emulator faults no page in";
         const std::string disk = m_image.Path() + "/disk";
         if (!IsSkipped() && std::system(("truncate -s 16M " + disk + " && mkfs.ext4 -q -b 1024 -m 0 " + disk +
                                          " && mount -o loop " + disk + ' ' + m_root.Path())
