@@ -15,7 +15,7 @@ std::optional<JsonData> JsonData::Parse(std::string_view text) {
     const std::string_view rest(end, text.data() + text.size());
     if (rest.find_first_not_of(" \t\r\n\0"sv) != std::string_view::npos)
         return std::nullopt;
-    return JsonData(std::move(root));
+    return JsonData(std::move(root), std::make_shared<Reading>());
 }
 
 std::optional<JsonData> JsonData::ParseFile(std::string_view path) {
@@ -45,11 +45,21 @@ std::vector<std::string_view> JsonData::GetArray(const char* key) const {
 }
 
 std::vector<JsonData> JsonData::GetArrayObject(const char* key) const {
+    const cJSON* member = Member(key);
+    if (member && !cJSON_IsArray(member) && !cJSON_IsNull(member))
+        m_reading->passedOver = true;
     std::vector<JsonData> objects;
-    for (const cJSON* element = FirstElement(key); element; element = element->next)
+    for (const cJSON* element = FirstElement(key); element; element = element->next) {
         if (cJSON_IsObject(element))
-            objects.push_back(JsonData({m_object, element}));
+            objects.push_back(JsonData({m_object, element}, m_reading));
+        else
+            m_reading->passedOver = true;
+    }
     return objects;
+}
+
+bool JsonData::PassedOverRecords() const {
+    return m_reading->passedOver;
 }
 
 bool JsonData::IsArrayOrAbsent(const char* key) const {

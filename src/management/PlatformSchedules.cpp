@@ -229,7 +229,13 @@ int OnHandleSchedule(const std::optional<JsonData>& file) {
         return -1;
     }
 
-    const bool stored = cfg_replace_schedules(source, ReadSchedules(*file, source)) == 0;
+    const ScheduleSet schedules = ReadSchedules(*file, source);
+    // A list that is there in another form would read as one without its schedules.
+    if (file->PassedOverRecords()) {
+        kt_log_err("[%s-%s-%d], Schedule json file has a list or an entry that is no JSON object.\n", KT_HERE);
+        return -1;
+    }
+    const bool stored = cfg_replace_schedules(source, schedules) == 0;
     if (!stored)
         kt_log_err("[%s-%s-%d], cfg_replace_schedules failed.\n", KT_HERE);
     PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);

@@ -56,13 +56,26 @@ DOOR_USER_META_T GetUserMetaFromJsonData(const JsonData& element) {
     return {.PerID = PerIdOf(element), .Meta = CutToField<sizeof USER_DATA_T::Meta>(element.GetText("Meta"))};
 }
 
-std::vector<DOOR_USER_META_T> ReadMetas(const JsonData& file) {
+/// Bad input: a list in which a user cannot be read, since its users would be withdrawn.
+bool PassedOverUsers(const JsonData& file) {
+    if (file.PassedOverRecords())
+        kt_log_err("user a list or a user of the file is no JSON object: the file is not taken");
+    return file.PassedOverRecords();
+}
+
+/// None when a user cannot be read.
+std::optional<std::vector<DOOR_USER_META_T>> ReadMetas(const JsonData& file) {
     const std::vector<JsonData> elements = UserElements(file);
     std::vector<DOOR_USER_META_T> metas;
-    for (const JsonData& element : elements | std::views::take(kMaxMetas))
-        if (DOOR_USER_META_T meta = GetUserMetaFromJsonData(element); !meta.PerID.empty())
-            metas.push_back(std::move(meta));
-    return metas;
+    for (const JsonData& element : elements | std::views::take(kMaxMetas)) {
+        DOOR_USER_META_T meta = GetUserMetaFromJsonData(element);
+        if (meta.PerID.empty()) {
+            kt_log_err("user a user of the list has no PerID: the list is not taken");
+            return std::nullopt;
+        }
+        metas.push_back(std::move(meta));
+    }
+    return PassedOverUsers(file) ? std::nullopt : std::optional(std::move(metas));
 }
 
 struct Differences {
@@ -110,12 +123,15 @@ void LogDifferences(const Differences& differences) {
 int UserSynchronisation::OnHandleUserMeta(const std::optional<JsonData>& file, std::string_view md5) {
     if (!IsParsed(file))
         return -1;
+    const std::optional<std::vector<DOOR_USER_META_T>> listed = ReadMetas(*file);
+    if (!listed)
+        return -1;
     GetUserDataControl()->SetDistributedFlag();
     const auto stored = cfg_get_user_metas();
     if (!stored)
         return -1;
 
-    const Differences differences = Compare(*stored, ReadMetas(*file));
+    const Differences differences = Compare(*stored, *listed);
     LogDifferences(differences);
     m_metaFileMd5 = md5;
     ++m_lists;
@@ -153,6 +169,11 @@ int UserSynchronisation::OnHandleUserInfo(const std::optional<JsonData>& file, i
 
     const int namedSource = file->GetInt("UserType");
     auto users = std::make_shared<UserList>(ReadUsers(elements, namedSource < 0 ? defaultSource : namedSource));
+    // Its users are given up, as unanswered ones are, so that the list is not acknowledged.
+    if (PassedOverUsers(*file)) {
+        OnStored(-1, answered == Answered::Newest);
+        return -1;
+    }
     Store(
         elements.size(),
         [users](std::optional<uint64_t> erasures) {

@@ -30,3 +30,19 @@ TEST(JsonData, ElementsOutliveTheirDocument) {
     ASSERT_EQ(elements.size(), 1U);
     EXPECT_EQ(elements[0].GetText("b"), "c");
 }
+
+TEST(JsonData, ADocumentRemembersAListOfObjectsThatItPassedOver) {
+    const auto json = JsonData::Parse(R"({"none": null, "good": [{"a": [{}]}], "text": "x", "mixed": [{}, 1]})");
+    EXPECT_THAT(json->GetArrayObject("absent"), IsEmpty());
+    EXPECT_THAT(json->GetArrayObject("none"), IsEmpty());
+    EXPECT_THAT(json->GetArrayObject("good")[0].GetArrayObject("a"), testing::SizeIs(1));
+    EXPECT_FALSE(json->PassedOverRecords());
+    EXPECT_THAT(json->GetArrayObject("good")[0].GetArrayObject("b"), IsEmpty());
+    EXPECT_FALSE(json->PassedOverRecords());
+    for (const char* key : {"text", "mixed"}) {
+        const auto again = JsonData::Parse(R"({"text": "x", "mixed": [{}, 1], "good": [{}]})");
+        again->GetArrayObject("good")[0].GetArrayObject("x");
+        again->GetArrayObject(key);
+        EXPECT_TRUE(again->GetArrayObject("good")[0].PassedOverRecords()) << key;
+    }
+}

@@ -214,6 +214,35 @@ TEST_F(UserSync, ADamagedFileChangesNothingAndIsNotAcknowledged) {
     EXPECT_THAT(Acknowledged(), ElementsAre("1", "2"));
 }
 
+/// A list of users that is there in another form, or holds one that cannot be read, would read as a list without
+/// them, and withdraw them.
+TEST_F(UserSync, AListWhoseUsersCannotAllBeReadChangesNothingAndIsNotAcknowledged) {
+    List({"A"}, "1");
+    Supply({"A"});
+    for (const char* file :
+         {R"({"User":"A"})", R"({"User":{"PerID":"A","Meta":"v1"}})", R"({"User":[7]})",
+          R"({"User":[{"PerID":"A","Meta":"v1"},"B"]})", R"({"User":[{"PerID":"A","Meta":"v1"},{}]})",
+          R"({"User":[{"PerID":"A","Meta":"v1"},{"PerId":"B"}]})"})
+        Deliver(MSG_D2P_ACCESS_CONTROL_META, file, "bad");
+    EXPECT_THAT(Stored(), ElementsAre("A"));
+    EXPECT_THAT(Acknowledged(), ElementsAre("1"));
+    Deliver(MSG_D2P_ACCESS_CONTROL_META, R"({"User":null})", "none");
+    EXPECT_THAT(Stored(), IsEmpty());
+    EXPECT_THAT(Acknowledged(), ElementsAre("1", "none"));
+}
+
+TEST_F(UserSync, AUserFileWithAListThatCannotBeReadStoresNoneOfItsUsers) {
+    List({"A", "B"}, "1");
+    Deliver(
+        MSG_D2P_ACCESS_CONTROL_INFO,
+        R"({"UserType":0,"User":[{"PerID":"A","Card":"00000001"},{"PerID":"B","Card":"00000002","Cars":"AB123"}]})");
+    Deliver(
+        MSG_D2P_ACCESS_CONTROL_INFO,
+        R"({"UserType":0,"User":[{"PerID":"A","Card":"00000001","ScheduleRelay":[{"ScheduleID":"1001","Relay":"1"},2]}]})");
+    EXPECT_THAT(Stored(), IsEmpty());
+    EXPECT_THAT(Acknowledged(), IsEmpty());
+}
+
 TEST_F(UserSync, ARequestEndsAtTheFirstIdThatDoesNotFitWhole) {
     const Texts perIds = Names(10, 60, std::string(47, 'x'));  // With its ";" each takes 50 of the 2000 bytes.
     List(perIds, "1");
@@ -434,6 +463,21 @@ TEST_F(ScheduleSync, AFileThatCannotBeAppliedChangesNothingAndIsNotAcknowledged)
     EXPECT_EQ(Rules(source::kCloud), before);
     EXPECT_THAT(Rules(source::kLocal), SizeIs(2));
     EXPECT_THAT(TextsTold(MSG_P2D_SCHEDULE_FILE_MD5), ElementsAre("first"));
+}
+
+/// Each list would read as empty, and leave the source without any of its schedules.
+TEST_F(ScheduleSync, AFileWithAListThatCannotBeReadChangesNothingAndIsNotAcknowledged) {
+    const Texts before = Rules(source::kCloud);
+    for (const char* file :
+         {R"({"UserType":0,"Schedule":"oops"})", R"({"UserType":0,"Holiday":{}})", R"({"UserType":0,"Schedule":[1]})",
+          R"({"UserType":0,"Holiday":[{"Name":"x","DateSlot":"2024-03-01"}]})",
+          R"({"UserType":0,"NormalDoorSchedule":[{"RelayIndex":4,"ScheduleList":7}]})",
+          R"({"UserType":0,"OneTimeRunsDoorSchedule":[{"RelayIndex":4,"ScheduleList":[{"Type":2,"Date":"x"}]}]})"})
+        Deliver(MSG_D2P_SCHEDULE_INFO, file, "bad");
+    EXPECT_EQ(Rules(source::kCloud), before);
+    EXPECT_THAT(TextsTold(MSG_P2D_SCHEDULE_FILE_MD5), ElementsAre("first"));
+    Deliver(MSG_D2P_SCHEDULE_INFO, R"({"UserType":0,"Schedule":null,"Holiday":[]})", "none");
+    EXPECT_THAT(Rules(source::kCloud), IsEmpty());
 }
 
 TEST_F(ScheduleSync, AOneTimeRunHoldsADoorOpenOnlyOnTheWeekDayThatItNames) {
