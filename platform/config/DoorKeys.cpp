@@ -228,9 +228,18 @@ std::optional<std::vector<DOOR_KEY_T>> ReadKeyFile(std::string_view path) {
 }
 
 std::optional<std::vector<DOOR_KEY_T>> ReadKeyText(std::string_view text, std::string_view path) {
+    // A key that stands elsewhere than in the list would not be read, and withdrawn with the keys that the list
+    // replaces.
+    const std::optional<int64_t> listed = RecordsOfWholeXmlDocument(text, path, "KeyData", "Key");
     pugi::xml_document document;
-    const pugi::xml_node root = ParseXmlRoot(text, path, "KeyData", document);
-    return root ? ReadKeys(root) : std::nullopt;
+    const pugi::xml_node root = listed ? ParseXmlRoot(text, path, "KeyData", document) : pugi::xml_node();
+    std::optional<std::vector<DOOR_KEY_T>> keys = root ? ReadKeys(root) : std::nullopt;
+    if (keys && std::ssize(*keys) != *listed) {
+        kt_log_err("[%s-%s-%d] %s holds %lld <Key> elements, of which %zu stand in the list: it is not read", KT_HERE,
+                   std::string(path).c_str(), static_cast<long long>(*listed), keys->size());
+        return std::nullopt;
+    }
+    return keys;
 }
 
 void cfg_destory_doorkey_list(DOOR_KEY_T* keys) {

@@ -57,7 +57,7 @@ const char* FaultOf(const pugi::xml_parse_result& parsed, const pugi::xml_docume
         return "not one root element";
     if (document.find_child(IsDocumentType))
         return "a document type declaration";
-    if (std::string_view(document.document_element().name()) != rootName)
+    if (rootName && std::string_view(document.document_element().name()) != rootName)
         return "another root element";
     return nullptr;
 }
@@ -67,8 +67,8 @@ bool ParseWhole(std::string_view text, std::string_view name, const char* rootNa
     const char* fault = FaultOf(parsed, document, rootName);
     if (!fault)
         return true;
-    kt_log_err("[%s-%s-%d] %s is no whole <%s> document: %s at byte %td", KT_HERE, std::string(name).c_str(), rootName,
-               fault, parsed ? 0 : parsed.offset);
+    kt_log_err("[%s-%s-%d] %s is no whole <%s> document: %s at byte %td", KT_HERE, std::string(name).c_str(),
+               rootName ? rootName : "XML", fault, parsed ? 0 : parsed.offset);
     return false;
 }
 

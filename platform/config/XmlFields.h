@@ -12,7 +12,7 @@ pugi::xml_parse_result LoadXmlFile(std::string_view path, pugi::xml_document& do
 
 /// True when the text is one well-formed document whose root element, named `rootName`, is closed: a text cut off
 /// anywhere, one that is no XML at all, one of another root or one with a document type is not. The reason is logged,
-/// and the log calls the text `name`.
+/// and the log calls the text `name`. A null `rootName` takes a root of any name.
 bool IsWholeXmlDocument(std::string_view text, std::string_view name, const char* rootName);
 /// The same check, and then the number of elements named `record` in the document, at any depth; none when the text
 /// is no whole document.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/Message.h"
 #include "management/ClientRecords.h"
@@ -58,6 +59,8 @@ extern const ClientFileReadings kScheduleFileReadings;
 // DclientDispatch.cpp
 /// The readings of the message's file; none when the message is served at once.
 ClientFileReadings ReadingOf(uint32_t id);
+/// Every message whose notice names a file for the device to read.
+std::vector<uint32_t> ClientFileIds();
 int ServeClientMessage(uint32_t id, const ClientMessage& message);
 
 // RemoteOpening.cpp

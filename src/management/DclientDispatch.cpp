@@ -265,6 +265,13 @@ ClientFileReadings ReadingOf(uint32_t id) {
     return found == std::end(kFileCases) ? ClientFileReadings() : found->readings;
 }
 
+std::vector<uint32_t> ClientFileIds() {
+    std::vector<uint32_t> ids;
+    for (const FileCase& file : kFileCases)
+        ids.push_back(file.id);
+    return ids;
+}
+
 int ServeClientMessage(uint32_t id, const ClientMessage& message) {
     const Case* found = std::ranges::find(kCases, id, &Case::id);
     return found == std::end(kCases) ? 0 : found->serve(message);

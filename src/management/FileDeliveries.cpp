@@ -14,6 +14,7 @@
 #include "platform/config/DeviceList.h"
 #include "platform/config/KeyFiles.h"
 #include "platform/config/Store.h"
+#include "platform/config/XmlFields.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/json/JsonData.h"
 #include "platform/util/Files.h"
@@ -197,9 +198,13 @@ struct TimeZonesCopied {
     std::string md5;  ///< Of the zones that the device holds now.
 };
 
+/// The zones are read by other processes, which the device leaves to judge them; but what is empty or cut off is no
+/// list of zones, and leaves the one that the device holds.
 TimeZonesCopied LoadTimeZoneFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t erasures) {
+    const std::optional<std::string> zones = ReadFile(notice.Path);
     bool copied = false;
-    ConfigStore().UnlessErasedSince(erasures, [&] { copied = CopyFile(notice.Path, kTimeZoneFile); });
+    if (zones && IsWholeXmlDocument(*zones, notice.Path, nullptr))
+        ConfigStore().UnlessErasedSince(erasures, [&] { copied = WriteFile(kTimeZoneFile, *zones); });
     return {copied, TimeZonesMd5()};
 }
 
