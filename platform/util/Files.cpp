@@ -216,3 +216,8 @@ int64_t kt_file_size(std::string_view path) {
     struct stat64 status {};  // Its size has 64 bits, even where off_t has 32.
     return stat64(DevicePath(path).c_str(), &status) == 0 ? status.st_size : -1;
 }
+
+int64_t kt_file_size(FILE* file) {
+    struct stat64 status {};
+    return file && fstat64(fileno(file), &status) == 0 ? status.st_size : -1;
+}

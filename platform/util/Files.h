@@ -59,3 +59,4 @@ std::vector<std::string> ListFolder(std::string_view path);
 
 int kt_access(std::string_view path, int mode);  ///< As `access`.
 int64_t kt_file_size(std::string_view path);     ///< -1 when there is no such file.
+int64_t kt_file_size(FILE* file);                ///< Of an open file, such as `OpenRegularFile` gives; -1 on failure.

@@ -29,7 +29,7 @@ CURLcode Upload(const CFTPPicData& upload, FILE* file) {
     transfer.Set(CURLOPT_UPLOAD, 1L);
     transfer.Set(CURLOPT_READFUNCTION, ftp_cb_func);
     transfer.Set(CURLOPT_READDATA, file);
-    transfer.Set(CURLOPT_INFILESIZE_LARGE, curl_off_t{kt_file_size(upload.strPath)});
+    transfer.Set(CURLOPT_INFILESIZE_LARGE, curl_off_t{kt_file_size(file)});
     transfer.Set(CURLOPT_FTP_CREATE_MISSING_DIRS, long{CURLFTP_CREATE_DIR});
     return transfer.Perform();
 }

@@ -1,5 +1,7 @@
 #include "events/HttpControl.h"
 
+#include <filesystem>
+
 #include "common/items/Account.h"
 #include "common/items/Uploads.h"
 #include "core/Utilities.h"
@@ -16,21 +18,36 @@ constexpr Duration kPausesBeforeRepeats[] = {400ms, 600ms};
 
 using Form = std::unique_ptr<curl_mime, decltype(&curl_mime_free)>;
 
-bool CanBeSent(const HttpData& upload) {
+/// The picture, open, once it is known to be one that can be sent. What is sent, also by a repeat, is what was
+/// checked, whatever takes its name meanwhile.
+File CheckedPicture(const HttpData& upload) {
     const char* path = upload.strFilePath.c_str();
-    const int64_t size = kt_file_size(path);
-    if (size < 0 || upload.strFileName.empty())
+    File file = upload.strFileName.empty() || !FileExists(path) ? nullptr : OpenRegularFile(path);
+    const int64_t size = kt_file_size(file.get());
+    if (upload.strFileName.empty() || !FileExists(path))
         kt_log_err("%s-%s-%d, Send Failed, file <%s> not exist!\n", KT_HERE, path);
-    else if (!OpenRegularFile(path))
+    else if (!file)
         kt_log_err("%s-%s-%d, Failed to open file <%s>\n", KT_HERE, path);
-    else if (size == 0 || size >= kMaxFileSize)
+    else if (size <= 0 || size >= kMaxFileSize)
         kt_log_err("%s-%s-%d, Upload File1 size is invalid:%jd: Max file Size:%d\n", KT_HERE, intmax_t{size},
                    kMaxFileSize);
     else if (upload.strUrl.empty())
         kt_log_err("%s-%s-%d, Http Server Address is Empty!\n", KT_HERE);
     else
-        return true;
-    return false;
+        return file;
+    return nullptr;
+}
+
+size_t ReadPicture(char* buffer, size_t size, size_t count, void* picture) {
+    FILE* file = static_cast<FILE*>(picture);
+    const size_t read = fread(buffer, size, count, file);
+    return ferror(file) ? CURL_READFUNC_ABORT : read;
+}
+
+/// A repeat begins the picture again.
+int SeekPicture(void* picture, curl_off_t offset, int origin) {
+    return fseeko(static_cast<FILE*>(picture), static_cast<off_t>(offset), origin) == 0 ? CURL_SEEKFUNC_OK
+                                                                                        : CURL_SEEKFUNC_FAIL;
 }
 
 /// The server knows the device by a token that is made from its id, a text that both hold, and the time.
@@ -44,11 +61,12 @@ void AddHeaders(Transfer& transfer) {
     transfer.AddHeader(deviceId.empty() ? "x-auth-devuuid;" : "x-auth-devuuid: " + deviceId);  // ";" sends it empty.
 }
 
-Form AttachFile(Transfer& transfer, const std::string& path) {
+Form AttachFile(Transfer& transfer, const std::string& path, FILE* picture) {
     Form form(curl_mime_init(transfer.Handle()), curl_mime_free);
     curl_mimepart* part = curl_mime_addpart(form.get());
     curl_mime_name(part, "file");
-    curl_mime_filedata(part, DevicePath(path).c_str());
+    curl_mime_data_cb(part, kt_file_size(picture), ReadPicture, SeekPicture, nullptr, picture);
+    curl_mime_filename(part, std::filesystem::path(path).filename().c_str());
     curl_mime_type(part, "application/gzip");
     transfer.Set(CURLOPT_MIMEPOST, form.get());
     return form;
@@ -96,7 +114,8 @@ void HttpData::FileUploadedCallback() const {
 }
 
 void HttpControl::SendHTTP(HttpData& upload) {
-    if (!CanBeSent(upload))
+    const File picture = CheckedPicture(upload);
+    if (!picture)
         return;
     kt_log_info("%s-%s-%d, start to send Http path: %s\n", KT_HERE, upload.strFilePath.c_str());
     Transfer transfer(upload.strUrl, kTimeout);
@@ -104,7 +123,7 @@ void HttpControl::SendHTTP(HttpData& upload) {
     AddHeaders(transfer);
     if (!upload.strUserName.empty())
         transfer.SetLogin(upload.strUserName, upload.strUserPasswd, CURLAUTH_BASIC);
-    const Form form = AttachFile(transfer, upload.strFilePath);
+    const Form form = AttachFile(transfer, upload.strFilePath, picture.get());
     Post(transfer, upload);
     kt_log_info("%s-%s-%d, send Http path: %s over\n", KT_HERE, upload.strFilePath.c_str());
 }

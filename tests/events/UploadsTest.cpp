@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "common/items/Account.h"
@@ -522,6 +523,25 @@ TEST_F(FormUploads, ARefusalIsAFailureAndIsNotRepeated) {
     EXPECT_EQ(Upload(server.Url(), ""), "failed 0");
     EXPECT_THAT(server.Requests(), SizeIs(1));
     EXPECT_FALSE(Logged("succ\n") || Logged("Send Http url"));
+}
+
+/// A broken transfer is repeated with the picture that was checked, whatever has taken its name since.
+TEST_F(FormUploads, ARepeatSendsThePictureThatWasCheckedAndNothingThatTookItsName) {
+    const std::string outside = std::filesystem::path(DevicePath("/")).parent_path().string() + ".secret";
+    std::ofstream(outside) << "secret";
+    HttpServer server([&](const HttpRequest&) {
+        if (IsLink(kPicturePath))
+            return HttpAnswer{};
+        RemoveFile(kPicturePath);
+        std::filesystem::create_symlink(outside, DevicePath(kPicturePath));
+        return HttpAnswer{.drop = true};
+    });
+    EXPECT_EQ(Upload(server.Url(), "picture"), "sent 200");
+    const std::vector<HttpRequest> requests = server.Requests();
+    ASSERT_THAT(requests, SizeIs(2));
+    EXPECT_TRUE(Contains(requests[1].body, "\r\n\r\npicture\r\n--")) << requests[1].body;
+    EXPECT_FALSE(Contains(requests[1].body, "secret"));
+    std::filesystem::remove(outside);
 }
 
 TEST_F(FormUploads, AStalledServerFillsTheQueueButDelaysNoDoorAndNoStop) {

@@ -139,7 +139,7 @@ private:
             const HttpAnswer answer = Handle(*request);
             while (answer.stall && stream.ReadMore()) {
             }
-            if (!answer.stall)
+            if (!answer.stall && !answer.drop)
                 stream.WriteAnswer(answer);
         }
         shutdown(fd, SHUT_WR);

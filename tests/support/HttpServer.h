@@ -21,6 +21,7 @@ struct HttpAnswer {
     std::string body;
     std::vector<std::string> headers;  ///< Such as "Location: /other".
     bool stall = false;                ///< Keep the connection open and never answer.
+    bool drop = false;                 ///< Close the connection without an answer.
 };
 
 /// A real HTTP or HTTPS server on a free port of the loopback address. It runs in real time, on threads of its own.
