@@ -98,8 +98,8 @@ TEST_F(ManagedStation, AddressBookAndTimeZonesAreInstalledFromInsideTheRootOnly)
     EXPECT_THAT(TextsTold(MSG_P2D_ZOLP_ADDRESS_FILE_MD5), ElementsAre("book"));
     EXPECT_THAT(Told(MSG_P2D_ZOLP_ADDRESS_FILE_MD5)[0].data, SizeIs(340));
 
-    Deliver(MSG_D2P_TIME_ZONE_FILE, "abc");
-    EXPECT_EQ(item::kTimeZoneMd5.Get(), "900150983cd24fb0d6963f7d28e17f72");
+    Deliver(MSG_D2P_TIME_ZONE_FILE, "<TimeZoneList/>");
+    EXPECT_EQ(item::kTimeZoneMd5.Get(), "3e6bcad08b6f0d8288dd1200fec6c1a3");
     EXPECT_THAT(Broadcasts(Broadcast::ConfigChanged), ElementsAre(section::kPhone));
 }
 
@@ -115,7 +115,7 @@ TEST_F(ManagedStation, PlatformFilesReadBeforeAResetAreNotKeptAfterIt) {
     const Case cases[] = {
         {kAddressFileReadings, list, [] { return FileExists(kZolpAddressFile); }},
         {kDeviceInfoFileReadings, list, [] { return FileExists(kDeviceInfoFile); }},
-        {kTimeZoneFileReadings, "abc", [] { return FileExists("/config/System/TimeZone.xml"); }},
+        {kTimeZoneFileReadings, "<TimeZoneList/>", [] { return FileExists("/config/System/TimeZone.xml"); }},
         {kRuleConfigFileReadings, ReadProjectFile("examples/emergency-rules.json"),
          [] { return !cfg_get_emrule_elevators().empty(); }},
     };
