@@ -160,7 +160,7 @@ protected:
                  [] {
                      const ScheduleList access(cfg_get_schedule_list_by_source(source::kCloud));
                      const HolidayList holidays(cfg_get_holiday_by_source_type_and_company(source::kCloud, nullptr));
-                     return Format("%zu %zu", std::ranges::distance(Linked(access)),
+                     return Format("%td %td", std::ranges::distance(Linked(access)),
                                    std::ranges::distance(Linked(holidays)));
                  }},
         };
