@@ -1,3 +1,10 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <tuple>
+
 #include "AccessFixture.h"
 #include "access/ICKeyControl.h"
 #include "access/UserControl.h"
@@ -321,6 +328,39 @@ TEST_F(Imports, ACardListThatIsNotWholeKeepsTheOldCards) {
     }
     EXPECT_EQ(ImportCards("<KeyData>\n</KeyData>\n"), 0) << "a whole list without a card clears them";
     EXPECT_THAT(Users(), IsEmpty());
+}
+
+/// The web server's files, too, are read only as regular files under the root.
+TEST_F(Imports, AFileThatIsNoRegularFileUnderTheRootKeepsTheOldRecords) {
+    ASSERT_EQ(ImportCards(CardDocument("<Key ID='1' Code='00123456'/>\n")), 0);
+    ASSERT_EQ(ImportUsers(WholeUserFile(1)), 0);
+    const std::vector<std::string> before = Users();
+    const std::string outside = std::filesystem::path(DevicePath("/")).parent_path().string() + ".outside.xml";
+    std::ofstream(outside) << CardDocument("<Key ID='1' Code='00BAD000'/>\n");
+    const std::vector<std::function<void(const std::string&)>> strangeFiles = {
+        [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+        [](const std::string& file) { std::filesystem::create_symlink("/dev/null", file); },
+        [&](const std::string& file) { std::filesystem::create_symlink(outside, file); },
+        [](const std::string& file) { std::filesystem::create_directory(file); },
+    };
+    for (const auto& [path, request, peer, answer] :
+         {std::tuple(kCardFile, MSG_CTRL_DOORPHONE_IMPORT_CARD, peer::kWebServer, MSG_P2W_IMPORT_CARD_RESULT),
+          std::tuple(kUserFile, MSG_CTRL_DOORPHONE_IMPORT_USER, peer::kDoorMonitor, MSG_P2MONITOR_USER_IMPORT_END)}) {
+        for (size_t strange = 0; strange < strangeFiles.size(); ++strange) {
+            SCOPED_TRACE(Format("%s %zu", path, strange));
+            std::filesystem::remove(DevicePath(path));
+            strangeFiles[strange](DevicePath(path));
+            RestartTimeline();
+            Receive(request);
+            ASSERT_THAT(Sent(peer, answer), SizeIs(1));
+            EXPECT_EQ(Sent(peer, answer)[0].wParam, static_cast<uint32_t>(-1));
+            EXPECT_EQ(Users(), before);
+            EXPECT_EQ(RelaysOfCard("123456"), "1");
+            EXPECT_EQ(RelaysOfCard("BAD000"), "");
+        }
+        std::filesystem::remove(DevicePath(path));
+    }
+    std::filesystem::remove(outside);
 }
 
 /// Each record is one that the whole document holds: it is imported, with the others, or the file is refused and the
