@@ -1,5 +1,7 @@
 #include "platform/config/DeviceList.h"
 
+#include <algorithm>
+
 #include "platform/config/DeviceListFile.h"
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
@@ -52,9 +54,39 @@ DEVICE_GROUP_T ReadGroup(pugi::xml_node element) {
     return group;
 }
 
+/// The element that each record of a device list stands in: one anywhere else is not read.
+struct Place {
+    std::string_view record;
+    std::string_view parent;
+};
+constexpr Place kPlaces[] = {{"Group", "DeviceList"}, {"Device", "Group"}, {"Lift", "DeviceList"}, {"Floor", "Lift"}};
+
+const Place* PlaceOf(pugi::xml_node element) {
+    const auto* place = std::ranges::find(kPlaces, std::string_view(element.name()), &Place::record);
+    return place == std::end(kPlaces) ? nullptr : place;
+}
+
+bool StandsInPlace(pugi::xml_node element, pugi::xml_node root) {
+    const pugi::xml_node parent = element.parent();
+    if (parent == root)
+        return PlaceOf(element)->parent == root.name();
+    return PlaceOf(parent) && PlaceOf(element)->parent == parent.name() && StandsInPlace(parent, root);
+}
+
 bool IsDeviceList(std::string_view path, const std::string& text) {
     pugi::xml_document document;
-    return !ParseDeviceList(path, text, document).empty();
+    const pugi::xml_node root = ParseDeviceList(path, text, document);
+    if (!root)
+        return false;
+    const pugi::xpath_node_set elements = root.select_nodes(".//*");
+    const auto stray = std::ranges::find_if(elements, [&](const pugi::xpath_node& found) {
+        return PlaceOf(found.node()) && !StandsInPlace(found.node(), root);
+    });
+    if (stray == elements.end())
+        return true;
+    kt_log_err("[%s-%s-%d] %s has a <%s> in a <%s>, where it is not read: it is not taken", KT_HERE,
+               std::string(path).c_str(), stray->node().name(), stray->node().parent().name());
+    return false;
 }
 
 }  // namespace

@@ -105,6 +105,8 @@ protected:
         const std::string cards = ReadProjectFile("examples/management/cards.xml");
         const std::string nested = R"(<KeyData><List><Key Code="00ABCDEF"/></List></KeyData>)";
         const std::string devices = ReadProjectFile("examples/device-list.xml");
+        const std::string strayDevice =
+            R"(<DeviceList><List><Group Name="x"><Device SIP="1"/></Group></List></DeviceList>)";
         return {
             {.id = MSG_D2P_PRIVATE_KEY_FILE,
              .answer = MSG_P2D_PRIVATE_KEY_FILE_MD5,
@@ -121,13 +123,13 @@ protected:
             {.id = MSG_D2P_ZOLP_ADDRESS_FILE,
              .answer = MSG_P2D_ZOLP_ADDRESS_FILE_MD5,
              .good = devices,
-             .unreadable = {"<PhoneBook/>"},
+             .unreadable = {"<PhoneBook/>", strayDevice},
              .emptyWithdraws = true,
              .inForce = [] { return FileInForce(kZolpAddressFile); }},
             {.id = MSG_D2P_DEVICE_INFO_FILE,
              .answer = MSG_P2D_DEVICE_INFO_FILE_MD5,
              .good = devices,
-             .unreadable = {"<PhoneBook/>"},
+             .unreadable = {"<PhoneBook/>", strayDevice},
              .inForce = [] { return FileInForce(kDeviceInfoFile); }},
             {.id = MSG_D2P_TIME_ZONE_FILE,
              .answer = 0,
