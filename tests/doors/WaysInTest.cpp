@@ -1,3 +1,6 @@
+#include <ranges>
+#include <set>
+
 #include "Doors.h"
 #include "common/items/Access.h"
 #include "common/items/ActionUrl.h"
@@ -9,6 +12,7 @@
 #include "common/records/Interlock.h"
 #include "common/records/RemoteKey.h"
 #include "common/records/ServerChecks.h"
+#include "platform/config/PlatformUsers.h"
 #include "platform/config/Schedules.h"
 #include "platform/config/Users.h"
 
@@ -58,7 +62,8 @@ const Way kWaysIn[] = {
     {WayIn::Card, "card", {kInterlock, kAntiPassback}, {Kind::Card}},
     // The server's anti-passback finishes it as a card.
     {WayIn::KeepActiveCard, "card kept at the reader", {kInterlock, kAntiPassback}, {Kind::KeepActiveCard, Kind::Card}},
-    {WayIn::Wallet, "phone wallet pass", {kInterlock, kAntiPassback}, {Kind::Wallet}},
+    // A pass that the device does not know reads as a card.
+    {WayIn::Wallet, "phone wallet pass", {kInterlock, kAntiPassback}, {Kind::Wallet, Kind::Card}},
     {WayIn::Pin, "PIN", {kInterlock, kAntiPassback}, {Kind::PrivatePin}},
     {WayIn::PublicPin, "public PIN", {kInterlock}, {Kind::PublicPin}},
     {WayIn::TempKey, "temporary key", {kInterlock, kAntiPassback}, {Kind::TempKeyPin}},
@@ -112,6 +117,18 @@ enum class Guard {
     InterlockAfterAntiPassback,
     ParkingConsentAfterLockDown,
     InterlockAfterParking,
+    // What keeps a user out.
+    ScheduleEnded,
+    ValidityEnded,
+    Holiday,
+    UserDeleted,
+    CredentialsWithdrawn,
+    NoCredentialKindAllowed,
+    TwoFactor,
+    LocalAntiPassback,
+    ReaderServesNoDoor,
+    PlateExpired,
+    HttpSwitchedOff,
 };
 
 struct GuardCase {
@@ -123,31 +140,117 @@ struct GuardCase {
     bool locksDownBeforeConsent = false;
     /// A bad stored mode, which the device reads as unknown, asks every platform's questions.
     ConnectMode mode = kConnectFerd;
+    /// The ways that a rule of the door or of the user keeps shut; all of them when none is named.
+    std::vector<WayIn> shut = {};
+    /// What the platform is told of a door that stayed shut, by one way in at least.
+    AccessFailure reason = AccessFailure::None;
 };
 
+constexpr WayIn kUsersWays[] = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet,
+                                WayIn::Pin,  WayIn::Plate,          WayIn::App};
+/// The app may ask for a person whom the device does not know: the platform vouches for them.
+constexpr WayIn kCredentials[] = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin, WayIn::Plate};
+constexpr WayIn kReaderWays[] = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet,
+                                 WayIn::Pin,  WayIn::PublicPin,      WayIn::TempKey};
+
+template <class... Lists>
+std::vector<WayIn> Ways(const Lists&... lists) {
+    std::vector<WayIn> ways;
+    (ways.insert(ways.end(), std::begin(lists), std::end(lists)), ...);
+    return ways;
+}
+
 const GuardCase kGuards[] = {
-    {Guard::None, "none", {}},
-    {Guard::LockDown, "lockdown", {}},
-    {Guard::ScheduleLockDown, "door schedule in lockdown", {}},
-    {Guard::LocalInterlock, "local interlock", {}},
-    {Guard::ServerInterlock, "server interlock", {kInterlock}},
-    {Guard::ConsentAfterLockDown, "consent after a lockdown", {kInterlock}, true, true},
-    {Guard::ServerAntiPassback, "server anti-passback", {kAntiPassback}},
-    {Guard::AntiPassbackConsentAfterLockDown, "anti-passback consent after a lockdown", {kAntiPassback}, true, true},
-    {Guard::InterlockAfterAntiPassback, "server interlock after anti-passback", {kAntiPassback, kInterlock}, true},
-    {Guard::ParkingConsentAfterLockDown,
-     "parking consent after a lockdown",
-     {Question::Parking},
-     true,
-     true,
-     kConnectCloud},
-    {Guard::InterlockAfterParking,
-     "server interlock after parking",
-     {Question::Parking, kInterlock},
-     true,
-     false,
-     kConnectUnknown},
+    {.guard = Guard::None, .name = "none"},
+    {.guard = Guard::LockDown, .name = "lockdown", .reason = AccessFailure::LockDown},
+    {.guard = Guard::ScheduleLockDown, .name = "door schedule in lockdown", .reason = AccessFailure::LockDown},
+    {.guard = Guard::LocalInterlock, .name = "local interlock", .reason = AccessFailure::RelayInterlock},
+    {.guard = Guard::ServerInterlock,
+     .name = "server interlock",
+     .questions = {kInterlock},
+     .reason = AccessFailure::RelayInterlock},
+    {.guard = Guard::ConsentAfterLockDown,
+     .name = "consent after a lockdown",
+     .questions = {kInterlock},
+     .consents = true,
+     .locksDownBeforeConsent = true},
+    {.guard = Guard::ServerAntiPassback,
+     .name = "server anti-passback",
+     .questions = {kAntiPassback},
+     .reason = AccessFailure::AntiPassback},
+    {.guard = Guard::AntiPassbackConsentAfterLockDown,
+     .name = "anti-passback consent after a lockdown",
+     .questions = {kAntiPassback},
+     .consents = true,
+     .locksDownBeforeConsent = true},
+    {.guard = Guard::InterlockAfterAntiPassback,
+     .name = "server interlock after anti-passback",
+     .questions = {kAntiPassback, kInterlock},
+     .consents = true},
+    {.guard = Guard::ParkingConsentAfterLockDown,
+     .name = "parking consent after a lockdown",
+     .questions = {Question::Parking},
+     .consents = true,
+     .locksDownBeforeConsent = true,
+     .mode = kConnectCloud},
+    {.guard = Guard::InterlockAfterParking,
+     .name = "server interlock after parking",
+     .questions = {Question::Parking, kInterlock},
+     .consents = true,
+     .mode = kConnectUnknown},
+    {.guard = Guard::ScheduleEnded,
+     .name = "a user's schedule that has ended",
+     .shut = Ways(kUsersWays),
+     .reason = AccessFailure::NotInSchedule},
+    {.guard = Guard::ValidityEnded,
+     .name = "a user's validity that has ended",
+     .shut = Ways(kUsersWays),
+     .reason = AccessFailure::NotInUserValidTime},
+    // The platform vouches for the temporary key, but not on a holiday.
+    {.guard = Guard::Holiday,
+     .name = "a holiday",
+     .shut = Ways(kUsersWays, std::array{WayIn::TempKey}),
+     .reason = AccessFailure::InHoliday},
+    {.guard = Guard::UserDeleted,
+     .name = "a deleted user",
+     .shut = Ways(kCredentials),
+     .reason = AccessFailure::NotFound},
+    {.guard = Guard::CredentialsWithdrawn,
+     .name = "withdrawn credentials",
+     .shut = Ways(kCredentials),
+     .reason = AccessFailure::NotFound},
+    // Without a platform, which decides on cards and PINs.
+    {.guard = Guard::NoCredentialKindAllowed,
+     .name = "no credential kind allowed",
+     .mode = kConnectNone,
+     .shut = Ways(kCredentials),
+     .reason = AccessFailure::ForbiddenUnlockType},
+    {.guard = Guard::TwoFactor,
+     .name = "two-factor entry",
+     .shut = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin},
+     .reason = AccessFailure::SecondFactorTimeout},
+    {.guard = Guard::LocalAntiPassback,
+     .name = "local anti-passback",
+     .shut = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin}},
+    {.guard = Guard::ReaderServesNoDoor,
+     .name = "a reader that serves no door",
+     .shut = Ways(kReaderWays),
+     .reason = AccessFailure::NotInSchedule},
+    {.guard = Guard::PlateExpired,
+     .name = "a plate whose own validity has ended",
+     .shut = {WayIn::Plate},
+     .reason = AccessFailure::NotInValidTime},
+    {.guard = Guard::HttpSwitchedOff,
+     .name = "HTTP opening switched off",
+     .shut = {WayIn::Http},
+     .reason = AccessFailure::HttpDisabled},
 };
+
+int SourceOf(ConnectMode mode) {
+    if (mode == kConnectNone)
+        return source::kLocal;
+    return mode == kConnectFerd ? source::kFerd : source::kCloud;
+}
 
 const GuardCase& CaseOf(Guard guard) {
     return *std::ranges::find(kGuards, guard, &GuardCase::guard);
@@ -184,19 +287,52 @@ protected:
 
     void SetUp() override {
         Doors::SetUp();
-        const int source = CaseOf(GetParam()).mode == kConnectFerd ? source::kFerd : source::kCloud;
+        const int source = SourceOf(CaseOf(GetParam()).mode);
         const NEW_DOOR_SCHEDULE_T always{.ID = 1, .SourceType = source, .Type = AccessScheduleType::Daily};
+        NEW_DOOR_SCHEDULE_T never{.ID = 2, .SourceType = source, .Type = AccessScheduleType::Daily};
+        CopyText(never.Daily, "-");
         ASSERT_EQ(cfg_add_schedules(&always), 0);
-        AddPlatformUser(source, "P1", "Ann", {.card = "00123456", .pin = "1234", .plate = "AB123"});
-        AddPlatformUser(source, "P2", "Bea", {.wallet = "00222222"});
+        ASSERT_EQ(cfg_add_schedules(&never), 0);
+        const bool withdrawn = GetParam() == Guard::CredentialsWithdrawn;
+        AddPlatformUser(source, "P1", "Ann",
+                        withdrawn ? Codes{} : Codes{.card = "00123456", .pin = "1234", .plate = "AB123"});
+        AddPlatformUser(source, "P2", "Bea", withdrawn ? Codes{} : Codes{.wallet = "00222222"});
         EnableInput(kRex1, {{item::kInputOpenRelay[kRex1], 1}});
-        if (GetParam() == Guard::LockDown)
-            Set(item::kRelayLockDown[kA], 1);
-        if (GetParam() == Guard::ScheduleLockDown)
-            Schedule(kA, DoorMode::Lockdown);
-        if (GetParam() == Guard::LocalInterlock) {
+        KeepShut(GetParam());
+    }
+
+    void KeepShut(Guard guard) {
+        switch (guard) {
+        case Guard::LockDown:
+            return Set(item::kRelayLockDown[kA], 1);
+        case Guard::ScheduleLockDown:
+            return Schedule(kA, DoorMode::Lockdown);
+        case Guard::LocalInterlock:
             Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}});
-            Api(kApiHold, kB, 1);
+            return Api(kApiHold, kB, 1);
+        case Guard::Holiday: {
+            HOLIDAY_DATA_T everyDay{.RepeatByYear = 1, .Begin = "2000-01-01", .End = "2000-12-31"};
+            ASSERT_EQ(cfg_add_holiday(&everyDay), 0);
+            return;
+        }
+        case Guard::UserDeleted:
+            Command("user delete P1");
+            Command("user delete P2");
+            return;
+        case Guard::NoCredentialKindAllowed:
+            return Set(item::kRelayUnlockTypes[kA], 0);
+        case Guard::TwoFactor:
+            return Set(item::kTwoFactorMode, kCardAndPin);
+        case Guard::LocalAntiPassback:
+            for (const char* perId : {"P1", "P2"})
+                ASSERT_EQ(cfg_set_area_by_id(UserList(cfg_get_all_userdata_by_perid(perId))->ID, 1), 0);
+            return Set(item::kWiegandAntiPassbackMode[0], 1);
+        case Guard::HttpSwitchedOff:
+            return Set(item::kHttpOpenEnabled, 0);
+        case Guard::ReaderServesNoDoor:
+            return Set(item::WiegandRelayEnable(0, kA), 0);
+        default:
+            return;
         }
     }
 
@@ -207,18 +343,26 @@ protected:
     /// Bea's phone shows a wallet pass to reader A, which reads it as a card.
     static void AddPlatformUser(int source, const char* perId, const char* name, const Codes& codes) {
         USER_DATA_T* head = nullptr;
-        USER_DATA_T& user = ChainBuilder(head).Add({.SourceType = source, .ScheduleRelay = "1-1;"});
+        const Guard guard = GetParam();
+        USER_DATA_T& user = ChainBuilder(head).Add({.SourceType = source});
+        CopyText(user.ScheduleRelay, guard == Guard::ScheduleEnded ? "2-1;" : "1-1;");
         const UserList owner(head);
         CopyText(user.PerID, perId);
         CopyText(user.Name, name);
+        if (guard == Guard::ValidityEnded) {
+            CopyText(user.ValidTimeStart, "2020-01-01 00:00:00");
+            CopyText(user.ValidTimeEnd, "2020-01-02 00:00:00");
+        }
         const std::pair<NEW_DOOR_KEY_T * USER_DATA_T::*, const std::string&> lists[] = {
             {&USER_DATA_T::pICKey, codes.card},
             {&USER_DATA_T::pPrivateKey, codes.pin},
             {&USER_DATA_T::pLicensePlate, codes.plate},
             {&USER_DATA_T::pWalletKey, codes.wallet}};
         for (const auto& [list, code] : lists) {
+            // A plate that is not always valid was valid for the first second of 1970.
+            const bool expires = guard == Guard::PlateExpired && list == &USER_DATA_T::pLicensePlate;
             if (!code.empty())
-                CopyText(ChainBuilder(user.*list).Add({.AlwaysValid = 1}).Code, code);
+                CopyText(ChainBuilder(user.*list).Add({.AlwaysValid = !expires, .EndTime = 1}).Code, code);
         }
         ASSERT_EQ(cfg_add_doorusers(&user), 0);
     }
@@ -343,11 +487,13 @@ protected:
 /// What the way asks the platform. A device that does not know its platform checks no temporary key, and refuses it as
 /// an unknown PIN.
 std::vector<Question> AsksUnder(const Way& way, const GuardCase& guard) {
-    return way.way == WayIn::TempKey && guard.mode == kConnectUnknown ? std::vector<Question>() : way.asks;
+    const bool checksTempKeys = guard.mode == kConnectFerd || guard.mode == kConnectCloud;
+    return way.way == WayIn::TempKey && !checksTempKeys ? std::vector<Question>() : way.asks;
 }
 
 TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
     const GuardCase& guard = CaseOf(GetParam());
+    std::set<AccessFailure> reasons;
     for (const Way& entry : kWaysIn) {
         const auto& [way, name, wayAsks, kinds] = entry;
         const std::vector<Question> asks = AsksUnder(entry, guard);
@@ -378,7 +524,8 @@ TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
         const bool asksAny =
             std::ranges::any_of(guard.questions, [&](Question question) { return Lists(asks, question); });
         const bool refusedTempKey = way == WayIn::TempKey && asks.empty() && !wayAsks.empty();
-        const bool opens = guard.guard == Guard::None || (!guard.questions.empty() && !asksAny && !refusedTempKey);
+        const bool shut = guard.questions.empty() && (guard.shut.empty() || std::ranges::count(guard.shut, way) > 0);
+        const bool opens = guard.guard == Guard::None || (!shut && !asksAny && !refusedTempKey);
         EXPECT_EQ(!RelayTimeline(1).empty(), opens) << "whether door 1 moved";
         if (!opens) {
             EXPECT_THAT(Records(history, reports), Each(Not(HasSubstr("opened"))));
@@ -387,6 +534,42 @@ TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
             EXPECT_TRUE(Stores(entry, stored) || (refusedTempKey && stored == Kind::PrivatePin))
                 << "the history stores kind " << NameOf(stored);
         Recover(way);
+        for (const SentMessage& report : Sent(peer::kManagement, MSG_P2D_REPORT_ACTIVITY) | std::views::drop(reports))
+            reasons.insert(report.As<DCLIENT_REPORT_ACTIVITY_T>().nFailDetailCode);
+    }
+    EXPECT_TRUE(guard.reason == AccessFailure::None || reasons.contains(guard.reason))
+        << "the reason that the platform is told";
+}
+
+/// The reasons for a shut door that no guard above gives, and why.
+struct NoGuard {
+    AccessFailure reason;
+    const char* why;
+};
+
+constexpr NoGuard kNoGuards[] = {
+    {AccessFailure::None, "no reason"},
+    {AccessFailure::AntiSpoof, "a face reader's, which no way in here is"},
+    {AccessFailure::OutOfBleRange, "a Bluetooth reader's, which no way in here is"},
+    {AccessFailure::QrCode, "the platform's verdict on a temporary key, recorded as the platform gives it"},
+    {AccessFailure::TempKeyExhausted, "the platform's verdict on a temporary key"},
+    {AccessFailure::TempKeyDisabled, "the platform's verdict on a temporary key"},
+    {AccessFailure::ReservationTime, "the platform's verdict on a temporary key"},
+    {AccessFailure::ReservationPinExhausted, "the platform's verdict on a temporary key"},
+    {AccessFailure::ReservationStatus, "the platform's verdict on a temporary key"},
+    {AccessFailure::NotInWhiteList, "a call's DTMF keys, which the guarding settings' walk drives"},
+    {AccessFailure::DtmfDisabled, "a call's DTMF keys, which the guarding settings' walk drives"},
+    {AccessFailure::ParkingRestriction, "the platform's refusal, which needs no rule of the device"},
+};
+
+/// A reason that the device gives for a shut door is walked by a guard above, unless it is no guard of the device.
+TEST(WaysInList, EveryReasonForAShutDoorIsWalked) {
+    for (const AccessFailure reason : kAccessFailures) {
+        const bool walked = reason != AccessFailure::None &&
+                            std::ranges::find(kGuards, reason, &GuardCase::reason) != std::end(kGuards);
+        const bool noGuard = std::ranges::find(kNoGuards, reason, &NoGuard::reason) != std::end(kNoGuards);
+        EXPECT_NE(walked, noGuard) << "reason " << static_cast<int>(reason)
+                                   << (walked ? " is walked and said to be no guard" : " is walked by no guard");
     }
 }
 
