@@ -99,6 +99,10 @@ void AuthenticationControl::OnAuthenticationSucc(USER_DATA_T* user, OPEN_DOOR_TY
     if (!user || !attempt.HasUsableChannel())
         return;
     attempt.code = CodeOf(*user, type, channel, code);
+    // The door may have been locked down while a server decided.
+    if (!PassesLockDown(attempt, *user))
+        return OnAuthenticationFailed(user, type, channel, antiPassbackMode, reader, false, FailureReport::ReaderDoors,
+                                      AccessFailure::LockDown, 0, attempt.code);
 
     const std::string allowed(TextOf(user->ScheduleRelay));
     const std::string interlocked = InterlockedRelays();

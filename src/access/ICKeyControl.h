@@ -118,6 +118,12 @@ private:
 
     void OnAuthenticationSuccWrapper(USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,
                                      OPEN_DOOR_TYPE_E type);
+    /// Asks the server interlock for each of the user's relays that needs it, to open on its consent, and leaves the
+    /// others in `ScheduleRelay`. True when it asked.
+    bool HandOverInterlockedRelays(USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,
+                                   OPEN_DOOR_TYPE_E type);
+    void RefuseLockedDown(const USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,
+                          std::string_view locked, OPEN_DOOR_TYPE_E type) const;
     void OnAuthenticationFailedWrapper(USER_DATA_T& user, bool tempKey, bool plate, READER_TYPE_T reader,
                                        std::string_view relays, OPEN_DOOR_TYPE_E type) const;
     /// A card, plate, wallet pass or private PIN: what this instance makes of the flags.

@@ -1,12 +1,17 @@
 // The end of a credential whose verdict comes from a server, and the history of the public PIN.
 
+#include <memory>
+
 #include "access/AntiPassbackControl.h"
 #include "access/AuthenticationControl.h"
 #include "access/Credentials.h"
 #include "access/ICKeyControl.h"
 #include "access/ParkingRestrictionControl.h"
+#include "access/UserControl.h"
 #include "common/items/Access.h"
+#include "doors/InterlockControl.h"
 #include "doors/LiftControl.h"
+#include "doors/MediaControl.h"
 #include "doors/WebRelayControl.h"
 #include "events/ActivityControl.h"
 #include "events/DoorHistoryControl.h"
@@ -78,7 +83,36 @@ void ICKeyControl::OnAuthenticationSuccWrapper(USER_DATA_T& user, int wiegand, b
         CParkingRestrictionControl::GetInstance()->OnCheckParkingRestrict(
             user, FirstCode(user, CredentialKind::LicensePlate), reader) == PARKING_RESTRICTION_RESULT::Pending)
         return;
+    if (HandOverInterlockedRelays(user, wiegand, tempKey, plate, reader, type) && TextOf(user.ScheduleRelay).empty())
+        return;
     OnCheckSucc(user, wiegand, tempKey, plate, reader, "", type);
+}
+
+// The server's anti-passback has let the person through, and the server interlock has still to let the door open.
+bool ICKeyControl::HandOverInterlockedRelays(USER_DATA_T& user, int wiegand, bool tempKey, bool plate,
+                                             READER_TYPE_T reader, OPEN_DOOR_TYPE_E type) {
+    CInterlockControl* interlock = CInterlockControl::GetInstance();
+    std::string relays(TextOf(user.ScheduleRelay));
+    const size_t count = relays.size();
+    std::erase_if(relays, [&](char digit) {
+        const int relay = digit - RelayDigit(0);
+        if (!interlock->IsRelayNeedInterlock(relay))
+            return false;
+        const std::shared_ptr<USER_DATA_T> waiting(UserControl::DeepCopyUserData(&user).release(),
+                                                   cfg_destroy_user_list);
+        CopyText(waiting->ScheduleRelay, std::string(1, digit));
+        interlock->CheckRelayOpenInterlock(relay, [=, this](bool allowed) {
+            if (allowed)
+                return OnCheckSucc(*waiting, wiegand, tempKey, plate, reader, "", type);
+            waiting->CheckResult = kRefusedByServerInterlock;
+            OnFailed(*waiting, tempKey, plate, reader, TextOf(waiting->ScheduleRelay), true,
+                     AccessFailure::RelayInterlock, type);
+            AddICKeyFailedHistory(*waiting, kNoChannel, plate, reader, AccessFailure::RelayInterlock, 0, type);
+        });
+        return true;
+    });
+    CopyText(user.ScheduleRelay, relays);
+    return relays.size() != count;
 }
 
 void ICKeyControl::OnAuthenticationFailedWrapper(USER_DATA_T& user, bool tempKey, bool plate, READER_TYPE_T reader,
@@ -92,7 +126,10 @@ void ICKeyControl::OnCheckSucc(USER_DATA_T& user, int wiegand, bool tempKey, boo
                                std::string_view refused, OPEN_DOOR_TYPE_E type) {
     const CredentialTraits& credential = *FindCredentialTraits(CredentialType(plate, type));
     const Settings settings = CurrentSettings();
-    const std::string allowed(TextOf(user.ScheduleRelay));
+    // The door may have been locked down while a server decided.
+    std::string allowed(TextOf(user.ScheduleRelay));
+    if (std::string locked; !GetAuthenticationControl()->OnCheckRelayLockDown(allowed, locked, &user))
+        return RefuseLockedDown(user, tempKey ? kNoChannel : wiegand, tempKey, plate, reader, locked, type);
     const std::string interlocked = InterlockedRelays();
     const std::string opened = SelectRelays(WithoutOtherReadersRelays(allowed, wiegand), [&](int relay) {
         return !Contains(interlocked, RelayDigit(relay)) && IsDoor(relay);
@@ -122,6 +159,13 @@ void ICKeyControl::OnCheckSucc(USER_DATA_T& user, int wiegand, bool tempKey, boo
     activity.relays = opened;
     GetActivityControlInstance()->OnActivityEvent(activity);
     RaiseUrl(user, credential, true);
+}
+
+void ICKeyControl::RefuseLockedDown(const USER_DATA_T& user, int wiegand, bool tempKey, bool plate,
+                                    READER_TYPE_T reader, std::string_view locked, OPEN_DOOR_TYPE_E type) const {
+    GetMediaControl()->PlayLockDownAlarm(true);
+    OnFailed(user, tempKey, plate, reader, locked, true, AccessFailure::LockDown, type);
+    AddICKeyFailedHistory(user, wiegand, plate, reader, AccessFailure::LockDown, 0, type);
 }
 
 void ICKeyControl::OnFailed(const USER_DATA_T& user, bool tempKey, bool plate, READER_TYPE_T reader,

@@ -6,6 +6,7 @@
 #include "common/items/Access.h"
 #include "common/items/Management.h"
 #include "common/messages/Management.h"
+#include "doors/InterlockControl.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Log.h"
 
@@ -74,6 +75,20 @@ void CParkingRestrictionControl::NotifyResult(const CParkingRestrictionRequest& 
         kt_log_info("[%s-%d] Parking restriction success, open door. License: %s", __func__, __LINE__, plate);
     else
         kt_log_info("[%s-%d] Parking restriction offline, allow access. License: %s", __func__, __LINE__, plate);
-    GetAuthenticationControl()->OnAuthenticationSucc(request.user.get(), OPEN_DOOR_TYPE_E::LicensePlate, kNoChannel, 0,
-                                                     true, request.reader, plate);
+    if (!HandOverInterlockedRelays(request))
+        GetAuthenticationControl()->OnAuthenticationSucc(request.user.get(), OPEN_DOOR_TYPE_E::LicensePlate, kNoChannel,
+                                                         0, true, request.reader, plate);
+}
+
+// The car may park, and the server interlock has still to let the door open.
+bool CParkingRestrictionControl::HandOverInterlockedRelays(const CParkingRestrictionRequest& request) {
+    CInterlockControl* interlock = CInterlockControl::GetInstance();
+    USER_DATA_T& user = *request.user;
+    const size_t count = TextOf(user.ScheduleRelay).size();
+    if (count == 0 || !interlock->CheckInterlockIsOpen())
+        return false;
+    interlock->CheckRelayIsOpenInterlock(&user, OPEN_DOOR_TYPE_E::LicensePlate, KeySelector::LicensePlate, kNoChannel,
+                                         0, true, false, true, request.reader, kNoChannel,
+                                         request.record.szLicensePlate);
+    return TextOf(user.ScheduleRelay).empty();
 }

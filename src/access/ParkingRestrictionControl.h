@@ -33,6 +33,9 @@ private:
     };
 
     void RequestParking(const USER_DATA_T& user, std::string_view plate, READER_TYPE_T reader);
+    /// Asks the server interlock for each of the car's relays that needs it, to open on its consent, and leaves the
+    /// others to the caller. True when none is left.
+    static bool HandOverInterlockedRelays(const CParkingRestrictionRequest& request);
     static void NotifyResult(const CParkingRestrictionRequest& request, PARKING_RESTRICTION_RESULT result, int reason);
     void OnRun();
 

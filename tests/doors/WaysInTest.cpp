@@ -1,3 +1,6 @@
+#include <ranges>
+#include <set>
+
 #include "Doors.h"
 #include "common/items/Access.h"
 #include "common/items/ActionUrl.h"
@@ -8,6 +11,9 @@
 #include "common/records/Activity.h"
 #include "common/records/Interlock.h"
 #include "common/records/RemoteKey.h"
+#include "common/records/ServerChecks.h"
+#include "platform/config/PlatformUsers.h"
+#include "platform/config/Schedules.h"
 #include "platform/config/Users.h"
 
 namespace {
@@ -35,35 +41,43 @@ enum class WayIn {
 
 using Kind = OPEN_DOOR_TYPE_E;
 
+/// What the device may ask the platform before door 1 opens.
+enum class Question { Interlock, AntiPassback, Parking };
+
 struct Way {
     WayIn way;
     const char* name;
-    /// Under the server interlock it waits for the platform. The others are the platform's own order, or the end of
-    /// an opening that was decided on before the message was sent.
-    bool asksPlatform;
+    /// What it waits for, when the platform is to be asked. The ways that ask nothing are the platform's own order, or
+    /// the end of an opening that was decided on before the message was sent.
+    std::vector<Question> asks;
     /// The kinds of opening that the door history may store for it. An HTTP request names its own kind, and nothing
     /// on its way to the door reads the name, so the HTTP way stands for all it may name that no other way stores.
     std::vector<Kind> kinds;
 };
 
+constexpr Question kInterlock = Question::Interlock;
+constexpr Question kAntiPassback = Question::AntiPassback;
+
 const Way kWaysIn[] = {
-    {WayIn::Card, "card", true, {Kind::Card}},
-    {WayIn::KeepActiveCard, "card kept at the reader", true, {Kind::KeepActiveCard}},
-    {WayIn::Wallet, "phone wallet pass", true, {Kind::Wallet}},
-    {WayIn::Pin, "PIN", true, {Kind::PrivatePin}},
-    {WayIn::PublicPin, "public PIN", true, {Kind::PublicPin}},
-    {WayIn::TempKey, "temporary key", true, {Kind::TempKeyPin}},
-    {WayIn::Plate, "plate", true, {Kind::LicensePlate}},
-    {WayIn::ExitButton, "exit button", true, {Kind::Input}},
-    {WayIn::ApiPulse, "API pulse", true, {Kind::Api}},
-    {WayIn::ApiHold, "API hold", true, {Kind::Api}},
-    {WayIn::Dtmf, "DTMF code", true, {Kind::Dtmf}},
-    {WayIn::Http, "HTTP", true, {Kind::Http, Kind::Face, Kind::QrCode}},
-    {WayIn::App, "app", true, {Kind::Server}},
-    {WayIn::RemoteControl, "remote control 0xf00038", false, {Kind::Cloud}},
-    {WayIn::WebOpenRelay, "web server 0xa0090", false, {}},
-    {WayIn::OpenDoor, "0x54001", false, {}},
-    {WayIn::OpenDoorWithoutWebRelay, "0x54022", false, {}},
+    {WayIn::Card, "card", {kInterlock, kAntiPassback}, {Kind::Card}},
+    // The server's anti-passback finishes it as a card.
+    {WayIn::KeepActiveCard, "card kept at the reader", {kInterlock, kAntiPassback}, {Kind::KeepActiveCard, Kind::Card}},
+    // A pass that the device does not know reads as a card.
+    {WayIn::Wallet, "phone wallet pass", {kInterlock, kAntiPassback}, {Kind::Wallet, Kind::Card}},
+    {WayIn::Pin, "PIN", {kInterlock, kAntiPassback}, {Kind::PrivatePin}},
+    {WayIn::PublicPin, "public PIN", {kInterlock}, {Kind::PublicPin}},
+    {WayIn::TempKey, "temporary key", {kInterlock, kAntiPassback}, {Kind::TempKeyPin}},
+    {WayIn::Plate, "plate", {kInterlock, kAntiPassback, Question::Parking}, {Kind::LicensePlate}},
+    {WayIn::ExitButton, "exit button", {kInterlock}, {Kind::Input}},
+    {WayIn::ApiPulse, "API pulse", {kInterlock}, {Kind::Api}},
+    {WayIn::ApiHold, "API hold", {kInterlock}, {Kind::Api}},
+    {WayIn::Dtmf, "DTMF code", {kInterlock}, {Kind::Dtmf}},
+    {WayIn::Http, "HTTP", {kInterlock}, {Kind::Http, Kind::Face, Kind::QrCode}},
+    {WayIn::App, "app", {kInterlock}, {Kind::Server}},
+    {WayIn::RemoteControl, "remote control 0xf00038", {}, {Kind::Cloud}},
+    {WayIn::WebOpenRelay, "web server 0xa0090", {}, {}},
+    {WayIn::OpenDoor, "0x54001", {}, {}},
+    {WayIn::OpenDoorWithoutWebRelay, "0x54022", {}, {}},
 };
 
 /// The kinds of opening that no way in stores, and why.
@@ -89,15 +103,169 @@ std::string NameOf(Kind kind) {
 
 constexpr int kCardPinAndPlate = 0x125;
 
-enum class Guard { None, LockDown, LocalInterlock, ServerInterlock, ConsentAfterLockDown };
+/// What keeps door 1 shut: a rule of the door itself, or a question to the platform that stays unanswered, or whose
+/// consent comes after the door was locked down, or that leads to the next question.
+enum class Guard {
+    None,
+    LockDown,
+    ScheduleLockDown,
+    LocalInterlock,
+    ServerInterlock,
+    ConsentAfterLockDown,
+    ServerAntiPassback,
+    AntiPassbackConsentAfterLockDown,
+    InterlockAfterAntiPassback,
+    ParkingConsentAfterLockDown,
+    InterlockAfterParking,
+    // What keeps a user out.
+    ScheduleEnded,
+    ValidityEnded,
+    Holiday,
+    UserDeleted,
+    CredentialsWithdrawn,
+    NoCredentialKindAllowed,
+    TwoFactor,
+    LocalAntiPassback,
+    ReaderServesNoDoor,
+    PlateExpired,
+    HttpSwitchedOff,
+};
 
-std::string NameOf(Guard guard) {
-    constexpr const char* kNames[] = {"none", "lockdown", "local interlock", "server interlock",
-                                      "consent after a lockdown"};
-    return kNames[static_cast<int>(guard)];
+struct GuardCase {
+    Guard guard;
+    const char* name;
+    /// What is asked, in the order of asking; the first is answered when the guard consents.
+    std::vector<Question> questions;
+    bool consents = false;
+    bool locksDownBeforeConsent = false;
+    /// A bad stored mode, which the device reads as unknown, asks every platform's questions.
+    ConnectMode mode = kConnectFerd;
+    /// The ways that a rule of the door or of the user keeps shut; all of them when none is named.
+    std::vector<WayIn> shut = {};
+    /// What the platform is told of a door that stayed shut, by one way in at least.
+    AccessFailure reason = AccessFailure::None;
+};
+
+constexpr WayIn kUsersWays[] = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet,
+                                WayIn::Pin,  WayIn::Plate,          WayIn::App};
+/// The app may ask for a person whom the device does not know: the platform vouches for them.
+constexpr WayIn kCredentials[] = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin, WayIn::Plate};
+constexpr WayIn kReaderWays[] = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet,
+                                 WayIn::Pin,  WayIn::PublicPin,      WayIn::TempKey};
+
+template <class... Lists>
+std::vector<WayIn> Ways(const Lists&... lists) {
+    std::vector<WayIn> ways;
+    (ways.insert(ways.end(), std::begin(lists), std::end(lists)), ...);
+    return ways;
 }
 
-/// Ann may open door 1 by card, PIN and plate; door 2 shares the local interlock with door 1 when that guard is on.
+const GuardCase kGuards[] = {
+    {.guard = Guard::None, .name = "none"},
+    {.guard = Guard::LockDown, .name = "lockdown", .reason = AccessFailure::LockDown},
+    {.guard = Guard::ScheduleLockDown, .name = "door schedule in lockdown", .reason = AccessFailure::LockDown},
+    {.guard = Guard::LocalInterlock, .name = "local interlock", .reason = AccessFailure::RelayInterlock},
+    {.guard = Guard::ServerInterlock,
+     .name = "server interlock",
+     .questions = {kInterlock},
+     .reason = AccessFailure::RelayInterlock},
+    {.guard = Guard::ConsentAfterLockDown,
+     .name = "consent after a lockdown",
+     .questions = {kInterlock},
+     .consents = true,
+     .locksDownBeforeConsent = true},
+    {.guard = Guard::ServerAntiPassback,
+     .name = "server anti-passback",
+     .questions = {kAntiPassback},
+     .reason = AccessFailure::AntiPassback},
+    {.guard = Guard::AntiPassbackConsentAfterLockDown,
+     .name = "anti-passback consent after a lockdown",
+     .questions = {kAntiPassback},
+     .consents = true,
+     .locksDownBeforeConsent = true},
+    {.guard = Guard::InterlockAfterAntiPassback,
+     .name = "server interlock after anti-passback",
+     .questions = {kAntiPassback, kInterlock},
+     .consents = true},
+    {.guard = Guard::ParkingConsentAfterLockDown,
+     .name = "parking consent after a lockdown",
+     .questions = {Question::Parking},
+     .consents = true,
+     .locksDownBeforeConsent = true,
+     .mode = kConnectCloud},
+    {.guard = Guard::InterlockAfterParking,
+     .name = "server interlock after parking",
+     .questions = {Question::Parking, kInterlock},
+     .consents = true,
+     .mode = kConnectUnknown},
+    {.guard = Guard::ScheduleEnded,
+     .name = "a user's schedule that has ended",
+     .shut = Ways(kUsersWays),
+     .reason = AccessFailure::NotInSchedule},
+    {.guard = Guard::ValidityEnded,
+     .name = "a user's validity that has ended",
+     .shut = Ways(kUsersWays),
+     .reason = AccessFailure::NotInUserValidTime},
+    // The platform vouches for the temporary key, but not on a holiday.
+    {.guard = Guard::Holiday,
+     .name = "a holiday",
+     .shut = Ways(kUsersWays, std::array{WayIn::TempKey}),
+     .reason = AccessFailure::InHoliday},
+    {.guard = Guard::UserDeleted,
+     .name = "a deleted user",
+     .shut = Ways(kCredentials),
+     .reason = AccessFailure::NotFound},
+    {.guard = Guard::CredentialsWithdrawn,
+     .name = "withdrawn credentials",
+     .shut = Ways(kCredentials),
+     .reason = AccessFailure::NotFound},
+    // Without a platform, which decides on cards and PINs.
+    {.guard = Guard::NoCredentialKindAllowed,
+     .name = "no credential kind allowed",
+     .mode = kConnectNone,
+     .shut = Ways(kCredentials),
+     .reason = AccessFailure::ForbiddenUnlockType},
+    {.guard = Guard::TwoFactor,
+     .name = "two-factor entry",
+     .shut = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin},
+     .reason = AccessFailure::SecondFactorTimeout},
+    {.guard = Guard::LocalAntiPassback,
+     .name = "local anti-passback",
+     .shut = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin}},
+    {.guard = Guard::ReaderServesNoDoor,
+     .name = "a reader that serves no door",
+     .shut = Ways(kReaderWays),
+     .reason = AccessFailure::NotInSchedule},
+    {.guard = Guard::PlateExpired,
+     .name = "a plate whose own validity has ended",
+     .shut = {WayIn::Plate},
+     .reason = AccessFailure::NotInValidTime},
+    {.guard = Guard::HttpSwitchedOff,
+     .name = "HTTP opening switched off",
+     .shut = {WayIn::Http},
+     .reason = AccessFailure::HttpDisabled},
+};
+
+int SourceOf(ConnectMode mode) {
+    if (mode == kConnectNone)
+        return source::kLocal;
+    return mode == kConnectFerd ? source::kFerd : source::kCloud;
+}
+
+const GuardCase& CaseOf(Guard guard) {
+    return *std::ranges::find(kGuards, guard, &GuardCase::guard);
+}
+
+std::string NameOf(Guard guard) {
+    return CaseOf(guard).name;
+}
+
+bool Lists(const std::vector<Question>& questions, Question question) {
+    return std::ranges::find(questions, question) != questions.end();
+}
+
+/// Ann may open door 1 by card, PIN and plate; door 2 shares the local interlock with door 1 when that guard is on. Ann
+/// and Bea are users of the platform that the device is connected to.
 class WaysIn : public Doors, public testing::WithParamInterface<Guard> {
 protected:
     void BeforeBoot() override {
@@ -108,39 +276,98 @@ protected:
         item::kHttpOpenPassword.Set("secret");
         item::kDtmfSingleKey[kA].Set(8);
         item::kRelayUnlockTypes[kA].Set(kCardPinAndPlate);
-        // The platform checks temporary keys under every guard.
-        item::kConnectMode.Set(kConnectFerd);
-        if (UsesServer())
+        item::kConnectMode.Set(CaseOf(GetParam()).mode);
+        if (Asks(kInterlock))
             item::kServerInterlockRelays.Set("RelayA");
+        if (Asks(kAntiPassback))
+            item::kServerAntiPassback[kA].Set(1);
+        if (Asks(Question::Parking))
+            item::kParkingRestriction.Set(1);
     }
 
     void SetUp() override {
         Doors::SetUp();
-        AddUser({.id = "P1", .name = "Ann", .card = "00123456", .pin = "1234", .plate = "AB123", .relays = "1"});
-        AddWalletUser();
+        const int source = SourceOf(CaseOf(GetParam()).mode);
+        const NEW_DOOR_SCHEDULE_T always{.ID = 1, .SourceType = source, .Type = AccessScheduleType::Daily};
+        NEW_DOOR_SCHEDULE_T never{.ID = 2, .SourceType = source, .Type = AccessScheduleType::Daily};
+        CopyText(never.Daily, "-");
+        ASSERT_EQ(cfg_add_schedules(&always), 0);
+        ASSERT_EQ(cfg_add_schedules(&never), 0);
+        const bool withdrawn = GetParam() == Guard::CredentialsWithdrawn;
+        AddPlatformUser(source, "P1", "Ann",
+                        withdrawn ? Codes{} : Codes{.card = "00123456", .pin = "1234", .plate = "AB123"});
+        AddPlatformUser(source, "P2", "Bea", withdrawn ? Codes{} : Codes{.wallet = "00222222"});
         EnableInput(kRex1, {{item::kInputOpenRelay[kRex1], 1}});
-        if (GetParam() == Guard::LockDown)
-            Set(item::kRelayLockDown[kA], 1);
-        if (GetParam() == Guard::LocalInterlock) {
+        KeepShut(GetParam());
+    }
+
+    void KeepShut(Guard guard) {
+        switch (guard) {
+        case Guard::LockDown:
+            return Set(item::kRelayLockDown[kA], 1);
+        case Guard::ScheduleLockDown:
+            return Schedule(kA, DoorMode::Lockdown);
+        case Guard::LocalInterlock:
             Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}});
-            Api(kApiHold, kB, 1);
+            return Api(kApiHold, kB, 1);
+        case Guard::Holiday: {
+            HOLIDAY_DATA_T everyDay{.RepeatByYear = 1, .Begin = "2000-01-01", .End = "2000-12-31"};
+            ASSERT_EQ(cfg_add_holiday(&everyDay), 0);
+            return;
+        }
+        case Guard::UserDeleted:
+            Command("user delete P1");
+            Command("user delete P2");
+            return;
+        case Guard::NoCredentialKindAllowed:
+            return Set(item::kRelayUnlockTypes[kA], 0);
+        case Guard::TwoFactor:
+            return Set(item::kTwoFactorMode, kCardAndPin);
+        case Guard::LocalAntiPassback:
+            for (const char* perId : {"P1", "P2"})
+                ASSERT_EQ(cfg_set_area_by_id(UserList(cfg_get_all_userdata_by_perid(perId))->ID, 1), 0);
+            return Set(item::kWiegandAntiPassbackMode[0], 1);
+        case Guard::HttpSwitchedOff:
+            return Set(item::kHttpOpenEnabled, 0);
+        case Guard::ReaderServesNoDoor:
+            return Set(item::WiegandRelayEnable(0, kA), 0);
+        default:
+            return;
         }
     }
 
+    struct Codes {
+        std::string card, pin, plate, wallet;
+    };
+
     /// Bea's phone shows a wallet pass to reader A, which reads it as a card.
-    static void AddWalletUser() {
+    static void AddPlatformUser(int source, const char* perId, const char* name, const Codes& codes) {
         USER_DATA_T* head = nullptr;
-        USER_DATA_T& user = ChainBuilder(head).Add({.SourceType = source::kLocal, .ScheduleRelay = "1001-1;"});
+        const Guard guard = GetParam();
+        USER_DATA_T& user = ChainBuilder(head).Add({.SourceType = source});
+        CopyText(user.ScheduleRelay, guard == Guard::ScheduleEnded ? "2-1;" : "1-1;");
         const UserList owner(head);
-        CopyText(user.PerID, "P2");
-        CopyText(user.Name, "Bea");
-        CopyText(ChainBuilder(user.pWalletKey).Add({.AlwaysValid = 1}).Code, "00222222");
+        CopyText(user.PerID, perId);
+        CopyText(user.Name, name);
+        if (guard == Guard::ValidityEnded) {
+            CopyText(user.ValidTimeStart, "2020-01-01 00:00:00");
+            CopyText(user.ValidTimeEnd, "2020-01-02 00:00:00");
+        }
+        const std::pair<NEW_DOOR_KEY_T * USER_DATA_T::*, const std::string&> lists[] = {
+            {&USER_DATA_T::pICKey, codes.card},
+            {&USER_DATA_T::pPrivateKey, codes.pin},
+            {&USER_DATA_T::pLicensePlate, codes.plate},
+            {&USER_DATA_T::pWalletKey, codes.wallet}};
+        for (const auto& [list, code] : lists) {
+            // A plate that is not always valid was valid for the first second of 1970.
+            const bool expires = guard == Guard::PlateExpired && list == &USER_DATA_T::pLicensePlate;
+            if (!code.empty())
+                CopyText(ChainBuilder(user.*list).Add({.AlwaysValid = !expires, .EndTime = 1}).Code, code);
+        }
         ASSERT_EQ(cfg_add_doorusers(&user), 0);
     }
 
-    bool UsesServer() const {
-        return GetParam() == Guard::ServerInterlock || GetParam() == Guard::ConsentAfterLockDown;
-    }
+    static bool Asks(Question question) { return Lists(CaseOf(GetParam()).questions, question); }
 
     void Enter(WayIn way) {
         switch (way) {
@@ -198,17 +425,33 @@ protected:
             Api(kApiHold, kA, 0);
         if (way == WayIn::KeepActiveCard)
             Set(item::kCardKeepActive[0], 0);
-        if (GetParam() == Guard::ConsentAfterLockDown)
+        if (CaseOf(GetParam()).locksDownBeforeConsent)
             Set(item::kRelayLockDown[kA], 0);
-        Advance(10s);
+        // Past the end of every question that is left unanswered.
+        Advance(12s);
     }
 
-    std::vector<SentMessage> Requests() const { return Sent(peer::kManagement, MSG_P2D_REQUEST_INTERLOCK); }
+    std::vector<SentMessage> Requests(Question question) const {
+        constexpr uint32_t kRequests[] = {MSG_P2D_REQUEST_INTERLOCK, MSG_P2D_REQUEST_ANTIPASSBACK,
+                                          MSG_P2D_REQUEST_LICENSEPLATE_OPEN_DOOR};
+        return Sent(peer::kManagement, kRequests[static_cast<int>(question)]);
+    }
 
-    void Consent() {
-        DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_ACK_T ack{.nResult = 0};
-        CopyText(ack.szTraceID, Requests().back().As<DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_T>().szTraceID);
-        Receive(MSG_D2P_REQUEST_INTERLOCK_OPEN_DOOR_ACK, 0, 0, ack);
+    void Consent(Question question) {
+        const SentMessage request = Requests(question).back();
+        if (question == kInterlock) {
+            DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_ACK_T ack{.nResult = 0};
+            CopyText(ack.szTraceID, request.As<DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_T>().szTraceID);
+            Receive(MSG_D2P_REQUEST_INTERLOCK_OPEN_DOOR_ACK, 0, 0, ack);
+        } else if (question == kAntiPassback) {
+            DCLIENT_RESPONSE_ANTIPASSBACK_OPEN_DOOR_T answer{.nResult = 0};
+            CopyText(answer.szTraceID, request.As<DCLIENT_REQUEST_ANTIPASSBACK_OPEN_DOOR_T>().szTraceID);
+            Receive(MSG_D2P_RESPONSE_ANTIPASSBACK_OPEN_DOOR, 0, 0, answer);
+        } else {
+            DCLIENT_CHECK_LICENSE_PLATE_ACK_T ack{.nResult = 1};
+            CopyText(ack.szTraceID, request.As<DCLIENT_REQUEST_LICENSEPLATE_OPEN_DOOR_T>().szTraceID);
+            Receive(MSG_D2P_RESPONSE_PARKING_RESTRICTION_OPEN_DOOR, 0, 0, ack);
+        }
         Advance(200ms);
     }
 
@@ -241,33 +484,92 @@ protected:
     }
 };
 
+/// What the way asks the platform. A device that does not know its platform checks no temporary key, and refuses it as
+/// an unknown PIN.
+std::vector<Question> AsksUnder(const Way& way, const GuardCase& guard) {
+    const bool checksTempKeys = guard.mode == kConnectFerd || guard.mode == kConnectCloud;
+    return way.way == WayIn::TempKey && !checksTempKeys ? std::vector<Question>() : way.asks;
+}
+
 TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
-    const Guard guard = GetParam();
+    const GuardCase& guard = CaseOf(GetParam());
+    std::set<AccessFailure> reasons;
     for (const Way& entry : kWaysIn) {
-        const auto& [way, name, asksPlatform, kinds] = entry;
-        SCOPED_TRACE(Format("%s under %s", name, NameOf(guard).c_str()));
+        const auto& [way, name, wayAsks, kinds] = entry;
+        const std::vector<Question> asks = AsksUnder(entry, guard);
+        SCOPED_TRACE(Format("%s under %s", name, guard.name));
         RestartTimeline();
         const size_t history = History().size();
         const size_t reports = Sent(peer::kManagement, MSG_P2D_REPORT_ACTIVITY).size();
-        const size_t requests = Requests().size();
+        std::vector<size_t> requests;
+        for (const Question question : guard.questions)
+            requests.push_back(Requests(question).size());
         Enter(way);
         Advance(500ms);
 
-        const bool asked = Requests().size() > requests;
-        EXPECT_EQ(asked, UsesServer() && asksPlatform) << "whether the platform was asked";
-        if (guard == Guard::ConsentAfterLockDown && asked) {
-            Set(item::kRelayLockDown[kA], 1);
-            Consent();
+        // A way that waits for an answer asks the next question only on the platform's consent.
+        bool waits = false;
+        for (size_t step = 0; step < guard.questions.size(); ++step) {
+            const Question question = guard.questions[step];
+            const bool asked = Requests(question).size() > requests[step];
+            EXPECT_EQ(asked, Lists(asks, question) && !waits) << "whether the platform was asked question " << step + 1;
+            if (asked && step == 0 && guard.consents) {
+                if (guard.locksDownBeforeConsent)
+                    Set(item::kRelayLockDown[kA], 1);
+                Consent(question);
+            } else {
+                waits |= asked;
+            }
         }
-        const bool opens = guard == Guard::None || (guard == Guard::ServerInterlock && !asksPlatform) ||
-                           (guard == Guard::ConsentAfterLockDown && !asked);
+        const bool asksAny =
+            std::ranges::any_of(guard.questions, [&](Question question) { return Lists(asks, question); });
+        const bool refusedTempKey = way == WayIn::TempKey && asks.empty() && !wayAsks.empty();
+        const bool shut = guard.questions.empty() && (guard.shut.empty() || std::ranges::count(guard.shut, way) > 0);
+        const bool opens = guard.guard == Guard::None || (!shut && !asksAny && !refusedTempKey);
         EXPECT_EQ(!RelayTimeline(1).empty(), opens) << "whether door 1 moved";
         if (!opens) {
             EXPECT_THAT(Records(history, reports), Each(Not(HasSubstr("opened"))));
         }
         for (const Kind stored : KindsStored(history))
-            EXPECT_TRUE(Stores(entry, stored)) << "the history stores kind " << NameOf(stored);
+            EXPECT_TRUE(Stores(entry, stored) || (refusedTempKey && stored == Kind::PrivatePin))
+                << "the history stores kind " << NameOf(stored);
         Recover(way);
+        for (const SentMessage& report : Sent(peer::kManagement, MSG_P2D_REPORT_ACTIVITY) | std::views::drop(reports))
+            reasons.insert(report.As<DCLIENT_REPORT_ACTIVITY_T>().nFailDetailCode);
+    }
+    EXPECT_TRUE(guard.reason == AccessFailure::None || reasons.contains(guard.reason))
+        << "the reason that the platform is told";
+}
+
+/// The reasons for a shut door that no guard above gives, and why.
+struct NoGuard {
+    AccessFailure reason;
+    const char* why;
+};
+
+constexpr NoGuard kNoGuards[] = {
+    {AccessFailure::None, "no reason"},
+    {AccessFailure::AntiSpoof, "a face reader's, which no way in here is"},
+    {AccessFailure::OutOfBleRange, "a Bluetooth reader's, which no way in here is"},
+    {AccessFailure::QrCode, "the platform's verdict on a temporary key, recorded as the platform gives it"},
+    {AccessFailure::TempKeyExhausted, "the platform's verdict on a temporary key"},
+    {AccessFailure::TempKeyDisabled, "the platform's verdict on a temporary key"},
+    {AccessFailure::ReservationTime, "the platform's verdict on a temporary key"},
+    {AccessFailure::ReservationPinExhausted, "the platform's verdict on a temporary key"},
+    {AccessFailure::ReservationStatus, "the platform's verdict on a temporary key"},
+    {AccessFailure::NotInWhiteList, "a call's DTMF keys, which the guarding settings' walk drives"},
+    {AccessFailure::DtmfDisabled, "a call's DTMF keys, which the guarding settings' walk drives"},
+    {AccessFailure::ParkingRestriction, "the platform's refusal, which needs no rule of the device"},
+};
+
+/// A reason that the device gives for a shut door is walked by a guard above, unless it is no guard of the device.
+TEST(WaysInList, EveryReasonForAShutDoorIsWalked) {
+    for (const AccessFailure reason : kAccessFailures) {
+        const bool walked = reason != AccessFailure::None &&
+                            std::ranges::find(kGuards, reason, &GuardCase::reason) != std::end(kGuards);
+        const bool noGuard = std::ranges::find(kNoGuards, reason, &NoGuard::reason) != std::end(kNoGuards);
+        EXPECT_NE(walked, noGuard) << "reason " << static_cast<int>(reason)
+                                   << (walked ? " is walked and said to be no guard" : " is walked by no guard");
     }
 }
 
@@ -281,13 +583,17 @@ TEST(WaysInList, EveryKindOfOpeningIsWalked) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, WaysIn,
-                         testing::Values(Guard::None, Guard::LockDown, Guard::LocalInterlock, Guard::ServerInterlock,
-                                         Guard::ConsentAfterLockDown),
-                         [](const testing::TestParamInfo<Guard>& info) {
-                             std::string name = NameOf(info.param);
-                             std::erase(name, ' ');
-                             return name;
-                         });
+std::vector<Guard> EveryGuard() {
+    std::vector<Guard> guards;
+    for (const GuardCase& guard : kGuards)
+        guards.push_back(guard.guard);
+    return guards;
+}
+
+INSTANTIATE_TEST_SUITE_P(, WaysIn, testing::ValuesIn(EveryGuard()), [](const testing::TestParamInfo<Guard>& info) {
+    std::string name = NameOf(info.param);
+    std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+    return name;
+});
 
 }  // namespace

@@ -76,7 +76,45 @@ enum class AccessFailure : int32_t {
     RelayInterlock = 21,
     NotInUserValidTime = 22,
     ParkingRestriction = 23,
+    End,  ///< No reason: one past the last. A new reason goes before it, and into `kAccessFailures`.
 };
+
+/// Every reason, in the order of its value. 20 is none: it is `kRefusedByServerInterlock`, a value of another field.
+inline constexpr AccessFailure kAccessFailures[] = {
+    AccessFailure::None,
+    AccessFailure::NotFound,
+    AccessFailure::InHoliday,
+    AccessFailure::NotInSchedule,
+    AccessFailure::ForbiddenUnlockType,
+    AccessFailure::AntiPassback,
+    AccessFailure::LockDown,
+    AccessFailure::NotInValidTime,
+    AccessFailure::AntiSpoof,
+    AccessFailure::OutOfBleRange,
+    AccessFailure::QrCode,
+    AccessFailure::TempKeyExhausted,
+    AccessFailure::TempKeyDisabled,
+    AccessFailure::ReservationTime,
+    AccessFailure::ReservationPinExhausted,
+    AccessFailure::ReservationStatus,
+    AccessFailure::NotInWhiteList,
+    AccessFailure::DtmfDisabled,
+    AccessFailure::HttpDisabled,
+    AccessFailure::SecondFactorTimeout,
+    AccessFailure::RelayInterlock,
+    AccessFailure::NotInUserValidTime,
+    AccessFailure::ParkingRestriction,
+};
+
+static_assert(
+    [] {
+        constexpr size_t count = sizeof kAccessFailures / sizeof kAccessFailures[0];
+        for (size_t index = 1; index < count; ++index)
+            if (kAccessFailures[index - 1] >= kAccessFailures[index])
+                return false;
+        return count + 1 == static_cast<size_t>(AccessFailure::End);
+    }(),
+    "kAccessFailures lists every reason once, in the order of its value");
 
 /// A user's `CheckResult`, and the anti-passback value in the history, after the server interlock has refused.
 inline constexpr int kRefusedByServerInterlock = 20;
