@@ -217,6 +217,42 @@ TEST_F(OsdpStation, SwitchingThePortOffInterruptsAScanAndKeepsItsReaders) {
     EXPECT_TRUE(CardOpensDoor());
 }
 
+/// A scan fills the slots in the order of the addresses it finds. Each reader keeps its own doors, whichever slot it
+/// lands in, and a card meets them as soon as the scan is over, also when the settings were reloaded while it ran.
+TEST_F(OsdpStation, AScanLeavesEachReaderItsOwnDoorsWhicheverSlotItFillsAndWhateverIsReloadedMeanwhile) {
+    constexpr int kDoor2Only = 0x40;
+    AddUser({.id = "P2", .card = "654321", .relays = "12"});
+    second.connected = true;
+    const auto doorsOpenedBy = [&](FakeReader& from) {
+        from.PresentCard("65432180", 26);
+        RestartTimeline();
+        Advance(16s);
+        return MovedRelays();
+    };
+    for (const bool reloadedMeanwhile : {false, true}) {
+        Set(item::kOsdpAddress[kFirstSlot], second.address);
+        Set(item::kOsdpDoorMask[kFirstSlot], kDoor2Only);
+        Set(item::kOsdpAddress[kFirstSlot + 1], kAddress);
+        Set(item::kOsdpDoorMask[kFirstSlot + 1], kDoor1Only);
+        Advance(10s);
+        ASSERT_EQ(doorsOpenedBy(reader), "1") << reloadedMeanwhile;
+        ASSERT_EQ(doorsOpenedBy(second), "2") << reloadedMeanwhile;
+
+        Receive(MSG_CTRL_DOORPHONE_OSDP_DISCOVER, kPort);
+        Advance(10s);
+        if (reloadedMeanwhile)
+            Announce();
+        Advance(kScanTime);
+        EXPECT_THAT(Addresses(), ElementsAre(kAddress, second.address, -1, -1)) << reloadedMeanwhile;
+        Advance(10s);
+        EXPECT_EQ(doorsOpenedBy(reader), "1") << reloadedMeanwhile;
+        EXPECT_EQ(doorsOpenedBy(second), "2") << reloadedMeanwhile;
+        Announce();
+        EXPECT_EQ(doorsOpenedBy(reader), "1") << reloadedMeanwhile << " after a reload";
+        EXPECT_EQ(doorsOpenedBy(second), "2") << reloadedMeanwhile << " after a reload";
+    }
+}
+
 TEST_F(OsdpStation, RequestsForPortsAndReadersThatAreNotThereAreRefused) {
     Osdp485Control& panel = *GetOsdp485Control();
     Set(item::kReaderPortMode[2], 1);
