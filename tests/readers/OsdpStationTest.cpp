@@ -803,6 +803,10 @@ TEST(OsdpHost, ASecureReaderOnASerialDeviceOpensTheDoor) {
     EXPECT_EQ(host.Finish(), 0);
 }
 
+/// How long a key change waits, on the real clock, for a reader that has fallen silent: seventeen of its visits, 1.2 s
+/// apart on a port of two readers, some 20 s. A wait for the change's end takes that and the usual room on top.
+constexpr Duration kSilentReaderLeftOut = 20s + 20s;
+
 /// The host with two secure readers for door 1 on port A, at addresses 5 and 6, and Ann's card.
 class OsdpHostPair : public testing::Test {
 protected:
@@ -886,7 +890,8 @@ TEST_F(OsdpHostPair, AReaderCutOffFromAKeyChangeIsLockedOutAcrossARestart) {
         const auto host = StartHost();
         ChangeKey(*host);
         ASSERT_TRUE(Eventually([&] { return Touch([&] { return reader.key == ParseKey(kNewKey); }); }));
-        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(root + "/tmp/osdp_set_succ"); }));
+        ASSERT_TRUE(
+            Eventually([&] { return std::filesystem::exists(root + "/tmp/osdp_set_succ"); }, kSilentReaderLeftOut));
         Touch([&] { return cut.connected = true; });
         EXPECT_TRUE(showsLockedOut(*host));
         onlyTheFirstReaderOpens(*host);
