@@ -4,11 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
-#include "common/Lock.h"
-#include "doors/RelayControl.h"
-#include "platform/device/SimulatedBoard.h"
+#include "DoorOpenings.h"
 #include "platform/util/Text.h"
 #include "support/RealTimeStation.h"
 
@@ -19,8 +15,6 @@ constexpr int kCalls = 6;
 constexpr Duration kCallTime = 1200ms;
 constexpr Duration kPause = 800ms;
 constexpr Duration kShown = 100ms;
-constexpr uint8_t kCard[] = {0x12, 0x34, 0x56};
-constexpr int kCardBits = 26;
 
 /// A call on the direct-IP line, which the device answers by itself.
 void Offer(RealTimeStation& station, int callId) {
@@ -35,25 +29,17 @@ void CardAfterCall(benchmark::State& state) {
     RealTimeStation station;
     station.Start();
     station.Command("user add id=P1 card=00123456");
-    CWaitEvent opened;
-    std::atomic<Duration> openedAt{};
-    board::SetObserver([&](board::Part part, int, int level) {
-        if (part == board::Part::Relay && level == 1) {
-            openedAt = Clock::Uptime();
-            opened.Set();
-        }
-    });
+    DoorOpenings door;
 
     int callId = 1000;
-    std::vector<double> milliseconds;
     for (auto _ : state) {
-        opened.Reset();
+        door.Reset();
         Duration firstEnded{};
         for (int call = 0; call < kCalls; ++call) {
             Offer(station, ++callId);
             if (call == 0) {
                 Worker::Sleep(kShown);
-                board::SendCardFrame(0, kCard, kCardBits);
+                ShowCard();
                 Worker::Sleep(kCallTime - kShown);
             } else {
                 Worker::Sleep(kCallTime);
@@ -62,21 +48,10 @@ void CardAfterCall(benchmark::State& state) {
             firstEnded = call == 0 ? Clock::Uptime() : firstEnded;
             Worker::Sleep(kPause);
         }
-        if (opened.Wait(5s) != 0) {
-            state.SkipWithError("the door did not open");
+        if (!door.TimeFrom(state, firstEnded, 5s))
             break;
-        }
-        const std::chrono::duration<double> wait = openedAt.load() - firstEnded;
-        state.SetIterationTime(wait.count());
-        milliseconds.push_back(wait / 1ms);
-        GetRelayControl()->CloseRelay(0);
     }
-    board::SetObserver(nullptr);
-    if (milliseconds.empty())
-        return;
-    std::ranges::sort(milliseconds);
-    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
-    state.counters["slowest_ms"] = milliseconds.back();
+    door.Report(state);
 }
 
 BENCHMARK(CardAfterCall)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -4,13 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
-#include "common/Lock.h"
+#include "DoorOpenings.h"
 #include "common/messages/Sip.h"
 #include "core/Control.h"
-#include "doors/RelayControl.h"
-#include "platform/device/SimulatedBoard.h"
 #include "platform/util/Text.h"
 #include "support/RealTimeStation.h"
 
@@ -18,8 +14,6 @@ namespace {
 
 constexpr int kRounds = 5;
 constexpr int kSipNoSuchTransaction = 481;
-constexpr uint8_t kCard[] = {0x12, 0x34, 0x56};
-constexpr int kCardBits = 26;
 
 void CardAmidRefusals(benchmark::State& state) {
     const auto refusals = static_cast<int>(state.range(0));
@@ -28,42 +22,23 @@ void CardAmidRefusals(benchmark::State& state) {
     for (const char* line : {"set 0 1 1", "set 0 4 door", "set 0 16 sip.example", "set 29 32 2"})
         station.Command(line);
     station.Command("user add id=P1 card=00123456");
-    CWaitEvent opened;
-    std::atomic<Duration> openedAt{};
-    board::SetObserver([&](board::Part part, int, int level) {
-        if (part == board::Part::Relay && level == 1) {
-            openedAt = Clock::Uptime();
-            opened.Set();
-        }
-    });
+    DoorOpenings door;
 
     int party = 0;
-    std::vector<double> milliseconds;
     for (auto _ : state) {
-        opened.Reset();
+        door.Reset();
         for (int refused = 0; refused < refusals; ++refused) {
             const std::string uri = Format("%d", 100000 + party++);
             CControl::GetInstance()->AddExternalMsg(MSG_S2P_BLF_SUBSCRIBE_ANSWERED, 0, kSipNoSuchTransaction,
                                                     uri.c_str(), static_cast<int>(uri.size() + 1));
         }
         const Duration shown = Clock::Uptime();
-        board::SendCardFrame(0, kCard, kCardBits);
-        if (opened.Wait(30s) != 0) {
-            state.SkipWithError("the door did not open");
+        ShowCard();
+        if (!door.TimeFrom(state, shown, 30s))
             break;
-        }
-        const std::chrono::duration<double> wait = openedAt.load() - shown;
-        state.SetIterationTime(wait.count());
-        milliseconds.push_back(wait / 1ms);
-        GetRelayControl()->CloseRelay(0);
         Worker::Sleep(1s);
     }
-    board::SetObserver(nullptr);
-    if (milliseconds.empty())
-        return;
-    std::ranges::sort(milliseconds);
-    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
-    state.counters["slowest_ms"] = milliseconds.back();
+    door.Report(state);
 }
 
 BENCHMARK(CardAmidRefusals)->Arg(0)->Arg(30000)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -3,18 +3,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <fstream>
 #include <random>
 
-#include "common/Lock.h"
+#include "DoorOpenings.h"
 #include "common/items/ActionUrl.h"
 #include "common/items/ActionUrls.h"
 #include "common/items/Lifts.h"
 #include "common/items/WebRelays.h"
 #include "common/messages/Management.h"
 #include "common/messages/Web.h"
-#include "doors/RelayControl.h"
 #include "management/ClientRecords.h"
 #include "platform/config/Users.h"
 #include "platform/device/SimulatedBoard.h"
@@ -37,8 +35,6 @@ constexpr int kUsersInLargestFile = 60000;
 /// The most cards that a platform's key file may hold.
 constexpr int kCardsInLargestFile = 50000;
 constexpr Duration kBetweenFiles = 300ms;
-constexpr uint8_t kCard[] = {0x12, 0x34, 0x56};
-constexpr int kCardBits = 26;
 
 void AddUsers(RealTimeStation& station) {
     for (int user = 1; user < kUsers; ++user)
@@ -63,11 +59,9 @@ void PointWebRelayAndLiftAt(const HttpServer& server) {
     item::kLiftActionUrls[0].Set(server.Url("/lift?floor=$floor"));
 }
 
-void Report(benchmark::State& state, std::vector<double> milliseconds) {
-    std::ranges::sort(milliseconds);
-    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
-    state.counters["p99_ms"] = milliseconds[(milliseconds.size() * 99 - 1) / 100];
-    state.counters["slowest_ms"] = milliseconds.back();
+/// Of times in order.
+double P99(const std::vector<double>& milliseconds) {
+    return milliseconds[(milliseconds.size() * 99 - 1) / 100];
 }
 
 /// The platform renews all its users, again and again.
@@ -149,8 +143,6 @@ enum class Trouble { None, StalledPeers, Synchronisation, LargeUserFiles, LargeC
 void CardToRelay(benchmark::State& state, Trouble trouble) {
     HttpServer server;
     server.AnswerWith({.stall = true});
-    CWaitEvent opened;
-    std::atomic<Duration> openedAt{};
 
     TakePeakResidentMegabytes();
     RealTimeStation station;
@@ -179,38 +171,26 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
         const size_t size = trouble == Trouble::Flood8K ? 8 * 1024 : kIpcMaxData;
         platform.Start("Caller", [&, size] { KeepFloodingActionUris(size, done, requests); });
     }
-    board::SetObserver([&](board::Part part, int, int level) {
-        if (part == board::Part::Relay && level == 1) {
-            openedAt = Clock::Uptime();
-            opened.Set();
-        }
-    });
+    DoorOpenings door;
 
     std::mt19937 random(1);
-    std::vector<double> milliseconds;
     for (auto _ : state) {
         // Cards come at any moment of the tick.
         Worker::Sleep(Duration(random() % Duration(100ms).count()));
-        opened.Reset();
+        door.Reset();
         const Duration start = Clock::Uptime();
-        board::SendCardFrame(0, kCard, kCardBits);
-        if (opened.Wait(5s) != 0) {
-            state.SkipWithError("the door did not open");
+        ShowCard();
+        if (!door.TimeFrom(state, start, 5s))
             break;
-        }
-        const std::chrono::duration<double> wait = openedAt.load() - start;
-        state.SetIterationTime(wait.count());
-        milliseconds.push_back(wait / 1ms);
-        GetRelayControl()->CloseRelay(0);
     }
-    board::SetObserver(nullptr);
     done = true;
     platform.Stop();
     state.counters["peak_resident_mb"] = TakePeakResidentMegabytes();
     state.counters["requests"] = requests.load();
     state.counters["answers"] = answers.load();
-    if (!milliseconds.empty())
-        Report(state, milliseconds);
+    door.Report(state);
+    if (!door.Milliseconds().empty())
+        state.counters["p99_ms"] = P99(door.Milliseconds());
     state.counters["synchronisations"] = synchronisations.load();
     state.counters[trouble == Trouble::LargeCardFiles ? "card_files" : "user_files"] = files.load();
     state.counters["stalled_requests"] = static_cast<double>(server.Requests().size());

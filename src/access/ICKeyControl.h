@@ -32,6 +32,9 @@ public:
     void ReloadCfg();
     /// Rebuilds the map of readers to doors, and keeps the readers' own settings consistent with it.
     static void ReloadVirtualDoorCfg();
+    /// Only the map, from the settings as they are now: for a reader port that has rewritten its slots. Any thread may
+    /// call it, also while it holds a port's lock. True while the doors' reader lists are in force.
+    static bool RebuildDoorMap();
 
     /// For a PIN, `typedSince` is when its keys began, on the uptime; the card instance has no use for it.
     int IsExisted(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader,

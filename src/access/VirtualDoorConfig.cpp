@@ -73,7 +73,10 @@ void RewriteOlderSettings() {
 
 }  // namespace
 
-void ICKeyControl::ReloadVirtualDoorCfg() {
+bool ICKeyControl::RebuildDoorMap() {
+    // One rebuild at a time, each reading the settings anew, so that the last one to end has read the last change.
+    static CLock rebuilding;
+    const AutoLock lock(rebuilding);
     // Built aside, so that a card that comes meanwhile meets the old map or the new one.
     VirtualDoorControl map;
     const bool listsInForce = MapReaderLists(map);
@@ -83,6 +86,10 @@ void ICKeyControl::ReloadVirtualDoorCfg() {
     }
     VirtualDoorControl::GetInstance()->ReplaceWith(map);
     item::kDoorReaderListsInForce.Set(listsInForce);
-    if (listsInForce)
+    return listsInForce;
+}
+
+void ICKeyControl::ReloadVirtualDoorCfg() {
+    if (RebuildDoorMap())
         RewriteOlderSettings();
 }

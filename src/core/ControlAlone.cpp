@@ -20,8 +20,8 @@ struct StandAloneController : Singleton<StandAloneController> {
     CControlAlone control;
 };
 
-/// Whether this thread runs the loop, and so cannot wait for the loop to end.
-thread_local bool t_isInLoop = false;
+/// How many loops this thread runs, one inside a handler of the other: while any does, it cannot wait for them to end.
+thread_local int t_loopDepth = 0;
 
 }  // namespace
 
@@ -73,7 +73,7 @@ int CControlAlone::ProcessMsg() {
 }
 
 bool CControlAlone::EndLoop() {
-    if (t_isInLoop)
+    if (t_loopDepth > 0)
         return false;
     const std::lock_guard lock(m_loopMutex);
     m_isEnding = true;
@@ -86,13 +86,13 @@ bool CControlAlone::EnterLoop() {
     if (m_isEnding)
         return false;
     ++m_loopsRunning;
-    t_isInLoop = true;
+    ++t_loopDepth;
     return true;
 }
 
 // Once this has unlocked, the controller may be gone.
 void CControlAlone::LeaveLoop() {
-    t_isInLoop = false;
+    --t_loopDepth;
     const std::lock_guard lock(m_loopMutex);
     --m_loopsRunning;
     m_loopLeft.NotifyAll();

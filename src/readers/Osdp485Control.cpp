@@ -4,6 +4,7 @@
 #include <bitset>
 
 #include "access/AuthenticationControl.h"
+#include "access/ICKeyControl.h"
 #include "common/items/Readers.h"
 #include "platform/device/Device.h"
 #include "platform/util/Files.h"
@@ -55,7 +56,10 @@ void DeliverPin(int readerIndex, const KeypadPin& pin) {
 Osdp485Control::Osdp485Control() {
     for (int port = 0; port < kReaderPortCount; ++port) {
         m_ports[port] = std::make_unique<osdp::Port>(
-            port, osdp::ReaderServices{.onCard = DeliverCard, .onPin = DeliverPin, .debug = HasDebugMarker(port)});
+            port, osdp::ReaderServices{.onCard = DeliverCard,
+                                       .onPin = DeliverPin,
+                                       .onSlotsFilled = [] { ICKeyControl::RebuildDoorMap(); },
+                                       .debug = HasDebugMarker(port)});
     }
 }
 

@@ -15,6 +15,7 @@
 #include "host/Station.h"
 #include "platform/util/Files.h"
 #include "support/DoorStation.h"
+#include "support/Eventually.h"
 #include "support/Process.h"
 
 namespace {
@@ -203,6 +204,38 @@ TEST_F(StandAlone, EndsItsLoopBeforeItIsDestroyed) {
     control_destroy();
     EXPECT_TRUE(returned);
     EXPECT_EQ(CControl::GetActive(), CControl::GetInstance());
+}
+
+/// A handler that runs the loop once more and then asks for the controller's end is refused, however deep it is, and
+/// the loop goes on.
+TEST_F(StandAlone, IsNotDestroyedFromAHandlerThatRanTheLoopOnceMore) {
+    CControlAlone* control = control_create();
+    ASSERT_EQ(control->Init(nullptr, 0, 0), 0);
+    std::atomic<bool> handled = false;
+    board::SetObserver([&](board::Part part, int, int) {
+        if (part != board::Part::Reboot)
+            return;
+        control->AddMsg(MSG_CTRL_DOORPHONE_OPEN_DOOR, 0, 0, nullptr, 0);
+        control->ProcessMsg();
+        control_destroy();
+        handled = true;
+    });
+    std::atomic<bool> returned = false;
+    Worker loop;
+    loop.Start("Control", [&] {
+        control->Run();
+        returned = true;
+    });
+    PostToLoop(MSG_CTRL_REBOOT);
+    Advance(2s);
+    EXPECT_TRUE(Eventually([&] { return handled.load(); }));
+    EXPECT_TRUE(Logged("the controller is not destroyed while its loop runs"));
+    EXPECT_FALSE(returned);
+
+    board::SetObserver(nullptr);
+    loop.RequestStop();  // Frees a handler that waits for its own loop.
+    control_destroy();
+    EXPECT_TRUE(returned);
 }
 
 TEST(Host, StopsCleanlyWhileTheLoopWaitsToBeEnded) {

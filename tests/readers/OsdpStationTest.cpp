@@ -217,6 +217,42 @@ TEST_F(OsdpStation, SwitchingThePortOffInterruptsAScanAndKeepsItsReaders) {
     EXPECT_TRUE(CardOpensDoor());
 }
 
+/// A scan fills the slots in the order of the addresses it finds. Each reader keeps its own doors, whichever slot it
+/// lands in, and a card meets them as soon as the scan is over, also when the settings were reloaded while it ran.
+TEST_F(OsdpStation, AScanLeavesEachReaderItsOwnDoorsWhicheverSlotItFillsAndWhateverIsReloadedMeanwhile) {
+    constexpr int kDoor2Only = 0x40;
+    AddUser({.id = "P2", .card = "654321", .relays = "12"});
+    second.connected = true;
+    const auto doorsOpenedBy = [&](FakeReader& from) {
+        from.PresentCard("65432180", 26);
+        RestartTimeline();
+        Advance(16s);
+        return MovedRelays();
+    };
+    for (const bool reloadedMeanwhile : {false, true}) {
+        Set(item::kOsdpAddress[kFirstSlot], second.address);
+        Set(item::kOsdpDoorMask[kFirstSlot], kDoor2Only);
+        Set(item::kOsdpAddress[kFirstSlot + 1], kAddress);
+        Set(item::kOsdpDoorMask[kFirstSlot + 1], kDoor1Only);
+        Advance(10s);
+        ASSERT_EQ(doorsOpenedBy(reader), "1") << reloadedMeanwhile;
+        ASSERT_EQ(doorsOpenedBy(second), "2") << reloadedMeanwhile;
+
+        Receive(MSG_CTRL_DOORPHONE_OSDP_DISCOVER, kPort);
+        Advance(10s);
+        if (reloadedMeanwhile)
+            Announce();
+        Advance(kScanTime);
+        EXPECT_THAT(Addresses(), ElementsAre(kAddress, second.address, -1, -1)) << reloadedMeanwhile;
+        Advance(10s);
+        EXPECT_EQ(doorsOpenedBy(reader), "1") << reloadedMeanwhile;
+        EXPECT_EQ(doorsOpenedBy(second), "2") << reloadedMeanwhile;
+        Announce();
+        EXPECT_EQ(doorsOpenedBy(reader), "1") << reloadedMeanwhile << " after a reload";
+        EXPECT_EQ(doorsOpenedBy(second), "2") << reloadedMeanwhile << " after a reload";
+    }
+}
+
 TEST_F(OsdpStation, RequestsForPortsAndReadersThatAreNotThereAreRefused) {
     Osdp485Control& panel = *GetOsdp485Control();
     Set(item::kReaderPortMode[2], 1);
@@ -767,6 +803,10 @@ TEST(OsdpHost, ASecureReaderOnASerialDeviceOpensTheDoor) {
     EXPECT_EQ(host.Finish(), 0);
 }
 
+/// How long a key change waits, on the real clock, for a reader that has fallen silent: seventeen of its visits, 1.2 s
+/// apart on a port of two readers, some 20 s. A wait for the change's end takes that and the usual room on top.
+constexpr Duration kSilentReaderLeftOut = 20s + 20s;
+
 /// The host with two secure readers for door 1 on port A, at addresses 5 and 6, and Ann's card.
 class OsdpHostPair : public testing::Test {
 protected:
@@ -850,7 +890,8 @@ TEST_F(OsdpHostPair, AReaderCutOffFromAKeyChangeIsLockedOutAcrossARestart) {
         const auto host = StartHost();
         ChangeKey(*host);
         ASSERT_TRUE(Eventually([&] { return Touch([&] { return reader.key == ParseKey(kNewKey); }); }));
-        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(root + "/tmp/osdp_set_succ"); }));
+        ASSERT_TRUE(
+            Eventually([&] { return std::filesystem::exists(root + "/tmp/osdp_set_succ"); }, kSilentReaderLeftOut));
         Touch([&] { return cut.connected = true; });
         EXPECT_TRUE(showsLockedOut(*host));
         onlyTheFirstReaderOpens(*host);

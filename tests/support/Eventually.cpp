@@ -7,8 +7,12 @@
 #include "support/Patience.h"
 
 bool Eventually(const std::function<bool()>& isTrue) {
+    return Eventually(isTrue, 20s);
+}
+
+bool Eventually(const std::function<bool()>& isTrue, Duration usual) {
     const ManualClock::TestWaits waits;
-    const auto giveUp = std::chrono::steady_clock::now() + Patience(20s);
+    const auto giveUp = std::chrono::steady_clock::now() + Patience(usual);
     while (!isTrue()) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "common/items/Access.h"
 #include "common/items/Readers.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
@@ -16,6 +17,27 @@ constexpr Duration kPauseAfterPoll = 200ms;
 /// It is plain on a secure port too: a reader that refuses it has still shown its address.
 Buffer DiscoveryPoll(int address) {
     return BuildFrame({.address = static_cast<uint8_t>(address), .control = kHasCrc | 1, .code = Code::Poll});
+}
+
+/// A reader's doors go with it into whichever slot it now fills. A slot keeps its doors for a new reader, unless they
+/// belong to a reader that is now in another slot.
+void FillSlots(int port, std::vector<int> addresses, const std::vector<int>& before) {
+    std::array<int, kOsdpReadersPerPort> doors{};
+    for (int slot = 0; slot < kOsdpReadersPerPort; ++slot)
+        doors[slot] = item::kOsdpDoorMask[ReaderIndex(port, slot)].Get();
+    addresses.resize(kOsdpReadersPerPort, kNoAddress);
+    const auto isFound = [&](int address) {
+        return address != kNoAddress && std::ranges::find(addresses, address) != addresses.end();
+    };
+    for (int slot = 0; slot < kOsdpReadersPerPort; ++slot) {
+        const int address = addresses[slot];
+        const auto was = std::ranges::find(before, address);
+        int mask = isFound(before[slot]) ? 0 : doors[slot];
+        if (address != kNoAddress && was != before.end())
+            mask = doors[was - before.begin()];
+        item::kOsdpAddress[ReaderIndex(port, slot)].Set(address);
+        item::kOsdpDoorMask[ReaderIndex(port, slot)].Set(mask);
+    }
 }
 
 }  // namespace
@@ -41,12 +63,12 @@ void Port::Scan() {
 
     const AutoLock lock(m_lock);
     // Half a scan would lose the readers at the higher addresses.
-    std::vector<int> addresses = finished ? *m_discovered : before;
-    addresses.resize(kOsdpReadersPerPort, kNoAddress);
-    for (int slot = 0; slot < kOsdpReadersPerPort; ++slot)
-        item::kOsdpAddress[ReaderIndex(m_number, slot)].Set(addresses[slot]);
+    FillSlots(m_number, finished ? *m_discovered : before, before);
     if (!finished)
         SaveSection(section::kDoor);  // The change that stopped the scan was saved with the slots empty.
+    // A reload while the scan ran mapped the slots empty, and the readers found may not be those of before.
+    if (m_services.onSlotsFilled)
+        m_services.onSlotsFilled();
     EndScan();
     LoadReaders();
 }

@@ -57,6 +57,8 @@ struct ReaderServices {
     std::function<void(int readerIndex, Bytes card)> onCard;
     std::function<void(int readerIndex, const KeypadPin& pin)> onPin;
     std::function<std::optional<Nonce>()> random = GenerateRand;
+    /// A scan has written the port's slots anew: the doors that the readers map to must be read again.
+    std::function<void()> onSlotsFilled;
     /// Logs and dumps every frame.
     bool debug = false;
 };
