@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/config/BulkImport.h"
 #include "platform/config/DoorHistoryTables.h"
 #include "platform/config/Store.h"
 #include "platform/config/XmlFields.h"
@@ -87,7 +88,11 @@ int cfg_add_ic_history(std::span<const DoorHistoryRow> rows) {
 }
 
 int cfg_clear_ic_history() {
-    return ConfigStore().Write(DeleteDoorHistory);
+    return ConfigStore().Write([](Database& db) {
+        DeleteDoorHistory(db);
+        // The ids start again from 1: an import under way replaces none of the entries that come now.
+        db.Run("UPDATE import_marks SET last_replaced = 0 WHERE kind = ?", static_cast<int>(BulkImport::DoorHistory));
+    });
 }
 
 int cfg_import_doorlog_xml(std::string_view path) {

@@ -315,13 +315,16 @@ TEST_F(DoorHistory, AFileThatAPowerCutLeftIsTakenUpAtStartOnceAfterItsImportWasC
 }
 
 /// How an import that the door history's entries came into is left.
-enum class Ending { Whole, CutWhileHolding, CutTwiceWhileHolding, CutAfterItWasInForce, Refused };
+enum class Ending { Whole, ClearedMeanwhile, CutWhileHolding, CutTwiceWhileHolding, CutAfterItWasInForce, Refused };
 
 /// Imports the file as the door history does, with an entry that a door adds while it runs, and ends it as given: a
 /// refused import holds none of the file's batches.
 void ImportWithAnEntryMeanwhile(std::string_view file, Ending ending) {
     struct PowerCut {};
     const auto holdWithAnEntry = [&](std::string_view document) {
+        if (ending == Ending::ClearedMeanwhile) {
+            EXPECT_EQ(cfg_clear_ic_history(), 0);
+        }
         EXPECT_EQ(cfg_add_ic_history(std::vector<DoorHistoryRow>{{.name = "Refused"}}), 0);
         if (ending == Ending::CutWhileHolding || ending == Ending::CutTwiceWhileHolding)
             throw PowerCut{};
@@ -350,6 +353,7 @@ TEST_F(DoorHistory, AnImportKeepsTheEntriesThatCameWhileItRanWhereverThePowerWen
         std::vector<std::string> names;
     };
     const Case cases[] = {{Ending::Whole, {"1", "2", "Refused"}},
+                          {Ending::ClearedMeanwhile, {"1", "2", "Refused"}},
                           {Ending::CutWhileHolding, {"1", "2", "Refused"}},
                           {Ending::CutTwiceWhileHolding, {"Old", "Refused"}},
                           {Ending::CutAfterItWasInForce, {"1", "2", "Refused"}},
