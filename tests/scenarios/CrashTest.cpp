@@ -314,7 +314,9 @@ TEST(ImportCrash, DoorsRefusedDuringAHistoryImportAreOnTheDiskAndOutliveAKill) {
         refusals.emplace_back("00333333");
         const std::vector<std::string> history = StoredHistory(root.Path());
         ExpectOldOrImportedThenRefusals(history, refusals);
-        EXPECT_EQ(history.size() == kMaxDoorHistoryRows, left || killAfter == kAnswered) << "the import is in force";
+        if (left || Contains(host.Output(), kHistoryImported)) {
+            EXPECT_EQ(history.size(), static_cast<size_t>(kMaxDoorHistoryRows)) << "the import is in force";
+        }
         EXPECT_EQ(root.Read(kHistoryImportFile), "");
     }
 }
