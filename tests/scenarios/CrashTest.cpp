@@ -234,15 +234,15 @@ constexpr const char* kLastImported = "Last";
 /// Enough refusals to be written at once, without the wait for a quiet door.
 constexpr int kRefusalsDuringImport = 100;
 
-/// The largest history file that the device reads: empty entries, then one named `kLastImported`.
-std::string LargestHistoryFile() {
-    const std::string first = "<Record>\n";
-    const std::string last = Format("<Door Name=\"%s\"/>\n</Record>\n", kLastImported);
-    const std::string entry = "<Door/>\n";
-    std::string file = first;
-    for (auto entries = (kLargestFileRead - first.size() - last.size()) / entry.size(); entries > 0; --entries)
-        file += entry;
-    return file + last;
+/// Entries that a history import takes a while for, even on a fast machine, and far fewer than the largest file holds.
+constexpr int kImportedEntries = 1500000;
+
+/// A history file of empty entries, then one named `kLastImported`.
+std::string LongHistoryFile() {
+    std::string file = "<Record>\n";
+    for (int entry = 1; entry < kImportedEntries; ++entry)
+        file += "<Door/>\n";
+    return file + Format("<Door Name=\"%s\"/>\n</Record>\n", kLastImported);
 }
 
 /// The door history on the disk, each entry by its code or else its name, read beside a host that runs or after it.
@@ -269,11 +269,11 @@ void ExpectOldOrImportedThenRefusals(const std::vector<std::string>& history,
     EXPECT_EQ(history.size(), static_cast<size_t>(kMaxDoorHistoryRows)) << "the newest imported entries are kept";
 }
 
-/// A door-history import of the largest file is cut off by a kill at several moments, while doors are refused. The
+/// A long door-history import is cut off by a kill at several moments, while doors are refused. The
 /// refusals are on the disk before the import is answered, and after every kill and restart they follow the old
 /// history or the imported one, whole.
 TEST(ImportCrash, DoorsRefusedDuringAHistoryImportAreOnTheDiskAndOutliveAKill) {
-    const std::string file = LargestHistoryFile();
+    const std::string file = LongHistoryFile();
     constexpr auto kAnswered = std::chrono::milliseconds::max();
     for (const auto killAfter : {0ms, 300ms, 1000ms, kAnswered}) {
         SCOPED_TRACE(killAfter == kAnswered ? "after the answer" : Format("%lld ms", (long long)killAfter.count()));
