@@ -271,15 +271,15 @@ int cfg_bulk_import(BulkImport kind, std::string_view source,
         ConfigStore().Write([&](Database& db) { End(db, kind); });
         result = -1;
     }
-    ForgetHeld(kind);
     // After an erasure the file there is a new one, for an import of its own.
     ConfigStore().UnlessErasedSince(ErasuresAtBegin(kind), [&] {
         RemoveFile(source);
         SyncFolder(source.substr(0, source.rfind('/')));
     });
     // Until the file is gone, a power cut leaves it to be taken up again with the same mark.
-    if (!FileExists(source))
+    if (RulesOf(kind).lastRecord && !FileExists(source))
         ConfigStore().Write([&](Database& db) { ForgetMark(db, kind); });
+    ForgetHeld(kind);
     return result;
 }
 
