@@ -4,10 +4,12 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/config/DoorHistoryTables.h"
 #include "platform/config/DoorKeyTables.h"
@@ -31,7 +33,34 @@ struct Rules {
     void (*store)(Database& db, pugi::xml_node root);
     /// After the last batch.
     void (*tidy)(Database& db);
+    /// Only the newest records that many are kept of, or all when 0: older batches are not put in force.
+    int64_t newest = 0;
+    /// For records that also come from elsewhere while the import runs: the id of the newest one, which the import's
+    /// mark keeps from its beginning. The import replaces the records up to the mark and keeps those after it.
+    int64_t (*lastRecord)(Database& db) = nullptr;
 };
+
+void Nothing(Database&) {}
+
+int64_t MarkOf(Database& db, BulkImport kind) {
+    const std::optional<int64_t> mark =
+        db.Number("SELECT last_replaced FROM import_marks WHERE kind = ?", static_cast<int>(kind));
+    if (!mark)
+        throw DatabaseError("the import's mark is gone");
+    return *mark;
+}
+
+void Mark(Database& db, BulkImport kind, int64_t lastReplaced) {
+    db.Run("UPDATE import_marks SET last_replaced = ? WHERE kind = ?", lastReplaced, static_cast<int>(kind));
+}
+
+bool HasMark(Database& db, BulkImport kind) {
+    return db.Number("SELECT 1 FROM import_marks WHERE kind = ?", static_cast<int>(kind)).has_value();
+}
+
+void ForgetMark(Database& db, BulkImport kind) {
+    db.Run("DELETE FROM import_marks WHERE kind = ?", static_cast<int>(kind));
+}
 
 template <class Records>
 Records Checked(std::optional<Records> records) {
@@ -39,8 +68,6 @@ Records Checked(std::optional<Records> records) {
         throw DatabaseError("a batch that was held can no longer be read");
     return std::move(*records);
 }
-
-void Nothing(Database&) {}
 
 constexpr Rules kUsers{
     .root = "UserData",
@@ -68,9 +95,11 @@ constexpr Rules kDoorHistory{
     .root = "Record",
     .record = "Door",
     .check = [](pugi::xml_node) { return true; },
-    .clear = DeleteDoorHistory,
-    .store = [](Database& db, pugi::xml_node root) { InsertDoorHistory(db, ReadDoorHistory(root)); },
-    .tidy = Nothing,
+    .clear = [](Database& db) { SetAsideDoorHistoryAfter(db, MarkOf(db, BulkImport::DoorHistory)); },
+    .store = [](Database& db, pugi::xml_node root) { AppendDoorHistory(db, ReadDoorHistory(root)); },
+    .tidy = [](Database& db) { Mark(db, BulkImport::DoorHistory, PutBackDoorHistorySetAside(db)); },
+    .newest = kMaxDoorHistoryRows,
+    .lastRecord = LastDoorHistoryId,
 };
 
 const Rules& RulesOf(BulkImport kind) {
@@ -92,6 +121,25 @@ void Forget(Database& db, BulkImport kind) {
     db.Run("DELETE FROM import_batches WHERE kind = ?", static_cast<int>(kind));
 }
 
+/// The batches that one transaction removes: the store overwrites what it frees, and removing all of a large import's
+/// batches at once would hold up every other change of the store for as long.
+constexpr int kBatchesForgottenAtOnce = 4;
+
+/// Removes the batches that the kind's last import held, after it ended. What a failure leaves, the next import's
+/// beginning removes.
+void ForgetHeld(BulkImport kind) {
+    for (int removed = kBatchesForgottenAtOnce; removed == kBatchesForgottenAtOnce;) {
+        const int written = ConfigStore().Write([&](Database& db) {
+            removed = db.Run(
+                "DELETE FROM import_batches WHERE id IN (SELECT id FROM import_batches WHERE kind = ? "
+                "ORDER BY id LIMIT ?)",
+                static_cast<int>(kind), kBatchesForgottenAtOnce);
+        });
+        if (written != 0)
+            return;
+    }
+}
+
 /// The store's erasures when the import of each kind began: one since then calls the import off, even when another
 /// import of the kind has begun after it.
 std::atomic<uint64_t>& ErasuresAtBegin(BulkImport kind) {
@@ -111,10 +159,14 @@ void Begin(Database& db, BulkImport kind) {
     Forget(db, kind);
     db.Run("INSERT INTO imports_under_way VALUES (?, 1) ON CONFLICT (kind) DO UPDATE SET begun = begun + 1",
            static_cast<int>(kind));
+    // A mark that is there is the one of the same file, taken up after a power cut: it replaces the same records.
+    if (const auto lastRecord = RulesOf(kind).lastRecord)
+        db.Run("INSERT INTO import_marks VALUES (?, ?) ON CONFLICT (kind) DO NOTHING", static_cast<int>(kind),
+               lastRecord(db));
 }
 
+/// The batches that were held are then to be forgotten with `ForgetHeld`.
 void End(Database& db, BulkImport kind) {
-    Forget(db, kind);
     db.Run("DELETE FROM imports_under_way WHERE kind = ?", static_cast<int>(kind));
 }
 
@@ -142,20 +194,46 @@ bool HoldsRecordsAlone(pugi::xml_node root, const char* record) {
     return !other;
 }
 
+pugi::xml_node ReadHeld(std::string_view batch, const Rules& rules, pugi::xml_document& document) {
+    const pugi::xml_node root = ParseXmlRoot(batch, "a batch that was held", rules.root, document);
+    if (!root)
+        throw DatabaseError("a batch that was held can no longer be read");
+    return root;
+}
+
+/// Stores the newest batches that hold the records kept, oldest first, so that the import's last transaction, which
+/// holds up every other change of the store, does not grow with the file.
+void StoreNewest(Database& db, const Rules& rules, BulkImport kind) {
+    std::deque<pugi::xml_document> documents;
+    std::vector<pugi::xml_node> roots;
+    int64_t records = 0;
+    for (Rows batches =
+             db.Query("SELECT document FROM import_batches WHERE kind = ? ORDER BY id DESC", static_cast<int>(kind));
+         records < rules.newest && batches.Next();) {
+        const pugi::xml_node root = ReadHeld(batches.Text(0), rules, documents.emplace_back());
+        const auto held = root.children(rules.record);
+        records += std::distance(held.begin(), held.end());
+        roots.push_back(root);
+    }
+    for (auto root = roots.rbegin(); root != roots.rend(); ++root)
+        rules.store(db, *root);
+}
+
+void StoreAll(Database& db, const Rules& rules, BulkImport kind) {
+    for (Rows batches =
+             db.Query("SELECT document FROM import_batches WHERE kind = ? ORDER BY id", static_cast<int>(kind));
+         batches.Next();) {
+        pugi::xml_document document;
+        rules.store(db, ReadHeld(batches.Text(0), rules, document));
+    }
+}
+
 int PutInForce(BulkImport kind) {
     const Rules& rules = RulesOf(kind);
     return ConfigStore().Write([&](Database& db) {
         CheckUnderWay(db, kind);
         rules.clear(db);
-        for (Rows batches =
-                 db.Query("SELECT document FROM import_batches WHERE kind = ? ORDER BY id", static_cast<int>(kind));
-             batches.Next();) {
-            pugi::xml_document document;
-            const pugi::xml_node root = ParseXmlRoot(batches.Text(0), "a batch that was held", rules.root, document);
-            if (!root)
-                throw DatabaseError("a batch that was held can no longer be read");
-            rules.store(db, root);
-        }
+        rules.newest > 0 ? StoreNewest(db, rules, kind) : StoreAll(db, rules, kind);
         rules.tidy(db);
         End(db, kind);
     });
@@ -187,13 +265,21 @@ int cfg_bulk_import(BulkImport kind, std::string_view source,
                    static_cast<long long>(RecordsHeld(kind)));
         return false;
     };
+    ForgetHeld(kind);
     if (ConfigStore().Write([&](Database& db) { Begin(db, kind); }) != 0 || !readWhole() || !holdBatches(*document) ||
         !heldAll() || PutInForce(kind) != 0) {
         ConfigStore().Write([&](Database& db) { End(db, kind); });
         result = -1;
     }
     // After an erasure the file there is a new one, for an import of its own.
-    ConfigStore().UnlessErasedSince(ErasuresAtBegin(kind), [&] { RemoveFile(source); });
+    ConfigStore().UnlessErasedSince(ErasuresAtBegin(kind), [&] {
+        RemoveFile(source);
+        SyncFolder(source.substr(0, source.rfind('/')));
+    });
+    // Until the file is gone, a power cut leaves it to be taken up again with the same mark.
+    if (RulesOf(kind).lastRecord && !FileExists(source))
+        ConfigStore().Write([&](Database& db) { ForgetMark(db, kind); });
+    ForgetHeld(kind);
     return result;
 }
 
@@ -218,16 +304,31 @@ int cfg_bulk_import_hold(BulkImport kind, std::string_view batch) {
 
 LeftImport cfg_bulk_import_left(BulkImport kind, std::string_view path) {
     int begun = 0;
-    ConfigStore().Read([&](Database& db) { begun = Begun(db, kind); });
+    bool marked = false;
+    ConfigStore().Read([&](Database& db) {
+        begun = Begun(db, kind);
+        marked = HasMark(db, kind);
+    });
     if (!FileExists(path)) {
-        if (begun > 0)  // Its file went away unfinished: the count must not give up the next import of this kind.
-            ConfigStore().Write([&](Database& db) { End(db, kind); });
+        // Its file went away unfinished: the count must not give up the next import of this kind, nor the mark keep
+        // the records that the next one replaces.
+        if (begun > 0 || marked) {
+            ConfigStore().Write([&](Database& db) {
+                End(db, kind);
+                ForgetMark(db, kind);
+            });
+            ForgetHeld(kind);
+        }
         return LeftImport::None;
     }
     if (begun < kMostImportsOfAFile)
         return LeftImport::TakeUp;
     kt_log_err("[%s-%s-%d] %s was cut off %d times: it is given up", KT_HERE, std::string(path).c_str(), begun);
     RemoveFile(path);
-    ConfigStore().Write([&](Database& db) { End(db, kind); });
+    ConfigStore().Write([&](Database& db) {
+        End(db, kind);
+        ForgetMark(db, kind);
+    });
+    ForgetHeld(kind);
     return LeftImport::GivenUp;
 }

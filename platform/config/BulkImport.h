@@ -19,7 +19,10 @@ enum class BulkImport { Users = 1, Cards = 2, DoorHistory = 3 };
 /// Unless the batches hold as many records as the document has elements of its kind's record (`<Data>`, `<Key>` or
 /// `<Door>`, at any depth), it gives -1: a record that they passed over is not lost. Then they are put in force, in one
 /// transaction, and forgotten. Users take the place of their namesakes and are then cleared of codes that another local
-/// user has; cards and door history replace the device's own. On -1 no batch stays held. Either way the source is then
+/// user has; cards replace the device's own. The door history replaces the entries that were there when the import
+/// began, or the ones that it brought when the same file is taken up again after a power cut, and keeps those that came
+/// after them: a door is written to the history while the import runs, and its entries stay after any power cut. On
+/// -1 no batch stays held. Either way the source is then
 /// removed, unless a factory reset has come since the import began: a file there now is a new one, for an import of its
 /// own. A reset calls off the import under way.
 int cfg_bulk_import(BulkImport kind, std::string_view source,

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/config/BulkImport.h"
 #include "platform/config/DoorHistoryTables.h"
 #include "platform/config/Store.h"
 #include "platform/config/XmlFields.h"
@@ -38,12 +39,42 @@ std::vector<DoorHistoryRow> ReadDoorHistory(pugi::xml_node root) {
 }
 
 void InsertDoorHistory(Database& db, std::span<const DoorHistoryRow> rows) {
+    AppendDoorHistory(db, rows);
+    TrimDoorHistory(db);
+}
+
+void AppendDoorHistory(Database& db, std::span<const DoorHistoryRow> rows) {
     for (const DoorHistoryRow& row : rows) {
         db.Run("INSERT INTO door_history VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", row.type, row.result,
                row.antiPassback, row.reader, row.name, row.code, row.date, row.time, row.perId, row.relays, row.failure,
                row.unlockKind, row.duration);
     }
-    db.Run("DELETE FROM door_history WHERE id <= ?", db.LastInsertedId() - kMaxDoorHistoryRows);
+}
+
+void TrimDoorHistory(Database& db) {
+    db.Run("DELETE FROM door_history WHERE id <= ?", LastDoorHistoryId(db) - kMaxDoorHistoryRows);
+}
+
+int64_t LastDoorHistoryId(Database& db) {
+    return db.Number("SELECT IFNULL(MAX(id), 0) FROM door_history").value_or(0);
+}
+
+void SetAsideDoorHistoryAfter(Database& db, int64_t last) {
+    db.RunScript(
+        "DROP TABLE IF EXISTS temp.door_history_aside;"
+        "CREATE TEMP TABLE door_history_aside AS SELECT * FROM door_history WHERE 0");
+    db.Run("INSERT INTO temp.door_history_aside SELECT * FROM door_history WHERE id > ? ORDER BY id", last);
+    DeleteDoorHistory(db);
+}
+
+int64_t PutBackDoorHistorySetAside(Database& db) {
+    const int64_t last = LastDoorHistoryId(db);
+    db.RunScript(
+        "INSERT INTO door_history SELECT NULL, type, result, anti_passback, reader, name, code, date, time, "
+        "per_id, relays, failure, unlock_kind, duration FROM temp.door_history_aside ORDER BY id;"
+        "DROP TABLE temp.door_history_aside");
+    TrimDoorHistory(db);
+    return last;
 }
 
 void DeleteDoorHistory(Database& db) {
@@ -57,7 +88,11 @@ int cfg_add_ic_history(std::span<const DoorHistoryRow> rows) {
 }
 
 int cfg_clear_ic_history() {
-    return ConfigStore().Write(DeleteDoorHistory);
+    return ConfigStore().Write([](Database& db) {
+        DeleteDoorHistory(db);
+        // The ids start again from 1: an import under way replaces none of the entries that come now.
+        db.Run("UPDATE import_marks SET last_replaced = 0 WHERE kind = ?", static_cast<int>(BulkImport::DoorHistory));
+    });
 }
 
 int cfg_import_doorlog_xml(std::string_view path) {

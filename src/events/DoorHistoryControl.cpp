@@ -66,7 +66,8 @@ bool HoldHistory(std::string_view file) {
     return true;
 }
 
-/// Replaces the history whole, or changes nothing and gives -1. A power cut leaves the file for the next start.
+/// Replaces the history whole, or changes nothing and gives -1, and keeps the entries that came meanwhile either way.
+/// A power cut leaves the file for the next start.
 int ImportHistoryFile() {
     return cfg_bulk_import(BulkImport::DoorHistory, kImportFile, HoldHistory);
 }
@@ -84,7 +85,8 @@ void DoorHistoryControl::Init() {
     m_importRequested = left == LeftImport::TakeUp;
     if (left == LeftImport::GivenUp)
         ReportImport(-1);
-    m_thread.Start("DoorHistory", [this] { Run(); });
+    m_thread.Start("DoorHistory", [this] { Save(); });
+    m_importer.Start("DoorHistoryImport", [this] { Import(); });
 }
 
 void DoorHistoryControl::ReloadCfg() {
@@ -144,29 +146,34 @@ void DoorHistoryControl::ImportDoorLog() {
     m_changed.NotifyAll();
 }
 
-void DoorHistoryControl::Run() {
+void DoorHistoryControl::Save() {
     kt_sem_unlock(kHistorySemaphoreKey);
-    for (Work work = WaitForWork(); work != Work::Stop; work = WaitForWork()) {
-        if (work == Work::Import)
-            ReportImport(ImportHistoryFile());
-        else
-            Flush();
-    }
+    while (WaitForSave())
+        Flush();
     Flush();
 }
 
-DoorHistoryControl::Work DoorHistoryControl::WaitForWork() {
+bool DoorHistoryControl::WaitForSave() {
     const AutoLock lock(m_lock);
     while (!Worker::StopRequested()) {
-        if (std::exchange(m_importRequested, false))
-            return Work::Import;
         const Duration saveAt = m_saveAt;
         const Duration now = Clock::Uptime();
         if (saveAt <= now)
-            return Work::Save;
-        const auto hasChanged = [&] { return m_importRequested || m_saveAt != saveAt; };
-        m_changed.Wait(m_lock, hasChanged, saveAt == kForever ? kForever : saveAt - now);
+            return true;
+        m_changed.Wait(
+            m_lock, [&] { return m_saveAt != saveAt; }, saveAt == kForever ? kForever : saveAt - now);
     }
     m_saverEnded = true;
-    return Work::Stop;
+    return false;
+}
+
+void DoorHistoryControl::Import() {
+    while (WaitForImport())
+        ReportImport(ImportHistoryFile());
+}
+
+bool DoorHistoryControl::WaitForImport() {
+    const AutoLock lock(m_lock);
+    m_changed.Wait(m_lock, [&] { return m_importRequested; });
+    return std::exchange(m_importRequested, false) && !Worker::StopRequested();
 }

@@ -9,7 +9,8 @@
 #include "platform/util/Worker.h"
 
 /// Collects door openings and refusals, and writes them in one batch once they stop arriving, so that no door waits
-/// for the disk. What is still collected at a stop is written then. Any thread may call it.
+/// for the disk. What is still collected at a stop is written then. An import of a history file runs on a thread of
+/// its own, so that the doors are written while it runs. Any thread may call it.
 class DoorHistoryControl : public Singleton<DoorHistoryControl> {
 public:
     void Init();
@@ -25,15 +26,16 @@ public:
     /// Drops the collected records unwritten.
     void Forget();
 
-    /// Has the saver replace the history with the file that the web server left, and answer the web server.
+    /// Has the importer replace the history with the file that the web server left, and answer the web server. The
+    /// entries that come meanwhile are kept after the imported ones.
     void ImportDoorLog();
 
 private:
-    enum class Work { Save, Import, Stop };
-
     void TrigSave();
-    void Run();
-    Work WaitForWork();
+    void Save();
+    bool WaitForSave();
+    void Import();
+    bool WaitForImport();
 
     std::atomic<bool> m_recording = true;
     CLock m_storeLock;  ///< Keeps the batches, and the erasing of the history, in order. Taken before `m_lock`.
@@ -43,6 +45,7 @@ private:
     Duration m_saveAt = kForever;
     bool m_importRequested = false;
     bool m_saverEnded = false;
+    Worker m_importer;
     Worker m_thread;
 };
 

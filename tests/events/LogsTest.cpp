@@ -314,4 +314,66 @@ TEST_F(DoorHistory, AFileThatAPowerCutLeftIsTakenUpAtStartOnceAfterItsImportWasC
     }
 }
 
+/// How an import that the door history's entries came into is left.
+enum class Ending { Whole, ClearedMeanwhile, CutWhileHolding, CutTwiceWhileHolding, CutAfterItWasInForce, Refused };
+
+/// Imports the file as the door history does, with an entry that a door adds while it runs, and ends it as given: a
+/// refused import holds none of the file's batches.
+void ImportWithAnEntryMeanwhile(std::string_view file, Ending ending) {
+    struct PowerCut {};
+    const auto holdWithAnEntry = [&](std::string_view document) {
+        if (ending == Ending::ClearedMeanwhile) {
+            EXPECT_EQ(cfg_clear_ic_history(), 0);
+        }
+        EXPECT_EQ(cfg_add_ic_history(std::vector<DoorHistoryRow>{{.name = "Refused"}}), 0);
+        if (ending == Ending::CutWhileHolding || ending == Ending::CutTwiceWhileHolding)
+            throw PowerCut{};
+        return ending != Ending::Refused && cfg_bulk_import_hold(BulkImport::DoorHistory, document) == 0;
+    };
+    if (ending == Ending::CutWhileHolding || ending == Ending::CutTwiceWhileHolding) {
+        EXPECT_THROW(cfg_bulk_import(BulkImport::DoorHistory, file, holdWithAnEntry), PowerCut);
+        if (ending == Ending::CutTwiceWhileHolding)
+            CutPowerDuringImport(BulkImport::DoorHistory, file);
+        return;
+    }
+    const std::string content = ReadFile(file).value_or("");
+    EXPECT_EQ(cfg_bulk_import(BulkImport::DoorHistory, file, holdWithAnEntry), ending == Ending::Refused ? -1 : 0);
+    if (ending == Ending::CutAfterItWasInForce) {  // as the store and the file are when the power goes then
+        ConfigStore().Write([](Database& db) {
+            db.Run("INSERT INTO import_marks VALUES (?, (SELECT MAX(id) FROM door_history WHERE name != 'Refused'))",
+                   static_cast<int>(BulkImport::DoorHistory));
+        });
+        WriteFile(file, content);
+    }
+}
+
+TEST_F(DoorHistory, AnImportKeepsTheEntriesThatCameWhileItRanWhereverThePowerWent) {
+    struct Case {
+        Ending ending;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {{Ending::Whole, {"1", "2", "Refused"}},
+                          {Ending::ClearedMeanwhile, {"1", "2", "Refused"}},
+                          {Ending::CutWhileHolding, {"1", "2", "Refused"}},
+                          {Ending::CutTwiceWhileHolding, {"Old", "Refused"}},
+                          {Ending::CutAfterItWasInForce, {"1", "2", "Refused"}},
+                          {Ending::Refused, {"Old", "Refused"}}};
+    for (const auto& [ending, names] : cases) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        const std::vector<DoorHistoryRow> old = {{.name = "Old"}};
+        ASSERT_EQ(cfg_clear_ic_history() + cfg_add_ic_history(old), 0);
+        WriteFile(kImportFile, Lines(1, 2));
+        ImportWithAnEntryMeanwhile(kImportFile, ending);
+        PowerCycle();
+        GetDoorHistoryControl()->Init();
+        Settle();
+        EXPECT_EQ(StoredNames(), names);
+        EXPECT_FALSE(FileExists(kImportFile));
+
+        WriteFile(kImportFile, Lines(3, 3));
+        EXPECT_EQ(Import(), 0) << "the next import begins afresh";
+        EXPECT_THAT(StoredNames(), ElementsAre("3"));
+    }
+}
+
 }  // namespace

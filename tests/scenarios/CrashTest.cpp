@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "platform/config/Config.h"
+#include "platform/config/Database.h"
+#include "platform/config/DoorHistory.h"
 #include "platform/config/Users.h"
 #include "platform/util/Descriptor.h"
 #include "platform/util/Files.h"
@@ -223,6 +225,100 @@ TEST(ImportCrash, EveryStartFindsTheOldUsersOrTheNewOnesWhole) {
     EXPECT_EQ(host.Finish(), 0) << host.Errors();
     EXPECT_EQ(StoredUserVersion(root.Path()), written);
     EXPECT_EQ(root.Read(kUserImportFile), "");
+}
+
+constexpr const char* kHistoryImportFile = "tmp/tmpDoorLog.xml";
+constexpr const char* kHistoryImported = " ipc 4 0xb0004 0 0 0\n";
+constexpr const char* kOldEntry = "00000001";
+constexpr const char* kLastImported = "Last";
+/// Enough refusals to be written at once, without the wait for a quiet door.
+constexpr int kRefusalsDuringImport = 100;
+
+/// Entries that a history import takes a while for, even on a fast machine, and far fewer than the largest file holds.
+constexpr int kImportedEntries = 1500000;
+
+/// A history file of empty entries, then one named `kLastImported`.
+std::string LongHistoryFile() {
+    std::string file = "<Record>\n";
+    for (int entry = 1; entry < kImportedEntries; ++entry)
+        file += "<Door/>\n";
+    return file + Format("<Door Name=\"%s\"/>\n</Record>\n", kLastImported);
+}
+
+/// The door history on the disk, each entry by its code or else its name, read beside a host that runs or after it.
+std::vector<std::string> StoredHistory(const std::string& root) {
+    Database db(root + '/' + std::string(kConfigDatabasePath).substr(1));
+    db.RunScript("PRAGMA query_only = ON");
+    std::vector<std::string> entries;
+    for (Rows rows = db.Query("SELECT IIF(code = '', name, code) FROM door_history ORDER BY id"); rows.Next();)
+        entries.emplace_back(rows.Text(0));
+    return entries;
+}
+
+/// The history holds the old entry or the newest imported ones whole, then the refusals in the order made.
+void ExpectOldOrImportedThenRefusals(const std::vector<std::string>& history,
+                                     const std::vector<std::string>& refusals) {
+    const auto found = std::ranges::search(history, refusals);
+    ASSERT_FALSE(found.empty()) << "the refusals are not all there";
+    const std::vector<std::string> before(history.begin(), found.begin());
+    if (before == std::vector<std::string>{kOldEntry})
+        return;
+    ASSERT_THAT(before, Not(IsEmpty()));
+    EXPECT_EQ(before.back(), kLastImported);
+    EXPECT_TRUE(std::all_of(before.begin(), before.end() - 1, [](const std::string& entry) { return entry.empty(); }));
+    EXPECT_EQ(history.size(), static_cast<size_t>(kMaxDoorHistoryRows)) << "the newest imported entries are kept";
+}
+
+/// A long door-history import is cut off by a kill at several moments, while doors are refused. The
+/// refusals are on the disk before the import is answered, and after every kill and restart they follow the old
+/// history or the imported one, whole.
+TEST(ImportCrash, DoorsRefusedDuringAHistoryImportAreOnTheDiskAndOutliveAKill) {
+    const std::string file = LongHistoryFile();
+    constexpr auto kAnswered = std::chrono::milliseconds::max();
+    for (const auto killAfter : {0ms, 300ms, 1000ms, kAnswered}) {
+        SCOPED_TRACE(killAfter == kAnswered ? "after the answer" : Format("%lld ms", (long long)killAfter.count()));
+        const TemporaryFolder root;
+        HostProcess host(root.Path());
+        host.Type("card A 000001");
+        host.Type("history");
+        ASSERT_TRUE(host.Expect(kOldEntry)) << host.Errors();
+
+        std::filesystem::rename(root.Write("tmp/door-history.draft", file), root.Path() + '/' + kHistoryImportFile);
+        host.Type("msg 0xa009b 0 0");
+        std::vector<std::string> refusals;
+        for (int card = 0; card < kRefusalsDuringImport; ++card) {
+            refusals.push_back(Format("00%06d", 500000 + card));
+            host.Type(Format("card A %d", 500000 + card));
+        }
+        ASSERT_TRUE(Eventually([&] {
+            const std::vector<std::string> history = StoredHistory(root.Path());
+            return !std::ranges::search(history, refusals).empty();
+        })) << "the refusals are not written";
+        EXPECT_FALSE(Contains(host.Output(), kHistoryImported)) << "the refusals waited for the import";
+        if (killAfter == kAnswered)
+            ASSERT_TRUE(host.Expect(kHistoryImported)) << host.Errors();
+        else
+            std::this_thread::sleep_for(killAfter);
+        host.Signal(SIGKILL);
+        ASSERT_EQ(host.Finish(), 128 + SIGKILL) << host.Errors();
+        ExpectOldOrImportedThenRefusals(StoredHistory(root.Path()), refusals);
+
+        const bool left = !root.Read(kHistoryImportFile).empty();
+        HostProcess restarted(root.Path());
+        restarted.Type("card A 333333");
+        if (left) {
+            EXPECT_TRUE(restarted.Expect(kHistoryImported)) << "the file that was left is taken up";
+        }
+        restarted.Type("quit");
+        ASSERT_EQ(restarted.Finish(), 0) << restarted.Errors();
+        refusals.emplace_back("00333333");
+        const std::vector<std::string> history = StoredHistory(root.Path());
+        ExpectOldOrImportedThenRefusals(history, refusals);
+        if (left || Contains(host.Output(), kHistoryImported)) {
+            EXPECT_EQ(history.size(), static_cast<size_t>(kMaxDoorHistoryRows)) << "the import is in force";
+        }
+        EXPECT_EQ(root.Read(kHistoryImportFile), "");
+    }
 }
 
 /// A root on a small file system of its own, which only the test's thread and the hosts that it starts see.
