@@ -46,12 +46,12 @@ DiskCut::DiskCut() {
     sqlite3_auto_extension(reinterpret_cast<Extension>(AddCountChange));
 }
 
-void DiskCut::Watch(const std::vector<std::string_view>& databases) {
+void DiskCut::Watch(const std::vector<std::string_view>& databases, const std::vector<std::string>& only) {
     for (const std::string_view path : databases) {
         Database db(DevicePath(path));
-        std::vector<std::string> tables;
+        std::vector<std::string> tables = only;
         for (Rows rows = db.Query("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-             rows.Next();)
+             only.empty() && rows.Next();)
             tables.emplace_back(rows.Text(0));
         for (const std::string& table : tables) {
             for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {

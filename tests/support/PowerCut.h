@@ -19,8 +19,8 @@ public:
     DiskCut(const DiskCut&) = delete;
     DiskCut& operator=(const DiskCut&) = delete;
 
-    /// The device paths of databases that exist.
-    void Watch(const std::vector<std::string_view>& databases);
+    /// The device paths of databases that exist, and the tables whose changes are counted: all when none are named.
+    void Watch(const std::vector<std::string_view>& databases, const std::vector<std::string>& tables = {});
     void After(int changes);
     /// The disk works again. Returns whether the cut came.
     bool Lift();
