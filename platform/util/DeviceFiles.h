@@ -30,6 +30,7 @@ inline constexpr auto kDeviceFiles = std::to_array<DeviceFile>({
     {"/config/doorphone.db", Kept::Database},  // settings, users, cards, PINs, schedules, histories, rules, books
     {"/config/doorphone.db.reset", Kept::Mark},
     {"/config/Door/Key/EventTriggerRule.db", Kept::Database},
+    // Named in the logs of the platform's key files, whose keys are in the configuration database.
     {"/config/Door/Key/ICKey.db", Kept::Database},
     {"/config/Door/Key/PrivateKey.db", Kept::Database},
     {"/config/Door/Key/OldDataTransSuccess", Kept::Mark},
