@@ -127,6 +127,18 @@ int cfg_add_one_time_runs_schedule_list(const ONE_TIME_RUNS_DOOR_SCHEDULE_T* sch
     return ConfigStore().Write([&](Database& db) { InsertDatedSchedules(db, schedules); });
 }
 
+int cfg_store_converted_schedules(const std::vector<ConvertedDoorSchedules>& doors) {
+    return ConfigStore().Write([&](Database& db) {
+        if (db.Number("SELECT done FROM door_schedule_conversion"))
+            return;
+        for (const auto& [normal, routine] : doors) {
+            InsertNormalSchedules(db, normal);
+            InsertDatedSchedules(db, routine);
+        }
+        db.Run("INSERT INTO door_schedule_conversion VALUES (1)");
+    });
+}
+
 int cfg_del_schedule_by_source_type(int sourceType, ScheduleKind kind) {
     return ConfigStore().Write([&](Database& db) { DeleteDoorSchedules(db, sourceType, kind); });
 }

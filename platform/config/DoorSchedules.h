@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 
 #include "platform/config/DoorMode.h"
@@ -82,6 +84,15 @@ bool cfg_is_exist_cloud_door_schedule();
 int cfg_add_normal_schedule_list(const NORMAL_DOOR_SCHEDULE_T* schedules);
 int cfg_add_one_time_runs_schedule_list(const ONE_TIME_RUNS_DOOR_SCHEDULE_T* schedules);
 int cfg_del_schedule_by_source_type(int sourceType, ScheduleKind kind);
+
+/// The door schedules that one door's relay schedules became.
+struct ConvertedDoorSchedules {
+    const NORMAL_DOOR_SCHEDULE_T* normal = nullptr;
+    const ONE_TIME_RUNS_DOOR_SCHEDULE_T* routine = nullptr;
+};
+/// Stores the door schedules that the relay schedules of an upgraded device became, all of them in one step, and that
+/// they are stored: after that, it stores none again.
+int cfg_store_converted_schedules(const std::vector<ConvertedDoorSchedules>& doors);
 
 /// All the time rules of one source. Each record carries that source.
 struct ScheduleSet {

@@ -59,7 +59,7 @@ int cfg_get_emrule_count() {
 
 int cfg_replace_emrule_all(const std::vector<EMERGENCY_RULE_INFO_T>& rules,
                            const std::vector<EMERGENCY_ELEVATOR_CONTROL_INFO_T>& lifts,
-                           std::optional<uint64_t> erasures) {
+                           std::optional<uint64_t> erasures, const std::optional<PendingTriggerRules>& along) {
     return ConfigStore().Write([&](Database& db) {
         if (erasures && *erasures != ConfigStore().Erasures())
             throw DatabaseError("the rules came before the store was erased");
@@ -69,7 +69,24 @@ int cfg_replace_emrule_all(const std::vector<EMERGENCY_RULE_INFO_T>& rules,
             InsertRule(db, rule);
         for (const EMERGENCY_ELEVATOR_CONTROL_INFO_T& lift : lifts)
             db.Run("INSERT INTO emergency_lifts VALUES (NULL, ?, ?, ?)", lift.mac, lift.ip, lift.floors);
+        if (along)
+            db.Run("INSERT OR REPLACE INTO pending_trigger_rules VALUES (1, ?, ?)", along->file, along->version);
     });
+}
+
+std::optional<PendingTriggerRules> cfg_get_pending_trigger_rules() {
+    return ReadValue([](Database& db) -> std::optional<PendingTriggerRules> {
+        Rows rows = db.Query("SELECT file, version FROM pending_trigger_rules");
+        if (!rows.Next())
+            return std::nullopt;
+        PendingTriggerRules pending;
+        rows.Into(pending.file, pending.version);
+        return pending;
+    });
+}
+
+int cfg_forget_pending_trigger_rules() {
+    return ConfigStore().Write([](Database& db) { db.Run("DELETE FROM pending_trigger_rules"); });
 }
 
 std::optional<EMERGENCY_RULE_INFO_T> cfg_get_emrule_by_input(int bindInputIndex) {

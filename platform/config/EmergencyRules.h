@@ -45,14 +45,26 @@ struct EmergencyScenarioState {
     std::string source;  ///< Of the last change.
 };
 
+/// A rule file whose trigger rules go to the rule engine's own database, and which is kept in this one with its
+/// emergency rules until they are there.
+struct PendingTriggerRules {
+    std::string file;
+    std::string version;
+};
+
 /// Called at start-up. It forgets the scenario states: the doors that they held open did not stay so over the restart.
 int cfg_init_emrule_db();
 
 int cfg_get_emrule_count();
-/// Given the store's count of erasures, it replaces nothing and gives -1 when an erasure has come since.
+/// Given the store's count of erasures, it replaces nothing and gives -1 when an erasure has come since. `along` is
+/// kept in the same transaction.
 int cfg_replace_emrule_all(const std::vector<EMERGENCY_RULE_INFO_T>& rules,
                            const std::vector<EMERGENCY_ELEVATOR_CONTROL_INFO_T>& lifts,
-                           std::optional<uint64_t> erasures = std::nullopt);
+                           std::optional<uint64_t> erasures = std::nullopt,
+                           const std::optional<PendingTriggerRules>& along = std::nullopt);
+std::optional<PendingTriggerRules> cfg_get_pending_trigger_rules();
+/// Once the trigger rules are in their own database.
+int cfg_forget_pending_trigger_rules();
 std::optional<EMERGENCY_RULE_INFO_T> cfg_get_emrule_by_input(int bindInputIndex);  ///< With its targets.
 std::vector<EMERGENCY_RULE_TARGET_INFO_T> cfg_get_emrule_targets_by_input(int bindInputIndex);
 std::vector<EMERGENCY_ELEVATOR_CONTROL_INFO_T> cfg_get_emrule_elevators();

@@ -89,9 +89,12 @@ struct EventTriggerRuleConfigInfo {
     std::string source;
     /// Asked before the rules are replaced, under the lock that `Forget` takes: false leaves the rules as they are.
     std::function<bool()> mayReplace;
-    /// Once the rules are stored, under the same lock: the other store that takes its part of the same file. False
-    /// puts the rules in force back in the store, and leaves them in force.
+    /// Under the same lock, before the rules are stored: the other store, which takes its part of the same file and
+    /// keeps the file until `whenStored`, in one change. False leaves the rules as they are; true puts them in force,
+    /// and a start that finds the file kept hands it to the engine again.
     std::function<bool()> alongWith;
+    /// Once the rules are in the engine's store.
+    std::function<void()> whenStored;
 };
 
 inline constexpr std::string_view kCloudRuleSource = "CLOUD";

@@ -92,19 +92,18 @@ bool RuleEngine::UpdateRuleConfig(std::string_view text, const EventTriggerRuleC
         m_handler.Log(LogLevel::Error, KT_HERE, "the rules came before they were forgotten: they are not taken");
         return false;
     }
-    if (!m_store.Replace(rules))
+    // The other store is where the change is made: from then on the file is in force, and a start takes its rules up
+    // again until they are in this store too.
+    const bool keptElsewhere = info.alongWith != nullptr;
+    if (keptElsewhere && !info.alongWith())
         return false;
-    if (info.alongWith && !info.alongWith()) {
-        // The rules in memory are the ones that were stored.
-        std::vector<TriggerRule> inForce;
-        {
-            const std::lock_guard lock(m_mutex);
-            inForce = m_rules;
-        }
-        if (!m_store.Replace(inForce))
-            m_handler.Log(LogLevel::Error, KT_HERE,
-                          "the rules in force could not be stored again: a restart loses them");
+    if (m_store.Replace(rules)) {
+        if (info.whenStored)
+            info.whenStored();
+    } else if (!keptElsewhere) {
         return false;
+    } else {
+        m_handler.Log(LogLevel::Error, KT_HERE, "the trigger rules are in force, and are stored at the next start");
     }
     m_handler.Log(LogLevel::Info, KT_HERE, Format("%zu trigger rules, version %s", rules.size(), info.version.c_str()));
     const std::lock_guard lock(m_mutex);

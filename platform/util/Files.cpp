@@ -162,7 +162,7 @@ bool WriteFile(std::string_view path, std::string_view content, mode_t mode) {
 bool TouchFile(std::string_view path, mode_t mode) {
     const std::string file = DevicePath(path);
     return !file.empty() && MakeParentFolders(file) &&
-           Descriptor(open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode));
+           Descriptor(open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode)) && SyncFolderOf(file);
 }
 
 bool CopyFile(std::string_view from, std::string_view to) {

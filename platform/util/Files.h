@@ -45,7 +45,8 @@ std::optional<std::string> ReadFile(std::string_view path);
 /// Missing folders are created.
 bool WriteFile(std::string_view path, std::string_view content, mode_t mode = kWorldReadable);
 
-bool TouchFile(std::string_view path, mode_t mode = kWorldReadable);  ///< Creates missing folders too.
+/// Creates the file, and missing folders, unless it exists, and makes its name durable: a mark outlasts a power cut.
+bool TouchFile(std::string_view path, mode_t mode = kWorldReadable);
 bool CopyFile(std::string_view from, std::string_view to);
 bool MoveFile(std::string_view from, std::string_view to);
 bool RemoveFile(std::string_view path);  ///< Succeeds when there is none.

@@ -12,6 +12,7 @@
 #include "management/DclientControl.h"
 #include "platform/config/Config.h"
 #include "platform/config/Store.h"
+#include "platform/util/DeviceFiles.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "readers/Osdp485Control.h"
@@ -21,10 +22,6 @@ namespace {
 constexpr const char* kFactoryFolders[] = {
     "/app/resources/rings", "/backup", "/config/Door/Key", "/config/Door/Log", "/config/Door/Media", "/config/Phone",
     "/data/UserData",       "/tmp",    "/var/log"};
-
-/// Every file in these is a setting, a record or an upload of the device's. The log in "/var/log", this run's
-/// sockets and locks in "/run", and the firmware's own files in "/app" are not.
-constexpr const char* kErasedFolders[] = {"/backup", "/config", "/data", "/sdcard", "/tmp"};
 
 /// Stands for a reset that has begun and is not known to be whole: the next start erases every file in the erased
 /// folders before any store opens. It lies in one of them, and goes last.
@@ -82,7 +79,8 @@ void EmptyFolder(const std::string& folder, Removal& removal) {
 /// First of all, so that a full disk has room for the stores' erasure. The removals are made durable.
 Removal RemoveFiles() {
     Removal removal;
-    for (const std::string folder : kErasedFolders) {
+    for (const std::string_view name : kErasedFolders) {
+        const std::string folder(name);
         EmptyFolder(folder, removal);
         removal.all &= SyncFolder(folder) || !FileExists(folder);
     }

@@ -6,6 +6,7 @@
 #include "events/ActivityControl.h"
 #include "events/EventReportControl.h"
 #include "events/ManagementReports.h"
+#include "platform/config/EmergencyRules.h"
 #include "platform/config/Store.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
@@ -60,9 +61,21 @@ bool CEventTriggerRuleControl::Init() {
         return false;
     }
     kt_log_info("%s-%s-%d: init EventTriggerRule manager success\n", KT_HERE);
+    TakeUpPendingRules(*engine);
     const AutoLock lock(m_engineLock);
     m_engine = std::move(engine);
     return true;
+}
+
+/// A rule file whose emergency rules were stored, and whose trigger rules a power cut kept from their store.
+void CEventTriggerRuleControl::TakeUpPendingRules(EventTriggerRuleManager& engine) {
+    const std::optional<PendingTriggerRules> pending = cfg_get_pending_trigger_rules();
+    if (!pending)
+        return;
+    kt_log_warn("[%s-%s-%d] the trigger rules of version %s are taken up again", KT_HERE, pending->version.c_str());
+    engine.UpdateRuleConfig(pending->file, {.version = pending->version,
+                                            .source = std::string(kCloudRuleSource),
+                                            .whenStored = [] { cfg_forget_pending_trigger_rules(); }});
 }
 
 void CEventTriggerRuleControl::DeInit() {
@@ -96,7 +109,8 @@ bool CEventTriggerRuleControl::UpdateRuleConfigFromCloud(std::string_view text, 
     return engine->UpdateRuleConfig(text, {.version = std::string(md5),
                                            .source = std::string(kCloudRuleSource),
                                            .mayReplace = mayReplace,
-                                           .alongWith = std::move(alongWith)});
+                                           .alongWith = std::move(alongWith),
+                                           .whenStored = [] { cfg_forget_pending_trigger_rules(); }});
 }
 
 TriggerResult CEventTriggerRuleControl::OnEventLogTriggered(EventLogType type, int status,

@@ -26,8 +26,8 @@ public:
     void DeInit();
 
     /// Replaces the rules with those of a file's text; `md5` becomes their version. Given the configuration store's
-    /// count of erasures, it takes none once an erasure has come since. `alongWith` stores the file's other part once
-    /// the rules are stored: when it fails, the rules in force stay.
+    /// count of erasures, it takes none once an erasure has come since. `alongWith` stores the file's other part, and
+    /// keeps the file until the rules are stored, in one change: when it fails, the rules in force stay.
     bool UpdateRuleConfigFromCloud(std::string_view text, std::string_view md5,
                                    std::optional<uint64_t> erasures = std::nullopt,
                                    std::function<bool()> alongWith = {});
@@ -64,6 +64,7 @@ public:
 
 private:
     std::shared_ptr<EventTriggerRuleManager> Engine() const;
+    static void TakeUpPendingRules(EventTriggerRuleManager& engine);
 
     PendingTraceIds m_pendingTraceIds;
     CLock m_baselineLock;

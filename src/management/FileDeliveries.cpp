@@ -229,7 +229,9 @@ RulesTaken LoadRuleConfigFile(const DCLIENT_FILE_NOTIFY_T& notice, uint64_t eras
     const std::string text = ReadFile(notice.Path).value_or("");
     RulesTaken taken;
     const auto takeEmergencies = [&] {
-        return taken.emergencies = GetEmergencyRuleConfigControl()->ImportFromText(text, notice.Path, erasures) == 0;
+        const PendingTriggerRules triggerRules{.file = text, .version = std::string(TextOf(notice.Md5))};
+        return taken.emergencies =
+                   GetEmergencyRuleConfigControl()->ImportFromText(text, notice.Path, erasures, triggerRules) == 0;
     };
     taken.triggers =
         GetEventTriggerRuleControl()->UpdateRuleConfigFromCloud(text, notice.Md5, erasures, takeEmergencies);

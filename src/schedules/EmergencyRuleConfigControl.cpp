@@ -91,12 +91,13 @@ int CEmergencyRuleConfigControl::ImportFromFile(std::string_view path, std::opti
 }
 
 int CEmergencyRuleConfigControl::ImportFromText(std::string_view text, std::string_view path,
-                                                std::optional<uint64_t> erasures) {
+                                                std::optional<uint64_t> erasures,
+                                                const std::optional<PendingTriggerRules>& triggerRules) {
     const std::string file(path);
     const std::optional<EmergencyRuleDocument> document = LoadDocument(std::string(text), file);
     if (!document)
         return -1;
-    if (cfg_replace_emrule_all(document->rules, document->lifts, erasures) != 0) {
+    if (cfg_replace_emrule_all(document->rules, document->lifts, erasures, triggerRules) != 0) {
         kt_log_err("[%s-%s-%d] cfg_replace_emrule_all failed", KT_HERE);
         return -1;
     }

@@ -46,8 +46,10 @@ public:
     /// Replaces all rules with those of the JSON document at a device path. On -1 the old rules stay in force. Given
     /// the store's count of erasures, it takes none once an erasure has come since.
     int ImportFromFile(std::string_view path, std::optional<uint64_t> erasures = std::nullopt);
-    /// The same for the text of the file at `path`, read once by the caller.
-    int ImportFromText(std::string_view text, std::string_view path, std::optional<uint64_t> erasures = std::nullopt);
+    /// The same for the text of the file at `path`, read once by the caller, which may keep the file's trigger rules
+    /// along with the emergency rules.
+    int ImportFromText(std::string_view text, std::string_view path, std::optional<uint64_t> erasures = std::nullopt,
+                       const std::optional<PendingTriggerRules>& triggerRules = std::nullopt);
 
     // These queue a task, and return 0 or -1.
     int OnLocalEmergencyInputTriggered(int inputIndex);

@@ -168,12 +168,13 @@ int CRelaySchedule::CheckRelayScheduleDate(const RELAY_SCHEDULE_T& schedule, con
 }
 
 void CRelaySchedule::OnThreadTransOldDataRun() {
-    bool stored = true;
+    std::vector<DoorRelaySchedules> doors;
     for (int relay = 0; relay < kRelayCount; ++relay) {
         if (m_local[relay].enabled)
-            stored &= TransOldData(LocalSchedules(relay), relay + 1);
+            doors.push_back({relay + 1, LocalSchedules(relay)});
     }
-    if (stored && TouchFile(kConversionMarker))
+    // The store knows whether they were converted: the mark only spares the next start a look.
+    if (TransOldData(doors) && TouchFile(kConversionMarker))
         kt_log_info("[%s-%s-%d]: File created successfully: %s ", KT_HERE, kConversionMarker);
     else
         kt_log_err("[%s-%s-%d]: Failed to create file: %s ", KT_HERE, kConversionMarker);

@@ -1,5 +1,7 @@
 #include "schedules/RelayScheduleConversion.h"
 
+#include <list>
+
 #include "doors/RelayControl.h"
 #include "platform/config/DoorSchedules.h"
 #include "platform/util/Text.h"
@@ -46,9 +48,7 @@ public:
             AddNormal(schedule, kEveryDay);
     }
 
-    bool Store() const {
-        return cfg_add_normal_schedule_list(m_normal) == 0 && cfg_add_one_time_runs_schedule_list(m_routine) == 0;
-    }
+    ConvertedDoorSchedules Converted() const { return {m_normal, m_routine}; }
 
 private:
     void AddNormal(const RELAY_SCHEDULE_T& schedule, std::string_view weekDays) {
@@ -78,11 +78,16 @@ private:
 
 }  // namespace
 
-bool TransOldData(const CRelaySchedule::List& schedules, int doorId) {
-    Conversion conversion(doorId);
-    for (const RELAY_SCHEDULE_T& schedule : schedules)
-        conversion.Add(schedule);
-    return conversion.Store();
+bool TransOldData(const std::vector<DoorRelaySchedules>& doors) {
+    std::list<Conversion> conversions;
+    std::vector<ConvertedDoorSchedules> converted;
+    for (const auto& [doorId, schedules] : doors) {
+        Conversion& conversion = conversions.emplace_back(doorId);
+        for (const RELAY_SCHEDULE_T& schedule : schedules)
+            conversion.Add(schedule);
+        converted.push_back(conversion.Converted());
+    }
+    return cfg_store_converted_schedules(converted) == 0;
 }
 
 std::string ToMinuteEndTime(std::string_view time) {

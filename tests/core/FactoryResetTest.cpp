@@ -1,4 +1,7 @@
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
 
 #include "common/messages/Management.h"
 #include "common/messages/Peers.h"
@@ -7,6 +10,7 @@
 #include "platform/config/Schedules.h"
 #include "platform/config/Store.h"
 #include "platform/config/Users.h"
+#include "platform/util/DeviceFiles.h"
 #include "platform/util/Files.h"
 #include "platform/util/Linked.h"
 #include "support/DoorStation.h"
@@ -41,9 +45,11 @@ protected:
         Swipe('A', "654321");
         EnterPin('A', "911911");
         Advance(1s);
-        for (const char* file : {"/data/UserData/User.xml", "/config/Phone/Contact/DevInfo.xml",
-                                 "/config/Door/Key/ThirdCameraPicture/front.jpg", "/tmp/pic/door.jpg", "/backup/keys"})
-            WriteFile(file, kCard);
+        for (const DeviceFile& file : kDeviceFiles) {
+            if (file.kept == Kept::File || file.kept == Kept::FromPeer || file.kept == Kept::Files)
+                WriteFile(std::string(file.path) + (file.path.ends_with('/') ? "held" : ""), kCard);
+        }
+        WriteFile("/backup/keys", kCard);
     }
 
     /// Among them a duress rule for the PIN 911911.
@@ -173,6 +179,41 @@ TEST_F(FactoryResetAtStart, RemovesLinksInTheRootAndNothingThatTheyLeadTo) {
     EXPECT_FALSE(IsLink("/tmp")) << "the start lays a folder of its own in its place";
     EXPECT_FALSE(FileExists("/sdcard"));
     EXPECT_FALSE(FileExists("/config/doorphone.db.reset"));
+}
+
+/// Every device path that the sources name, as its text stands there.
+std::set<std::string> DevicePathsInTheSources() {
+    const std::regex devicePath(R"re("(/(?:config|data|backup|sdcard|tmp|var|run|app|etc)(?:/[^"]*)?)")re");
+    std::set<std::string> paths;
+    for (const char* folder : {"src", "platform", "host"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(ProjectPath(folder))) {
+            if (entry.path().extension() != ".h" && entry.path().extension() != ".cpp")
+                continue;
+            std::ifstream in(entry.path());
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            for (std::sregex_iterator match(text.begin(), text.end(), devicePath), end; match != end; ++match)
+                paths.insert((*match)[1]);
+        }
+    }
+    return paths;
+}
+
+/// A path that the list names, a file in a folder that it names, or a folder that holds what it names.
+bool IsListed(std::string_view path) {
+    const std::string folder = std::string(path.ends_with('/') ? path.substr(0, path.size() - 1) : path) + '/';
+    return std::ranges::any_of(kDeviceFiles, [&](const DeviceFile& file) {
+        return file.path == path || (file.path.ends_with('/') && path.starts_with(file.path)) ||
+               file.path.starts_with(folder);
+    });
+}
+
+TEST(DeviceFiles, EveryPathThatTheCodeNamesIsListedAndEveryStoreIsOneThatAResetErases) {
+    const std::set<std::string> paths = DevicePathsInTheSources();
+    ASSERT_THAT(paths, testing::Contains("/config/Door/Key/EventTriggerRule.db"));
+    for (const std::string& path : paths)
+        EXPECT_TRUE(IsListed(path)) << path << " is missing from the device's files";
+    for (const auto& [path, kept] : kDeviceFiles)
+        EXPECT_EQ(ErasedByReset(path), kept != Kept::Firmware && kept != Kept::ThisRun) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, FactoryReset,

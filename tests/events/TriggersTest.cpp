@@ -8,6 +8,7 @@
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "schedules/EmergencyRuleConfigControl.h"
+#include "support/PowerCut.h"
 
 namespace {
 
@@ -116,6 +117,52 @@ TEST_F(TriggerRules, AFileThatOnePartOfSpoilsIsRefusedWholeAndTheRulesInForceSta
     Restart();
     PressExitButton(2);
     EXPECT_THAT(MatchedRules(), ElementsAre("exit-button-1 9")) << "the stored rules are the ones in force";
+}
+
+/// A file of one trigger rule, named `name`, and one emergency rule for the input of an emergency action.
+std::string RuleFile(std::string_view name, int emergencyAction) {
+    return Format(R"({"EmergencyRule": [{"EmergencyType": "1", "EmergencyAction": "%d", "AutoLinkDoor": "1",
+                                      "EnableAllFloor": "0", "AutoRecover": "0"}],
+                   "EventTriggerRule": [{"EventUUID": "%.*s", "EventType": "14", "Index": "0"}]})",
+                  emergencyAction, static_cast<int>(name.size()), name.data());
+}
+
+constexpr int kFirstDoorSensor = 16;   ///< Bound to input 1.
+constexpr int kSecondDoorSensor = 32;  ///< Bound to input 3.
+
+/// The two parts of a rule file lie in two databases: a cut at any row change of either leaves, once the device has
+/// started again, the old file's rules in force or the new one's, both parts of the same file.
+TEST_F(TriggerRules, APowerCutAtAnyWriteOfARuleFileLeavesTheOldFileOrTheNewOneWhole) {
+    DiskCut cut;
+    Restart();
+    cut.Watch({"/config/doorphone.db", "/config/Door/Key/EventTriggerRule.db"});
+    int cutsAfterTheChange = 0;  // which the start finishes
+    for (int changes = 0;; ++changes) {
+        SCOPED_TRACE(Format("cut after %d row changes", changes));
+        ASSERT_TRUE(Deliver(RuleFile("old", kFirstDoorSensor)));
+        cut.After(changes);
+        const bool acknowledged = Deliver(RuleFile("new", kSecondDoorSensor));
+        const bool cutOff = cut.Lift();
+        Restart();
+
+        PressExitButton(2);
+        const std::vector<std::string> matched = MatchedRules();
+        const bool oldEmergency = cfg_get_emrule_by_input(1).has_value();
+        const bool newEmergency = cfg_get_emrule_by_input(3).has_value();
+        if (matched == std::vector<std::string>{"old 9"}) {
+            EXPECT_TRUE(oldEmergency && !newEmergency) << "the old trigger rules with the new emergency rules";
+            EXPECT_FALSE(acknowledged);
+        } else {
+            EXPECT_THAT(matched, ElementsAre("new 9"));
+            EXPECT_TRUE(newEmergency && !oldEmergency) << "the new trigger rules with the old emergency rules";
+            cutsAfterTheChange += cutOff;
+        }
+        if (!cutOff) {
+            EXPECT_TRUE(acknowledged);
+            break;
+        }
+    }
+    EXPECT_GT(cutsAfterTheChange, 0);
 }
 
 using TriggerEvents = Platform;

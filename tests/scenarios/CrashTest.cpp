@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -375,6 +376,51 @@ protected:
 
     const TemporaryFolder m_image;
 };
+
+/// An ext4 disk whose power can be cut: what was not synced is lost, as the journal was not flushed.
+class DiskWithAPowerCut : public FullDisk {
+protected:
+    void SetUp() override {
+        FullDisk::SetUp();
+        if (!IsSkipped() && std::system(("truncate -s 32M " + m_disk + " && mkfs.ext4 -q " + m_disk).c_str()) != 0)
+            GTEST_SKIP() << "needs mkfs.ext4";
+        if (!IsSkipped() && !Mount())
+            GTEST_SKIP() << "needs a loop device";
+        SetDeviceRoot(m_root.Path());
+    }
+    void TearDown() override {
+        SetDeviceRoot("");
+        umount2(m_root.Path().c_str(), MNT_DETACH);
+        FullDisk::TearDown();
+    }
+
+    bool Mount() const { return std::system(("mount -o loop " + m_disk + ' ' + m_root.Path()).c_str()) == 0; }
+
+    /// Cuts the power and starts again with what reached the disk.
+    void CutThePower() const {
+        constexpr unsigned long kShutdown = _IOR('X', 125, uint32_t);
+        constexpr uint32_t kWithoutFlushingTheJournal = 2;
+        uint32_t flags = kWithoutFlushingTheJournal;
+        if (ioctl(Descriptor(open(m_root.Path().c_str(), O_RDONLY | O_DIRECTORY)).Get(), kShutdown, &flags) != 0)
+            GTEST_SKIP() << "the file system cannot be shut down here";
+        ASSERT_EQ(umount2(m_root.Path().c_str(), 0), 0);
+        ASSERT_TRUE(Mount());
+    }
+
+    const TemporaryFolder m_image;
+    const std::string m_disk = m_image.Path() + "/disk";
+};
+
+/// A mark is on the disk once it is said to be made: a start that does not find it does the work that it marks again.
+TEST_F(DiskWithAPowerCut, KeepsAMarkOnceItIsMade) {
+    ASSERT_TRUE(MakeFolders("/config/Door/Key"));
+    ASSERT_TRUE(SyncFolder("/config/Door") && SyncFolder("/config") && SyncFolder("/"));
+    ASSERT_TRUE(TouchFile("/config/Door/Key/OldDataTransSuccess"));
+    ASSERT_NO_FATAL_FAILURE(CutThePower());
+    if (!IsSkipped()) {
+        EXPECT_TRUE(FileExists("/config/Door/Key/OldDataTransSuccess"));
+    }
+}
 
 TEST_F(FullDiskOfSmallBlocks, AStartThatFinishesAResetFailsWithItsReasonOrWorks) {
     HostProcess first(m_root.Path());

@@ -1,12 +1,14 @@
 #include "common/items/Relays.h"
 #include "common/items/Schedules.h"
 #include "platform/config/DoorSchedules.h"
+#include "platform/config/Store.h"
 #include "platform/device/Device.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "schedules/CardSchedule.h"
 #include "schedules/RelaySchedule.h"
 #include "support/DoorStation.h"
+#include "support/PowerCut.h"
 
 namespace {
 
@@ -210,6 +212,41 @@ TEST_F(UpgradedDevice, ConvertsItsRelaySchedulesOnce) {
               "Spring 2024-03-01 2024-05-31");
     EXPECT_EQ(std::tie(routine->pTimes->Mode, routine->pTimes->WeekDay, routine->pTimes->ManualTermination),
               std::tuple(DoorMode::FirstCredentialIn, 6, 1));
+}
+
+/// A cut at any row change of the conversion, or a restart in it, leaves the old relay schedules to convert again,
+/// or the door schedules whole: never some of them twice.
+TEST_F(UpgradedDevice, ConvertsItsRelaySchedulesOnceAfterAPowerCutInTheConversion) {
+    DiskCut cut;
+    Restart();
+    cut.Watch({"/config/doorphone.db"},
+              {"normal_door_schedules", "dated_door_schedules", "door_schedule_dates", "door_schedule_times"});
+    const auto asBeforeTheUpgrade = [] {
+        ASSERT_TRUE(RemoveFile("/config/Door/Key/doorschedule.trans.flag"));
+        ASSERT_EQ(ConfigStore().Write([](Database& db) {
+            db.Run("DELETE FROM door_schedule_conversion");
+            db.Run("DELETE FROM normal_door_schedules");
+            db.Run("DELETE FROM dated_door_schedules");
+        }),
+                  0);
+    };
+    for (int changes = 0;; ++changes) {
+        SCOPED_TRACE(Format("cut after %d row changes", changes));
+        Restart([&] {
+            asBeforeTheUpgrade();
+            cut.After(changes);
+        });
+        Advance(1s);
+        const bool cutOff = cut.Lift();
+        Restart();
+        Advance(1s);
+
+        EXPECT_THAT(NormalSchedules(1), ElementsAre("1 07:30-12:00:59", "3 07:30-12:00:59", "5 07:30-12:00:59"));
+        const OneTimeRunsScheduleList routine(cfg_get_one_time_runs_schedule_by_door_id(2, ScheduleKind::Routine));
+        EXPECT_TRUE(routine && !routine->next) << "door 2 has its one routine schedule";
+        if (!cutOff)
+            break;
+    }
 }
 
 using CardSchedules = Platform;

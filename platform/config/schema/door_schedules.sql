@@ -37,3 +37,6 @@ CREATE TABLE IF NOT EXISTS door_schedule_times (
     end_time           TEXT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS door_schedule_times_by_schedule ON door_schedule_times (schedule_id);
+
+-- Once the relay schedules of an upgraded device are door schedules, in the transaction that stored them.
+CREATE TABLE IF NOT EXISTS door_schedule_conversion (done INTEGER PRIMARY KEY);

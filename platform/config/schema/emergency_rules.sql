@@ -21,3 +21,11 @@ CREATE TABLE IF NOT EXISTS emergency_lifts (
     ip     TEXT NOT NULL,
     floors TEXT NOT NULL
 );
+
+-- A rule file whose emergency rules were stored with it, while its trigger rules may not be in the rule engine's own
+-- database yet: the start puts them there. So one file is one change, whole after any power cut.
+CREATE TABLE IF NOT EXISTS pending_trigger_rules (
+    only_one INTEGER PRIMARY KEY CHECK (only_one = 1),
+    file     TEXT NOT NULL,
+    version  TEXT NOT NULL
+);
