@@ -231,6 +231,22 @@ TEST_F(UserSync, AListWhoseUsersCannotAllBeReadChangesNothingAndIsNotAcknowledge
     EXPECT_THAT(Acknowledged(), ElementsAre("1", "none"));
 }
 
+/// The device takes the first 10 001 users of a list; those that it lists after them are not withdrawn.
+TEST_F(UserSync, UsersListedPastTheLongestListTakenStayAndTheListIsNotAcknowledged) {
+    List({"A", "B"}, "1");
+    Supply({"A", "B"});
+    Texts perIds(10001, "A");  // Where a list names a person twice, the first counts.
+    perIds.emplace_back("B");
+    List(perIds, "long");
+    EXPECT_THAT(Stored(), ElementsAre("A", "B"));
+    EXPECT_THAT(Acknowledged(), ElementsAre("1"));
+    EXPECT_TRUE(Logged("user the list names 10002 users: the first 10001 are taken, and the list is not acknowledged"));
+
+    List({"A"}, "short");
+    EXPECT_THAT(Stored(), ElementsAre("A"));
+    EXPECT_THAT(Acknowledged(), ElementsAre("1", "short"));
+}
+
 TEST_F(UserSync, AUserFileWithAListThatCannotBeReadStoresNoneOfItsUsers) {
     List({"A", "B"}, "1");
     Deliver(
