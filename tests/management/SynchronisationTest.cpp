@@ -496,6 +496,19 @@ TEST_F(ScheduleSync, AFileWithAListThatCannotBeReadChangesNothingAndIsNotAcknowl
     EXPECT_THAT(Rules(source::kCloud), IsEmpty());
 }
 
+/// An entry of a type that the device does not know is left out, and the file is taken: refused, it would keep the
+/// schedules that it withdraws in force.
+TEST_F(ScheduleSync, ADoorScheduleEntryOfAnUnknownTypeIsLeftOutAndTheLogSaysSo) {
+    Deliver(MSG_D2P_SCHEDULE_INFO,
+            R"({"UserType":0,"NormalDoorSchedule":[{"RelayIndex":4,"ScheduleList":[)"
+            R"({"Type":5,"Weekly":"1","Daily":"08:00-09:00","Mode":1},)"
+            R"({"Type":1,"Weekly":"2","Daily":"08:00-09:30","Mode":1,"AllowManualTermination":1}]}]})",
+            "next");
+    EXPECT_THAT(Rules(source::kCloud), ElementsAre("weekly day 2 08:00-09:30 mode 1,1"));
+    EXPECT_THAT(TextsTold(MSG_P2D_SCHEDULE_FILE_MD5), ElementsAre("first", "next"));
+    EXPECT_TRUE(Logged("door 4 has a schedule entry of type 5, which is not known: it is left out"));
+}
+
 TEST_F(ScheduleSync, AOneTimeRunHoldsADoorOpenOnlyOnTheWeekDayThatItNames) {
     // 2024-05-12 is a Sunday, day 0, which neither a mistyped day nor a missing one names.
     Deliver(MSG_D2P_SCHEDULE_INFO, R"({"UserType":0,"OneTimeRunsDoorSchedule":[{"RelayIndex":1,"RelayType":0,
