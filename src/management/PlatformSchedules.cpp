@@ -143,6 +143,9 @@ public:
                 AddWeekly(entry, DoorId(door));
             else if (type == kRoutineEntry)
                 ReadRoutine(entry, AddDated(door));
+            else
+                kt_log_err("[%s-%s-%d], door %d has a schedule entry of type %d, which is not known: it is left out.\n",
+                           KT_HERE, DoorId(door), type);
         }
     }
 

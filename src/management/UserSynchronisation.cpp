@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <unordered_set>
 #include <utility>
 
 #include "access/UserDataControl.h"
@@ -63,19 +64,33 @@ bool PassedOverUsers(const JsonData& file) {
     return file.PassedOverRecords();
 }
 
+/// The users of a meta file: those that the device takes, and those that it names after them, which stay as they are.
+struct Listed {
+    std::vector<DOOR_USER_META_T> taken;
+    std::unordered_set<std::string> pastTaken;
+    size_t count = 0;  ///< Of the users that the file names.
+};
+
 /// None when a user cannot be read.
-std::optional<std::vector<DOOR_USER_META_T>> ReadMetas(const JsonData& file) {
+std::optional<Listed> ReadMetas(const JsonData& file) {
     const std::vector<JsonData> elements = UserElements(file);
-    std::vector<DOOR_USER_META_T> metas;
+    Listed listed{.count = elements.size()};
     for (const JsonData& element : elements | std::views::take(kMaxMetas)) {
         DOOR_USER_META_T meta = GetUserMetaFromJsonData(element);
         if (meta.PerID.empty()) {
             kt_log_err("user a user of the list has no PerID: the list is not taken");
             return std::nullopt;
         }
-        metas.push_back(std::move(meta));
+        listed.taken.push_back(std::move(meta));
     }
-    return PassedOverUsers(file) ? std::nullopt : std::optional(std::move(metas));
+    for (const JsonData& element : elements | std::views::drop(kMaxMetas))
+        listed.pastTaken.insert(PerIdOf(element));
+    if (PassedOverUsers(file))
+        return std::nullopt;
+    if (listed.count > kMaxMetas)
+        kt_log_err("user the list names %zu users: the first %zu are taken, and the list is not acknowledged",
+                   listed.count, kMaxMetas);
+    return listed;
 }
 
 struct Differences {
@@ -85,20 +100,20 @@ struct Differences {
 };
 
 /// Where a list names a person twice, the first counts.
-Differences Compare(const std::vector<DOOR_USER_META_T>& stored, const std::vector<DOOR_USER_META_T>& listed) {
+Differences Compare(const std::vector<DOOR_USER_META_T>& stored, const Listed& listed) {
     std::unordered_map<std::string_view, std::string_view> unmatched;
-    for (const DOOR_USER_META_T& user : listed)
+    for (const DOOR_USER_META_T& user : listed.taken)
         unmatched.emplace(user.PerID, user.Meta);
 
     Differences differences;
     for (const DOOR_USER_META_T& user : stored) {
         const auto match = unmatched.extract(user.PerID);
-        if (!match)
+        if (!match && !listed.pastTaken.contains(user.PerID))
             differences.goneIds.push_back(user.ID);
-        else if (match.mapped() != user.Meta)
+        else if (match && match.mapped() != user.Meta)
             differences.changed.push_back({user.PerID, std::string(match.mapped()), user.ID});
     }
-    for (const DOOR_USER_META_T& user : listed)
+    for (const DOOR_USER_META_T& user : listed.taken)
         if (unmatched.erase(user.PerID) > 0)
             differences.added.push_back(user);
     return differences;
@@ -123,7 +138,7 @@ void LogDifferences(const Differences& differences) {
 int UserSynchronisation::OnHandleUserMeta(const std::optional<JsonData>& file, std::string_view md5) {
     if (!IsParsed(file))
         return -1;
-    const std::optional<std::vector<DOOR_USER_META_T>> listed = ReadMetas(*file);
+    const std::optional<Listed> listed = ReadMetas(*file);
     if (!listed)
         return -1;
     GetUserDataControl()->SetDistributedFlag();
@@ -135,7 +150,7 @@ int UserSynchronisation::OnHandleUserMeta(const std::optional<JsonData>& file, s
     LogDifferences(differences);
     m_metaFileMd5 = md5;
     ++m_lists;
-    m_incomplete = false;
+    m_incomplete = listed->count > kMaxMetas;
 
     // What the previous file still waited for is either among the differences again, or has been withdrawn.
     m_pending.clear();

@@ -1,3 +1,9 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "common/items/Events.h"
 #include "common/messages/Web.h"
 #include "events/DoorHistoryControl.h"
@@ -288,6 +294,25 @@ TEST_F(DoorHistory, AFailedImportSaysSo) {
         EXPECT_EQ(Import(), -1);
         EXPECT_THAT(StoredNames(), ElementsAre("Old"));
     }
+
+    // The web server's file, too, is read only as a regular file under the root.
+    const std::string outside = std::filesystem::path(DevicePath("/")).parent_path().string() + ".outside.xml";
+    std::ofstream(outside) << whole;
+    const std::vector<std::function<void(const std::string&)>> strangeFiles = {
+        [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+        [](const std::string& file) { std::filesystem::create_symlink("/dev/null", file); },
+        [&](const std::string& file) { std::filesystem::create_symlink(outside, file); },
+        [](const std::string& file) { std::filesystem::create_directory(file); },
+    };
+    for (size_t strange = 0; strange < strangeFiles.size(); ++strange) {
+        SCOPED_TRACE(strange);
+        std::filesystem::remove(DevicePath(kImportFile));
+        strangeFiles[strange](DevicePath(kImportFile));
+        EXPECT_EQ(Import(), -1);
+        EXPECT_THAT(StoredNames(), ElementsAre("Old"));
+    }
+    std::filesystem::remove(DevicePath(kImportFile));
+    std::filesystem::remove(outside);
 }
 
 TEST_F(DoorHistory, AFileThatAPowerCutLeftIsTakenUpAtStartOnceAfterItsImportWasCutOff) {

@@ -231,6 +231,22 @@ TEST_F(UserSync, AListWhoseUsersCannotAllBeReadChangesNothingAndIsNotAcknowledge
     EXPECT_THAT(Acknowledged(), ElementsAre("1", "none"));
 }
 
+/// The device takes the first 10 001 users of a list; those that it lists after them are not withdrawn.
+TEST_F(UserSync, UsersListedPastTheLongestListTakenStayAndTheListIsNotAcknowledged) {
+    List({"A", "B"}, "1");
+    Supply({"A", "B"});
+    Texts perIds(10001, "A");  // Where a list names a person twice, the first counts.
+    perIds.emplace_back("B");
+    List(perIds, "long");
+    EXPECT_THAT(Stored(), ElementsAre("A", "B"));
+    EXPECT_THAT(Acknowledged(), ElementsAre("1"));
+    EXPECT_TRUE(Logged("user the list names 10002 users: the first 10001 are taken, and the list is not acknowledged"));
+
+    List({"A"}, "short");
+    EXPECT_THAT(Stored(), ElementsAre("A"));
+    EXPECT_THAT(Acknowledged(), ElementsAre("1", "short"));
+}
+
 TEST_F(UserSync, AUserFileWithAListThatCannotBeReadStoresNoneOfItsUsers) {
     List({"A", "B"}, "1");
     Deliver(
@@ -478,6 +494,19 @@ TEST_F(ScheduleSync, AFileWithAListThatCannotBeReadChangesNothingAndIsNotAcknowl
     EXPECT_THAT(TextsTold(MSG_P2D_SCHEDULE_FILE_MD5), ElementsAre("first"));
     Deliver(MSG_D2P_SCHEDULE_INFO, R"({"UserType":0,"Schedule":null,"Holiday":[]})", "none");
     EXPECT_THAT(Rules(source::kCloud), IsEmpty());
+}
+
+/// An entry of a type that the device does not know is left out, and the file is taken: refused, it would keep the
+/// schedules that it withdraws in force.
+TEST_F(ScheduleSync, ADoorScheduleEntryOfAnUnknownTypeIsLeftOutAndTheLogSaysSo) {
+    Deliver(MSG_D2P_SCHEDULE_INFO,
+            R"({"UserType":0,"NormalDoorSchedule":[{"RelayIndex":4,"ScheduleList":[)"
+            R"({"Type":5,"Weekly":"1","Daily":"08:00-09:00","Mode":1},)"
+            R"({"Type":1,"Weekly":"2","Daily":"08:00-09:30","Mode":1,"AllowManualTermination":1}]}]})",
+            "next");
+    EXPECT_THAT(Rules(source::kCloud), ElementsAre("weekly day 2 08:00-09:30 mode 1,1"));
+    EXPECT_THAT(TextsTold(MSG_P2D_SCHEDULE_FILE_MD5), ElementsAre("first", "next"));
+    EXPECT_TRUE(Logged("door 4 has a schedule entry of type 5, which is not known: it is left out"));
 }
 
 TEST_F(ScheduleSync, AOneTimeRunHoldsADoorOpenOnlyOnTheWeekDayThatItNames) {
