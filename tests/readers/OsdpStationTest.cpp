@@ -33,8 +33,9 @@ constexpr Duration kScanTime = 28s;
 /// A door station with Ann's card and PIN, and a reader for door 1 on port B.
 class OsdpStation : public DoorStation {
 protected:
-    explicit OsdpStation(bool secure = true) : reader(kAddress, secure), second(100, secure) {
+    explicit OsdpStation(bool secure = true) : reader(kAddress, secure), second(100, secure), third(50, secure) {
         second.connected = false;
+        third.connected = false;
     }
 
     void BeforeBoot() override {
@@ -103,9 +104,23 @@ protected:
         return addresses;
     }
 
+    /// The doors that P2's card opens at the reader.
+    std::string DoorsOpenedBy(FakeReader& from) {
+        from.PresentCard("65432180", 26);
+        RestartTimeline();
+        Advance(16s);
+        return MovedRelays();
+    }
+
+    void Scan() {
+        Receive(MSG_CTRL_DOORPHONE_OSDP_DISCOVER, kPort);
+        Advance(kScanTime);
+    }
+
     FakeReader reader;
     FakeReader second;
-    FakeBus bus{{&reader, &second}};
+    FakeReader third;
+    FakeBus bus{{&reader, &second, &third}};
 };
 
 class OsdpStationEitherMode : public testing::WithParamInterface<bool>, public OsdpStation {
@@ -223,20 +238,14 @@ TEST_F(OsdpStation, AScanLeavesEachReaderItsOwnDoorsWhicheverSlotItFillsAndWhate
     constexpr int kDoor2Only = 0x40;
     AddUser({.id = "P2", .card = "654321", .relays = "12"});
     second.connected = true;
-    const auto doorsOpenedBy = [&](FakeReader& from) {
-        from.PresentCard("65432180", 26);
-        RestartTimeline();
-        Advance(16s);
-        return MovedRelays();
-    };
     for (const bool reloadedMeanwhile : {false, true}) {
         Set(item::kOsdpAddress[kFirstSlot], second.address);
         Set(item::kOsdpDoorMask[kFirstSlot], kDoor2Only);
         Set(item::kOsdpAddress[kFirstSlot + 1], kAddress);
         Set(item::kOsdpDoorMask[kFirstSlot + 1], kDoor1Only);
         Advance(10s);
-        ASSERT_EQ(doorsOpenedBy(reader), "1") << reloadedMeanwhile;
-        ASSERT_EQ(doorsOpenedBy(second), "2") << reloadedMeanwhile;
+        ASSERT_EQ(DoorsOpenedBy(reader), "1") << reloadedMeanwhile;
+        ASSERT_EQ(DoorsOpenedBy(second), "2") << reloadedMeanwhile;
 
         Receive(MSG_CTRL_DOORPHONE_OSDP_DISCOVER, kPort);
         Advance(10s);
@@ -245,12 +254,62 @@ TEST_F(OsdpStation, AScanLeavesEachReaderItsOwnDoorsWhicheverSlotItFillsAndWhate
         Advance(kScanTime);
         EXPECT_THAT(Addresses(), ElementsAre(kAddress, second.address, -1, -1)) << reloadedMeanwhile;
         Advance(10s);
-        EXPECT_EQ(doorsOpenedBy(reader), "1") << reloadedMeanwhile;
-        EXPECT_EQ(doorsOpenedBy(second), "2") << reloadedMeanwhile;
+        EXPECT_EQ(DoorsOpenedBy(reader), "1") << reloadedMeanwhile;
+        EXPECT_EQ(DoorsOpenedBy(second), "2") << reloadedMeanwhile;
         Announce();
-        EXPECT_EQ(doorsOpenedBy(reader), "1") << reloadedMeanwhile << " after a reload";
-        EXPECT_EQ(doorsOpenedBy(second), "2") << reloadedMeanwhile << " after a reload";
+        EXPECT_EQ(DoorsOpenedBy(reader), "1") << reloadedMeanwhile << " after a reload";
+        EXPECT_EQ(DoorsOpenedBy(second), "2") << reloadedMeanwhile << " after a reload";
     }
+}
+
+/// A reader that one scan did not find leaves its doors in the slot it emptied. When a later scan finds it again, it
+/// takes them back, wherever it lands, and a reader new to the port that lands in that slot opens nothing.
+TEST_F(OsdpStation, AReaderThatAScanLostTakesBackItsDoorsFromANewcomerWhenTheNextScanFindsIt) {
+    constexpr int kDoor2Only = 0x40;
+    AddUser({.id = "P2", .card = "654321", .relays = "12"});
+    second.connected = true;
+    Set(item::kOsdpAddress[kFirstSlot + 1], second.address);
+    Set(item::kOsdpDoorMask[kFirstSlot + 1], kDoor2Only);
+    Advance(10s);
+    ASSERT_EQ(DoorsOpenedBy(second), "2");
+
+    second.connected = false;
+    Advance(2s);
+    Scan();
+    ASSERT_THAT(Addresses(), ElementsAre(kAddress, -1, -1, -1));
+    second.connected = true;
+    third.connected = true;
+    Scan();
+    ASSERT_THAT(Addresses(), ElementsAre(kAddress, third.address, second.address, -1));
+    Advance(10s);
+    for (const bool reloaded : {false, true}) {
+        EXPECT_EQ(DoorsOpenedBy(reader), "1") << reloaded;
+        EXPECT_EQ(DoorsOpenedBy(third), "") << reloaded;
+        EXPECT_EQ(DoorsOpenedBy(second), "2") << reloaded;
+        Announce();
+    }
+}
+
+/// A change saved while a scan runs is saved with the slots empty; the readers that the scan finds are there after a
+/// restart all the same, each with its own doors.
+TEST_F(OsdpStation, TheReadersThatAScanFoundAreThereAfterARestartAlsoWhenAChangeWasSavedWhileItRan) {
+    constexpr int kDoor2Only = 0x40;
+    AddUser({.id = "P2", .card = "654321", .relays = "12"});
+    second.connected = true;
+    Set(item::kOsdpAddress[kFirstSlot], second.address);
+    Set(item::kOsdpDoorMask[kFirstSlot], kDoor2Only);
+    Set(item::kOsdpAddress[kFirstSlot + 1], kAddress);
+    Set(item::kOsdpDoorMask[kFirstSlot + 1], kDoor1Only);
+    Receive(MSG_CTRL_DOORPHONE_OSDP_DISCOVER, kPort);
+    Advance(10s);
+    Announce();
+    Advance(kScanTime);
+
+    Restart([&] { PlugIn(); });
+    EXPECT_THAT(Addresses(), ElementsAre(kAddress, second.address, -1, -1));
+    Advance(10s);
+    EXPECT_EQ(DoorsOpenedBy(reader), "1");
+    EXPECT_EQ(DoorsOpenedBy(second), "2");
 }
 
 TEST_F(OsdpStation, RequestsForPortsAndReadersThatAreNotThereAreRefused) {

@@ -76,6 +76,9 @@ private:
     std::array<Reader, kOsdpReadersPerPort> m_readers;
     /// The addresses found so far, while a scan is asked for or running.
     std::optional<std::vector<int>> m_discovered;
+    /// For each slot that a scan left empty, the reader whose doors stayed in it, until the next scan; only for as long
+    /// as the process runs.
+    std::array<int, kOsdpReadersPerPort> m_doorsLeftBy{kNoAddress, kNoAddress, kNoAddress, kNoAddress};
 
     Worker m_readThread;
     Worker m_requestThread;

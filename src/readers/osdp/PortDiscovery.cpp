@@ -20,8 +20,10 @@ Buffer DiscoveryPoll(int address) {
 }
 
 /// A reader's doors go with it into whichever slot it now fills. A slot keeps its doors for a new reader, unless they
-/// belong to a reader that is now in another slot.
-void FillSlots(int port, std::vector<int> addresses, const std::vector<int>& before) {
+/// belong to a reader that is now in another slot. `owners` are the readers whose doors the slots hold: the one in
+/// each, or the one that an earlier scan did not find there. Returns those of the slots that are left empty.
+std::array<int, kOsdpReadersPerPort> FillSlots(int port, std::vector<int> addresses,
+                                               const std::array<int, kOsdpReadersPerPort>& owners) {
     std::array<int, kOsdpReadersPerPort> doors{};
     for (int slot = 0; slot < kOsdpReadersPerPort; ++slot)
         doors[slot] = item::kOsdpDoorMask[ReaderIndex(port, slot)].Get();
@@ -29,15 +31,18 @@ void FillSlots(int port, std::vector<int> addresses, const std::vector<int>& bef
     const auto isFound = [&](int address) {
         return address != kNoAddress && std::ranges::find(addresses, address) != addresses.end();
     };
+    std::array<int, kOsdpReadersPerPort> doorsLeftBy{};
     for (int slot = 0; slot < kOsdpReadersPerPort; ++slot) {
         const int address = addresses[slot];
-        const auto was = std::ranges::find(before, address);
-        int mask = isFound(before[slot]) ? 0 : doors[slot];
-        if (address != kNoAddress && was != before.end())
-            mask = doors[was - before.begin()];
+        const auto was = std::ranges::find(owners, address);
+        int mask = isFound(owners[slot]) ? 0 : doors[slot];
+        if (address != kNoAddress && was != owners.end())
+            mask = doors[was - owners.begin()];
         item::kOsdpAddress[ReaderIndex(port, slot)].Set(address);
         item::kOsdpDoorMask[ReaderIndex(port, slot)].Set(mask);
+        doorsLeftBy[slot] = address == kNoAddress && !isFound(owners[slot]) ? owners[slot] : kNoAddress;
     }
+    return doorsLeftBy;
 }
 
 }  // namespace
@@ -62,10 +67,17 @@ void Port::Scan() {
     kt_log_info("%s-%s-%d:(%d)Discover is over", KT_HERE, m_number + 1);
 
     const AutoLock lock(m_lock);
+    // A reader given a slot since then holds its doors there.
+    std::array<int, kOsdpReadersPerPort> owners{};
+    for (int slot = 0; slot < kOsdpReadersPerPort; ++slot) {
+        const bool isLeft =
+            before[slot] == kNoAddress && std::ranges::find(before, m_doorsLeftBy[slot]) == before.end();
+        owners[slot] = isLeft ? m_doorsLeftBy[slot] : before[slot];
+    }
     // Half a scan would lose the readers at the higher addresses.
-    FillSlots(m_number, finished ? *m_discovered : before, before);
-    if (!finished)
-        SaveSection(section::kDoor);  // The change that stopped the scan was saved with the slots empty.
+    m_doorsLeftBy = FillSlots(m_number, finished ? *m_discovered : before, owners);
+    // A change saved while the scan ran, the one that stopped it too, was saved with the slots empty.
+    SaveSection(section::kDoor);
     // A reload while the scan ran mapped the slots empty, and the readers found may not be those of before.
     if (m_services.onSlotsFilled)
         m_services.onSlotsFilled();
