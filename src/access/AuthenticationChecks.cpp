@@ -150,6 +150,14 @@ bool AuthenticationControl::OnCheckRelayLockDown(std::string& relays, std::strin
     return !relays.empty();
 }
 
+std::string AuthenticationControl::TakeLockedDownRelays(USER_DATA_T& user) const {
+    std::string relays(TextOf(user.ScheduleRelay));
+    std::string locked;
+    OnCheckRelayLockDown(relays, locked, &user);
+    CopyText(user.ScheduleRelay, relays);
+    return locked;
+}
+
 bool AuthenticationControl::CheckLicensePlateAvailable(const NEW_DOOR_KEY_T* plateKey) {
     if (!plateKey) {
         kt_log_err("%s-%s-%d, pLicensePlate is null.\n", KT_HERE);

@@ -107,6 +107,9 @@ public:
                               bool allReaderDoors) const;
     /// Moves the relays in lockdown to `locked`, unless the user may pass them. False when that leaves none.
     bool OnCheckRelayLockDown(std::string& relays, std::string& locked, const USER_DATA_T* user) const;
+    /// Takes the relays in lockdown off the user's `ScheduleRelay` and gives them, so that no server is asked to open
+    /// them; the caller puts them back for the opening to refuse.
+    std::string TakeLockedDownRelays(USER_DATA_T& user) const;
     static bool CheckLicensePlateAvailable(const NEW_DOOR_KEY_T* plateKey);
     static AccessFailure CheckFailedReport(AuthenticationResult result);
     /// The type as the door history names it: in two-factor mode, the order of the factors.

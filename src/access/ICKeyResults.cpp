@@ -83,7 +83,11 @@ void ICKeyControl::OnAuthenticationSuccWrapper(USER_DATA_T& user, int wiegand, b
         CParkingRestrictionControl::GetInstance()->OnCheckParkingRestrict(
             user, FirstCode(user, CredentialKind::LicensePlate), reader) == PARKING_RESTRICTION_RESULT::Pending)
         return;
-    if (HandOverInterlockedRelays(user, wiegand, tempKey, plate, reader, type) && TextOf(user.ScheduleRelay).empty())
+    // A door locked down while the server decided is refused, not asked for.
+    const std::string locked = GetAuthenticationControl()->TakeLockedDownRelays(user);
+    const bool asked = HandOverInterlockedRelays(user, wiegand, tempKey, plate, reader, type);
+    CopyText(user.ScheduleRelay, std::string(TextOf(user.ScheduleRelay)) + locked);
+    if (asked && TextOf(user.ScheduleRelay).empty())
         return;
     OnCheckSucc(user, wiegand, tempKey, plate, reader, "", type);
 }

@@ -87,8 +87,11 @@ bool CParkingRestrictionControl::HandOverInterlockedRelays(const CParkingRestric
     const size_t count = TextOf(user.ScheduleRelay).size();
     if (count == 0 || !interlock->CheckInterlockIsOpen())
         return false;
+    // A door locked down while the server decided is refused, not asked for.
+    const std::string locked = GetAuthenticationControl()->TakeLockedDownRelays(user);
     interlock->CheckRelayIsOpenInterlock(&user, OPEN_DOOR_TYPE_E::LicensePlate, KeySelector::LicensePlate, kNoChannel,
                                          0, true, false, true, request.reader, kNoChannel,
                                          request.record.szLicensePlate);
+    CopyText(user.ScheduleRelay, std::string(TextOf(user.ScheduleRelay)) + locked);
     return TextOf(user.ScheduleRelay).empty();
 }

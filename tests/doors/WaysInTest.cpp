@@ -115,8 +115,10 @@ enum class Guard {
     ServerAntiPassback,
     AntiPassbackConsentAfterLockDown,
     InterlockAfterAntiPassback,
+    AntiPassbackConsentAfterLockDownOfInterlockedDoor,
     ParkingConsentAfterLockDown,
     InterlockAfterParking,
+    ParkingConsentAfterLockDownOfInterlockedDoor,
     // What keeps a user out.
     ScheduleEnded,
     ValidityEnded,
@@ -173,7 +175,8 @@ const GuardCase kGuards[] = {
      .name = "consent after a lockdown",
      .questions = {kInterlock},
      .consents = true,
-     .locksDownBeforeConsent = true},
+     .locksDownBeforeConsent = true,
+     .reason = AccessFailure::LockDown},
     {.guard = Guard::ServerAntiPassback,
      .name = "server anti-passback",
      .questions = {kAntiPassback},
@@ -182,22 +185,39 @@ const GuardCase kGuards[] = {
      .name = "anti-passback consent after a lockdown",
      .questions = {kAntiPassback},
      .consents = true,
-     .locksDownBeforeConsent = true},
+     .locksDownBeforeConsent = true,
+     .reason = AccessFailure::LockDown},
     {.guard = Guard::InterlockAfterAntiPassback,
      .name = "server interlock after anti-passback",
      .questions = {kAntiPassback, kInterlock},
-     .consents = true},
+     .consents = true,
+     .reason = AccessFailure::RelayInterlock},
+    {.guard = Guard::AntiPassbackConsentAfterLockDownOfInterlockedDoor,
+     .name = "anti-passback consent after a lockdown of a server-interlocked door",
+     .questions = {kAntiPassback, kInterlock},
+     .consents = true,
+     .locksDownBeforeConsent = true,
+     .reason = AccessFailure::LockDown},
     {.guard = Guard::ParkingConsentAfterLockDown,
      .name = "parking consent after a lockdown",
      .questions = {Question::Parking},
      .consents = true,
      .locksDownBeforeConsent = true,
-     .mode = kConnectCloud},
+     .mode = kConnectCloud,
+     .reason = AccessFailure::LockDown},
     {.guard = Guard::InterlockAfterParking,
      .name = "server interlock after parking",
      .questions = {Question::Parking, kInterlock},
      .consents = true,
-     .mode = kConnectUnknown},
+     .mode = kConnectUnknown,
+     .reason = AccessFailure::RelayInterlock},
+    {.guard = Guard::ParkingConsentAfterLockDownOfInterlockedDoor,
+     .name = "parking consent after a lockdown of a server-interlocked door",
+     .questions = {Question::Parking, kInterlock},
+     .consents = true,
+     .locksDownBeforeConsent = true,
+     .mode = kConnectUnknown,
+     .reason = AccessFailure::LockDown},
     {.guard = Guard::ScheduleEnded,
      .name = "a user's schedule that has ended",
      .shut = Ways(kUsersWays),
@@ -231,7 +251,8 @@ const GuardCase kGuards[] = {
      .reason = AccessFailure::SecondFactorTimeout},
     {.guard = Guard::LocalAntiPassback,
      .name = "local anti-passback",
-     .shut = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin}},
+     .shut = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin},
+     .reason = AccessFailure::AntiPassback},
     {.guard = Guard::ReaderServesNoDoor,
      .name = "a reader that serves no door",
      .shut = Ways(kReaderWays),
@@ -507,7 +528,8 @@ TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
         Enter(way);
         Advance(500ms);
 
-        // A way that waits for an answer asks the next question only on the platform's consent.
+        // A way that waits for an answer asks the next question only on the platform's consent, and not for a door
+        // locked down meanwhile.
         bool waits = false;
         for (size_t step = 0; step < guard.questions.size(); ++step) {
             const Question question = guard.questions[step];
@@ -517,6 +539,7 @@ TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
                 if (guard.locksDownBeforeConsent)
                     Set(item::kRelayLockDown[kA], 1);
                 Consent(question);
+                waits |= guard.locksDownBeforeConsent;
             } else {
                 waits |= asked;
             }
