@@ -1,12 +1,16 @@
 #include <csignal>
+#include <cstring>
+#include <thread>
 
 #include "access/UserDataControl.h"
+#include "host/HostSignals.h"
 #include "platform/config/Users.h"
 #include "platform/ipc/Listener.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "settings/DoorSetting.h"
 #include "support/DoorStation.h"
+#include "support/Patience.h"
 #include "support/Process.h"
 #include "support/UserFile.h"
 
@@ -126,6 +130,25 @@ TEST_F(Host, SignalsStopItCleanlyWhateverItIsDoing) {
         ASSERT_TRUE(host.Expect(" ready\n"));
         host.Signal(signal);
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    }
+}
+
+// No program can hold a signal before its own first instruction, which comes a fraction of a millisecond after the
+// exec here, and later under the emulator: the delays begin beyond that.
+TEST_F(Host, ASignalThatComesWhileTheProgramIsStillLoadingWaitsForIt) {
+    using namespace std::chrono_literals;
+    constexpr int kRounds = 3;
+    ASSERT_EQ(HostProcess(Root()).Finish(), 0);  // Each start below is on a made root, and short.
+    for (const Duration delay : {Patience(2ms), Patience(3ms), Patience(5ms), Patience(10ms)}) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (const int signal : kHostSignals) {
+                HostProcess host(Root());
+                std::this_thread::sleep_for(delay);
+                host.Signal(signal);
+                host.Signal(SIGTERM);  // Once the first is handled, this one stops the host.
+                EXPECT_EQ(host.Finish(), 0) << strsignal(signal) << " after " << delay / 1us << " us";
+            }
+        }
     }
 }
 
