@@ -5,7 +5,6 @@ set(header_folder ${CMAKE_INSTALL_INCLUDEDIR}/doorphone)
 set(package_folder ${CMAKE_INSTALL_LIBDIR}/cmake/doorphone)
 
 set_target_properties(doorphone PROPERTIES INSTALL_RPATH $ORIGIN)
-set_target_properties(doorphone-host PROPERTIES INSTALL_RPATH $ORIGIN/../${CMAKE_INSTALL_LIBDIR})
 set_target_properties(doorphone-host-program PROPERTIES INSTALL_RPATH $ORIGIN)
 set_target_properties(doorphone-platform PROPERTIES EXPORT_NAME platform)
 

@@ -1,7 +1,11 @@
 #include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/HostSignals.h"
 
@@ -11,21 +15,49 @@
 
 namespace {
 
-constexpr const char* kHostModule = "libdoorphone-host.so";  ///< Found on the program's run path.
+constexpr const char* kHostModule = "libdoorphone-host.so";
 constexpr const char* kHostEntry = "doorphone_host_main";
+/// Where the module is from the program's folder: beside it in the build tree, in the library folder once installed.
+/// The path is the module's own: a sanitizer's dlopen would search the run path of its runtime, not of the caller.
+constexpr const char* kModuleFolders[] = {".", INSTALLED_MODULE_FOLDER};
 
 using HostEntry = int(int, char**);
 
 [[gnu::used, gnu::section(".preinit_array")]] void (*const kHoldSignalsFirst)() = HoldHostSignals;
 
+/// The first of the module's places that holds it, or the last one.
+bool FindModule(char (&path)[PATH_MAX]) {
+    char program[PATH_MAX] = {};
+    if (readlink("/proc/self/exe", program, sizeof program - 1) < 0 || !std::strrchr(program, '/'))
+        return false;
+    *std::strrchr(program, '/') = '\0';
+    for (const char* folder : kModuleFolders) {
+        if (std::snprintf(path, sizeof path, "%s/%s/%s", program, folder, kHostModule) >= int{sizeof path}) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        if (access(path, F_OK) == 0)
+            break;
+    }
+    return true;
+}
+
+HostEntry* LoadHost() {
+    char path[PATH_MAX];
+    if (!FindModule(path)) {
+        std::fprintf(stderr, "error: cannot find the host beside the program: %s\n", std::strerror(errno));
+        return nullptr;
+    }
+    void* const module = dlopen(path, RTLD_NOW);
+    auto* const run = module ? reinterpret_cast<HostEntry*>(dlsym(module, kHostEntry)) : nullptr;
+    if (!run)
+        std::fprintf(stderr, "error: cannot load the host: %s\n", dlerror());
+    return run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    void* const module = dlopen(kHostModule, RTLD_NOW);
-    auto* const run = module ? reinterpret_cast<HostEntry*>(dlsym(module, kHostEntry)) : nullptr;
-    if (!run) {
-        std::fprintf(stderr, "error: cannot load the host: %s\n", dlerror());
-        return EXIT_FAILURE;
-    }
-    return run(argc, argv);
+    HostEntry* const run = LoadHost();
+    return run ? run(argc, argv) : EXIT_FAILURE;
 }
