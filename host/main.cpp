@@ -25,12 +25,13 @@ using HostEntry = int(int, char**);
 
 [[gnu::used, gnu::section(".preinit_array")]] void (*const kHoldSignalsFirst)() = HoldHostSignals;
 
-/// The first of the module's places that holds it, or the last one.
+/// Sets `path` to the first of the module's places that holds it, else to the last.
 bool FindModule(char (&path)[PATH_MAX]) {
     char program[PATH_MAX] = {};
-    if (readlink("/proc/self/exe", program, sizeof program - 1) < 0 || !std::strrchr(program, '/'))
+    if (readlink("/proc/self/exe", program, sizeof program - 1) < 0)
         return false;
-    *std::strrchr(program, '/') = '\0';
+    if (char* const name = std::strrchr(program, '/'))
+        *name = '\0';
     for (const char* folder : kModuleFolders) {
         if (std::snprintf(path, sizeof path, "%s/%s/%s", program, folder, kHostModule) >= int{sizeof path}) {
             errno = ENAMETOOLONG;
