@@ -1,12 +1,16 @@
 #include <csignal>
+#include <cstring>
+#include <thread>
 
 #include "access/UserDataControl.h"
+#include "host/HostSignals.h"
 #include "platform/config/Users.h"
 #include "platform/ipc/Listener.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "settings/DoorSetting.h"
 #include "support/DoorStation.h"
+#include "support/Patience.h"
 #include "support/Process.h"
 #include "support/UserFile.h"
 
@@ -126,6 +130,38 @@ TEST_F(Host, SignalsStopItCleanlyWhateverItIsDoing) {
         ASSERT_TRUE(host.Expect(" ready\n"));
         host.Signal(signal);
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    }
+}
+
+/// No program holds a signal before its own first instruction, a fraction of a millisecond after the exec here. The
+/// emulator's own start comes before it, and a sanitizer's runtime starts before the program's code.
+Duration BeforeTheProgramRuns() {
+    using namespace std::chrono_literals;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const Duration runtime = 30ms;
+#else
+    const Duration runtime = 0ms;
+#endif
+    return (Emulator().empty() ? 0ms : 50ms) + runtime;
+}
+
+TEST_F(Host, ASignalThatComesWhileTheProgramIsStillLoadingWaitsForIt) {
+    using namespace std::chrono_literals;
+    ASSERT_EQ(HostProcess(Root()).Finish(), 0);  // Each start below is on a made root, and short.
+    const auto endsHandled = [&](int signal, Duration delay) {
+        HostProcess host(Root());
+        std::this_thread::sleep_for(delay);
+        host.Signal(signal);
+        host.Signal(SIGTERM);  // Once the first is handled, this one stops the host.
+        return host.Finish() == 0;
+    };
+    for (const Duration delay : {2ms, 3ms, 5ms, 10ms}) {
+        const Duration after = BeforeTheProgramRuns() + Patience(delay);
+        for (const int signal : kHostSignals) {
+            // The machine's load can hold one start back that long; three in a row are the host.
+            EXPECT_TRUE(endsHandled(signal, after) || endsHandled(signal, after) || endsHandled(signal, after))
+                << strsignal(signal) << ' ' << after / 1us << " us after the start ended the host three times";
+        }
     }
 }
 
