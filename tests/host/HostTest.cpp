@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "access/UserDataControl.h"
@@ -163,6 +164,21 @@ TEST_F(Host, ASignalThatComesWhileTheProgramIsStillLoadingWaitsForIt) {
                 << strsignal(signal) << ' ' << after / 1us << " us after the start ended the host three times";
         }
     }
+}
+
+TEST_F(Host, LoadsNoLibraryFromTheFolderItIsStartedIn) {
+    const std::filesystem::path started = std::filesystem::current_path();
+    const std::string folder = m_folder.Path() + "/planted";
+    std::filesystem::create_directory(folder);
+    for (const char* library : {"libdoorphone-host.so", "libdoorphone.so", "libdoorphone-platform.so", "libstdc++.so.6",
+                                "libz.so.1", "libcrypto.so.3", "libsqlite3.so.0"})
+        m_folder.Write("planted/" + std::string(library), "");  // Not a library: loaded, it would stop the start.
+    std::filesystem::current_path(folder);
+    HostProcess host(Root(), {m_folder.Write("script", "quit\n")});
+    const int status = host.Finish();
+    std::filesystem::current_path(started);
+    EXPECT_EQ(status, 0) << host.Errors();
+    EXPECT_THAT(host.Output(), HasSubstr(" ready\n"));
 }
 
 TEST_F(Host, SigusrOneEndsAWaitWithoutATimeAndTheNextCommandRuns) {
