@@ -25,7 +25,8 @@ using HostEntry = int(int, char**);
 
 [[gnu::used, gnu::section(".preinit_array")]] void (*const kHoldSignalsFirst)() = HoldHostSignals;
 
-/// Sets `path` to the first of the module's places that holds it, else to the last.
+/// Sets `path` to the first of the module's places that holds it. If none does, returns false with the program's
+/// folder in `path`, empty when even that is unknown.
 bool FindModule(char (&path)[PATH_MAX]) {
     char program[PATH_MAX] = {};
     if (readlink("/proc/self/exe", program, sizeof program - 1) < 0)
@@ -33,20 +34,22 @@ bool FindModule(char (&path)[PATH_MAX]) {
     if (char* const name = std::strrchr(program, '/'))
         *name = '\0';
     for (const char* folder : kModuleFolders) {
-        if (std::snprintf(path, sizeof path, "%s/%s/%s", program, folder, kHostModule) >= int{sizeof path}) {
-            errno = ENAMETOOLONG;
-            return false;
-        }
-        if (access(path, F_OK) == 0)
-            break;
+        if (std::snprintf(path, sizeof path, "%s/%s/%s", program, folder, kHostModule) < int{sizeof path} &&
+            access(path, F_OK) == 0)
+            return true;
     }
-    return true;
+    std::snprintf(path, sizeof path, "%s", program);
+    return false;
 }
 
 HostEntry* LoadHost() {
-    char path[PATH_MAX];
+    char path[PATH_MAX] = {};
     if (!FindModule(path)) {
-        std::fprintf(stderr, "error: cannot find the host beside the program: %s\n", std::strerror(errno));
+        if (path[0] == '\0')
+            std::fprintf(stderr, "error: cannot find the program's own folder: %s\n", std::strerror(errno));
+        else
+            std::fprintf(stderr, "error: cannot find the host's code, %s, beside the program in %s or in %s/%s\n",
+                         kHostModule, path, path, INSTALLED_MODULE_FOLDER);
         return nullptr;
     }
     void* const module = dlopen(path, RTLD_NOW);

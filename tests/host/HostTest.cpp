@@ -181,6 +181,19 @@ TEST_F(Host, LoadsNoLibraryFromTheFolderItIsStartedIn) {
     EXPECT_THAT(host.Output(), HasSubstr(" ready\n"));
 }
 
+TEST_F(Host, ACopyOfTheProgramWithoutTheHostsCodeSaysWhereItLooked) {
+    const std::string folder = m_folder.Path() + "/bin";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(HostProgram(), folder + "/doorphone-host");
+    std::vector<std::string> command = Emulator();
+    command.insert(command.end(), {folder + "/doorphone-host", "--help"});
+    Process host(command);
+    EXPECT_EQ(host.Finish(), 1);
+    EXPECT_THAT(host.Errors(), testing::StartsWith("error: cannot find the host's code, libdoorphone-host.so, beside "
+                                                   "the program in " +
+                                                   folder + " or in " + folder + "/../"));
+}
+
 TEST_F(Host, SigusrOneEndsAWaitWithoutATimeAndTheNextCommandRuns) {
     HostProcess host(Root(), {m_folder.Write("script", "wait\nget 29 21\n")});
     ASSERT_TRUE(host.Expect(" ready\n"));
