@@ -153,7 +153,8 @@ TEST_F(Host, ASignalThatComesWhileTheProgramIsStillLoadingWaitsForIt) {
         HostProcess host(Root());
         std::this_thread::sleep_for(delay);
         host.Signal(signal);
-        host.Signal(SIGTERM);  // Once the first is handled, this one stops the host.
+        if (signal == SIGUSR1)
+            host.Signal(SIGTERM);  // Once the first is handled, this one stops the host.
         return host.Finish() == 0;
     };
     for (const Duration delay : {2ms, 3ms, 5ms, 10ms}) {
