@@ -12,6 +12,7 @@
 #include "common/Limits.h"
 #include "host/Console.h"
 #include "host/HostError.h"
+#include "host/HostSignals.h"
 #include "host/LineReader.h"
 #include "host/Report.h"
 #include "host/Root.h"
@@ -23,15 +24,6 @@
 #include "platform/util/Log.h"
 
 namespace {
-
-/// SIGUSR1 ends a bare `wait`; SIGINT, SIGTERM and SIGHUP stop the host.
-sigset_t HostSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1})
-        sigaddset(&signals, signal);
-    return signals;
-}
 
 void AwaitStopSignal(const sigset_t& signals) {
     for (int received = 0; sigwait(&signals, &received) != 0 || received == SIGUSR1;) {
@@ -148,12 +140,6 @@ private:
 };
 
 }  // namespace
-
-void HoldHostSignals() {
-    std::signal(SIGPIPE, SIG_IGN);
-    const sigset_t signals = HostSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-}
 
 int RunHost(const HostOptions& options) {
     Clock::Uptime();  // The device starts now.

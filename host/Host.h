@@ -15,7 +15,3 @@ struct HostOptions {
 
 /// Runs the device until `quit`, the end of the input, SIGINT, SIGTERM or SIGHUP, and returns the exit status.
 int RunHost(const HostOptions& options);
-
-/// Holds back the signals that the host handles, so that one that comes early waits for it: the first thing `main`
-/// does, before any thread starts, since threads inherit the signal mask.
-void HoldHostSignals();

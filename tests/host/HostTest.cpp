@@ -1,12 +1,17 @@
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include "access/UserDataControl.h"
+#include "host/HostSignals.h"
 #include "platform/config/Users.h"
 #include "platform/ipc/Listener.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "settings/DoorSetting.h"
 #include "support/DoorStation.h"
+#include "support/Patience.h"
 #include "support/Process.h"
 #include "support/UserFile.h"
 
@@ -127,6 +132,67 @@ TEST_F(Host, SignalsStopItCleanlyWhateverItIsDoing) {
         host.Signal(signal);
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
     }
+}
+
+/// No program holds a signal before its own first instruction, a fraction of a millisecond after the exec here. The
+/// emulator's own start comes before it, and a sanitizer's runtime starts before the program's code.
+Duration BeforeTheProgramRuns() {
+    using namespace std::chrono_literals;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const Duration runtime = 30ms;
+#else
+    const Duration runtime = 0ms;
+#endif
+    return (Emulator().empty() ? 0ms : 50ms) + runtime;
+}
+
+TEST_F(Host, ASignalThatComesWhileTheProgramIsStillLoadingWaitsForIt) {
+    using namespace std::chrono_literals;
+    ASSERT_EQ(HostProcess(Root()).Finish(), 0);  // Each start below is on a made root, and short.
+    const auto endsHandled = [&](int signal, Duration delay) {
+        HostProcess host(Root());
+        std::this_thread::sleep_for(delay);
+        host.Signal(signal);
+        if (signal == SIGUSR1)
+            host.Signal(SIGTERM);  // Once the first is handled, this one stops the host.
+        return host.Finish() == 0;
+    };
+    for (const Duration delay : {2ms, 3ms, 5ms, 10ms}) {
+        const Duration after = BeforeTheProgramRuns() + Patience(delay);
+        for (const int signal : kHostSignals) {
+            // The machine's load can hold one start back that long; three in a row are the host.
+            EXPECT_TRUE(endsHandled(signal, after) || endsHandled(signal, after) || endsHandled(signal, after))
+                << strsignal(signal) << ' ' << after / 1us << " us after the start ended the host three times";
+        }
+    }
+}
+
+TEST_F(Host, LoadsNoLibraryFromTheFolderItIsStartedIn) {
+    const std::filesystem::path started = std::filesystem::current_path();
+    const std::string folder = m_folder.Path() + "/planted";
+    std::filesystem::create_directory(folder);
+    for (const char* library : {"libdoorphone-host.so", "libdoorphone.so", "libdoorphone-platform.so", "libstdc++.so.6",
+                                "libz.so.1", "libcrypto.so.3", "libsqlite3.so.0"})
+        m_folder.Write("planted/" + std::string(library), "");  // Not a library: loaded, it would stop the start.
+    std::filesystem::current_path(folder);
+    HostProcess host(Root(), {m_folder.Write("script", "quit\n")});
+    const int status = host.Finish();
+    std::filesystem::current_path(started);
+    EXPECT_EQ(status, 0) << host.Errors();
+    EXPECT_THAT(host.Output(), HasSubstr(" ready\n"));
+}
+
+TEST_F(Host, ACopyOfTheProgramWithoutTheHostsCodeSaysWhereItLooked) {
+    const std::string folder = m_folder.Path() + "/bin";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(HostProgram(), folder + "/doorphone-host");
+    std::vector<std::string> command = Emulator();
+    command.insert(command.end(), {folder + "/doorphone-host", "--help"});
+    Process host(command);
+    EXPECT_EQ(host.Finish(), 1);
+    EXPECT_THAT(host.Errors(), testing::StartsWith("error: cannot find the host's code, libdoorphone-host.so, beside "
+                                                   "the program in " +
+                                                   folder + " or in " + folder + "/../"));
 }
 
 TEST_F(Host, SigusrOneEndsAWaitWithoutATimeAndTheNextCommandRuns) {

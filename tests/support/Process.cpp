@@ -4,7 +4,9 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <stdexcept>
 
@@ -42,6 +44,11 @@ Process::Process(const std::vector<std::string>& command) {
     m_input = Descriptor(ends[0]);
     const Descriptor standard[] = {Descriptor(ends[1]), OpenForOutput(m_files.Write("out", "")),
                                    OpenForOutput(m_files.Write("err", ""))};
+    int exec[2];  // Its end in the child closes when the program replaces it.
+    if (pipe2(exec, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
+    const Descriptor started(exec[0]);
+    Descriptor starting(exec[1]);
     m_id = fork();
     if (m_id < 0)
         throw std::runtime_error("fork failed");
@@ -51,6 +58,10 @@ Process::Process(const std::vector<std::string>& command) {
             dup2(standard[fd].Get(), fd);
         execvp(arguments[0], arguments.data());
         _exit(kCannotRunStatus);
+    }
+    starting = {};
+    char none = 0;
+    while (read(started.Get(), &none, 1) < 0 && errno == EINTR) {
     }
 }
 

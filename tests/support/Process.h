@@ -12,6 +12,7 @@
 /// Another program, fed through its standard input. It is killed when this object or the test's process goes.
 class Process {
 public:
+    /// Returns once the program has replaced the child, or could not.
     explicit Process(const std::vector<std::string>& command);
     ~Process();
 
