@@ -73,8 +73,10 @@ void CEventTriggerRuleControl::TakeUpPendingRules(EventTriggerRuleManager& engin
     if (!pending)
         return;
     kt_log_warn("[%s-%s-%d] the trigger rules of version %s are taken up again", KT_HERE, pending->version.c_str());
+    // The file is kept already, and in force even where the engine's store still refuses its rules.
     engine.UpdateRuleConfig(pending->file, {.version = pending->version,
                                             .source = std::string(kCloudRuleSource),
+                                            .alongWith = [] { return true; },
                                             .whenStored = [] { cfg_forget_pending_trigger_rules(); }});
 }
 

@@ -181,9 +181,13 @@ TEST_F(FactoryResetAtStart, RemovesLinksInTheRootAndNothingThatTheyLeadTo) {
     EXPECT_FALSE(FileExists("/config/doorphone.db.reset"));
 }
 
-/// Every device path that the sources name, as its text stands there.
+/// The texts of the sources that begin as a path and are none of the device's: the process's own, and parts of URLs.
+constexpr std::array<std::string_view, 5> kNotDevicePaths = {"/proc/self/", "/pic/", "/offlinelog", "/offline_zip",
+                                                             "/ASPNET2/"};
+
+/// Every device path that the sources name, as its text stands there: any text that begins with a folder's name.
 std::set<std::string> DevicePathsInTheSources() {
-    const std::regex devicePath(R"re("(/(?:config|data|backup|sdcard|tmp|var|run|app|etc)(?:/[^"]*)?)")re");
+    const std::regex devicePath(R"re("(/[A-Za-z_][^"]*)")re");
     std::set<std::string> paths;
     for (const char* folder : {"src", "platform", "host"}) {
         for (const auto& entry : fs::recursive_directory_iterator(ProjectPath(folder))) {
@@ -191,8 +195,12 @@ std::set<std::string> DevicePathsInTheSources() {
                 continue;
             std::ifstream in(entry.path());
             const std::string text{std::istreambuf_iterator<char>(in), {}};
-            for (std::sregex_iterator match(text.begin(), text.end(), devicePath), end; match != end; ++match)
-                paths.insert((*match)[1]);
+            for (std::sregex_iterator match(text.begin(), text.end(), devicePath), end; match != end; ++match) {
+                const std::string path = (*match)[1];
+                if (std::ranges::none_of(kNotDevicePaths,
+                                         [&](std::string_view other) { return path.starts_with(other); }))
+                    paths.insert(path);
+            }
         }
     }
     return paths;
@@ -207,13 +215,28 @@ bool IsListed(std::string_view path) {
     });
 }
 
+/// What a reset leaves lies only in the folders of its kind: a store listed as the firmware's or this run's fails.
+bool LiesWhereItsKindMay(const DeviceFile& file) {
+    const auto under = [&](std::initializer_list<std::string_view> folders) {
+        return std::ranges::any_of(folders, [&](std::string_view folder) { return file.path.starts_with(folder); });
+    };
+    switch (file.kept) {
+    case Kept::Firmware:
+        return under({"/app/", "/etc/"});
+    case Kept::ThisRun:
+        return under({"/run/", "/var/log/"});
+    default:
+        return ErasedByReset(file.path);
+    }
+}
+
 TEST(DeviceFiles, EveryPathThatTheCodeNamesIsListedAndEveryStoreIsOneThatAResetErases) {
     const std::set<std::string> paths = DevicePathsInTheSources();
     ASSERT_THAT(paths, testing::Contains("/config/Door/Key/EventTriggerRule.db"));
     for (const std::string& path : paths)
         EXPECT_TRUE(IsListed(path)) << path << " is missing from the device's files";
-    for (const auto& [path, kept] : kDeviceFiles)
-        EXPECT_EQ(ErasedByReset(path), kept != Kept::Firmware && kept != Kept::ThisRun) << path;
+    for (const DeviceFile& file : kDeviceFiles)
+        EXPECT_TRUE(LiesWhereItsKindMay(file)) << file.path;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, FactoryReset,

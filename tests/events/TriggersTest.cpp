@@ -165,6 +165,23 @@ TEST_F(TriggerRules, APowerCutAtAnyWriteOfARuleFileLeavesTheOldFileOrTheNewOneWh
     EXPECT_GT(cutsAfterTheChange, 0);
 }
 
+/// A disk that takes no more trigger rules, as a full one: the file that the device acknowledged stays in force whole
+/// after a restart, which finds its trigger rules only in the file kept with its emergency rules.
+TEST_F(TriggerRules, AStartThatCannotStoreTheKeptTriggerRulesStillPutsThemInForce) {
+    DiskCut cut;
+    Restart();
+    ASSERT_TRUE(Deliver(RuleFile("old", kFirstDoorSensor)));
+    cut.Watch({"/config/Door/Key/EventTriggerRule.db"});
+    cut.After(0);
+    ASSERT_TRUE(Deliver(RuleFile("new", kSecondDoorSensor)));
+    Restart();
+
+    PressExitButton(2);
+    EXPECT_THAT(MatchedRules(), ElementsAre("new 9"));
+    EXPECT_TRUE(cfg_get_emrule_by_input(3).has_value());
+    EXPECT_TRUE(cut.Lift()) << "the trigger rules were never stored";
+}
+
 using TriggerEvents = Platform;
 
 TEST_F(TriggerEvents, OnlySomeEntriesOfTheEventLogConcernTheRules) {
