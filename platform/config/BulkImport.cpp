@@ -248,6 +248,15 @@ int PutInForce(BulkImport kind) {
     });
 }
 
+/// At start, of an import whose file is not taken up: leaves nothing of it in the store.
+void ForgetLeft(BulkImport kind) {
+    ConfigStore().Write([&](Database& db) {
+        End(db, kind);
+        ForgetMark(db, kind);
+    });
+    ForgetHeld(kind);
+}
+
 }  // namespace
 
 int cfg_bulk_import(BulkImport kind, std::string_view source,
@@ -325,11 +334,7 @@ LeftImport cfg_bulk_import_left(BulkImport kind, std::string_view path) {
         // Its file went away unfinished, or before its batches were forgotten: the count must not give up the next
         // import of this kind, nor the mark keep the records that the next one replaces, nor the batches take room.
         if (begun > 0 || marked || held) {
-            ConfigStore().Write([&](Database& db) {
-                End(db, kind);
-                ForgetMark(db, kind);
-            });
-            ForgetHeld(kind);
+            ForgetLeft(kind);
         }
         return LeftImport::None;
     }
@@ -339,10 +344,6 @@ LeftImport cfg_bulk_import_left(BulkImport kind, std::string_view path) {
     }
     kt_log_err("[%s-%s-%d] %s was cut off %d times: it is given up", KT_HERE, std::string(path).c_str(), begun);
     RemoveFile(path);
-    ConfigStore().Write([&](Database& db) {
-        End(db, kind);
-        ForgetMark(db, kind);
-    });
-    ForgetHeld(kind);
+    ForgetLeft(kind);
     return LeftImport::GivenUp;
 }
