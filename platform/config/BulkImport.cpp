@@ -153,16 +153,25 @@ std::atomic<int64_t>& RecordsHeld(BulkImport kind) {
     return records.at(static_cast<size_t>(kind));
 }
 
-void Begin(Database& db, BulkImport kind) {
+/// Whether the kind's next import takes up the file that a power cut left at start.
+std::atomic<bool>& TakingUp(BulkImport kind) {
+    static std::array<std::atomic<bool>, 4> takingUp;
+    return takingUp.at(static_cast<size_t>(kind));
+}
+
+void Begin(Database& db, BulkImport kind, bool takingUp) {
     ErasuresAtBegin(kind) = ConfigStore().Erasures();
     RecordsHeld(kind) = 0;
     Forget(db, kind);
     db.Run("INSERT INTO imports_under_way VALUES (?, 1) ON CONFLICT (kind) DO UPDATE SET begun = begun + 1",
            static_cast<int>(kind));
-    // A mark that is there is the one of the same file, taken up after a power cut: it replaces the same records.
-    if (const auto lastRecord = RulesOf(kind).lastRecord)
-        db.Run("INSERT INTO import_marks VALUES (?, ?) ON CONFLICT (kind) DO NOTHING", static_cast<int>(kind),
-               lastRecord(db));
+    // The file taken up keeps the mark that it had, to replace the same records. Any other import replaces the records
+    // there now, whatever mark an import that could not remove its file left.
+    if (const auto lastRecord = RulesOf(kind).lastRecord) {
+        db.Run(takingUp ? "INSERT INTO import_marks VALUES (?, ?) ON CONFLICT (kind) DO NOTHING"
+                        : "INSERT OR REPLACE INTO import_marks VALUES (?, ?)",
+               static_cast<int>(kind), lastRecord(db));
+    }
 }
 
 /// The batches that were held are then to be forgotten with `ForgetHeld`.
@@ -239,6 +248,15 @@ int PutInForce(BulkImport kind) {
     });
 }
 
+/// At start, of an import whose file is not taken up: leaves nothing of it in the store.
+void ForgetLeft(BulkImport kind) {
+    ConfigStore().Write([&](Database& db) {
+        End(db, kind);
+        ForgetMark(db, kind);
+    });
+    ForgetHeld(kind);
+}
+
 }  // namespace
 
 int cfg_bulk_import(BulkImport kind, std::string_view source,
@@ -266,8 +284,9 @@ int cfg_bulk_import(BulkImport kind, std::string_view source,
         return false;
     };
     ForgetHeld(kind);
-    if (ConfigStore().Write([&](Database& db) { Begin(db, kind); }) != 0 || !readWhole() || !holdBatches(*document) ||
-        !heldAll() || PutInForce(kind) != 0) {
+    const bool takingUp = TakingUp(kind).exchange(false);
+    if (ConfigStore().Write([&](Database& db) { Begin(db, kind, takingUp); }) != 0 || !readWhole() ||
+        !holdBatches(*document) || !heldAll() || PutInForce(kind) != 0) {
         ConfigStore().Write([&](Database& db) { End(db, kind); });
         result = -1;
     }
@@ -305,30 +324,26 @@ int cfg_bulk_import_hold(BulkImport kind, std::string_view batch) {
 LeftImport cfg_bulk_import_left(BulkImport kind, std::string_view path) {
     int begun = 0;
     bool marked = false;
+    bool held = false;
     ConfigStore().Read([&](Database& db) {
         begun = Begun(db, kind);
         marked = HasMark(db, kind);
+        held = db.Number("SELECT 1 FROM import_batches WHERE kind = ? LIMIT 1", static_cast<int>(kind)).has_value();
     });
     if (!FileExists(path)) {
-        // Its file went away unfinished: the count must not give up the next import of this kind, nor the mark keep
-        // the records that the next one replaces.
-        if (begun > 0 || marked) {
-            ConfigStore().Write([&](Database& db) {
-                End(db, kind);
-                ForgetMark(db, kind);
-            });
-            ForgetHeld(kind);
+        // Its file went away unfinished, or before its batches were forgotten: the count must not give up the next
+        // import of this kind, nor the mark keep the records that the next one replaces, nor the batches take room.
+        if (begun > 0 || marked || held) {
+            ForgetLeft(kind);
         }
         return LeftImport::None;
     }
-    if (begun < kMostImportsOfAFile)
+    if (begun < kMostImportsOfAFile) {
+        TakingUp(kind) = true;
         return LeftImport::TakeUp;
+    }
     kt_log_err("[%s-%s-%d] %s was cut off %d times: it is given up", KT_HERE, std::string(path).c_str(), begun);
     RemoveFile(path);
-    ConfigStore().Write([&](Database& db) {
-        End(db, kind);
-        ForgetMark(db, kind);
-    });
-    ForgetHeld(kind);
+    ForgetLeft(kind);
     return LeftImport::GivenUp;
 }

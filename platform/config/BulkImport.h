@@ -36,5 +36,6 @@ int cfg_bulk_import_hold(BulkImport kind, std::string_view batch);
 enum class LeftImport { None, TakeUp, GivenUp };
 
 /// At start: a file that is there is taken up, unless two imports of the kind were cut off since one ended, the
-/// last of them when it was taken up. Then it is given up: the file is removed and nothing of it stays held.
+/// last of them when it was taken up. Then it is given up: the file is removed and nothing of it stays held. The next
+/// import of the kind is the one that takes the file up.
 LeftImport cfg_bulk_import_left(BulkImport kind, std::string_view path);

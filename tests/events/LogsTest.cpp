@@ -10,6 +10,7 @@
 #include "events/EventLogControl.h"
 #include "platform/config/BulkImport.h"
 #include "platform/config/Config.h"
+#include "platform/config/Database.h"
 #include "platform/config/DoorHistory.h"
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
@@ -313,6 +314,38 @@ TEST_F(DoorHistory, AFailedImportSaysSo) {
     }
     std::filesystem::remove(DevicePath(kImportFile));
     std::filesystem::remove(outside);
+}
+
+TEST_F(DoorHistory, AnImportReplacesWhatWasThereWhenItWasAskedForWhateverAnEarlierOneLeft) {
+    Add("Old");
+    Advance(3s);
+    ASSERT_TRUE(MakeFolders(kImportFile));
+    EXPECT_EQ(Import(), -1) << "a folder is no history file, and it stays";
+    Add("Meanwhile");
+    Advance(3s);
+    ASSERT_TRUE(RemoveTree(kImportFile));
+    WriteFile(kImportFile, Lines(1, 2));
+    EXPECT_EQ(Import(), 0);
+    EXPECT_THAT(StoredNames(), ElementsAre("1", "2"));
+}
+
+TEST_F(DoorHistory, BatchesThatAPowerCutLeftHeldAfterTheImportAreRemovedAtStart) {
+    const auto held = [] {
+        std::optional<int64_t> batches;
+        ConfigStore().Read([&](Database& db) { batches = db.Number("SELECT COUNT(*) FROM import_batches"); });
+        return batches.value_or(-1);
+    };
+    WriteFile(kImportFile, Lines(1, 2));
+    ASSERT_EQ(Import(), 0);
+    ConfigStore().Write([](Database& db) {  // as an import in force and its file removed leave them, cut off then
+        db.Run("INSERT INTO import_batches (kind, document) VALUES (?, '<Record/>')",
+               static_cast<int>(BulkImport::DoorHistory));
+    });
+    ASSERT_EQ(held(), 1);
+    PowerCycle();
+    GetDoorHistoryControl()->Init();
+    EXPECT_EQ(held(), 0);
+    EXPECT_THAT(StoredNames(), ElementsAre("1", "2"));
 }
 
 TEST_F(DoorHistory, AFileThatAPowerCutLeftIsTakenUpAtStartOnceAfterItsImportWasCutOff) {

@@ -237,6 +237,12 @@ constexpr int kRefusalsDuringImport = 100;
 
 /// Entries that a history import takes a while for, even on a fast machine, and far fewer than the largest file holds.
 constexpr int kImportedEntries = 1500000;
+/// What the import of those entries takes at most, with room to spare on a busy machine under a sanitizer.
+constexpr Duration kLongestImport = 60s;
+
+bool AnswersTheImport(const HostProcess& host) {
+    return Eventually([&] { return Contains(host.Output(), kHistoryImported); }, kLongestImport);
+}
 
 /// A history file of empty entries, then one named `kLastImported`.
 std::string LongHistoryFile() {
@@ -297,7 +303,7 @@ TEST(ImportCrash, DoorsRefusedDuringAHistoryImportAreOnTheDiskAndOutliveAKill) {
         })) << "the refusals are not written";
         EXPECT_FALSE(Contains(host.Output(), kHistoryImported)) << "the refusals waited for the import";
         if (killAfter == kAnswered)
-            ASSERT_TRUE(host.Expect(kHistoryImported)) << host.Errors();
+            ASSERT_TRUE(AnswersTheImport(host)) << host.Errors();
         else
             std::this_thread::sleep_for(killAfter);
         host.Signal(SIGKILL);
@@ -308,7 +314,7 @@ TEST(ImportCrash, DoorsRefusedDuringAHistoryImportAreOnTheDiskAndOutliveAKill) {
         HostProcess restarted(root.Path());
         restarted.Type("card A 333333");
         if (left) {
-            EXPECT_TRUE(restarted.Expect(kHistoryImported)) << "the file that was left is taken up";
+            EXPECT_TRUE(AnswersTheImport(restarted)) << "the file that was left is taken up";
         }
         restarted.Type("quit");
         ASSERT_EQ(restarted.Finish(), 0) << restarted.Errors();
