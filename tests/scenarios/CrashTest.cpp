@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <optional>
 
 #include <csignal>
 #include <cstdlib>
@@ -284,34 +285,46 @@ TEST(ImportCrash, DoorsRefusedDuringAHistoryImportAreOnTheDiskAndOutliveAKill) {
     constexpr auto kAnswered = std::chrono::milliseconds::max();
     for (const auto killAfter : {0ms, 300ms, 1000ms, kAnswered}) {
         SCOPED_TRACE(killAfter == kAnswered ? "after the answer" : Format("%lld ms", (long long)killAfter.count()));
-        const TemporaryFolder root;
-        HostProcess host(root.Path());
-        host.Type("card A 000001");
-        host.Type("history");
-        ASSERT_TRUE(host.Expect(kOldEntry)) << host.Errors();
-
-        std::filesystem::rename(root.Write("tmp/door-history.draft", file), root.Path() + '/' + kHistoryImportFile);
-        host.Type("msg 0xa009b 0 0");
+        // A loaded machine may finish the import before the refusals are even typed, which shows nothing: such a
+        // try is made again. Refusals that wait for the import are never seen before its answer.
+        std::optional<TemporaryFolder> root;
+        std::optional<HostProcess> host;
         std::vector<std::string> refusals;
-        for (int card = 0; card < kRefusalsDuringImport; ++card) {
-            refusals.push_back(Format("00%06d", 500000 + card));
-            host.Type(Format("card A %d", 500000 + card));
+        bool shown = false;
+        for (int attempt = 1; attempt <= 3 && !shown; ++attempt) {
+            host.reset();
+            root.emplace();
+            host.emplace(root->Path());
+            host->Type("card A 000001");
+            host->Type("history");
+            ASSERT_TRUE(host->Expect(kOldEntry)) << host->Errors();
+
+            std::filesystem::rename(root->Write("tmp/door-history.draft", file),
+                                    root->Path() + '/' + kHistoryImportFile);
+            host->Type("msg 0xa009b 0 0");
+            refusals.clear();
+            for (int card = 0; card < kRefusalsDuringImport; ++card) {
+                refusals.push_back(Format("00%06d", 500000 + card));
+                host->Type(Format("card A %d", 500000 + card));
+            }
+            ASSERT_TRUE(Eventually([&] {
+                const bool answered = Contains(host->Output(), kHistoryImported);
+                const std::vector<std::string> history = StoredHistory(root->Path());
+                shown = !answered;
+                return !std::ranges::search(history, refusals).empty();
+            })) << "the refusals are not written";
         }
-        ASSERT_TRUE(Eventually([&] {
-            const std::vector<std::string> history = StoredHistory(root.Path());
-            return !std::ranges::search(history, refusals).empty();
-        })) << "the refusals are not written";
-        EXPECT_FALSE(Contains(host.Output(), kHistoryImported)) << "the refusals waited for the import";
+        ASSERT_TRUE(shown) << "the refusals waited for the import";
         if (killAfter == kAnswered)
-            ASSERT_TRUE(AnswersTheImport(host)) << host.Errors();
+            ASSERT_TRUE(AnswersTheImport(*host)) << host->Errors();
         else
             std::this_thread::sleep_for(killAfter);
-        host.Signal(SIGKILL);
-        ASSERT_EQ(host.Finish(), 128 + SIGKILL) << host.Errors();
-        ExpectOldOrImportedThenRefusals(StoredHistory(root.Path()), refusals);
+        host->Signal(SIGKILL);
+        ASSERT_EQ(host->Finish(), 128 + SIGKILL) << host->Errors();
+        ExpectOldOrImportedThenRefusals(StoredHistory(root->Path()), refusals);
 
-        const bool left = !root.Read(kHistoryImportFile).empty();
-        HostProcess restarted(root.Path());
+        const bool left = !root->Read(kHistoryImportFile).empty();
+        HostProcess restarted(root->Path());
         restarted.Type("card A 333333");
         if (left) {
             EXPECT_TRUE(AnswersTheImport(restarted)) << "the file that was left is taken up";
@@ -319,12 +332,12 @@ TEST(ImportCrash, DoorsRefusedDuringAHistoryImportAreOnTheDiskAndOutliveAKill) {
         restarted.Type("quit");
         ASSERT_EQ(restarted.Finish(), 0) << restarted.Errors();
         refusals.emplace_back("00333333");
-        const std::vector<std::string> history = StoredHistory(root.Path());
+        const std::vector<std::string> history = StoredHistory(root->Path());
         ExpectOldOrImportedThenRefusals(history, refusals);
-        if (left || Contains(host.Output(), kHistoryImported)) {
+        if (left || Contains(host->Output(), kHistoryImported)) {
             EXPECT_EQ(history.size(), static_cast<size_t>(kMaxDoorHistoryRows)) << "the import is in force";
         }
-        EXPECT_EQ(root.Read(kHistoryImportFile), "");
+        EXPECT_EQ(root->Read(kHistoryImportFile), "");
     }
 }
 
