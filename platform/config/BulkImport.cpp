@@ -140,22 +140,26 @@ void ForgetHeld(BulkImport kind) {
     }
 }
 
+/// One of each kind, indexed by the kind's number.
+template <class Value>
+using PerKind = std::array<Value, static_cast<size_t>(BulkImport::DoorHistory) + 1>;
+
 /// The store's erasures when the import of each kind began: one since then calls the import off, even when another
 /// import of the kind has begun after it.
 std::atomic<uint64_t>& ErasuresAtBegin(BulkImport kind) {
-    static std::array<std::atomic<uint64_t>, 4> erasures;
+    static PerKind<std::atomic<uint64_t>> erasures;
     return erasures.at(static_cast<size_t>(kind));
 }
 
 /// The records that the batches of the import under way of each kind hold.
 std::atomic<int64_t>& RecordsHeld(BulkImport kind) {
-    static std::array<std::atomic<int64_t>, 4> records;
+    static PerKind<std::atomic<int64_t>> records;
     return records.at(static_cast<size_t>(kind));
 }
 
 /// Whether the kind's next import takes up the file that a power cut left at start.
 std::atomic<bool>& TakingUp(BulkImport kind) {
-    static std::array<std::atomic<bool>, 4> takingUp;
+    static PerKind<std::atomic<bool>> takingUp;
     return takingUp.at(static_cast<size_t>(kind));
 }
 
