@@ -1,5 +1,4 @@
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "common/items/Relays.h"
@@ -45,10 +44,11 @@ std::string GetReportRelay(std::string_view relays) {
 /// The listed doors where the command is in force now, whoever carried it out: an acknowledgement tells the platform
 /// how its doors are, and not what it asked.
 std::string InForce(Command command, std::string_view relays) {
-    const std::string doors = GetReportRelay(relays);
-    const std::string held = GetRelayControl()->HeldByEmergency(doors);
+    const std::string held = GetRelayControl()->HeldByEmergency(relays);
     std::string inForce;
-    for (const char digit : doors) {
+    for (const char digit : AllDoorRelays()) {
+        if (!Contains(relays, digit))
+            continue;
         const bool lockedDown = item::kRelayLockDown[digit - RelayDigit(0)].Get() != 0;
         const bool holds = command == Command::KeepOpen     ? Contains(held, digit)
                            : command == Command::Close      ? !Contains(held, digit)
@@ -208,19 +208,21 @@ int CDclientControl::HandleEmergencyKeepOpenDoor(int requestType, std::string_vi
                                                  std::string_view initiatorUuid, std::string_view msgUuid,
                                                  std::string_view relays, std::string_view securityRelays,
                                                  int holdOpenMinutes, std::string_view eventId, int isLocalDevTrigger) {
+    if (!CRelayControl::IsHoldOpenTime(holdOpenMinutes))
+        return -1;
     const bool local = isLocalDevTrigger != 0;
     const auto report = [&](std::string_view doors) {
         CDoorOperationEventControl::GetInstance()->OnEmergencyKeepOpenDoor(requestType, initiatorUuid, msgUuid, doors,
                                                                            securityRelays, local);
     };
-    const std::optional<std::string> taken = GetRelayControl()->TrigByEmergency(
-        true, relays, securityRelays, initiator, requestType, local, holdOpenMinutes, false, msgUuid, eventId, report);
-    if (!taken)
-        return -1;
+    const std::string taken = GetRelayControl()
+                                  ->TrigByEmergency(true, relays, securityRelays, initiator, requestType, local,
+                                                    holdOpenMinutes, false, msgUuid, eventId, report)
+                                  .value_or("");
     Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, Command::KeepOpen, msgUuid, relays);
     ReportActivity(requestType != 0 ? ACTIVITY_EVENT_TYPE_E::PmUnlock : ACTIVITY_EVENT_TYPE_E::AutoUnlock, initiator,
-                   *taken);
-    return taken->empty() ? -1 : 0;
+                   taken);
+    return taken.empty() ? -1 : 0;
 }
 
 /// A close is carried out when it names a door: the event lets go of it, though another may still hold it.
@@ -232,12 +234,14 @@ int CDclientControl::HandleEmergencyCloseDoor(int requestType, std::string_view 
         CDoorOperationEventControl::GetInstance()->OnEmergencyCloseDoor(initiatorUuid, msgUuid, doors, securityRelays,
                                                                         isLocalDevTrigger != 0);
     };
-    const std::optional<std::string> taken = GetRelayControl()->TrigByEmergency(
-        false, relays, securityRelays, initiator, requestType, false, 0, false, {}, eventId, report);
-    GetRelayControl()->OnEmergencyOFF(taken.value_or(""));
+    const std::string taken = GetRelayControl()
+                                  ->TrigByEmergency(false, relays, securityRelays, initiator, requestType, false, 0,
+                                                    false, {}, eventId, report)
+                                  .value_or("");
+    GetRelayControl()->OnEmergencyOFF(taken);
     Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, Command::Close, msgUuid, relays);
     ReportActivity(requestType != 0 ? ACTIVITY_EVENT_TYPE_E::PmLock : ACTIVITY_EVENT_TYPE_E::AutoLock, initiator,
-                   taken.value_or(""));
+                   taken);
     return GetReportRelay(relays).empty() ? -1 : 0;
 }
 
