@@ -590,6 +590,16 @@ TEST_F(Relay, ACloseOfAnEventThatNoneHasShutsTheDoorsThatItLists) {
     EXPECT_FALSE(FileExists(kCloudEmergencyMarker)) << "no emergency holds a door";
 }
 
+TEST_F(Relay, ACloudEmergencyThatTakesNoDoorHoldsNothing) {
+    item::kLocalEmergencyRelays.Set("1");
+    for (const char* doors : {"", "9", "5"}) {
+        Emergency(true, doors, 0, "nowhere");
+        EXPECT_FALSE(Relays().IsInCloudEmergency() || FileExists(kCloudEmergencyMarker)) << '"' << doors << '"';
+    }
+    EXPECT_EQ(Relays().TrigByLocalEmergency(true), 0);
+    EXPECT_TRUE(IsUnlocked(kA)) << "the local emergency opens its door";
+}
+
 TEST_F(Relay, NoEmergencyOutlivesARestart) {
     Emergency(true, "1");
     ASSERT_TRUE(FileExists(kCloudEmergencyMarker));
