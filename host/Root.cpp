@@ -4,6 +4,7 @@
 #include <sys/file.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "common/items/Status.h"
@@ -49,6 +50,16 @@ void FillRunTimeStatus() {
     item::kCurrentGateway.Set("192.0.2.1");
 }
 
+/// The log, on the same disk, may not be able to keep the line: the console has it too.
+void WarnOfFullDisk() {
+    static constexpr const char* kWarning =
+        "the disk of the device's stores is full: the doors work, and no change is "
+        "stored until there is room again";
+    std::fprintf(stderr, "warning: %s\n", kWarning);
+    std::fflush(stderr);
+    kt_log_err("[%s-%s-%d] %s", KT_HERE, kWarning);
+}
+
 }  // namespace
 
 Root::Root(const std::string& folder) {
@@ -66,6 +77,8 @@ Root::Root(const std::string& folder) {
         kt_log_warn("[%s-%s-%d] finished a factory reset that a restart or a power cut had broken off", KT_HERE);
     if (const std::string error = cfg_open(); !error.empty())
         throw HostError(error);
+    if (DiskIsFull(kConfigDatabasePath))
+        WarnOfFullDisk();
     FillRunTimeStatus();
 }
 

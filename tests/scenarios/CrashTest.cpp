@@ -458,6 +458,29 @@ TEST_F(FullDiskOfSmallBlocks, AStartThatFinishesAResetFailsWithItsReasonOrWorks)
     EXPECT_TRUE(status == 0 || Contains(host.Errors(), "cannot use the database")) << host.Errors();
 }
 
+/// The index that the store's connections share is made anew at each start: the room kept for it lets a device whose
+/// disk filled up start, open its doors and say why it stores nothing.
+TEST_F(FullDiskOfSmallBlocks, StartsAndOpensDoorsAndSaysTheDiskIsFull) {
+    HostProcess first(m_root.Path());
+    for (const char* line : {"set 51 993 1", "user add id=P1 card=00123456"})
+        first.Type(line);
+    ASSERT_TRUE(first.Expect(" user P1 added\n")) << first.Errors();
+    first.Type("quit");
+    ASSERT_EQ(first.Finish(), 0) << first.Errors();
+
+    FillAllBut(0);
+    HostProcess host(m_root.Path());
+    for (const char* line : {"clock \"2024-03-04 08:00:00\"", "card A 123456"})
+        host.Type(line);
+    EXPECT_TRUE(host.Expect(" ready\n")) << host.Errors();
+    EXPECT_TRUE(host.Expect(" relay 1 1\n")) << host.Errors();
+    host.Type("user add id=P2");
+    host.Type("quit");
+    EXPECT_EQ(host.Finish(), 1);
+    EXPECT_THAT(host.Errors(), HasSubstr("warning: the disk of the device's stores is full"));
+    EXPECT_THAT(host.Output(), Not(HasSubstr("P2")));
+}
+
 TEST_F(FullDisk, RefusesChangesAndStillOpensDoors) {
     m_root.Write("tmp/users", PlatformFile(1));
     HostProcess host(m_root.Path());
