@@ -43,6 +43,15 @@ void COfflineDataControl::AddRetransLog(std::unique_ptr<ILogEntry> entry) {
         m_manager->AddLog(std::move(entry));
 }
 
+std::optional<std::string> COfflineDataControl::KeepRetransLog(const ILogEntry& entry) {
+    return m_manager ? m_manager->KeepLog(entry) : std::nullopt;
+}
+
+void COfflineDataControl::DropRetransLogs(const LogIds& ids) {
+    if (m_manager)
+        m_manager->DropLogs(ids);
+}
+
 void COfflineDataControl::AddSyncSeqLogIds(const std::string& sequence, LogIds ids) {
     const AutoLock lock(m_lock);
     m_syncedBatches[sequence] = std::move(ids);

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -18,6 +19,7 @@
 #include "platform/config/Database.h"
 #include "platform/config/DoorHistory.h"
 #include "platform/config/Users.h"
+#include "platform/offline/LogStorage.h"
 #include "platform/util/Descriptor.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
@@ -415,12 +417,15 @@ protected:
 
     bool Mount() const { return std::system(("mount -o loop " + m_disk + ' ' + m_root.Path()).c_str()) == 0; }
 
-    /// Cuts the power and starts again with what reached the disk.
-    void CutThePower() const {
+    /// Cuts the power and starts again with what reached the disk. `stop` ends what still holds the disk's files.
+    void CutThePower(const std::function<void()>& stop = [] {}) const {
         constexpr unsigned long kShutdown = _IOR('X', 125, uint32_t);
         constexpr uint32_t kWithoutFlushingTheJournal = 2;
         uint32_t flags = kWithoutFlushingTheJournal;
-        if (ioctl(Descriptor(open(m_root.Path().c_str(), O_RDONLY | O_DIRECTORY)).Get(), kShutdown, &flags) != 0)
+        const bool shutDown =
+            ioctl(Descriptor(open(m_root.Path().c_str(), O_RDONLY | O_DIRECTORY)).Get(), kShutdown, &flags) == 0;
+        stop();
+        if (!shutDown)
             GTEST_SKIP() << "the file system cannot be shut down here";
         ASSERT_EQ(umount2(m_root.Path().c_str(), 0), 0);
         ASSERT_TRUE(Mount());
@@ -438,6 +443,25 @@ TEST_F(DiskWithAPowerCut, KeepsAMarkOnceItIsMade) {
     ASSERT_NO_FATAL_FAILURE(CutThePower());
     if (!IsSkipped()) {
         EXPECT_TRUE(FileExists("/config/Door/Key/OldDataTransSuccess"));
+    }
+}
+
+/// The door history keeps an access within its 3 s, and the report of it, which the platform did not answer, too.
+TEST_F(DiskWithAPowerCut, KeepsTheReportOfAnAccessThatNobodyAnswered) {
+    HostProcess host(m_root.Path());
+    for (const char* line : {"set 51 993 1", "user add id=P1 card=00123456", "clock \"2024-03-04 08:00:00\""})
+        host.Type(line);
+    ASSERT_TRUE(host.Expect(" user P1 added\n")) << host.Errors();
+    host.Type("card A 123456");
+    ASSERT_TRUE(host.Expect(" relay 1 1\n")) << host.Errors();
+    std::this_thread::sleep_for(4s);
+    ASSERT_NO_FATAL_FAILURE(CutThePower([&] {
+        host.Signal(SIGKILL);
+        host.Finish();
+    }));
+    if (!IsSkipped()) {
+        const std::vector<StoredLog> kept = SqliteLogStorage("/config/Door/Log/OfflineData.db").Read("", 10);
+        EXPECT_THAT(kept, ElementsAre(Field(&StoredLog::fieldsJson, HasSubstr("00123456"))));
     }
 }
 
