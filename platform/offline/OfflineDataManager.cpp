@@ -77,6 +77,11 @@ void OfflineDataManager::DropLogs(const LogIds& ids) {
         m_logger->Error("acknowledged reports stay in the offline store");
 }
 
+std::string OfflineDataManager::OldestLogId() {
+    const std::vector<StoredLog> oldest = m_handler->ReadOfflineData("", 1);
+    return oldest.empty() ? "" : oldest.front().id;
+}
+
 void OfflineDataManager::TrigUploadOfflineData() {
     m_uploadRequests.Push({});
 }

@@ -30,6 +30,8 @@ public:
     std::optional<std::string> KeepLog(const ILogEntry& entry);
     /// The entries are deleted, with nothing told: their reports were acknowledged.
     void DropLogs(const LogIds& ids);
+    /// The id of the oldest entry in the store; empty when there is none.
+    std::string OldestLogId();
 
     /// Returns at once. Requests that come during an upload lead to one more.
     void TrigUploadOfflineData();

@@ -45,6 +45,6 @@ public:
 private:
     mutable CLock m_lock;
     UploadTarget m_target;
-    std::map<std::string, LogIds> m_syncedBatches;
+    std::map<std::string, LogIds> m_syncedBatches;  ///< Only those that can still be confirmed: bounded by the store.
     std::unique_ptr<OfflineDataManager> m_manager;
 };

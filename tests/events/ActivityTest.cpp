@@ -262,6 +262,20 @@ TEST_F(OfflineUpload, EachBatchIsConfirmedByItself) {
     EXPECT_THAT(Stored("Duration"), ElementsAre("-1"));
 }
 
+/// What waits for a confirmation is bounded by the store: an upload sent again replaces the batches of the last.
+TEST_F(OfflineUpload, OnlyTheNewestUploadOfAnEntryCanBeConfirmed) {
+    StoreOneReport("first");
+    const DCLIENT_OFFLINE_DATA_UPLOADED_T replaced = Synchronise(1).at(0);
+    StoreOneReport("second");
+    const DCLIENT_OFFLINE_DATA_UPLOADED_T newest = Synchronise(1).at(0);
+    ASSERT_NE(replaced.nSeq, newest.nSeq);
+    Confirm(replaced.nSeq);
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("first", "second"));
+    EXPECT_TRUE(Logged("not found seq"));
+    Confirm(newest.nSeq);
+    EXPECT_THAT(Stored("Initiator"), IsEmpty());
+}
+
 TEST_F(OfflineUpload, ARefusedBatchIsTriedFourTimesAndNeverAnnounced) {
     StoreOneReport("kept");
     for (const int status : {500, 302}) {
