@@ -1,21 +1,19 @@
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "access/UserControl.h"
-#include "calls/ZolpCallControl.h"
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
 #include "common/records/DoorHistory.h"
 #include "doors/InterlockControl.h"
-#include "doors/LiftControl.h"
 #include "doors/MediaControl.h"
 #include "doors/RelayControl.h"
 #include "events/ActivityControl.h"
 #include "management/ClientRequests.h"
 #include "management/DclientControl.h"
+#include "management/FloorRelease.h"
 #include "platform/config/PlatformUsers.h"
 #include "platform/util/Log.h"
 #include "readers/VirtualDoorControl.h"
@@ -33,31 +31,6 @@ std::string MappedRelays() {
             relays += RelayDigit(relay);
     return relays;
 }
-
-/// The lifts release the floors of an app request once, when the first of its doors opens, whether at once or on
-/// the platform's consent. A request that opens no door releases none.
-class FloorRelease {
-public:
-    FloorRelease(const DCLIENT_APP_OPEN_DOOR_T& request, std::optional<USER_DATA_T> user)
-        : m_request(request), m_user(std::move(user)) {}
-
-    /// Any thread may call it.
-    void OnOpened() {
-        if (m_released.exchange(true))
-            return;
-        const std::string name = CZolpCallControl::GetInstance()->GetDisplayName(m_request.PerID).value_or("");
-        CDclientControl* client = CDclientControl::GetInstance();
-        if (!GetLiftControl()->GetCloudLiftEnabled())
-            client->CheckSendLiftData(name, m_request.LiftFloors, "", "");
-        else if (m_user)
-            client->CheckSendLiftData(name, m_user->LiftFloorNum, m_user->ElevatorAccess, m_user->PerID);
-    }
-
-private:
-    const DCLIENT_APP_OPEN_DOOR_T m_request;
-    const std::optional<USER_DATA_T> m_user;  ///< Without its credentials.
-    std::atomic<bool> m_released = false;
-};
 
 /// One request from the app. A person whom the device does not know is the platform's to vouch for, and may ask for
 /// every door.
