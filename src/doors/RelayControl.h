@@ -30,10 +30,11 @@ public:
     int Init();
     void ReloadCfg();
 
-    /// Opens a relay for its hold time, or toggles a bistable one. The last four arguments describe the user.
-    void Trig(int relay, OpenDoorMode openDoorMode = OpenDoorMode::Inside, bool webRelay = false,
-              RelayType type = RelayType::Timed, std::string_view scheduleRelays = {}, int userId = 0,
-              bool lockdownBypass = false, std::string_view initiator = {});
+    /// Opens a relay for its hold time, or toggles a bistable one, and says what it did. Only an opening moves the web
+    /// relays that `webRelay` asks for. The last four arguments describe the user.
+    RelayOutcome Trig(int relay, OpenDoorMode openDoorMode = OpenDoorMode::Inside, bool webRelay = false,
+                      RelayType type = RelayType::Timed, std::string_view scheduleRelays = {}, int userId = 0,
+                      bool lockdownBypass = false, std::string_view initiator = {});
     // Each ends an ordinary opening, but no hold.
     void CloseRelay(int relay);
     /// At the door sensor's close, when it ends a door-held-open alarm.
@@ -43,8 +44,6 @@ public:
     bool MayShut(int relay, DoorShutting way) const {
         return IsRelayIndex(relay) && MayEnd(way, m_relays[relay].GetType());
     }
-    /// A timed pulse without the open-door warning.
-    void ChimeBell(int door);
 
     /// The words are made by `ApiOrderWord` and `ApiTimingWord`.
     void TrigByAPI(int order, int timing, ApiOrderSource source = ApiOrderSource::New);
@@ -176,7 +175,7 @@ private:
 
     void OnThreadRun();
     void Tick();
-    void TrigLocked(CRelayData& relay, const RelayOpening& request) const;
+    RelayOutcome TrigLocked(CRelayData& relay, const RelayOpening& request, bool webRelay) const;
     bool IsTrigInterlocked(const CRelayData& relay, RelayType type) const;
 
     // What a relay sets off when it has switched.
@@ -231,7 +230,6 @@ private:
     int m_hangUpDelaySeconds = 0;
     int64_t m_hangUpTicks = 0;
     bool m_webRelaysOnly = false;
-    bool m_skipWarning = false;
 
     std::atomic<bool> m_dtmfSucceeded = false;
     std::atomic<bool> m_openDoorWarning = false;

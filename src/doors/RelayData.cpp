@@ -78,17 +78,20 @@ int CRelayData::Open(const RelayOpening& opening) {
     return 0;
 }
 
-void CRelayData::Trigger(RelayOpening opening) {
-    if (!IsBistable()) {
-        Open(opening);
-    } else if (m_latched && opening.type >= m_type) {
+RelayOutcome::Change CRelayData::Trigger(RelayOpening opening) {
+    using Change = RelayOutcome::Change;
+    if (m_latched && IsBistable() && opening.type >= m_type) {
         Close();
-    } else {
-        // Under a hold this is refused, but it may still end the schedule's.
-        opening.holdSeconds = 0;
-        if (Open(opening) == 0)
-            m_latched = true;
+        return Change::Shut;
     }
+    if (IsBistable())
+        opening.holdSeconds = 0;
+    // Under a hold this is refused, but it may still end the schedule's. A door that the hold keeps open stays open.
+    if (Open(opening) != 0)
+        return m_open ? Change::Opened : Change::Refused;
+    if (IsBistable())
+        m_latched = true;
+    return Change::Opened;
 }
 
 void CRelayData::Unlatch() {

@@ -385,7 +385,7 @@ TEST_F(TwoFactors, ACardStoppedByTheInterlockIsNotReportedUnderThePin) {
 
     EXPECT_THAT(RelaysOfEntry("1234 123456"), Not(HasSubstr("1")));
     EXPECT_TRUE(Logged("OPENDOOR_LOG:Type:RF KeyCode:00123456 Relay:1 Status:Invalid Relay Number!"));
-    EXPECT_EQ(LastEntry(), "Ann 00123456 15 refused 0");
+    EXPECT_EQ(LastEntry(), "Ann 00123456 15 refused 21");
     EXPECT_THAT(Activities(), ElementsAre("3 1 00123456 1 21"));
 }
 

@@ -8,6 +8,7 @@
 #include "common/items/DoorSettings.h"
 #include "common/items/Events.h"
 #include "common/items/Management.h"
+#include "common/items/Relays.h"
 #include "common/items/Status.h"
 #include "common/items/Uploads.h"
 #include "common/messages/Peers.h"
@@ -73,7 +74,9 @@ TEST_F(ActivityReport, ACardThatOpensADoorIsReportedWithinASecond) {
     EXPECT_THAT(InvalidAccesses(), IsEmpty());
 }
 
+/// Relay H is used as a door; G is a plain output, which has no access to refuse.
 TEST_F(ActivityReport, ARefusedCredentialIsLoggedOnceForEachDoor) {
+    Set(item::kOutputUsage[3], kRelayDoor);
     const auto refuse = [&](Type type, std::string_view relays) {
         Raise({.type = type,
                .result = ActivityResult::Refused,
@@ -83,7 +86,7 @@ TEST_F(ActivityReport, ARefusedCredentialIsLoggedOnceForEachDoor) {
                .failDetailCode = AccessFailure::NotInSchedule});
     };
     refuse(Type::Rfcard, "2,1,2,9");
-    refuse(Type::Remote, "8");
+    refuse(Type::Remote, "87");
     refuse(Type::Input, "3");
     EXPECT_THAT(InvalidAccesses(), ElementsAre("P1;B", "P1;A", "who;H"));
     EXPECT_TRUE(Logged("OPENDOOR_LOG: Type: Rfcard, Status: Failed, Reason: Not in schedule"));

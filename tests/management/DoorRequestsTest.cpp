@@ -131,6 +131,30 @@ TEST_F(ManagedStation, AppRequestRespectsTheLocalInterlock) {
     EXPECT_EQ(Told(MSG_P2D_APP_OPEN_DOOR_RESULT).back().data.size(), 316U) << "even to a short request";
 }
 
+TEST_F(ManagedStation, AppRequestReleasesTheFloorsOnlyWhenADoorOpens) {
+    HttpServer lift;
+    item::kFirstLiftAddresses.Set("127.0.0.1");
+    item::kFirstLiftPort.Set(lift.Port());
+    item::kLiftActionUrls[0].Set("/release?floor=$floor");
+    item::kLiftType.Set(kLiftTypeLX70);
+    item::kActionUrlEnable.Set(1);
+    SaveSection(section::kDoor);
+    SaveSection(section::kFeatures);
+    Restart();
+    AddUser({.id = "P1", .name = "Ann", .relays = "1"});
+    Set(item::kRelayLockDown[0], 1);
+    for (const char* person : {"P1", "P9"})
+        Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(316).Text(8, person).Text(40, "0").Text(136, "4"));
+    Advance(1s);
+    EXPECT_THAT(lift.Requests(), IsEmpty()) << "a refused request releases no floor";
+
+    Set(item::kRelayLockDown[0], 0);
+    Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(316).Text(8, "P1").Text(40, "0").Text(136, "4"));
+    EXPECT_EQ(lift.WaitForRequests(1).at(0).target, "/release?floor=3");
+    Advance(1s);
+    EXPECT_EQ(MovedRelays(), "1");
+}
+
 class TempKey : public ManagedStation {
 protected:
     static constexpr const char* kKey = "91234567";
