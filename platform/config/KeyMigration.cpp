@@ -1,5 +1,6 @@
 #include "platform/config/KeyMigration.h"
 
+#include "platform/config/CredentialRule.h"
 #include "platform/config/KeyConverter.h"
 #include "platform/config/ScheduleTables.h"
 #include "platform/config/Store.h"
@@ -133,7 +134,7 @@ int KeyConverter::MakeUser(const Key& key) {
     CopyText(user.Name, TextOf(key.Name).empty() ? TextOf(user.PerID) : TextOf(key.Name));
     CopyText(user.ScheduleRelay, key.ScheduleRelay());
     CopyText(user.LiftFloorNum, std::to_string(key.LiftFloor));
-    const int id = InsertUser(m_db, user);
+    const int id = InsertUser(m_db, user, Duplicates::Refuse);  // It has no credentials yet.
     m_db.Run("INSERT INTO key_users VALUES (?, ?, ?, ?, ?, ?, ?)", id, key.FromPlatform == 1, number, key.Name,
              key.Terms(), key.LiftFloor, key.KindForGrouping());
     return id;

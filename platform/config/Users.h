@@ -92,7 +92,8 @@ USER_INFO_T cfg_search_user_info_by_name(std::string_view name);
 /// with it. Callers rely on that order.
 NEW_DOOR_KEY_T* cfg_get_doorkeys_by_code(CredentialKind kind, std::string_view code);
 
-/// Adds the users with their credentials, each under its own `SourceType`.
+/// Adds the users with their credentials, each under its own `SourceType`, or none. Besides 0 and -1 it gives
+/// `kKeyExists` when a code is another user's.
 int cfg_add_doorusers(const USER_DATA_T* users);
 
 /// Fails when there is no such user.
