@@ -191,6 +191,9 @@ RecordFault ApplyCredentialRule(Database& db, KeyListId list, DOOR_KEY_T& key) {
         return times;
     // A local key becomes a user's credential as it is stored, once the lists have been converted.
     const bool becomesCredential = key.FromPlatform != 1 && HasMigratedKeys(db);
-    return becomesCredential && IsHeldByAnother(db, kind, TextOf(key.Code), -1) ? RecordFault::Duplicate
-                                                                                : RecordFault::None;
+    return becomesCredential && IsCodeHeld(db, kind, TextOf(key.Code)) ? RecordFault::Duplicate : RecordFault::None;
+}
+
+bool IsCodeHeld(Database& db, CredentialKind kind, std::string_view code) {
+    return IsHeldByAnother(db, kind, code, -1);
 }

@@ -54,4 +54,8 @@ enum class Duplicates {
 // Any thread may call these, within a transaction of `db`. They bring the record to its form in place.
 
 RecordFault ApplyCredentialRule(Database& db, USER_DATA_T& user, Duplicates duplicates);
+/// A platform's key is checked for a duplicate only as it becomes a user's credential (see `IsCodeHeld`).
 RecordFault ApplyCredentialRule(Database& db, KeyListId list, DOOR_KEY_T& key);
+
+/// Whether some user holds the code as a credential of that kind.
+bool IsCodeHeld(Database& db, CredentialKind kind, std::string_view code);

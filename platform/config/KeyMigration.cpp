@@ -106,6 +106,11 @@ void KeyConverter::Convert(KeyListId list, const DOOR_KEY_T& stored) {
         kt_log_debug("user transfer ICKey %s:%d", stored.Code, stored.ID);
     const int sourceType = stored.FromPlatform == 1 ? m_platformSource : source::kLocal;
     const Key key{stored, isPin, sourceType, m_schedules.PreTransDoorKey(list, stored, sourceType)};
+    if (IsCodeHeld(m_db, key.Credential(), TextOf(key.Code))) {
+        // It would never open for its new holder.
+        kt_log_warn("[%s-%s-%d] key %d is another user's code, whose it stays", KT_HERE, stored.ID);
+        return;
+    }
     const std::optional<int64_t> companions = FindCompanions(key);
     AddCredential(companions ? *companions : MakeUser(key), key);
 }
