@@ -14,9 +14,6 @@
 // path that answers "stored" tells that the record opens for its holder whenever its times allow. A name's line breaks
 // and other control characters become blanks, and a name longer than its field is cut, as every path copies it.
 
-/// Digits that a keypad passes in one entry. An apartment's PIN is two such entries, joined by "+".
-inline constexpr size_t kMaxPinDigits = 8;
-
 enum class RecordFault {
     None,
     Code,       ///< A code that no reader or keypad gives.

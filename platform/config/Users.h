@@ -59,6 +59,9 @@ struct USER_DATA_T {
 
 enum class CredentialKind { Pin = 0, Card = 1, LicensePlate = 2, Wallet = 3 };
 
+/// Digits that a keypad passes in one entry. An apartment's PIN is two such entries, joined by "+".
+inline constexpr size_t kMaxPinDigits = 8;
+
 /// Where a user keeps the credentials of each kind, indexed by `CredentialKind`.
 inline constexpr NEW_DOOR_KEY_T* USER_DATA_T::*kCredentialLists[] = {
     &USER_DATA_T::pPrivateKey, &USER_DATA_T::pICKey, &USER_DATA_T::pLicensePlate, &USER_DATA_T::pWalletKey};
