@@ -12,6 +12,7 @@
 #include "common/items/WebRelays.h"
 #include "doors/AlarmControl.h"
 #include "platform/config/DoorSchedules.h"
+#include "platform/config/Store.h"
 #include "support/HttpServer.h"
 
 namespace {
@@ -492,8 +493,13 @@ TEST_F(ApartmentPin, ApartmentPinTakesTwoStepsAndAWrongSecondPartEndsIt) {
 }
 
 TEST_F(ApartmentPin, ApartmentPinOpensOnlyWithItsWholeSecondPart) {
-    StoreUser("Ann", "123456", "202+2468+9753");
+    StoreUser("Ann", "123456", "202+2468");
     StoreUser("Bob", "654321", "303+13579");
+    // No keypad gives a code of three parts, and none is stored any more; a store from before may hold one.
+    ASSERT_EQ(ConfigStore().Write([](Database& db) {
+        db.Run("UPDATE credentials SET code = '202+2468+9753' WHERE code = '202+2468'");
+    }),
+              0);
     // "202+2468" finds Ann's longer code; "303+135" must find nothing, as a look-up by prefix would find Bob's.
     for (const auto& [first, second] : {std::pair{"202", "2468"}, {"303", "135"}}) {
         EnterPin('A', first);

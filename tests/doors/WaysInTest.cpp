@@ -271,11 +271,11 @@ const GuardCase kGuards[] = {
      .name = "withdrawn credentials",
      .shut = Ways(kCredentials),
      .reason = AccessFailure::NotFound},
-    // Without a platform, which decides on cards and PINs.
+    // Without a platform, which decides on cards and PINs. The public PIN is a PIN too.
     {.guard = Guard::NoCredentialKindAllowed,
      .name = "no credential kind allowed",
      .mode = kConnectNone,
-     .shut = Ways(kCredentials),
+     .shut = Ways(kCredentials, std::array{WayIn::PublicPin}),
      .reason = AccessFailure::ForbiddenUnlockType},
     {.guard = Guard::TwoFactor,
      .name = "two-factor entry",

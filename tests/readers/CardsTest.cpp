@@ -418,20 +418,21 @@ TEST_F(AdminCards, AddAndDeleteCardsAndOpenNothingMeanwhile) {
         Swipe('A', card);
         Advance(9s);
     }
-    EXPECT_THAT(StoredCards(), ElementsAre("00123456", "00AAAAAA", "00BBBBBB"));
+    // Ann holds 00123456, for whom it goes on opening; a second holder's would never open.
+    EXPECT_THAT(StoredCards(), ElementsAre("00AAAAAA", "00BBBBBB"));
     EXPECT_TRUE(Logged("AddICKeyByAdminCard::Failed to add key, key data already existed"));
 
     cards.OnDelICKeyByAdminCard();
     Swipe('A', "AAAAAA");
     Swipe('A', "CCCCCC");
-    EXPECT_THAT(StoredCards(), ElementsAre("00123456", "00BBBBBB"));
+    EXPECT_THAT(StoredCards(), ElementsAre("00BBBBBB"));
 
     cards.OnDelAllICKeyByAdminCard();
     EXPECT_EQ(cards.DelAllICKeyByAdminCard(), 0);
     EXPECT_THAT(StoredCards(), IsEmpty());
     EXPECT_EQ(MovedRelays(), "");
     EXPECT_EQ(Prompts(),
-              "choosecardmode addmode cardadded cardadded openlockfailure cardadded delcardmode carddeleted "
+              "choosecardmode addmode openlockfailure cardadded openlockfailure cardadded delcardmode carddeleted "
               "openlockfailure confirmdelallcard allcarddeleted ");
 }
 

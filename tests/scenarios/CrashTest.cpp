@@ -58,7 +58,7 @@ protected:
                 for (const char* id : {"0xf0004c", "0xf0004b"})
                     host.Type(Format("msg %s 0 0 292 0:/tmp/users-%d 256:md5", id, life));
             }
-            host.Type(Format("user add id=L%d-%u card=%d0%03u pin=9%u", life, change, life, change, change));
+            host.Type(Format("user add id=L%d-%u card=%d0%03u pin=9%d%03u", life, change, life, change, life, change));
             host.Type("card A 654321");
             if (m_random() % 3 == 0 && !m_added.empty())
                 host.Type("user delete " + m_added.extract(m_added.begin()).value());
