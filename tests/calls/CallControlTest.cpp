@@ -64,6 +64,14 @@ protected:
         return call;
     }
 
+    /// Offers the call and has the visitor answer it.
+    int Answer(const CALL_DATA& offer) {
+        const int call = sip.Offer(offer);
+        PressKey(KEY_CODE_FUNC_1);
+        sip.Establish(call);
+        return call;
+    }
+
     CALL_DATA Paging(std::string_view address, int priority) {
         CALL_DATA call = sip.NewCall(address, kDirectIpAccount);
         call.protocol = kProtocolNetcast;
@@ -144,7 +152,7 @@ TEST_F(Calls, AStrangerDoesNotInheritTheLastCallersPlaceOnTheWhiteList) {
         return MovedRelays();
     };
     const auto letInByResident = [&] {
-        const int call = sip.CallFrom("101");
+        const int call = Answer(sip.NewCall("101"));
         EXPECT_EQ(opensRelays(), "1");
         sip.Finish(call);
         ExpectIdle();
@@ -153,16 +161,18 @@ TEST_F(Calls, AStrangerDoesNotInheritTheLastCallersPlaceOnTheWhiteList) {
 
     CALL_DATA stranger = sip.NewCall("666");
     stranger.cid = letInByResident();
-    sip.Offer(stranger);
-    EXPECT_EQ(opensRelays(), "") << "ringing in, under the same id";
+    Answer(stranger);
+    EXPECT_EQ(opensRelays(), "") << "answered, under the same id";
     sip.Finish(stranger.cid);
+    ExpectIdle();
 
-    const int call = sip.CallFrom("101");
+    const int call = Answer(sip.NewCall("101"));
     EXPECT_EQ(opensRelays(), "1");
     stranger.cid = call;
     sip.Send(MSG_S2P_UPDATE_CALL, call, 0, stranger);
     EXPECT_EQ(opensRelays(), "") << "handed over to a stranger under the same id";
     sip.Finish(call);
+    ExpectIdle();
 
     letInByResident();
     sip.Ringback(Dial("666"), kRingTypeEarlyMedia);
@@ -180,7 +190,7 @@ TEST_F(Calls, HalfADoorCodeEndsWithItsCall) {
     item::kWebRelayUrl[1].Set(webRelay.Url("/last"));
     Announce();
     const auto relaysOfCallWith = [&](std::string_view keys) {
-        const int call = sip.CallFrom("101");
+        const int call = Answer(sip.NewCall("101"));
         RestartTimeline();
         Command("dtmf " + std::string(keys));
         Advance(10s);
@@ -271,7 +281,6 @@ TEST_F(Calls, HalfADoorCodeEndsWithItsCallHoweverItEnds) {
 
 TEST_F(Calls, TheHangUpThatADoorCodeAsksForEndsWithTheCallThatTypedIt) {
     item::kHangUpAfterOpenDelay.Set(8);
-    item::kDialOutTimeout.Set(5);
     Set(item::kDtmfSingleKey[0], 5);
     struct Ending {
         const char* way;
@@ -279,12 +288,18 @@ TEST_F(Calls, TheHangUpThatADoorCodeAsksForEndsWithTheCallThatTypedIt) {
     };
     const Ending endings[] = {
         {"the far end fails it", [&](int call) { sip.Fail(call); }},
-        {"nobody answers until the dial-out time-out", [&](int) { Advance(6s); }},
+        {"the far end hangs up", [&](int call) { sip.Finish(call); }},
     };
+    const int visitor = TalkTo("101");
+    Command("dtmf 5");
+    Advance(7500ms);
+    EXPECT_EQ(StatusOf(visitor), kCallTalking);
+    Advance(1s);
+    EXPECT_EQ(StatusOf(visitor), kCallNone) << "the call in which it opened, after the delay";
+    ExpectIdle();
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.way);
-        const int call = Dial("101");
-        sip.Ringback(call, kRingTypeEarlyMedia);
+        const int call = TalkTo("101");
         Command("dtmf 5");
         ending.end(call);
         const int next = TalkTo("102");
@@ -410,12 +425,7 @@ TEST_F(Calls, ADoorOpenedByKeysNamesTheCallThatTypedThem) {
     };
     const Visitor visitors[] = {
         {"101", [&](std::string_view number) { return TalkTo(number); }},
-        {"102",
-         [&](std::string_view number) {
-             const int call = Dial(number);
-             sip.Ringback(call, kRingTypeEarlyMedia);
-             return call;
-         }},
+        {"102", [&](std::string_view number) { return Answer(sip.NewCall(number)); }},
         {"103", [&](std::string_view number) { return TalkTo(number); }},
     };
     for (const Visitor& visitor : visitors) {

@@ -1,3 +1,4 @@
+#include "common/KeyCodes.h"
 #include "common/items/Alarms.h"
 #include "common/items/Controller.h"
 #include "common/items/DoorSettings.h"
@@ -11,7 +12,7 @@
 #include "common/records/Alarm.h"
 #include "core/DoorControl.h"
 #include "platform/config/Contacts.h"
-#include "support/DoorStation.h"
+#include "support/SipPeer.h"
 
 namespace {
 
@@ -207,17 +208,21 @@ TEST_F(DoorHub, SignalsThatAreNoDoorInputsChangeNothing) {
     EXPECT_THAT(Command("events"), IsEmpty());
 }
 
-class DoorCode : public DoorStation {
+class DoorCode : public CallStation {
 protected:
     void BeforeBoot() override { item::kDtmfSingleKey[0].Set(7); }
 
-    /// Returns the relays that a new caller's key opens.
+    /// Returns the relays that a new caller's key opens, once the call is answered.
     std::string CallAndPress(int key) {
         Advance(10s);
+        const int call = sip.CallFrom("stranger");
+        PressKey(KEY_CODE_FUNC_1);
+        sip.Establish(call);
         RestartTimeline();
-        Hub().ResetDtmfMatch();
-        Hub().OnDtmfFromCaller(key, 0, "stranger");
+        Hub().OnDtmfReceived(key);
         Advance(1s);
+        sip.Finish(call);
+        Advance(5s);
         return MovedRelays();
     }
 };
