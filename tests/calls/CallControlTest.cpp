@@ -64,14 +64,6 @@ protected:
         return call;
     }
 
-    /// Offers the call and has the visitor answer it.
-    int Answer(const CALL_DATA& offer) {
-        const int call = sip.Offer(offer);
-        PressKey(KEY_CODE_FUNC_1);
-        sip.Establish(call);
-        return call;
-    }
-
     CALL_DATA Paging(std::string_view address, int priority) {
         CALL_DATA call = sip.NewCall(address, kDirectIpAccount);
         call.protocol = kProtocolNetcast;
@@ -152,7 +144,7 @@ TEST_F(Calls, AStrangerDoesNotInheritTheLastCallersPlaceOnTheWhiteList) {
         return MovedRelays();
     };
     const auto letInByResident = [&] {
-        const int call = Answer(sip.NewCall("101"));
+        const int call = AnswerCallFrom("101");
         EXPECT_EQ(opensRelays(), "1");
         sip.Finish(call);
         ExpectIdle();
@@ -166,7 +158,7 @@ TEST_F(Calls, AStrangerDoesNotInheritTheLastCallersPlaceOnTheWhiteList) {
     sip.Finish(stranger.cid);
     ExpectIdle();
 
-    const int call = Answer(sip.NewCall("101"));
+    const int call = AnswerCallFrom("101");
     EXPECT_EQ(opensRelays(), "1");
     stranger.cid = call;
     sip.Send(MSG_S2P_UPDATE_CALL, call, 0, stranger);
@@ -190,7 +182,7 @@ TEST_F(Calls, HalfADoorCodeEndsWithItsCall) {
     item::kWebRelayUrl[1].Set(webRelay.Url("/last"));
     Announce();
     const auto relaysOfCallWith = [&](std::string_view keys) {
-        const int call = Answer(sip.NewCall("101"));
+        const int call = AnswerCallFrom("101");
         RestartTimeline();
         Command("dtmf " + std::string(keys));
         Advance(10s);
@@ -308,6 +300,13 @@ TEST_F(Calls, TheHangUpThatADoorCodeAsksForEndsWithTheCallThatTypedIt) {
         sip.Finish(next);
         ExpectIdle();
     }
+
+    Set(item::kRelayLockDown[0], 1);
+    const int refused = TalkTo("103");
+    Command("dtmf 5");
+    Advance(10s);
+    EXPECT_EQ(StatusOf(refused), kCallTalking) << "a door that stayed shut";
+    EXPECT_THAT(Command("history"), Contains(HasSubstr("103")));
 }
 
 TEST_F(Calls, TheHangUpAfterAWebRelayOpenedEndsTheCallInWhichItOpenedAndNoOther) {
@@ -356,18 +355,12 @@ TEST_F(Calls, TheHangUpAfterAWebRelayOpenedEndsTheCallInWhichItOpenedAndNoOther)
         ExpectIdle();
     }
 
-    const auto answer = [&](const CALL_DATA& offer) {
-        const int call = sip.Offer(offer);
-        PressKey(KEY_CODE_FUNC_1);
-        sip.Establish(call);
-        return call;
-    };
     CALL_DATA next = sip.NewCall("102");
-    next.cid = answer(sip.NewCall("101"));
+    next.cid = AnswerCallFrom("101");
     webRelayOpens([&] { Command("dtmf 9"); });
     sip.Finish(next.cid);
     Advance(kScreensCatchUp);
-    answer(next);
+    Answer(next);
     Advance(3s);
     EXPECT_EQ(StatusOf(next.cid), kCallTalking) << "a call that came under the id of the one in which it opened";
 }
@@ -425,7 +418,7 @@ TEST_F(Calls, ADoorOpenedByKeysNamesTheCallThatTypedThem) {
     };
     const Visitor visitors[] = {
         {"101", [&](std::string_view number) { return TalkTo(number); }},
-        {"102", [&](std::string_view number) { return Answer(sip.NewCall(number)); }},
+        {"102", [&](std::string_view number) { return AnswerCallFrom(number); }},
         {"103", [&](std::string_view number) { return TalkTo(number); }},
     };
     for (const Visitor& visitor : visitors) {

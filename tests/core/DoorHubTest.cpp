@@ -1,4 +1,3 @@
-#include "common/KeyCodes.h"
 #include "common/items/Alarms.h"
 #include "common/items/Controller.h"
 #include "common/items/DoorSettings.h"
@@ -215,11 +214,9 @@ protected:
     /// Returns the relays that a new caller's key opens, once the call is answered.
     std::string CallAndPress(int key) {
         Advance(10s);
-        const int call = sip.CallFrom("stranger");
-        PressKey(KEY_CODE_FUNC_1);
-        sip.Establish(call);
+        const int call = AnswerCallFrom("stranger");
         RestartTimeline();
-        Hub().OnDtmfReceived(key);
+        Command("dtmf " + std::to_string(key));
         Advance(1s);
         sip.Finish(call);
         Advance(5s);
