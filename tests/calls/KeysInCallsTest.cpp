@@ -4,6 +4,7 @@
 #include "common/messages/Control.h"
 #include "common/messages/Sip.h"
 #include "common/records/Dial.h"
+#include "core/DoorControl.h"
 #include "events/DoorHistoryControl.h"
 #include "platform/config/DoorHistory.h"
 #include "support/SipPeer.h"
@@ -98,6 +99,12 @@ TEST_F(KeysInCalls, OnlyAConnectedCallOpensAndOnlyItsOpeningHangsItUp) {
     const KeyWay ways[] = {
         {"typed at the console", [this] { Command("dtmf 0"); }, true},
         {"from the SIP side", [this] { Receive(MSG_CTRL_DTMF_RECEIVED, 0); }, true},
+        {"handed to the hub by the host",
+         [this] {
+             CDoorControl::GetInstance()->OnDtmfReceived(0);
+             Settle();
+         },
+         true},
         {"as a relay code", [this] { Receive(MSG_CTRL_RELAY_DTMF, 0); }, false},
     };
     for (const CallState& state : states) {
