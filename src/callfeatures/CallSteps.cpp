@@ -4,6 +4,7 @@
 #include "calls/CallControl.h"
 #include "calls/CallLogic.h"
 #include "calls/CallSupport.h"
+#include "calls/RobinCallControl.h"
 #include "common/KeyCodes.h"
 #include "common/items/CallStates.h"
 #include "common/messages/Screen.h"
@@ -185,6 +186,11 @@ void ToggleMute(const CALL_DATA& call, std::initializer_list<int> callIds) {
     GetUIManage()->ProcessMsg(MSG_INFO_MUTE_CHANGED, mute ? 1 : 0);
     for (const int callId : callIds)
         RaiseEvent(mute ? ACTION_URL_MUTE : ACTION_URL_UNMUTE, callId);
+}
+
+void StopDialling() {
+    GetRobinCallControl()->OnHangUp();
+    Logic().PlayTone(false);
 }
 
 void PauseAfterHangUp() {

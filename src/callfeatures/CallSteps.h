@@ -71,6 +71,9 @@ bool CheckResumed(int result);
 /// Gives the calls the opposite of the mute state that `call` has.
 void ToggleMute(const CALL_DATA& call, std::initializer_list<int> callIds);
 
+/// The device gives up a call that it dials: the round robin that placed it ends too, and its ringback stops.
+void StopDialling();
+
 // What follows a hang-up by the handset: a short pause, then the loudspeaker or headset again and the next call.
 void PauseAfterHangUp();
 void TurnToRemainingCalls();

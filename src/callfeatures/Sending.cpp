@@ -24,7 +24,7 @@ void OnHookDown(const TALKING_DLG_DATA_T& screen) {
     if (screen.nDisplayMode == kModeDialingConsultation || screen.nDisplayMode == kModeConsultingCallWaiting) {
         TransferByHook(screen.nCallID);
     } else {
-        Logic().PlayTone(false);
+        StopDialling();
         Logic().HangUp(screen.nCallID);
         PauseAfterHangUp();
         CCallCompControl::GetInstance()->OnFailedCall(screen.nCallID);

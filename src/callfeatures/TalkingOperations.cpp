@@ -150,7 +150,7 @@ int CTalking::OnNewCall(int account, int callId, int lineKey) {
 int CTalking::OnCancel(int callId) {
     RaiseEvent(ACTION_URL_TERMINATED, callId);
     if (const CALL_DATA* call = FindCall(callId); call && call->IsDialingOut())
-        Logic().PlayTone(false);
+        StopDialling();
     Logic().HangUpAllCallExceptIncoming();
     kt_log_debug("%s nCallCount is %d", __func__, Logic().GetCallCount());
     ShowCallAfter(callId);

@@ -148,8 +148,8 @@ public:
     std::array<int, kAccountCount> GetCallLevel() const;
     static CallLevel GetCallLevelByStatus(int status);
     CallLevel GetCallLevelByAccountkey(int key);
-    /// Of the first talking call.
-    std::optional<std::string> GetCurRemotePartyName();
+    /// How the party of the call is reported: its id on the platform's device list, else its user, else its name.
+    static std::string RemotePartyNameOf(const CALL_DATA& call);
     /// 0 when the address may call without being asked, else -1.
     static int IsIPWhiteList(int account, std::string_view address);
 

@@ -166,15 +166,12 @@ CCallLogic::CallLevel CCallLogic::GetCallLevelByAccountkey(int key) {
     return call ? GetCallLevelByStatus(call->status) : kLevelNone;
 }
 
-std::optional<std::string> CCallLogic::GetCurRemotePartyName() {
-    const CALL_DATA* call = m_calls.First([](const CALL_DATA& listed) { return listed.status == kCallTalking; });
-    if (!call)
-        return std::nullopt;
+std::string CCallLogic::RemotePartyNameOf(const CALL_DATA& call) {
     std::string name;
-    if (call->name_lookup == 1)
-        name = CZolpCallControl::GetInstance()->GetUIDByIPFromDevInfo(TextOf(call->remote_username)).value_or("");
+    if (call.name_lookup == 1)
+        name = CZolpCallControl::GetInstance()->GetUIDByIPFromDevInfo(TextOf(call.remote_username)).value_or("");
     if (name.empty())
-        name = TextOf(call->remote_username).empty() ? TextOf(call->remote_displayname) : TextOf(call->remote_username);
+        name = TextOf(call.remote_username).empty() ? TextOf(call.remote_displayname) : TextOf(call.remote_username);
     kt_log_debug("[%s-%d], RemotePartyName = %s", __func__, __LINE__, name.c_str());
     return name;
 }

@@ -27,6 +27,8 @@ public:
     /// For every outgoing call, however it was started: if it is not answered, the list follows.
     void OnInvite();
     void OnEstablished() { EndCycle(); }
+    /// The device has ended the call itself: nobody else is called, and nothing of the cycle holds the ringback on.
+    void OnHangUp() { EndCycle(); }
     /// A call that rang too long, or was temporarily unavailable, has been ended and has left the call list.
     void OnDialOutTimeout();
     void OnFailedCall();

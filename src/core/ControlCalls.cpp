@@ -1,6 +1,7 @@
 // The controller's own control messages about calls, rings and tones.
 
 #include "calls/CallControl.h"
+#include "calls/RobinCallControl.h"
 #include "calls/SequenceCallControl.h"
 #include "common/messages/Control.h"
 #include "common/messages/Screen.h"
@@ -165,6 +166,7 @@ int CControl::OnCallCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, 
         GetCallControl()->ActiveFirstCall(0);
         break;
     case MSG_CTRL_HANG_UP_ALL:
+        GetRobinCallControl()->OnHangUp();
         logic.HangUpAllIPCallExceptCallID(kAllCalls);
         break;
     case MSG_CTRL_SET_PHONE_TALKING:

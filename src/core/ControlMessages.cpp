@@ -118,7 +118,7 @@ int CControl::OnDlgCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, v
         WaitForTheEnd();
         break;
     case MSG_CTRL_RELAY_DTMF:
-        GetRelayControl()->AddDtmf(value);
+        GetRelayControl()->AddDtmf(value, KeyedCall{});  // In no call: it names nobody and hangs nothing up.
         break;
     case MSG_CTRL_DTMF_RECEIVED:
         CDoorControl::GetInstance()->OnDtmfReceived(value);

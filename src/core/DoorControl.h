@@ -13,6 +13,7 @@
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
 
+struct CALL_DATA;
 struct DEVICE_GROUP_T;
 
 /// The door hub, through which the controller reaches the door side: it starts the door components, turns the door
@@ -37,10 +38,9 @@ public:
     /// The components keep what they read at start, such as the settings, so an erased device must start anew.
     static void RebootAfterReset(bool erased);
 
-    /// One key of the current call: 0 to 9, 10 for "*", 11 for "#".
+    /// One key of the current call: 0 to 9, 10 for "*", 11 for "#". It counts only in a call that is connected, and
+    /// not put on hold here, and whose caller passes the whitelist.
     int OnDtmfReceived(int dtmfCode);
-    /// The same, once the call is known.
-    void OnDtmfFromCaller(int dtmfCode, int account, const std::string& remoteUser);
     /// Has the next key check the caller against the whitelist anew.
     void ResetDtmfMatch() { m_callerIsListed.reset(); }
     /// A call has ended, or all have when none is given: nothing typed in it may count in the next one, neither a part
@@ -50,7 +50,7 @@ public:
 
     /// Ends the call `callId` after `ticks`, unless it has ended or another call is shown by then; no call for 0. Any
     /// thread may call it.
-    void HangUpAfterWebRelay(int callId, uint32_t ticks);
+    void HangUpAfterOpening(int callId, uint32_t ticks);
 
     /// Announces that door 0 to 2 is open, unless the previous call was within a second. It drives no relay.
     int OnOpenDoor(uint32_t doorIndex);
@@ -67,6 +67,9 @@ private:
     static void OnRelayScheduleRun();
     /// Neither a part of a door code nor the verdict on the caller counts any more, as for another party of a call.
     void ForgetTypedKeys();
+    void OnKeyOfCall(int dtmfCode, const CALL_DATA& call);
+    void FollowKeyedCall(int callId, const std::string& caller);
+    bool MayOpen(int account, const std::string& remoteUser);
 
     void OnResetButton(bool isPressed);
     void OnResetButtonSecond();
@@ -88,7 +91,7 @@ private:
     std::optional<bool> m_callerIsListed;  ///< Nothing until the first key of a call.
     int m_dtmfCallId = 0;                  ///< The call from which the last key came.
     std::string m_dtmfCaller;              ///< The party of that call who typed it.
-    std::atomic<int> m_webRelayHangUpCall = 0;
+    std::atomic<int> m_hangUpCall = 0;
 
     Worker m_relayScheduleThread;
 };

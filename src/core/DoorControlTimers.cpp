@@ -1,10 +1,10 @@
 #include "access/AuthenticationControl.h"
+#include "calls/CallControl.h"
 #include "calls/CallLogic.h"
 #include "calls/ZolpCallControl.h"
 #include "common/Message.h"
 #include "common/items/Readers.h"
 #include "common/messages/Peers.h"
-#include "common/messages/Screen.h"
 #include "common/records/Alarm.h"
 #include "core/Control.h"
 #include "core/DoorControl.h"
@@ -98,10 +98,10 @@ int CDoorControl::SetTimer(uint32_t id, uint32_t period, int allowDuplicate) {
     return 0;
 }
 
-void CDoorControl::HangUpAfterWebRelay(int callId, uint32_t ticks) {
+void CDoorControl::HangUpAfterOpening(int callId, uint32_t ticks) {
     if (callId == 0)
         return;
-    m_webRelayHangUpCall = callId;
+    m_hangUpCall = callId;
     SetTimer(TIMER_ID_WEB_RELAY_HANG_UP, ticks);
 }
 
@@ -187,10 +187,10 @@ bool CDoorControl::RunOneShotTimer(uint32_t id) {
     case TIMER_ID_SPARE:
         return true;
     case TIMER_ID_WEB_RELAY_HANG_UP:
-        // The cancel ends whatever call is shown, which need not be the one in which the web relay opened.
-        if (const int callId = m_webRelayHangUpCall.exchange(0);
+        // Ended as by the cancel key, whatever screen shows it, but not once the user has turned to another call.
+        if (const int callId = m_hangUpCall.exchange(0);
             callId != 0 && callId == GetUIManage()->GetCurCallID() && GetCallLogicInstance()->GetCallDataByID(callId))
-            CControl::GetActive()->PostMessage(MSG_SOFTKEY_CANCEL);
+            GetCallControl()->OnCancel(callId);
         return true;
     case TIMER_ID_OPEN_DOOR_WARNING:
         ipc_send(peer::kCamera, MSG_P2CAMERA_OPEN_DOOR_WARNING, 1, 0);

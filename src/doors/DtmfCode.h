@@ -7,6 +7,14 @@
 
 #include "common/items/Relays.h"
 
+/// Where a door code's key came from. What an opening by it sets off, the hang-up after its delay and the caller named
+/// in its record, belongs to that call.
+struct KeyedCall {
+    int id = 0;                      ///< 0 for a key that came in no call, which hangs nothing up.
+    std::string caller = "Unknown";  ///< As the door history names them.
+    std::string party;               ///< As the activity report does.
+};
+
 /// Matches the DTMF keys of a call against one door code. The owner supplies the lock.
 class DtmfCode {
 public:

@@ -6,7 +6,7 @@
 #include "common/Message.h"
 #include "common/messages/Door.h"
 #include "common/messages/Peers.h"
-#include "common/messages/Screen.h"
+#include "core/DoorControl.h"
 #include "doors/DoorLock.h"
 #include "doors/InputControl.h"
 #include "doors/Output12VControl.h"
@@ -82,9 +82,9 @@ void CRelayControl::Tick() {
         relay.UpdateTick();
         relay.UpdateTriggerTick();
     }
-    // Posted, because the hang-up comes back to `ResetDtmf`, which needs the mutex.
+    // Left to the hub, which alone may read the call list, and whose hang-up comes back to `ResetDtmf`.
     if (m_hangUpTicks > 0 && --m_hangUpTicks == 0)
-        PostToLoop(MSG_SOFTKEY_CANCEL);
+        CDoorControl::GetInstance()->HangUpAfterOpening(m_hangUpCall, 1);
 }
 
 RelayOutcome CRelayControl::Trig(int index, OpenDoorMode openDoorMode, bool webRelay, RelayType type,

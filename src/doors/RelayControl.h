@@ -92,14 +92,14 @@ public:
     bool OnCheckRelayUnlockType(char* relays, int relaysSize, char* refused, int refusedSize,
                                 ACTIVITY_EVENT_TYPE_E kind, std::string_view cardCode) const;
 
-    /// A key of the present call: 0 to 9, 10 for "*", 11 for "#".
-    int AddDtmf(int key);
-    /// A door whose DTMF code a call has keyed in, and who did.
+    /// A key of a door code: 0 to 9, 10 for "*", 11 for "#". Only the door hub may hand over the key of a call, once it
+    /// has found that the call may open doors.
+    int AddDtmf(int key, const KeyedCall& from);
+    /// A door whose DTMF code has been keyed in, and where.
     struct DtmfOpening {
         int relay;
         std::string code;
-        std::string caller;  ///< As the door history names them.
-        std::string party;   ///< As the activity report does.
+        KeyedCall from;
     };
     /// Finishes an opening by DTMF that waited for the server interlock.
     void OpenByDtmfConsent(const DtmfOpening& opening, bool allowed);
@@ -214,9 +214,9 @@ private:
     bool EndExpiredCloudEmergencies();
     void EndPendingLocalEmergency();
 
-    std::vector<DtmfMatch> OnCheckDtmf(int key);
-    std::optional<AccessFailure> OpenByDtmf(CRelayData& relay);
-    AccessFailure OpenUnlessInterlocked(CRelayData& relay);
+    std::vector<DtmfMatch> OnCheckDtmf(int key, int callId);
+    std::optional<AccessFailure> OpenByDtmf(CRelayData& relay, int callId);
+    AccessFailure OpenUnlessInterlocked(CRelayData& relay, int callId);
     static void ReportDtmf(const DtmfOpening& opening, AccessFailure failure, bool refusedByServer);
     void ResetDtmfLocked();
 
@@ -229,6 +229,7 @@ private:
     std::array<DtmfCode, 2> m_dtmfCodes;  ///< Of relays A and B.
     int m_hangUpDelaySeconds = 0;
     int64_t m_hangUpTicks = 0;
+    int m_hangUpCall = 0;  ///< The call that the countdown ends.
     bool m_webRelaysOnly = false;
 
     std::atomic<bool> m_dtmfSucceeded = false;

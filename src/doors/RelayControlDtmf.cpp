@@ -1,4 +1,3 @@
-#include "calls/CallControl.h"
 #include "common/Message.h"
 #include "common/messages/Door.h"
 #include "common/records/DoorHistory.h"
@@ -10,13 +9,6 @@
 #include "platform/util/Text.h"
 
 namespace {
-
-std::string_view NameOfCurrentCall() {
-    const CALL_DATA* call = CCallControl::GetCallDataByID(GetCallControl()->GetCurCallId());
-    if (!call)
-        return "Unknown";
-    return TextOf(call->local_displayname).empty() ? TextOf(call->remote_username) : TextOf(call->local_displayname);
-}
 
 ActivityResult ResultOf(AccessFailure failure) {
     switch (failure) {
@@ -31,13 +23,9 @@ ActivityResult ResultOf(AccessFailure failure) {
 
 }  // namespace
 
-int CRelayControl::AddDtmf(int key) {
-    // Naming the caller may read the store, so it comes after the mutex.
-    for (const DtmfMatch& match : OnCheckDtmf(key)) {
-        const DtmfOpening opening{.relay = match.relay,
-                                  .code = match.code,
-                                  .caller = std::string(NameOfCurrentCall()),
-                                  .party = GetCallLogicInstance()->GetCurRemotePartyName().value_or("")};
+int CRelayControl::AddDtmf(int key, const KeyedCall& from) {
+    for (const DtmfMatch& match : OnCheckDtmf(key, from.id)) {
+        const DtmfOpening opening{.relay = match.relay, .code = match.code, .from = from};
         if (match.failure)
             ReportDtmf(opening, *match.failure, false);
         else if (CInterlockControl::GetInstance()->CheckDtmfRelayTrigInterlock(opening) != 0)
@@ -47,31 +35,30 @@ int CRelayControl::AddDtmf(int key) {
 }
 
 /// Opens the doors whose code the key completes. It may complete both.
-std::vector<CRelayControl::DtmfMatch> CRelayControl::OnCheckDtmf(int key) {
+std::vector<CRelayControl::DtmfMatch> CRelayControl::OnCheckDtmf(int key, int callId) {
     const DoorLock guard(m_mutex);
     m_openDoorMode = OpenDoorMode::Inside;
     m_dtmfSucceeded = false;
     std::vector<DtmfMatch> matches;
     for (size_t slot = 0; slot < m_dtmfCodes.size(); ++slot) {
         if (const std::optional<std::string> code = m_dtmfCodes[slot].Add(key))
-            matches.push_back({m_relays[slot].GetID(), *code, OpenByDtmf(m_relays[slot])});
+            matches.push_back({m_relays[slot].GetID(), *code, OpenByDtmf(m_relays[slot], callId)});
     }
-    if (!matches.empty()) {
+    if (!matches.empty())
         ResetDtmfLocked();
-        m_hangUpTicks = int64_t{m_hangUpDelaySeconds} * kRelayTicksPerSecond;
-    }
     return matches;
 }
 
-std::optional<AccessFailure> CRelayControl::OpenByDtmf(CRelayData& relay) {
+std::optional<AccessFailure> CRelayControl::OpenByDtmf(CRelayData& relay, int callId) {
     if (relay.IsRelayLockDown())
         return AccessFailure::LockDown;
     if (CInterlockControl::GetInstance()->IsRelayNeedInterlock(relay.GetID()))
         return std::nullopt;
-    return OpenUnlessInterlocked(relay);
+    return OpenUnlessInterlocked(relay, callId);
 }
 
-AccessFailure CRelayControl::OpenUnlessInterlocked(CRelayData& relay) {
+/// Needs the mutex. Only a door that opens ends the call in which its code was keyed, after the delay.
+AccessFailure CRelayControl::OpenUnlessInterlocked(CRelayData& relay, int callId) {
     if (CheckRelayInterlock(relay.GetID())) {
         kt_log_info("%s-%s-%d: DTMF relay:%d blocked by interlock", KT_HERE, relay.DoorId());
         return AccessFailure::RelayInterlock;
@@ -79,6 +66,10 @@ AccessFailure CRelayControl::OpenUnlessInterlocked(CRelayData& relay) {
     kt_log_info("DTMF_LOG: Successful, Open Relay %d", relay.DoorId());
     relay.Open(relay.UnlinkedOpening());
     m_dtmfSucceeded = true;
+    if (callId != 0) {
+        m_hangUpCall = callId;
+        m_hangUpTicks = int64_t{m_hangUpDelaySeconds} * kRelayTicksPerSecond;
+    }
     return AccessFailure::None;
 }
 
@@ -89,7 +80,7 @@ void CRelayControl::OpenByDtmfConsent(const DtmfOpening& opening, bool allowed) 
     if (allowed) {
         const DoorLock guard(m_mutex);
         CRelayData& relay = m_relays[opening.relay];
-        failure = relay.IsRelayLockDown() ? AccessFailure::LockDown : OpenUnlessInterlocked(relay);
+        failure = relay.IsRelayLockDown() ? AccessFailure::LockDown : OpenUnlessInterlocked(relay, opening.from.id);
     }
     ReportDtmf(opening, failure, !allowed);
 }
@@ -98,14 +89,14 @@ void CRelayControl::ReportDtmf(const DtmfOpening& opening, AccessFailure failure
     // A code of several keys is a secret, like a PIN.
     const std::string code = opening.code.size() > 1 ? Masked(opening.code) : opening.code;
     DOOR_HISTORY_DATA_T entry =
-        NewDoorHistory(OPEN_DOOR_TYPE_E::Dtmf, failure == AccessFailure::None, opening.caller, code);
+        NewDoorHistory(OPEN_DOOR_TYPE_E::Dtmf, failure == AccessFailure::None, opening.from.caller, code);
     entry.Failure = failure;
     entry.AntiPassback = refusedByServer ? kRefusedByServerInterlock : 0;
     PostToLoop(MSG_CTRL_DOORPHONE_ADD_DOOR_HISTORY, 0, 0, entry);
     GetActivityControlInstance()->OnActivityEvent({
         .type = ACTIVITY_EVENT_TYPE_E::Call,
         .result = ResultOf(failure),
-        .initiator = opening.party,
+        .initiator = opening.from.party,
         .relays = std::to_string(opening.relay + 1),
         .failDetailCode = failure,
     });

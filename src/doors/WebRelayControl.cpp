@@ -98,7 +98,8 @@ int WebRelayControl::ReloadCfg() {
 }
 
 void WebRelayControl::AddTrigURL(Request request) {
-    request.callId = m_callId;
+    if (request.callId == 0)
+        request.callId = m_callId;
     if (m_requests.Push(std::move(request)))
         m_dropping = false;
     else if (!std::exchange(m_dropping, true))
@@ -106,13 +107,13 @@ void WebRelayControl::AddTrigURL(Request request) {
                    kMaxWaitingRequests);
 }
 
-void WebRelayControl::AddDtmf(int key) {
+void WebRelayControl::AddDtmf(int key, int callId) {
     if (m_type == kLocalRelaysOnly)
         return;
     const AutoLock guard(m_lock);
     for (WebRelayAction& action : m_actions) {
         if (action.AddDtmf(key))
-            AddTrigURL({.url = action.GetURL(), .byDtmf = true});
+            AddTrigURL({.url = action.GetURL(), .byDtmf = true, .callId = callId});
     }
 }
 
@@ -180,7 +181,7 @@ void WebRelayControl::OnOpenSucc(const Request& request) {
     if (!localRelayWarned)
         SendOpenDoorWarning(request.mode);
     const auto hangUpSeconds = static_cast<uint32_t>(item::kHangUpAfterOpenDelay.Get());
-    CDoorControl::GetInstance()->HangUpAfterWebRelay(request.callId, hangUpSeconds * kTicksPerSecond);
+    CDoorControl::GetInstance()->HangUpAfterOpening(request.callId, hangUpSeconds * kTicksPerSecond);
 }
 
 void WebRelayControl::OnOpenFailed() {

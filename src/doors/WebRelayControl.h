@@ -47,8 +47,9 @@ public:
 
     WebRelayType GetWebRelayType() const { return m_type; }
 
-    /// Feeds a key of the current call to every action.
-    void AddDtmf(int key);
+    /// Feeds a key of the call `callId` to every action. Only the door hub may, once it has found that the call may
+    /// open doors.
+    void AddDtmf(int key, int callId);
     void ResetDtmf();
 
     /// Fires action 1 to 50. Returns -1 when web relays are off or the action has no URL.
@@ -69,7 +70,8 @@ private:
         int callId = 0;  ///< The call in which it was asked for; 0 in none.
     };
 
-    /// Needs the lock. Drops the request while the queue is full, with one log line until it takes one again.
+    /// Needs the lock. Drops the request while the queue is full, with one log line until it takes one again. A request
+    /// without a call is taken as one in the current call.
     void AddTrigURL(Request request);
     void OnRun();
     void Send(const Request& request);

@@ -4,7 +4,6 @@
 #include "common/DataIds.h"
 #include "common/messages/Control.h"
 #include "common/messages/Screen.h"
-#include "doors/RelayControl.h"
 #include "platform/util/Log.h"
 #include "ui/Language.h"
 #include "ui/UIManage.h"
@@ -225,10 +224,6 @@ void CTalkingDlg::SendDtmf(char character) const {
 
 void CTalkingDlg::SetBoxText(const char* text) {
     m_editMessage.SetEditText(text, UTF8StrLen(text));
-}
-
-CTalkingDlg_M41::~CTalkingDlg_M41() {
-    GetRelayControl()->ResetOpenRelayHangUp();
 }
 
 void CTalkingDlg_M41::UpdateDisplay() {

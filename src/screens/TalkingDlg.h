@@ -55,8 +55,6 @@ private:
 class CTalkingDlg_M41 : public CTalkingDlg {
 public:
     using CTalkingDlg::CTalkingDlg;
-    /// Cancels the hang-up that follows a door opened in this call, so that it cannot hit another.
-    ~CTalkingDlg_M41() override;
 
     void UpdateDisplay() override;
     void UpdateDuration() override;

@@ -144,7 +144,7 @@ TEST_F(Calls, AStrangerDoesNotInheritTheLastCallersPlaceOnTheWhiteList) {
         return MovedRelays();
     };
     const auto letInByResident = [&] {
-        const int call = sip.CallFrom("101");
+        const int call = AnswerCallFrom("101");
         EXPECT_EQ(opensRelays(), "1");
         sip.Finish(call);
         ExpectIdle();
@@ -153,16 +153,18 @@ TEST_F(Calls, AStrangerDoesNotInheritTheLastCallersPlaceOnTheWhiteList) {
 
     CALL_DATA stranger = sip.NewCall("666");
     stranger.cid = letInByResident();
-    sip.Offer(stranger);
-    EXPECT_EQ(opensRelays(), "") << "ringing in, under the same id";
+    Answer(stranger);
+    EXPECT_EQ(opensRelays(), "") << "answered, under the same id";
     sip.Finish(stranger.cid);
+    ExpectIdle();
 
-    const int call = sip.CallFrom("101");
+    const int call = AnswerCallFrom("101");
     EXPECT_EQ(opensRelays(), "1");
     stranger.cid = call;
     sip.Send(MSG_S2P_UPDATE_CALL, call, 0, stranger);
     EXPECT_EQ(opensRelays(), "") << "handed over to a stranger under the same id";
     sip.Finish(call);
+    ExpectIdle();
 
     letInByResident();
     sip.Ringback(Dial("666"), kRingTypeEarlyMedia);
@@ -180,7 +182,7 @@ TEST_F(Calls, HalfADoorCodeEndsWithItsCall) {
     item::kWebRelayUrl[1].Set(webRelay.Url("/last"));
     Announce();
     const auto relaysOfCallWith = [&](std::string_view keys) {
-        const int call = sip.CallFrom("101");
+        const int call = AnswerCallFrom("101");
         RestartTimeline();
         Command("dtmf " + std::string(keys));
         Advance(10s);
@@ -271,7 +273,6 @@ TEST_F(Calls, HalfADoorCodeEndsWithItsCallHoweverItEnds) {
 
 TEST_F(Calls, TheHangUpThatADoorCodeAsksForEndsWithTheCallThatTypedIt) {
     item::kHangUpAfterOpenDelay.Set(8);
-    item::kDialOutTimeout.Set(5);
     Set(item::kDtmfSingleKey[0], 5);
     struct Ending {
         const char* way;
@@ -279,12 +280,18 @@ TEST_F(Calls, TheHangUpThatADoorCodeAsksForEndsWithTheCallThatTypedIt) {
     };
     const Ending endings[] = {
         {"the far end fails it", [&](int call) { sip.Fail(call); }},
-        {"nobody answers until the dial-out time-out", [&](int) { Advance(6s); }},
+        {"the far end hangs up", [&](int call) { sip.Finish(call); }},
     };
+    const int visitor = TalkTo("101");
+    Command("dtmf 5");
+    Advance(7500ms);
+    EXPECT_EQ(StatusOf(visitor), kCallTalking);
+    Advance(1s);
+    EXPECT_EQ(StatusOf(visitor), kCallNone) << "the call in which it opened, after the delay";
+    ExpectIdle();
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.way);
-        const int call = Dial("101");
-        sip.Ringback(call, kRingTypeEarlyMedia);
+        const int call = TalkTo("101");
         Command("dtmf 5");
         ending.end(call);
         const int next = TalkTo("102");
@@ -293,6 +300,13 @@ TEST_F(Calls, TheHangUpThatADoorCodeAsksForEndsWithTheCallThatTypedIt) {
         sip.Finish(next);
         ExpectIdle();
     }
+
+    Set(item::kRelayLockDown[0], 1);
+    const int refused = TalkTo("103");
+    Command("dtmf 5");
+    Advance(10s);
+    EXPECT_EQ(StatusOf(refused), kCallTalking) << "a door that stayed shut";
+    EXPECT_THAT(Command("history"), Contains(HasSubstr("103")));
 }
 
 TEST_F(Calls, TheHangUpAfterAWebRelayOpenedEndsTheCallInWhichItOpenedAndNoOther) {
@@ -341,18 +355,12 @@ TEST_F(Calls, TheHangUpAfterAWebRelayOpenedEndsTheCallInWhichItOpenedAndNoOther)
         ExpectIdle();
     }
 
-    const auto answer = [&](const CALL_DATA& offer) {
-        const int call = sip.Offer(offer);
-        PressKey(KEY_CODE_FUNC_1);
-        sip.Establish(call);
-        return call;
-    };
     CALL_DATA next = sip.NewCall("102");
-    next.cid = answer(sip.NewCall("101"));
+    next.cid = AnswerCallFrom("101");
     webRelayOpens([&] { Command("dtmf 9"); });
     sip.Finish(next.cid);
     Advance(kScreensCatchUp);
-    answer(next);
+    Answer(next);
     Advance(3s);
     EXPECT_EQ(StatusOf(next.cid), kCallTalking) << "a call that came under the id of the one in which it opened";
 }
@@ -410,12 +418,7 @@ TEST_F(Calls, ADoorOpenedByKeysNamesTheCallThatTypedThem) {
     };
     const Visitor visitors[] = {
         {"101", [&](std::string_view number) { return TalkTo(number); }},
-        {"102",
-         [&](std::string_view number) {
-             const int call = Dial(number);
-             sip.Ringback(call, kRingTypeEarlyMedia);
-             return call;
-         }},
+        {"102", [&](std::string_view number) { return AnswerCallFrom(number); }},
         {"103", [&](std::string_view number) { return TalkTo(number); }},
     };
     for (const Visitor& visitor : visitors) {

@@ -44,6 +44,32 @@ TEST_F(RoundRobin, UnansweredNumbersAreTriedInTurnUntilTheListEnds) {
     EXPECT_FALSE(GetRobinCallControl()->GetQueueNum());
 }
 
+TEST_F(RoundRobin, AHangUpByTheDeviceEndsTheRoundAndItsRingback) {
+    struct HangUp {
+        const char* way;
+        std::function<void()> done;
+    };
+    const HangUp hangUps[] = {
+        {"the cancel key", [&] { Receive(MSG_CTRL_SOFTKEY_CANCEL); }},
+        {"every call ended", [&] { Receive(MSG_CTRL_HANG_UP_ALL); }},
+    };
+    for (const HangUp& hangUp : hangUps) {
+        SCOPED_TRACE(hangUp.way);
+        RestartTimeline();
+        PressWith("101;102");
+        sip.Ringback(sip.LastPlaced());
+        ASSERT_THAT(AudioCalls(), Contains("tone_on 32"));
+        RestartTimeline();
+        hangUp.done();
+        Advance(30s);
+        EXPECT_THAT(sip.Dialled(), IsEmpty());
+        EXPECT_THAT(AudioCalls(), Contains("tone_off"));
+        EXPECT_THAT(AudioCalls(), Not(Contains("tone_on 32")));
+        EXPECT_TRUE(IsIdle());
+        EXPECT_FALSE(GetRobinCallControl()->GetQueueNum());
+    }
+}
+
 TEST_F(RoundRobin, OnlyATemporaryFailureMovesOnAndItTakesASecond) {
     PressWith("101;102;103");
     sip.Fail(sip.LastPlaced(), "temporarily unavailable");

@@ -11,7 +11,7 @@
 #include "common/records/Alarm.h"
 #include "core/DoorControl.h"
 #include "platform/config/Contacts.h"
-#include "support/DoorStation.h"
+#include "support/SipPeer.h"
 
 namespace {
 
@@ -207,17 +207,19 @@ TEST_F(DoorHub, SignalsThatAreNoDoorInputsChangeNothing) {
     EXPECT_THAT(Command("events"), IsEmpty());
 }
 
-class DoorCode : public DoorStation {
+class DoorCode : public CallStation {
 protected:
     void BeforeBoot() override { item::kDtmfSingleKey[0].Set(7); }
 
-    /// Returns the relays that a new caller's key opens.
+    /// Returns the relays that a new caller's key opens, once the call is answered.
     std::string CallAndPress(int key) {
         Advance(10s);
+        const int call = AnswerCallFrom("stranger");
         RestartTimeline();
-        Hub().ResetDtmfMatch();
-        Hub().OnDtmfFromCaller(key, 0, "stranger");
+        Command("dtmf " + std::to_string(key));
         Advance(1s);
+        sip.Finish(call);
+        Advance(5s);
         return MovedRelays();
     }
 };

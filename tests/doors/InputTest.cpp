@@ -484,7 +484,7 @@ TEST_F(ServerInterlock, UnansweredRequestIsRepeatedOnceAndThenRefused) {
 TEST_F(ServerInterlock, CallersCodeOpensTheDoorOnlyWhenThePlatformAllows) {
     Configure({{item::kDtmfSingleKey[kB], 8}});
     for (const uint32_t answer : {1, 0}) {
-        Relays().AddDtmf(8);
+        Relays().AddDtmf(8, KeyedCall{});
         Settle();
         EXPECT_EQ(MovedRelays(), "") << "the door waits for the answer";
         Answer(Requests().size() - 1, answer);

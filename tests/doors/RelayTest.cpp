@@ -41,7 +41,7 @@ protected:
 
     void Dial(std::string_view keys) {
         for (const char key : keys)
-            Relays().AddDtmf(CRelayControl::TransAsc2Num(key));
+            Relays().AddDtmf(CRelayControl::TransAsc2Num(key), KeyedCall{});
         Settle();
     }
 
@@ -783,48 +783,6 @@ TEST_F(Relay, DtmfCodeOpensWithTheDoorsOwnContactAndStaysSecret) {
     EXPECT_FALSE(IsUnlocked(kB));
     EXPECT_THAT(History(), ElementsAre("Unknown ****  opened", "Unknown ****  refused"));
     EXPECT_THAT(Activities(), ElementsAre("0 0 0 2", "0 2 6 2"));
-}
-
-/// A loop that only hangs up, and clears the DTMF keys as the call logic does then.
-class HangUpLoop : public CControl {
-public:
-    HangUpLoop() {
-        SetStandAlone(this);
-        m_thread.Start("Loop", [this] { Run(); });
-    }
-    ~HangUpLoop() override {
-        Worker::StopAll();
-        SetStandAlone(nullptr);
-    }
-
-    int OnMessage(uint32_t msg, uint32_t, uint32_t, void*, int) override {
-        if (msg == MSG_SOFTKEY_CANCEL) {
-            GetRelayControl()->ResetDtmf();
-            ++hangUps;
-        }
-        return 0;
-    }
-
-    std::atomic<int> hangUps = 0;
-
-private:
-    Worker m_thread;
-};
-
-TEST_F(Platform, CallEndsAWhileAfterItsDtmfCodeUnlessItHasEndedAlready) {
-    const HangUpLoop loop;
-    item::kHangUpAfterOpenDelay.Set(5);
-    GetRelayControl()->Init();
-    GetRelayControl()->AddDtmf(0);
-    Advance(4900ms);
-    EXPECT_EQ(loop.hangUps, 0);
-    Advance(100ms);
-    EXPECT_EQ(loop.hangUps, 1);
-
-    GetRelayControl()->AddDtmf(0);
-    GetRelayControl()->ResetOpenRelayHangUp();
-    Advance(10s);
-    EXPECT_EQ(loop.hangUps, 1);
 }
 
 TEST_F(Relay, StatusRecordSumsUpABurstOfChanges) {

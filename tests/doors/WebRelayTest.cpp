@@ -23,7 +23,7 @@ protected:
 
     static void Keys(std::string_view keys) {
         for (const char key : keys)
-            GetWebRelayControl()->AddDtmf(DtmfCode::KeyNumber(key));
+            GetWebRelayControl()->AddDtmf(DtmfCode::KeyNumber(key), 0);
     }
 
     /// Waits for that many requests to be over, and tells how each went: "+" opened, "-" failed.

@@ -140,9 +140,9 @@ public:
         EXPECT_THAT(sip.Dialled(), ElementsAre("101", "102"));
     }
 
-    /// In a call, every other key leaves door A closed and this one opens it.
+    /// In an answered call, every other key leaves door A closed and this one opens it.
     void OnlyKeyOpensDoorA(int key) {
-        sip.CallFrom("201");
+        AnswerCallFrom("201");
         for (int other = 0; other <= kDtmfPound; ++other) {
             if (other != key)
                 Receive(MSG_CTRL_DTMF_RECEIVED, other);
@@ -156,9 +156,9 @@ public:
     void StarOpensDoorA() { OnlyKeyOpensDoorA(kDtmfStar); }
     void PoundOpensDoorA() { OnlyKeyOpensDoorA(kDtmfPound); }
 
-    /// In a call, no key opens door A.
+    /// In an answered call, no key opens door A.
     void NoKeyOpensDoorA() {
-        sip.CallFrom("201");
+        AnswerCallFrom("201");
         for (int key = 0; key <= kDtmfPound; ++key)
             Receive(MSG_CTRL_DTMF_RECEIVED, key);
         Advance(10s);

@@ -182,9 +182,9 @@ public:
         EXPECT_LT(timeline[1].at, 2s);
     }
 
-    /// In a call from a caller that the device does not know.
+    /// In an answered call from a caller that the device does not know.
     void NoKeyOpensDoorA() {
-        sip.CallFrom("201");
+        AnswerCallFrom("201");
         for (int key = 0; key <= kDtmfPound; ++key)
             Receive(MSG_CTRL_DTMF_RECEIVED, key);
         Advance(10s);

@@ -5,6 +5,7 @@
 
 #include "calls/CallLogic.h"
 #include "calls/SipLink.h"
+#include "common/KeyCodes.h"
 #include "common/items/Account.h"
 #include "common/items/Status.h"
 #include "common/messages/Sip.h"
@@ -120,6 +121,13 @@ void CallStation::SetUp() {
     DoorStation::SetUp();
     sip.Register();
     RestartTimeline();
+}
+
+int CallStation::Answer(const CALL_DATA& offer) {
+    const int call = sip.Offer(offer);
+    PressKey(KEY_CODE_FUNC_1);
+    sip.Establish(call);
+    return call;
 }
 
 int CallStation::Screen() {

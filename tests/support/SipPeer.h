@@ -77,6 +77,9 @@ protected:
     static int StatusOf(int callId);
     /// No call is listed or waits, and the other processes are told so.
     static bool IsIdle();
+    /// Offers the call, and answers it with the push button. Returns its id.
+    int Answer(const CALL_DATA& offer);
+    int AnswerCallFrom(std::string_view caller) { return Answer(sip.NewCall(caller)); }
 
     SipPeer sip{*this, [this] { Settle(); }};
 };
