@@ -21,8 +21,8 @@ DoorScheduleStatus& CRelayData::GetDoorScheduleStatus() const {
 void CRelayData::ReloadIfExpired() const {
     if (m_scheduleStatus->IsTimeValid())
         return;
-    ReloadDoorScheduleStatus();
-    m_reloadUnreported = true;
+    if (m_scheduleHandler->ReloadIfExpired(*m_scheduleStatus))
+        m_reloadUnreported = true;
 }
 
 bool CRelayData::RefreshSchedule() const {

@@ -186,6 +186,19 @@ void CommitDoorStatusUpdate(const DoorScheduleStatus& work, DoorScheduleStatus& 
 
 void DoorScheduleHandler::ReloadDoorScheduleStatus(DoorScheduleStatus& status, const LocalMoment& now) {
     const AutoLock guard(m_lock);
+    Evaluate(status, now);
+}
+
+bool DoorScheduleHandler::ReloadIfExpired(DoorScheduleStatus& status) {
+    const AutoLock guard(m_lock);
+    const LocalMoment now = LocalMoment::Now();
+    if (status.IsTimeValid(now))
+        return false;
+    Evaluate(status, now);
+    return true;
+}
+
+void DoorScheduleHandler::Evaluate(DoorScheduleStatus& status, const LocalMoment& now) {
     DoorScheduleStatus work(status);
     UpdateDoorScheduleStatus(
         work,

@@ -11,7 +11,12 @@ class DoorScheduleHandler {
 public:
     /// Evaluates the door at a wall time and commits the outcome into its status.
     void ReloadDoorScheduleStatus(DoorScheduleStatus& status, const LocalMoment& now = LocalMoment::Now());
+    /// Evaluates the door unless its status holds at the present, and says whether it did. Of the threads that find
+    /// it expired at once, one evaluates, so that an override set on the new outcome is not evaluated away.
+    bool ReloadIfExpired(DoorScheduleStatus& status);
 
 private:
+    void Evaluate(DoorScheduleStatus& status, const LocalMoment& now);
+
     CLock m_lock;
 };

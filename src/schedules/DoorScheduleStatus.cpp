@@ -62,7 +62,7 @@ ValidPeriod ValidPeriod::Within(const ValidPeriod& other) const {
 
 ScheduleOccurrence DoorScheduleStatus::GetOccurrence() const {
     const AutoLock guard(m_lock);
-    return {m_state.scheduleId, m_state.kind, m_state.source, m_state.startTime};
+    return {m_state.kind, m_state.source, m_state.startTime};
 }
 
 void DoorScheduleStatus::SetValidTime(std::string_view start, std::string_view end, ValidPeriod period) {

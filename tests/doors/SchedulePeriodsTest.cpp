@@ -150,6 +150,40 @@ TEST_P(SchedulePeriods, AStateIsReadOnlyWhileTheClockIsInsideItsPeriod) {
     EXPECT_EQ(Look(move.seen), move.seen) << move.state << ", " << move.how;
 }
 
+/// The platform sends its schedules again, one for another door among them: door A's rows are stored anew.
+class ScheduleSyncs : public SchedulePeriods {
+protected:
+    static void SyncAgain(const Move& move) {
+        ASSERT_EQ(cfg_del_schedule_by_source_type(source::kCloud, ScheduleKind::Normal), 0);
+        NORMAL_DOOR_SCHEDULE_T other{.DoorID = 2, .Mode = HoldOpen, .SourceType = source::kCloud};
+        CopyText(other.BeginTime, "20:00");
+        CopyText(other.EndTime, "21:00");
+        ASSERT_EQ(cfg_add_normal_schedule_list(&other), 0);
+        Daily(move);
+    }
+};
+
+const Move kSyncs[] = {
+    {"first credential", "through a sync that keeps its period", FirstCredentialIn, "08:00", "17:00", false, kNoHoliday,
+     "2030-01-01 10:00:00", PermittedCard, nullptr, 1s, Seen::Held},
+    {"manual end", "through a sync that keeps its period", HoldOpen, "08:00", "17:00", true, kNoHoliday,
+     "2030-01-01 10:00:00", PermittedCard, nullptr, 1s, Seen::Shut},
+};
+
+TEST_P(ScheduleSyncs, AStateOutlivesASyncThatKeepsItsPeriod) {
+    const Move& move = GetParam();
+    SetClock(move.from);
+    Daily(move);
+    Receive(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);
+    Advance(10s);
+    move.make(*this);
+    Advance(1s);
+    SyncAgain(move);
+    Receive(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);
+    Advance(move.run);
+    EXPECT_EQ(Look(move.seen), move.seen) << move.state << ", " << move.how;
+}
+
 std::string NameOf(const testing::TestParamInfo<Move>& info) {
     std::string name = Format("%s %s", info.param.state, info.param.how);
     std::ranges::replace_if(
@@ -158,5 +192,6 @@ std::string NameOf(const testing::TestParamInfo<Move>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, SchedulePeriods, testing::ValuesIn(kMoves), NameOf);
+INSTANTIATE_TEST_SUITE_P(Syncs, ScheduleSyncs, testing::ValuesIn(kSyncs), NameOf);
 
 }  // namespace

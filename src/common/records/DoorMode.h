@@ -11,9 +11,9 @@ constexpr bool IsHoldingMode(DoorMode mode) {
 }
 
 /// One occurrence of a schedule's segment: what a first credential or a manual termination in it lasts for. The same
-/// segment on another day is another occurrence.
+/// segment on another day is another occurrence. The store's id of the segment is left out, as a platform's sync
+/// stores the same segment anew under another id.
 struct ScheduleOccurrence {
-    int scheduleId = -1;
     ScheduleKind kind = ScheduleKind::Normal;
     int source = source::kLocal;
     std::string start;
