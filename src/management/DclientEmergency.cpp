@@ -144,9 +144,18 @@ int SendToDevice(uint32_t id, Request request, std::string_view targetIp, std::s
     return PostMsgToDclient(id, request);
 }
 
-/// Carries the request out unless it repeats one that was; a repeat is only acknowledged.
-bool CarryOutUnlessRepeated(std::string_view eventId, Command command, const std::function<int()>& handle) {
-    return GetEmergencyRuleConfigControl()->CarryOutUnlessRepeated(eventId, command, [&] { return handle() == 0; });
+/// Carries the request out unless it repeats one that was and still lasts; a repeat is only acknowledged.
+bool CarryOutUnlessRepeated(std::string_view eventId, Command command, const std::function<int()>& handle,
+                            std::optional<Duration> lasts = std::nullopt) {
+    return GetEmergencyRuleConfigControl()->CarryOutUnlessRepeated(
+        eventId, command, [&] { return handle() == 0; }, lasts);
+}
+
+/// A keep-open's time limit, after which it holds no door and its retry is carried out again.
+std::optional<Duration> TimeLimitOf(const DCLIENT_REQUEST_EMERGENCY_KEEP_OPEN_DOOR_T& request) {
+    if (request.HoldOpenMinutes <= 0)
+        return std::nullopt;
+    return std::chrono::minutes(request.HoldOpenMinutes);
 }
 
 }  // namespace
@@ -158,11 +167,12 @@ void OnEmergencyKeepOpenRequest(const ClientMessage& message) {
     if (!request)
         return;
     kt_log_info("MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR");
-    const bool handled = CarryOutUnlessRepeated(request->EventID, Command::KeepOpen, [&] {
+    const auto keepOpen = [&] {
         return CDclientControl::GetInstance()->HandleEmergencyKeepOpenDoor(
             request->RequestType, request->Initiator, request->InitiatorUUID, request->MsgUUID, request->Relay,
             request->SecurityRelay, request->HoldOpenMinutes, request->EventID, request->IsLocalDevTrigger);
-    });
+    };
+    const bool handled = CarryOutUnlessRepeated(request->EventID, Command::KeepOpen, keepOpen, TimeLimitOf(*request));
     if (!handled && request->MsgUUID[0] != '\0')
         Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, Command::KeepOpen, request->MsgUUID, request->Relay);
 }
