@@ -107,7 +107,6 @@ void ReportLockdown(bool on, std::string_view initiatorUuid, std::string_view ms
     }
     PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
     GetRelayControl()->ReportRelayStatus();
-    SaveSection(section::kDoor);  // The acknowledgement waits for the disk; the doors do not.
 }
 
 /// The fields that all three requests have.
@@ -201,13 +200,18 @@ void OnLockdownRequest(const ClientMessage& message) {
         kt_log_err("[%s-%s-%d] invalid emergency lockdown mode:%s", KT_HERE, request->Mode);
         return;
     }
-    const bool handled =
-        CarryOutUnlessRepeated(request->EventID, mode == kLockdownOn ? Command::LockdownOn : Command::LockdownOff, [&] {
-            return CDclientControl::GetInstance()->HandleLockdownDoor(
-                mode, request->Initiator, request->InitiatorUUID, request->MsgUUID, request->EventID, request->Relay,
-                request->SecurityRelay, request->IsLocalDevTrigger);
-        });
-    if (!handled && request->MsgUUID[0] != '\0')
+    CDclientControl& link = *CDclientControl::GetInstance();
+    bool carriedOut = false;
+    const auto lockdown = [&] {
+        carriedOut = link.HandleLockdownDoor(mode, request->InitiatorUUID, request->MsgUUID, request->Relay,
+                                             request->SecurityRelay, request->IsLocalDevTrigger) == 0;
+        return carriedOut ? 0 : -1;
+    };
+    if (CarryOutUnlessRepeated(request->EventID, mode == kLockdownOn ? Command::LockdownOn : Command::LockdownOff,
+                               lockdown))
+        link.AcknowledgeLockdownDoor(mode, request->Initiator, request->InitiatorUUID, request->MsgUUID,
+                                     request->EventID, request->Relay, request->IsLocalDevTrigger, carriedOut);
+    else if (request->MsgUUID[0] != '\0')
         AcknowledgeLockdown(*request);
 }
 
@@ -255,19 +259,26 @@ int CDclientControl::HandleEmergencyCloseDoor(int requestType, std::string_view 
     return GetReportRelay(relays).empty() ? -1 : 0;
 }
 
-int CDclientControl::HandleLockdownDoor(std::string_view mode, std::string_view initiator,
-                                        std::string_view initiatorUuid, std::string_view msgUuid,
-                                        std::string_view eventId, std::string_view relays,
-                                        std::string_view securityRelays, int isLocalDevTrigger) {
+int CDclientControl::HandleLockdownDoor(std::string_view mode, std::string_view initiatorUuid, std::string_view msgUuid,
+                                        std::string_view relays, std::string_view securityRelays,
+                                        int isLocalDevTrigger) {
     const bool on = mode == kLockdownOn;
     const std::string applied = SetLockdown(relays, on);
     if (!applied.empty())
         ReportLockdown(on, initiatorUuid, msgUuid, applied, securityRelays, isLocalDevTrigger != 0);
+    return applied.empty() ? -1 : 0;
+}
+
+void CDclientControl::AcknowledgeLockdownDoor(std::string_view mode, std::string_view initiator,
+                                              std::string_view initiatorUuid, std::string_view msgUuid,
+                                              std::string_view eventId, std::string_view relays, int isLocalDevTrigger,
+                                              bool carriedOut) {
+    if (carriedOut)
+        SaveSection(section::kDoor);  // The acknowledgement waits for the disk; the doors do not.
     auto ack = NewRequest<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>(
         {relays, "", eventId, isLocalDevTrigger, initiator, initiatorUuid, msgUuid});
     CopyText(ack.Mode, mode);
     AcknowledgeLockdown(ack);
-    return applied.empty() ? -1 : 0;
 }
 
 int CDclientControl::SendLanEmergencyKeepOpenDoor(std::string_view targetIp, std::string_view relays,
