@@ -102,9 +102,14 @@ public:
     int HandleEmergencyCloseDoor(int requestType, std::string_view initiator, std::string_view initiatorUuid,
                                  std::string_view msgUuid, std::string_view relays, std::string_view securityRelays,
                                  std::string_view eventId, int isLocalDevTrigger);
-    int HandleLockdownDoor(std::string_view mode, std::string_view initiator, std::string_view initiatorUuid,
-                           std::string_view msgUuid, std::string_view eventId, std::string_view relays,
-                           std::string_view securityRelays, int isLocalDevTrigger);
+    /// Sets or ends the lockdown of the listed doors, and leaves saving and answering to `AcknowledgeLockdownDoor`.
+    int HandleLockdownDoor(std::string_view mode, std::string_view initiatorUuid, std::string_view msgUuid,
+                           std::string_view relays, std::string_view securityRelays, int isLocalDevTrigger);
+    /// Saves a lockdown that was carried out, then acknowledges. The caller has let go of the lock under which requests
+    /// are carried out: an import may hold the store for seconds, and the next request's doors must not wait for it.
+    void AcknowledgeLockdownDoor(std::string_view mode, std::string_view initiator, std::string_view initiatorUuid,
+                                 std::string_view msgUuid, std::string_view eventId, std::string_view relays,
+                                 int isLocalDevTrigger, bool carriedOut);
 
     // These ask the same of another device. They return -1 without a target address.
     int SendLanEmergencyKeepOpenDoor(std::string_view targetIp, std::string_view relays,

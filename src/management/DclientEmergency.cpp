@@ -107,7 +107,6 @@ void ReportLockdown(bool on, std::string_view initiatorUuid, std::string_view ms
     }
     PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
     GetRelayControl()->ReportRelayStatus();
-    SaveSection(section::kDoor);  // The acknowledgement waits for the disk; the doors do not.
 }
 
 /// The fields that all three requests have.
@@ -144,9 +143,18 @@ int SendToDevice(uint32_t id, Request request, std::string_view targetIp, std::s
     return PostMsgToDclient(id, request);
 }
 
-/// Carries the request out unless it repeats one that was; a repeat is only acknowledged.
-bool CarryOutUnlessRepeated(std::string_view eventId, Command command, const std::function<int()>& handle) {
-    return GetEmergencyRuleConfigControl()->CarryOutUnlessRepeated(eventId, command, [&] { return handle() == 0; });
+/// Carries the request out unless it repeats one that was and still lasts; a repeat is only acknowledged.
+bool CarryOutUnlessRepeated(std::string_view eventId, Command command, const std::function<int()>& handle,
+                            std::optional<Duration> lasts = std::nullopt) {
+    return GetEmergencyRuleConfigControl()->CarryOutUnlessRepeated(
+        eventId, command, [&] { return handle() == 0; }, lasts);
+}
+
+/// A keep-open's time limit, after which it holds no door and its retry is carried out again.
+std::optional<Duration> TimeLimitOf(const DCLIENT_REQUEST_EMERGENCY_KEEP_OPEN_DOOR_T& request) {
+    if (request.HoldOpenMinutes <= 0)
+        return std::nullopt;
+    return std::chrono::minutes(request.HoldOpenMinutes);
 }
 
 }  // namespace
@@ -158,11 +166,12 @@ void OnEmergencyKeepOpenRequest(const ClientMessage& message) {
     if (!request)
         return;
     kt_log_info("MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR");
-    const bool handled = CarryOutUnlessRepeated(request->EventID, Command::KeepOpen, [&] {
+    const auto keepOpen = [&] {
         return CDclientControl::GetInstance()->HandleEmergencyKeepOpenDoor(
             request->RequestType, request->Initiator, request->InitiatorUUID, request->MsgUUID, request->Relay,
             request->SecurityRelay, request->HoldOpenMinutes, request->EventID, request->IsLocalDevTrigger);
-    });
+    };
+    const bool handled = CarryOutUnlessRepeated(request->EventID, Command::KeepOpen, keepOpen, TimeLimitOf(*request));
     if (!handled && request->MsgUUID[0] != '\0')
         Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, Command::KeepOpen, request->MsgUUID, request->Relay);
 }
@@ -191,13 +200,18 @@ void OnLockdownRequest(const ClientMessage& message) {
         kt_log_err("[%s-%s-%d] invalid emergency lockdown mode:%s", KT_HERE, request->Mode);
         return;
     }
-    const bool handled =
-        CarryOutUnlessRepeated(request->EventID, mode == kLockdownOn ? Command::LockdownOn : Command::LockdownOff, [&] {
-            return CDclientControl::GetInstance()->HandleLockdownDoor(
-                mode, request->Initiator, request->InitiatorUUID, request->MsgUUID, request->EventID, request->Relay,
-                request->SecurityRelay, request->IsLocalDevTrigger);
-        });
-    if (!handled && request->MsgUUID[0] != '\0')
+    CDclientControl& link = *CDclientControl::GetInstance();
+    bool carriedOut = false;
+    const auto lockdown = [&] {
+        carriedOut = link.HandleLockdownDoor(mode, request->InitiatorUUID, request->MsgUUID, request->Relay,
+                                             request->SecurityRelay, request->IsLocalDevTrigger) == 0;
+        return carriedOut ? 0 : -1;
+    };
+    if (CarryOutUnlessRepeated(request->EventID, mode == kLockdownOn ? Command::LockdownOn : Command::LockdownOff,
+                               lockdown))
+        link.AcknowledgeLockdownDoor(mode, request->Initiator, request->InitiatorUUID, request->MsgUUID,
+                                     request->EventID, request->Relay, request->IsLocalDevTrigger, carriedOut);
+    else if (request->MsgUUID[0] != '\0')
         AcknowledgeLockdown(*request);
 }
 
@@ -245,19 +259,26 @@ int CDclientControl::HandleEmergencyCloseDoor(int requestType, std::string_view 
     return GetReportRelay(relays).empty() ? -1 : 0;
 }
 
-int CDclientControl::HandleLockdownDoor(std::string_view mode, std::string_view initiator,
-                                        std::string_view initiatorUuid, std::string_view msgUuid,
-                                        std::string_view eventId, std::string_view relays,
-                                        std::string_view securityRelays, int isLocalDevTrigger) {
+int CDclientControl::HandleLockdownDoor(std::string_view mode, std::string_view initiatorUuid, std::string_view msgUuid,
+                                        std::string_view relays, std::string_view securityRelays,
+                                        int isLocalDevTrigger) {
     const bool on = mode == kLockdownOn;
     const std::string applied = SetLockdown(relays, on);
     if (!applied.empty())
         ReportLockdown(on, initiatorUuid, msgUuid, applied, securityRelays, isLocalDevTrigger != 0);
+    return applied.empty() ? -1 : 0;
+}
+
+void CDclientControl::AcknowledgeLockdownDoor(std::string_view mode, std::string_view initiator,
+                                              std::string_view initiatorUuid, std::string_view msgUuid,
+                                              std::string_view eventId, std::string_view relays, int isLocalDevTrigger,
+                                              bool carriedOut) {
+    if (carriedOut)
+        SaveSection(section::kDoor);  // The acknowledgement waits for the disk; the doors do not.
     auto ack = NewRequest<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>(
         {relays, "", eventId, isLocalDevTrigger, initiator, initiatorUuid, msgUuid});
     CopyText(ack.Mode, mode);
     AcknowledgeLockdown(ack);
-    return applied.empty() ? -1 : 0;
 }
 
 int CDclientControl::SendLanEmergencyKeepOpenDoor(std::string_view targetIp, std::string_view relays,

@@ -158,12 +158,13 @@ void CEmergencyRuleConfigControl::OnEmergencyTaskRun() {
 }
 
 bool CEmergencyRuleConfigControl::CarryOutUnlessRepeated(std::string_view eventId, EmergencyCommand command,
-                                                         const std::function<bool()>& carryOut) {
+                                                         const std::function<bool()>& carryOut,
+                                                         std::optional<Duration> lasts) {
     const AutoLock guard(m_recentLock);
     if (IsRepeated(eventId, command))
         return false;
     if (carryOut())
-        NoteCarriedOut(eventId, command);
+        NoteCarriedOut(eventId, command, lasts);
     return true;
 }
 
@@ -171,7 +172,9 @@ bool CEmergencyRuleConfigControl::IsRepeated(std::string_view eventId, Emergency
     if (eventId.empty())
         return false;
     const int64_t now = Clock::Uptime() / 1s;
-    std::erase_if(m_recent, [&](const auto& entry) { return now - entry.seen > kDuplicateWindowSeconds; });
+    std::erase_if(m_recent, [&](const auto& entry) {
+        return now - entry.seen > kDuplicateWindowSeconds || entry.ends.value_or(kForever) <= Clock::Uptime();
+    });
     const auto same = std::ranges::find_if(
         m_recent, [&](const auto& entry) { return entry.eventId == eventId && entry.command == command; });
     if (same == m_recent.end())
@@ -182,12 +185,14 @@ bool CEmergencyRuleConfigControl::IsRepeated(std::string_view eventId, Emergency
     return true;
 }
 
-void CEmergencyRuleConfigControl::NoteCarriedOut(std::string_view eventId, EmergencyCommand command) {
+void CEmergencyRuleConfigControl::NoteCarriedOut(std::string_view eventId, EmergencyCommand command,
+                                                 std::optional<Duration> lasts) {
     if (eventId.empty())
         return;
     const EmergencyCommand opposite = OppositeOf(command);
     std::erase_if(m_recent, [&](const auto& entry) { return entry.eventId == eventId && entry.command == opposite; });
-    m_recent.push_back({std::string(eventId), command, Clock::Uptime() / 1s});
+    const Duration now = Clock::Uptime();
+    m_recent.push_back({std::string(eventId), command, now / 1s, lasts ? std::optional(now + *lasts) : std::nullopt});
 }
 
 void CEmergencyRuleConfigControl::ReportEmergencyAlarmOffline(const DCLIENT_ALARM_MSG_T& alarm, int inputIndex) {

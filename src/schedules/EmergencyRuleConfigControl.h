@@ -10,6 +10,7 @@
 
 #include "common/Lock.h"
 #include "platform/config/EmergencyRules.h"
+#include "platform/util/Clock.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/WorkQueue.h"
 
@@ -65,10 +66,12 @@ public:
     /// same event was carried out within the last 30 seconds, each repeat counting as a new one, and its opposite (the
     /// close of a keep-open, the end of a lockdown, and the other way round) has not been carried out since. A command
     /// that was refused or did nothing leaves no trace. Returns false for a repeat, which is not carried out.
+    /// `lasts` is how long what it does lasts by itself (a keep-open's time limit): once that has run out, there is
+    /// nothing left to repeat.
     ///
     /// Commands run one at a time, so that a request arriving twice at once is carried out once.
     bool CarryOutUnlessRepeated(std::string_view eventId, EmergencyCommand command,
-                                const std::function<bool()>& carryOut);
+                                const std::function<bool()>& carryOut, std::optional<Duration> lasts = std::nullopt);
 
     // A record with an event id is handed to the report queue, which resends it until it is acknowledged.
     void ReportEmergencyAlarmOffline(const DCLIENT_ALARM_MSG_T& alarm, int inputIndex);
@@ -78,11 +81,12 @@ private:
     struct EMERGENCY_EVENT_DEDUP_CACHE_T {
         std::string eventId;
         EmergencyCommand command;
-        int64_t seen;  ///< Seconds of the uptime.
+        int64_t seen;                  ///< Seconds of the uptime.
+        std::optional<Duration> ends;  ///< The uptime at which what was carried out ends by itself.
     };
     /// Needs `m_recentLock`.
     bool IsRepeated(std::string_view eventId, EmergencyCommand command);
-    void NoteCarriedOut(std::string_view eventId, EmergencyCommand command);
+    void NoteCarriedOut(std::string_view eventId, EmergencyCommand command, std::optional<Duration> lasts);
 
     void OnEmergencyTaskRun();
     void ExecuteRule(const EMERGENCY_RULE_INFO_T& rule, EMERGENCY_SCENARIO_TASK_T::Kind kind,

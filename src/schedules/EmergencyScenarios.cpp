@@ -90,18 +90,34 @@ bool IsLocalTargetMatched(const Target& target, std::string_view ownMac) {
     return !ownMac.empty() && NormalizeMac(target.mac) == ownMac;
 }
 
+const char* LockdownModeOf(EmergencyCommand command) {
+    return command == EmergencyCommand::LockdownOn ? kLockdownOn : kLockdownOff;
+}
+
 /// 0 when it was carried out.
-int ExecuteHere(EmergencyCommand command, const Target& target, const Task& task) {
+int ExecuteHere(EmergencyCommand command, const Target& target, const Task& task, std::string_view messageId) {
     CDclientControl& link = *CDclientControl::GetInstance();
-    const std::string messageId = GenerateEmergencyMsgUUID();
     if (command == EmergencyCommand::KeepOpen)
         return link.HandleEmergencyKeepOpenDoor(kRuleRequest, task.initiator, task.mac, messageId, target.relays,
                                                 target.securityRelays, kNoTimeLimit, task.eventId, task.local);
     if (command == EmergencyCommand::Close)
         return link.HandleEmergencyCloseDoor(task.local ? kRuleRequest : kCloudRecovery, task.initiator, task.mac,
                                              messageId, target.relays, target.securityRelays, task.eventId, task.local);
-    return link.HandleLockdownDoor(command == EmergencyCommand::LockdownOn ? kLockdownOn : kLockdownOff, task.initiator,
-                                   task.mac, messageId, task.eventId, target.relays, target.securityRelays, task.local);
+    return link.HandleLockdownDoor(LockdownModeOf(command), task.mac, messageId, target.relays, target.securityRelays,
+                                   task.local);
+}
+
+/// Carries the command out here unless it repeats; a lockdown is saved and acknowledged after the request lock.
+void ExecuteHereUnlessRepeated(CEmergencyRuleConfigControl& rules, EmergencyCommand command, const Target& target,
+                               const Task& task) {
+    const std::string messageId = GenerateEmergencyMsgUUID();
+    bool carriedOut = false;
+    const bool handled = rules.CarryOutUnlessRepeated(
+        task.eventId, command, [&] { return carriedOut = ExecuteHere(command, target, task, messageId) == 0; });
+    if (handled && (command == EmergencyCommand::LockdownOn || command == EmergencyCommand::LockdownOff))
+        CDclientControl::GetInstance()->AcknowledgeLockdownDoor(LockdownModeOf(command), task.initiator, task.mac,
+                                                                messageId, task.eventId, target.relays, task.local,
+                                                                carriedOut);
 }
 
 void RequestOfOtherDevice(EmergencyCommand command, const Target& target, const Task& task) {
@@ -115,8 +131,7 @@ void RequestOfOtherDevice(EmergencyCommand command, const Target& target, const 
     else if (command == EmergencyCommand::Close)
         send(&CDclientControl::SendLanEmergencyCloseDoor, task.local ? kRuleRequest : kCloudRecovery);
     else
-        send(&CDclientControl::SendLanLockdownDoor,
-             command == EmergencyCommand::LockdownOn ? kLockdownOn : kLockdownOff);
+        send(&CDclientControl::SendLanLockdownDoor, LockdownModeOf(command));
 }
 
 void ExecuteEmergencyElevatorControl(bool open, const std::string& eventId) {
@@ -187,7 +202,7 @@ void CEmergencyRuleConfigControl::ExecuteRule(const EMERGENCY_RULE_INFO_T& rule,
     const std::string ownMac = GetNormalizedLocalMac();
     for (const Target& target : rule.targets) {
         if (IsLocalTargetMatched(target, ownMac)) {
-            CarryOutUnlessRepeated(task.eventId, command, [&] { return ExecuteHere(command, target, task) == 0; });
+            ExecuteHereUnlessRepeated(*this, command, target, task);
         } else if (!target.ip.empty()) {
             RequestOfOtherDevice(command, target, task);
         }

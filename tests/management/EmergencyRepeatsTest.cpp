@@ -14,8 +14,9 @@ namespace {
 
 constexpr const char* kEvent = "EV";
 
-/// The platform's requests for doors 1 and 3, or for none of this device ("9" and the output "5"); and the scenarios
-/// of the example rules: AUX IN 1 holds doors 1 and 3 open, AUX IN 2 locks doors 1 to 4 down.
+/// The platform's requests for doors 1 and 3 ("open-minute" for one minute), or for none of this device ("9" and the
+/// output "5"); and the scenarios of the example rules: AUX IN 1 holds doors 1 and 3 open, AUX IN 2 locks doors 1 to 4
+/// down.
 Payload Request(std::string_view step, int number) {
     const std::string id = "m" + std::to_string(number);
     const auto keepOpen = [&](const char* relays, int minutes) {
@@ -30,6 +31,8 @@ Payload Request(std::string_view step, int number) {
     const auto scenario = [&](int action, const char* input) {
         return Payload(292).Int(64, action).Text(68, kEvent).Text(196, "02:00:00:00:00:0a").Text(260, input);
     };
+    if (step == "open-minute")
+        return keepOpen("13", 1);
     const std::map<std::string_view, Payload> requests = {
         {"open", keepOpen("13", 0)},          {"open-none", keepOpen("9", 0)},
         {"open-minus", keepOpen("13", -1)},   {"close", close("13")},
@@ -53,7 +56,7 @@ uint32_t IdOf(std::string_view step) {
 
 struct RepeatCase {
     const char* name;
-    const char* steps;  ///< Sent a second apart.
+    const char* steps;  ///< Sent a second apart; "later" waits 25 seconds, within the time that tells a repeat.
     const char* open;   ///< The doors open at the end.
     const char* lockedDown;
     /// The acknowledgements, door events and activities, in their order.
@@ -73,6 +76,8 @@ const RepeatCase kCases[] = {
     {"KeepOpenAfterARefusedOne", "open-minus open", "13", "0000", "e1:13 open:1-1 a9:13"},
     {"KeepOpenAfterACloseFirst", "close open", "13", "0000", "close:1-1 a105:13 e1:13 open:1-1 a9:13"},
     {"KeepOpenAfterTheScenario", "egress open", "13", "0000", "e1:13 open:1-1 a10:13 open:1-1"},
+    {"KeepOpenAfterItsTimeLimit", "open-minute later open-minute later open-minute later open-minute", "13", "0000",
+     "e1:13 open:1-1 a9:13 open:1-1 open:1-1 e2:13 e1:13 open:1-1 a9:13"},
     // A close.
     {"CloseTwice", "open close close", "", "0000", "e1:13 open:1-1 a9:13 e2:13 close:1-1 a105:13 close:1-1"},
     {"CloseAfterItsKeepOpen", "close open close", "", "0000",
@@ -153,8 +158,9 @@ TEST_P(EmergencyRepeat, IsOnlyARepeatOfWhatWasCarriedOut) {
     const RepeatCase& expected = GetParam();
     int number = 0;
     for (const std::string_view step : Split(expected.steps, " ")) {
-        Send(IdOf(step), Request(step, ++number));
-        Advance(1200ms);
+        if (step != "later")
+            Send(IdOf(step), Request(step, ++number));
+        Advance(step == "later" ? 25s : 1200ms);
     }
     EXPECT_EQ(OpenDoors(), expected.open);
     EXPECT_EQ(LockedDown(), expected.lockedDown);

@@ -292,6 +292,16 @@ TEST_F(Emergency, DoorsObeyWhileTheStoreIsBusyWithALongChange) {
     });
 }
 
+TEST_F(Emergency, APlatformRequestDoesNotWaitForTheStoreThatALockdownIsSavedTo) {
+    DCLIENT_REQUEST_EMERGENCY_CLOSE_DOOR_T close{.RequestType = 1, .MsgUUID = "C1", .EventID = "E3"};
+    CopyText(close.Relay, "2");
+    ConfigStore().Write([&](Database&) {
+        FromCloud(1, "8192", "E2");
+        Receive(MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR, 0, 0, close);
+        EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_EMERGENCY_CLOSE_ACK), SizeIs(1));
+    });
+}
+
 TEST_F(Emergency, AfterARestartAScenarioCanBeStartedOrEnded) {
     FromCloud(1, "4096", "E1");
     Restart();
