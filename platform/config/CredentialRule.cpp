@@ -65,9 +65,30 @@ bool NormaliseCode(CredentialKind kind, char (&code)[N]) {
     return normal && CopyText(code, *normal);
 }
 
-bool IsHeldByAnother(Database& db, CredentialKind kind, std::string_view code, int userId) {
-    return db.Number("SELECT id FROM credentials WHERE kind = ? AND code = ? AND user_id IS NOT ?", kind, code, userId)
+/// A whole PIN that is an apartment's number opens as soon as it is typed, so that the keypad never asks for a PIN of
+/// that apartment: the two would be one code.
+bool ClashesWithApartment(Database& db, std::string_view code, int userId) {
+    const size_t separator = code.find(kApartmentSeparator);
+    if (separator != std::string_view::npos) {
+        return db
+            .Number("SELECT id FROM credentials WHERE kind = ? AND code = ? AND user_id IS NOT ?", CredentialKind::Pin,
+                    code.substr(0, separator), userId)
+            .has_value();
+    }
+    // A range, as the look-up reads it: ',' follows '+'.
+    return db
+        .Number(
+            "SELECT id FROM credentials WHERE kind = ?1 AND code > ?2 || '+' AND code < ?2 || ',' "
+            "AND user_id IS NOT ?3",
+            CredentialKind::Pin, code, userId)
         .has_value();
+}
+
+bool IsHeldByAnother(Database& db, CredentialKind kind, std::string_view code, int userId) {
+    const bool isHeld =
+        db.Number("SELECT id FROM credentials WHERE kind = ? AND code = ? AND user_id IS NOT ?", kind, code, userId)
+            .has_value();
+    return isHeld || (kind == CredentialKind::Pin && ClashesWithApartment(db, code, userId));
 }
 
 /// Brings the credentials of one kind to their form. A credential without a code is none, and is left out, as is a

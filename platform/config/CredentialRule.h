@@ -20,7 +20,7 @@ enum class RecordFault {
     Days,       ///< Times of its own, but no day on which they hold.
     Hours,      ///< Hours of the day that are not a pair of "HH:MM" or "HH:MM:SS".
     Window,     ///< A bound that is no date and time, or a start after the end.
-    Duplicate,  ///< A code that another user holds, for whom it would go on opening.
+    Duplicate,  ///< A code that another user holds, for whom it would go on opening, or a PIN that clashes with one.
 };
 
 /// For a log line.

@@ -230,3 +230,30 @@ TEST_F(CredentialPaths, TheHolderOfADuplicateIsTheFirstAndTheConsoleIsTold) {
 }
 
 }  // namespace
+
+/// A whole PIN that is an apartment's number opens as soon as it is typed, so that no PIN of that apartment would
+/// ever be asked for: the two are one code, whichever came first.
+TEST_F(CredentialPaths, AWholePinAndAnApartmentOfItsNumberAreOneCode) {
+    const auto addPin = [](const char* id, const char* pin) {
+        UserList user(new USER_DATA_T{.SourceType = source::kLocal, .ScheduleRelay = "1001-1;"});
+        CopyText(user->PerID, id);
+        AddCode(user->pPrivateKey, pin);
+        return cfg_add_doorusers(user.get());
+    };
+    StoreUser("Flat", "EEEEEE", "12+34");
+    EXPECT_EQ(addPin("P2", "12"), kKeyExists);
+    DOOR_KEY_T key{.Relay = 1};
+    CopyText(key.Code, "12");
+    std::ranges::fill(key.Week, 1);
+    EXPECT_EQ(cfg_add_private_doorkey(&key), kKeyExists);
+    EXPECT_EQ(addPin("P3", "12+56"), 0);  // Another PIN of the same apartment is a code of its own.
+    StoreUser("Whole", "DDDDDD", "78");
+    EXPECT_EQ(addPin("P4", "78+90"), kKeyExists);
+
+    EXPECT_EQ(RelaysAfter([&] {
+                  EnterPin('A', "12");
+                  EnterPin('A', "34");
+              }),
+              "1");
+    EXPECT_EQ(History().back().name, "Flat");
+}
