@@ -146,6 +146,7 @@ TEST_F(ManagedStation, AppRequestReleasesTheFloorsOnlyWhenADoorOpens) {
     for (const char* person : {"P1", "P9"})
         Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(316).Text(8, person).Text(40, "0").Text(136, "4"));
     Advance(1s);
+    AwaitOutsideCalls();
     EXPECT_THAT(lift.Requests(), IsEmpty()) << "a refused request releases no floor";
 
     Set(item::kRelayLockDown[0], 0);
