@@ -48,12 +48,7 @@ public:
         for (int position = 0; m_request.szRelay[position] != '\0'; ++position)
             ServeCharacter(position, m_request.szRelay[position]);
 
-        // An opening names the doors that opened; a refusal, those that were asked for. A door that waits for the
-        // platform is recorded when its answer comes.
-        // A door that the request shut lets nobody in, and is not recorded.
-        if (m_opened.empty())
-            std::erase_if(m_requested, [&](char digit) { return Contains(m_shut, digit); });
-        const std::string& recorded = m_opened.empty() ? m_requested : m_opened;
+        const std::string recorded = Recorded();
         if (!recorded.empty() || (m_asked.empty() && m_shut.empty())) {
             AddHistory(recorded, !m_opened.empty());
             ReportActivity();
@@ -68,6 +63,16 @@ public:
     }
 
 private:
+    /// An opening names the doors that opened; a refusal, those that were asked for but the ones that it shut, which
+    /// let nobody in. A door that waits for the platform is recorded when its answer comes.
+    std::string Recorded() const {
+        if (!m_opened.empty())
+            return m_opened;
+        std::string refused = m_requested;
+        std::erase_if(refused, [&](char digit) { return Contains(m_shut, digit); });
+        return refused;
+    }
+
     void FindAllowedRelays() {
         bool holidayExempt = false;
         if (m_user)

@@ -400,8 +400,6 @@ protected:
         return m_elsewhere.Requests().size();
     }
 
-    HttpServer m_elsewhere;
-
     void SetUp() override {
         Doors::SetUp();
         const int source = SourceOf(CaseOf(GetParam()).mode);
@@ -613,6 +611,8 @@ protected:
         }
         return records;
     }
+
+    HttpServer m_elsewhere;
 };
 
 /// What the way asks the platform. A device that does not know its platform checks no temporary key, and refuses it as
