@@ -152,7 +152,8 @@ bool ICKeyControl::CheckPublicKey(std::string_view code, int wiegand, int osdp, 
         return false;
     PublicPinEntry entry(code, wiegand, osdp, reader);
     entry.OpenDoors();
-    if (settings.hasWebRelay)
+    // A door that waits for the platform moves them on its consent, as the pass of any credential does.
+    if (settings.hasWebRelay && !entry.Opened().empty())
         GetWebRelayControl()->OpenRelay(0);
     entry.Record(*this);
     if (openedRelays)

@@ -15,6 +15,7 @@
 #include "doors/LiftControl.h"
 #include "doors/MediaControl.h"
 #include "doors/RelayControl.h"
+#include "doors/UserOpening.h"
 #include "events/ActionEventControl.h"
 #include "events/ActionURIControl.h"
 #include "events/DoorHistoryControl.h"
@@ -40,10 +41,7 @@ constexpr int kRebootUntilSeconds = 10;
 constexpr int kFactoryResetSeconds = 17;
 
 void OpenDoor(int relay, bool withWebRelays, const void* data, int len) {
-    const USER_DATA_T user = WholeRecord<USER_DATA_T>(data, len).value_or(USER_DATA_T{});
-    const std::string_view cloudUser = user.SourceType == source::kCloud ? TextOf(user.PerID) : "";
-    GetRelayControl()->Trig(relay, OpenDoorMode::Inside, withWebRelays, RelayType::Timed,
-                            TextOf(user.DoorScheduleActivation), user.ID, user.LockDownByPass != 0, cloudUser);
+    OpenDoorFor(relay, withWebRelays, WholeRecord<USER_DATA_T>(data, len).value_or(USER_DATA_T{}));
 }
 
 void ReloadAccessRules() {

@@ -134,11 +134,7 @@ RelayOutcome CRelayControl::TrigLocked(CRelayData& relay, const RelayOpening& re
     // Where the web relays alone are used, they are doors A to D.
     if (relay.GetID() < kDoorRelayCount && m_webRelaysOnly)
         return {webRelay ? Change::Opened : Change::Refused};
-    const Change change = relay.Trigger(opening);
-    // The relay takes the opening, but its output stays shut.
-    if (change == Change::Opened && relay.IsBarredByLockDown())
-        return {.reason = AccessFailure::LockDown};
-    return {change};
+    return relay.Trigger(opening);
 }
 
 bool CRelayControl::IsTrigInterlocked(const CRelayData& relay, RelayType type) const {

@@ -78,20 +78,28 @@ int CRelayData::Open(const RelayOpening& opening) {
     return 0;
 }
 
-RelayOutcome::Change CRelayData::Trigger(RelayOpening opening) {
+RelayOutcome CRelayData::Trigger(RelayOpening opening) {
     using Change = RelayOutcome::Change;
     if (m_latched && IsBistable() && opening.type >= m_type) {
         Close();
-        return Change::Shut;
+        return {Change::Shut};
     }
+    // A shut door that the lockdown bars takes no opening: it would count as open though its output stays shut, and
+    // would open once the lockdown ended within the opening delay. An open one, which somebody with the bypass
+    // opened, only has its countdown restarted.
+    const RelayOutcome barred{.reason = AccessFailure::LockDown};
+    const bool isBarred = IsRelayLockDown() && !opening.lockdownBypass;
+    if (isBarred && !IsOutputOpen())
+        return barred;
     if (IsBistable())
         opening.holdSeconds = 0;
     // Under a hold this is refused, but it may still end the schedule's. A door that the hold keeps open stays open.
-    if (Open(opening) != 0)
-        return m_open ? Change::Opened : Change::Refused;
-    if (IsBistable())
+    const bool taken = Open(opening) == 0;
+    if (taken && IsBistable())
         m_latched = true;
-    return Change::Opened;
+    if (isBarred)
+        return barred;
+    return {taken || m_open ? Change::Opened : Change::Refused};
 }
 
 void CRelayData::Unlatch() {

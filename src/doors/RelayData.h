@@ -82,8 +82,6 @@ public:
     void SetRelayLockDown(bool byCommand) { m_lockedDown = byCommand; }
     /// By command or by schedule.
     bool IsRelayLockDown() const;
-    /// Locked down, and not opened by somebody who may pass a lockdown.
-    bool IsBarredByLockDown() const { return !m_lockdownBypass && IsRelayLockDown(); }
 
     /// The opening with the relay's own times, contact type and linked output.
     RelayOpening ConfiguredOpening(RelayOpening opening) const;
@@ -91,8 +89,9 @@ public:
     RelayOpening UnlinkedOpening() const;
     /// Returns 0, or -1 when a higher type holds the relay.
     int Open(const RelayOpening& opening);
-    /// Opens a monostable relay and toggles a bistable one; says which it did, or that a higher type kept it.
-    RelayOutcome::Change Trigger(RelayOpening opening);
+    /// Opens a monostable relay and toggles a bistable one; says which it did, or that a higher type or a lockdown kept
+    /// it as it was.
+    RelayOutcome Trigger(RelayOpening opening);
     /// Closes at once. The type stays.
     void Close() { OnClose(); }
     void UpdateTick();
@@ -135,6 +134,7 @@ private:
     void OnOpen();
     void OnClose();
     void BecomeIdle();
+    bool IsBarredByLockDown() const { return !m_lockdownBypass && IsRelayLockDown(); }
     bool Switch(bool open, Logging logging = Logging::OnChange) const;
 
     bool OnOpenUpdateSchedule(const RelayOpening& opening);

@@ -10,6 +10,7 @@
 #include "doors/InterlockControl.h"
 #include "doors/MediaControl.h"
 #include "doors/RelayControl.h"
+#include "doors/UserOpening.h"
 #include "events/ActivityControl.h"
 #include "management/ClientRequests.h"
 #include "management/DclientControl.h"
@@ -47,10 +48,8 @@ public:
         for (int position = 0; m_request.szRelay[position] != '\0'; ++position)
             ServeCharacter(position, m_request.szRelay[position]);
 
-        // An opening names the doors that opened; a refusal, those that were asked for. A door that waits for the
-        // platform is recorded when its answer comes.
-        const std::string& recorded = m_opened.empty() ? m_requested : m_opened;
-        if (!recorded.empty() || m_asked.empty()) {
+        const std::string recorded = Recorded();
+        if (!recorded.empty() || (m_asked.empty() && m_shut.empty())) {
             AddHistory(recorded, !m_opened.empty());
             ReportActivity();
         }
@@ -64,6 +63,16 @@ public:
     }
 
 private:
+    /// An opening names the doors that opened; a refusal, those that were asked for but the ones that it shut, which
+    /// let nobody in. A door that waits for the platform is recorded when its answer comes.
+    std::string Recorded() const {
+        if (!m_opened.empty())
+            return m_opened;
+        std::string refused = m_requested;
+        std::erase_if(refused, [&](char digit) { return Contains(m_shut, digit); });
+        return refused;
+    }
+
     void FindAllowedRelays() {
         bool holidayExempt = false;
         if (m_user)
@@ -137,45 +146,53 @@ private:
     /// another interlocked door opened.
     static void FinishAsked(int relay, const std::optional<USER_DATA_T>& user, const std::string& perId, bool allowed,
                             FloorRelease& floors) {
-        AccessFailure failure = AccessFailure::RelayInterlock;
+        RelayOutcome outcome{.reason = AccessFailure::RelayInterlock};
         if (allowed && !(user && user->LockDownByPass > 0) && GetRelayControl()->IsRelayLockDown(relay)) {
-            failure = AccessFailure::LockDown;
+            outcome.reason = AccessFailure::LockDown;
             GetMediaControl()->PlayLockDownAlarm(true);
         } else if (allowed && !GetRelayControl()->CheckRelayInterlock(relay)) {
-            failure = AccessFailure::None;
-            PostOpening(relay, user ? &*user : nullptr);
-            floors.OnOpened();
+            outcome = OpenDoor(relay, user);
         }
+        if (outcome.change == RelayOutcome::Change::Shut)
+            return;  // Shutting a bistable door lets nobody in, and is not recorded.
+        if (outcome.Opened())
+            floors.OnOpened();
         const std::string relays(1, RelayDigit(relay));
         CDclientControl::GetInstance()->AddOpenDoorHistory("--", user ? TextOf(user->Name) : "", relays,
                                                            OPEN_DOOR_TYPE_E::Server, user ? perId : "",
-                                                           failure == AccessFailure::None);
+                                                           outcome.Opened());
         GetActivityControlInstance()->OnActivityEvent(
             {.type = ACTIVITY_EVENT_TYPE_E::Remote,
-             .result = failure == AccessFailure::None ? ActivityResult::Success : ActivityResult::Refused,
+             .result = ActivityResultOf(outcome),
              .initiator = perId,
-             .relays = failure == AccessFailure::RelayInterlock ? "" : relays,
-             .failDetailCode = failure});
+             .relays = outcome.reason == AccessFailure::RelayInterlock ? "" : relays,
+             .failDetailCode = outcome.reason});
     }
 
-    static void PostOpening(int relay, const USER_DATA_T* user) {
-        kt_log_err("OPENDOOR_LOG:Type:APP Relay:%d Status:Successful", relay + 1);
-        if (user)
-            PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR, relay, 0, *user);
-        else
-            PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR, relay);
+    /// At once rather than queued, so that what is recorded is what the relay did.
+    static RelayOutcome OpenDoor(int relay, const std::optional<USER_DATA_T>& user) {
+        const RelayOutcome outcome = OpenDoorFor(relay, true, user.value_or(USER_DATA_T{}));
+        if (outcome.Opened())
+            kt_log_err("OPENDOOR_LOG:Type:APP Relay:%d Status:Successful", relay + 1);
+        return outcome;
     }
 
-    /// The user as the queued messages carry them, or none.
+    /// The user as the opening carries them, or none.
     std::optional<USER_DATA_T> Holder() const {
         return m_user ? std::optional(WithoutCredentials(*m_user)) : std::nullopt;
     }
 
     void Open(int relay) {
-        const std::optional<USER_DATA_T> user = Holder();
-        PostOpening(relay, user ? &*user : nullptr);
-        m_opened += RelayDigit(relay);
-        m_status[relay] = '1';
+        const RelayOutcome outcome = OpenDoor(relay, Holder());
+        m_status[relay] = outcome.Opened() ? '1' : '0';
+        if (outcome.Opened())
+            m_opened += RelayDigit(relay);
+        else if (outcome.reason == AccessFailure::LockDown)
+            m_lockedDown += RelayDigit(relay);
+        else if (outcome.reason == AccessFailure::RelayInterlock)
+            m_interlocked = true;
+        else if (outcome.change == RelayOutcome::Change::Shut)
+            m_shut += RelayDigit(relay);
     }
 
     void AddHistory(std::string_view relays, bool opened) const {
@@ -239,6 +256,7 @@ private:
     std::string m_notMapped;
     std::string m_lockedDown;
     std::string m_asked;
+    std::string m_shut;
 };
 
 }  // namespace

@@ -397,6 +397,34 @@ TEST_F(Relay, LockdownClosesTheDoorAndLetsOnlyTheBypassThrough) {
     EXPECT_THAT(RelayTimeline(1), ElementsAre(LevelChange{100ms, 0}, LevelChange{6100ms, 1}));
 }
 
+/// Within the opening delay the refused door would otherwise count as open: the next trigger would shut it, an
+/// interlocked door would be kept shut, and the end of the lockdown would let the refused opening through.
+TEST_F(Relay, ALockedDownDoorTakesNoOpeningThatItRefuses) {
+    for (const int mode : {kRelayMonostable, kRelayBistable}) {
+        SCOPED_TRACE(mode == kRelayBistable ? "bistable" : "monostable");
+        Configure({{item::kRelayMode[kA], mode},
+                   {item::kRelayOpenDelay[kA], 3},
+                   {item::kRelayInterlock[kA], 1},
+                   {item::kRelayInterlock[kB], 1},
+                   {item::kRelayLockDown[kA], 1}});
+        for (int trigger = 0; trigger < 2; ++trigger) {
+            const RelayOutcome outcome = Relays().Trig(kA);
+            EXPECT_TRUE(outcome.Refused()) << "trigger " << trigger + 1;
+            EXPECT_EQ(outcome.reason, AccessFailure::LockDown) << "trigger " << trigger + 1;
+        }
+        EXPECT_FALSE(Relays().CheckRelayInterlock(kB)) << "a refused opening is not an open door";
+        Set(item::kRelayLockDown[kA], 0);
+        Advance(5s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+
+        EXPECT_TRUE(Relays().Trig(kA).Opened());
+        Advance(4s);
+        EXPECT_TRUE(IsUnlocked(kA));
+        Relays().CloseRelay(kA);
+        Settle();
+    }
+}
+
 TEST_F(Relay, ApiPulseLastsItsOwnTime) {
     Api(kApiPulse, kB, 1, 2);
     Advance(10s);

@@ -2,9 +2,13 @@
 #include <set>
 
 #include "Doors.h"
+#include "common/ActionUrlEvents.h"
 #include "common/items/Access.h"
 #include "common/items/ActionUrl.h"
+#include "common/items/ActionUrls.h"
+#include "common/items/Lifts.h"
 #include "common/items/Readers.h"
+#include "common/items/WebRelays.h"
 #include "common/messages/Control.h"
 #include "common/messages/Web.h"
 #include "common/records/Access.h"
@@ -15,6 +19,7 @@
 #include "platform/config/PlatformUsers.h"
 #include "platform/config/Schedules.h"
 #include "platform/config/Users.h"
+#include "support/HttpServer.h"
 
 namespace {
 
@@ -96,49 +101,76 @@ struct Way {
     /// The kinds of opening that the door history may store for it, and no other; each is stored under its guard.
     std::vector<Shown> kinds;
     Recorded recorded = Recorded::HistoryAndReport;
+    /// What else an opening moves, by the path that it asks for; a door that stays shut moves nothing.
+    std::set<std::string> moves = {};
 };
 
 constexpr Question kInterlock = Question::Interlock;
 constexpr Question kAntiPassback = Question::AntiPassback;
 
+/// What else a credential's pass moves: the lift releases the user's floor, and the action URL of the pass is asked.
+const std::set<std::string> kCardPass = {"/lift", "/valid-card"};
+const std::set<std::string> kPinPass = {"/lift", "/valid-code"};
+const std::set<std::string> kTwoFactorPass = {"/lift", "/valid-card", "/valid-code"};
+const std::set<std::string> kWebRelays = {"/web-relay"};
+constexpr Recorded kHistoryAndReport = Recorded::HistoryAndReport;
+
 const Way kWaysIn[] = {
-    {WayIn::Card, "card", {kInterlock, kAntiPassback}, {{Kind::Card}}},
+    {WayIn::Card, "card", {kInterlock, kAntiPassback}, {{Kind::Card}}, kHistoryAndReport, kCardPass},
     // The server's anti-passback finishes it as a card. A kept card is not reported.
     {WayIn::KeepActiveCard,
      "card kept at the reader",
      {kInterlock, kAntiPassback},
      {{Kind::KeepActiveCard}, {Kind::Card, Guard::AntiPassbackConsentAfterLockDown}},
-     Recorded::History},
+     Recorded::History,
+     kCardPass},
     // A pass that the device does not know reads as a card.
     {WayIn::Wallet,
      "phone wallet pass",
      {kInterlock, kAntiPassback},
-     {{Kind::Wallet}, {Kind::Card, Guard::UserDeleted}}},
-    {WayIn::Pin, "PIN", {kInterlock, kAntiPassback}, {{Kind::PrivatePin}}},
+     {{Kind::Wallet}, {Kind::Card, Guard::UserDeleted}},
+     kHistoryAndReport,
+     kCardPass},
+    {WayIn::Pin, "PIN", {kInterlock, kAntiPassback}, {{Kind::PrivatePin}}, kHistoryAndReport, kPinPass},
     // Where one factor suffices, each part opens by itself.
     {WayIn::CardThenPin,
      "card, then PIN",
      {kInterlock, kAntiPassback},
-     {{Kind::CardThenPin, Guard::TwoFactor}, {Kind::Card}, {Kind::PrivatePin}}},
+     {{Kind::CardThenPin, Guard::TwoFactor}, {Kind::Card}, {Kind::PrivatePin}},
+     kHistoryAndReport,
+     kTwoFactorPass},
     {WayIn::PinThenCard,
      "PIN, then card",
      {kInterlock, kAntiPassback},
-     {{Kind::PinThenCard, Guard::TwoFactor}, {Kind::Card}, {Kind::PrivatePin}}},
-    {WayIn::PublicPin, "public PIN", {kInterlock}, {{Kind::PublicPin}}},
-    {WayIn::TempKey, "temporary key", {kInterlock, kAntiPassback}, {{Kind::TempKeyPin}}},
-    {WayIn::Plate, "plate", {kInterlock, kAntiPassback, Question::Parking}, {{Kind::LicensePlate}}},
-    {WayIn::ExitButton, "exit button", {kInterlock}, {{Kind::Input}}},
+     {{Kind::PinThenCard, Guard::TwoFactor}, {Kind::Card}, {Kind::PrivatePin}},
+     kHistoryAndReport,
+     kTwoFactorPass},
+    {WayIn::PublicPin, "public PIN", {kInterlock}, {{Kind::PublicPin}}, kHistoryAndReport, kWebRelays},
+    // The platform's answer names no floor.
+    {WayIn::TempKey,
+     "temporary key",
+     {kInterlock, kAntiPassback},
+     {{Kind::TempKeyPin}},
+     kHistoryAndReport,
+     {"/valid-code"}},
+    {WayIn::Plate,
+     "plate",
+     {kInterlock, kAntiPassback, Question::Parking},
+     {{Kind::LicensePlate}},
+     kHistoryAndReport,
+     kCardPass},
+    {WayIn::ExitButton, "exit button", {kInterlock}, {{Kind::Input}}, kHistoryAndReport, kWebRelays},
     {WayIn::ApiPulse, "API pulse", {kInterlock}, {{Kind::Api}}, Recorded::History},
     {WayIn::ApiHold, "API hold", {kInterlock}, {{Kind::Api}}, Recorded::History},
     {WayIn::Dtmf, "DTMF code", {kInterlock}, {{Kind::Dtmf}}},
     // An HTTP request names its own kind, and nothing on its way to the door reads the name.
-    {WayIn::Http, "HTTP", {kInterlock}, {{Kind::Http}}},
-    {WayIn::HttpNamingFace, "HTTP naming a face", {kInterlock}, {{Kind::Face}}},
-    {WayIn::HttpNamingQrCode, "HTTP naming a QR code", {kInterlock}, {{Kind::QrCode}}},
-    {WayIn::App, "app", {kInterlock}, {{Kind::Server}}},
-    {WayIn::RemoteControl, "remote control 0xf00038", {}, {{Kind::Cloud}}},
-    {WayIn::WebOpenRelay, "web server 0xa0090", {}, {}, Recorded::Nothing},
-    {WayIn::OpenDoor, "0x54001", {}, {}, Recorded::Nothing},
+    {WayIn::Http, "HTTP", {kInterlock}, {{Kind::Http}}, kHistoryAndReport, kWebRelays},
+    {WayIn::HttpNamingFace, "HTTP naming a face", {kInterlock}, {{Kind::Face}}, kHistoryAndReport, kWebRelays},
+    {WayIn::HttpNamingQrCode, "HTTP naming a QR code", {kInterlock}, {{Kind::QrCode}}, kHistoryAndReport, kWebRelays},
+    {WayIn::App, "app", {kInterlock}, {{Kind::Server}}, kHistoryAndReport, {"/lift", "/web-relay"}},
+    {WayIn::RemoteControl, "remote control 0xf00038", {}, {{Kind::Cloud}}, kHistoryAndReport, kWebRelays},
+    {WayIn::WebOpenRelay, "web server 0xa0090", {}, {}, Recorded::Nothing, kWebRelays},
+    {WayIn::OpenDoor, "0x54001", {}, {}, Recorded::Nothing, kWebRelays},
     {WayIn::OpenDoorWithoutWebRelay, "0x54022", {}, {}, Recorded::Nothing},
 };
 
@@ -322,6 +354,7 @@ bool Lists(const std::vector<Question>& questions, Question question) {
 class WaysIn : public Doors, public testing::WithParamInterface<Guard> {
 protected:
     void BeforeBoot() override {
+        MoveElsewhereOnOpening();
         item::kPublicPinEnabled.Set(1);
         item::kPublicPin.Set("2580");
         item::kHttpOpenEnabled.Set(1);
@@ -336,6 +369,35 @@ protected:
             item::kServerAntiPassback[kA].Set(1);
         if (Asks(Question::Parking))
             item::kParkingRestriction.Set(1);
+    }
+
+    /// The web relays, the lift and the action URLs of a pass all ask the one server.
+    void MoveElsewhereOnOpening() {
+        item::kWebRelayType.Set(kLocalAndWebRelays);
+        item::kWebRelayAddress.Set(Format("127.0.0.1:%d", m_elsewhere.Port()));
+        item::kWebRelayUrl[0].Set("web-relay");
+        item::kLiftType.Set(kLiftTypeLX70);
+        item::kFirstLiftAddresses.Set("127.0.0.1");
+        item::kFirstLiftPort.Set(m_elsewhere.Port());
+        item::kLiftActionUrls[0].Set("/lift?floor=$floor");
+        item::kActionUrlEnable.Set(1);
+        item::kDoorActionUrls[ACTION_URL_VALIDCARDENTERED - ACTION_URL_MAKECALL].Set(m_elsewhere.Url("/valid-card"));
+        item::kDoorActionUrls[ACTION_URL_VALIDCODEENTERED - ACTION_URL_MAKECALL].Set(m_elsewhere.Url("/valid-code"));
+    }
+
+    /// The paths asked for since `requests`, once every request under way has been answered.
+    std::set<std::string> MovedElsewhere(size_t requests) {
+        AwaitOutsideCalls();
+        std::set<std::string> paths;
+        const std::vector<HttpRequest> all = m_elsewhere.Requests();
+        for (size_t request = requests; request < all.size(); ++request)
+            paths.insert(all[request].target.substr(0, all[request].target.find('?')));
+        return paths;
+    }
+
+    size_t RequestsElsewhere() {
+        AwaitOutsideCalls();
+        return m_elsewhere.Requests().size();
     }
 
     void SetUp() override {
@@ -402,6 +464,7 @@ protected:
         const UserList owner(head);
         CopyText(user.PerID, perId);
         CopyText(user.Name, name);
+        CopyText(user.LiftFloorNum, "4");
         if (guard == Guard::ValidityEnded) {
             CopyText(user.ValidTimeStart, "2020-01-01 00:00:00");
             CopyText(user.ValidTimeEnd, "2020-01-02 00:00:00");
@@ -465,7 +528,7 @@ protected:
         case WayIn::HttpNamingQrCode:
             return OpenByHttp("&UnlockType=QRCode");
         case WayIn::App:
-            Command("msg 0xf00044 0 0 316 8:P1 40:0");
+            Command("msg 0xf00044 0 0 316 8:P1 40:0 136:4");
             return Settle();
         case WayIn::RemoteControl:
             Command("msg 0xf00038 0 0 288 32:0 256:OpenDoor");
@@ -548,6 +611,8 @@ protected:
         }
         return records;
     }
+
+    HttpServer m_elsewhere;
 };
 
 /// What the way asks the platform. A device that does not know its platform checks no temporary key, and refuses it as
@@ -570,7 +635,7 @@ TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
     const GuardCase& guard = CaseOf(GetParam());
     std::set<AccessFailure> reasons;
     for (const Way& entry : kWaysIn) {
-        const auto& [way, name, wayAsks, kinds, recorded] = entry;
+        const auto& [way, name, wayAsks, kinds, recorded, moves] = entry;
         const std::vector<Question> asks = AsksUnder(entry, guard);
         SCOPED_TRACE(Format("%s under %s", name, guard.name));
         RestartTimeline();
@@ -579,6 +644,7 @@ TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
         std::vector<size_t> requests;
         for (const Question question : guard.questions)
             requests.push_back(Requests(question).size());
+        const size_t elsewhere = RequestsElsewhere();
         Enter(way);
         Advance(500ms);
 
@@ -613,6 +679,12 @@ TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
             EXPECT_THAT(Records(history, reports), Each(Not(HasSubstr("opened"))));
             stored = KindsStored(history);
         }
+        const std::set<std::string> moved = MovedElsewhere(elsewhere);
+        // A combined entry asks only the action URL of its last part.
+        if (guard.guard == Guard::None || !opens)
+            EXPECT_EQ(moved, opens ? moves : std::set<std::string>()) << "what else moved";
+        else
+            EXPECT_TRUE(std::ranges::includes(moves, moved)) << "what else moved";
         for (const Kind kind : stored)
             EXPECT_TRUE(Stores(entry, kind) || (refusedTempKey && kind == Kind::PrivatePin))
                 << "the history stores kind " << NameOf(kind);

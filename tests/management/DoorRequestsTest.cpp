@@ -146,6 +146,7 @@ TEST_F(ManagedStation, AppRequestReleasesTheFloorsOnlyWhenADoorOpens) {
     for (const char* person : {"P1", "P9"})
         Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(316).Text(8, person).Text(40, "0").Text(136, "4"));
     Advance(1s);
+    AwaitOutsideCalls();
     EXPECT_THAT(lift.Requests(), IsEmpty()) << "a refused request releases no floor";
 
     Set(item::kRelayLockDown[0], 0);
@@ -153,6 +154,21 @@ TEST_F(ManagedStation, AppRequestReleasesTheFloorsOnlyWhenADoorOpens) {
     EXPECT_EQ(lift.WaitForRequests(1).at(0).target, "/release?floor=3");
     Advance(1s);
     EXPECT_EQ(MovedRelays(), "1");
+}
+
+TEST_F(ManagedStation, AppRequestThatShutsABistableDoorIsNoOpening) {
+    Set(item::kRelayMode[0], kRelayBistable);
+    AddUser({.id = "P1", .name = "Ann", .relays = "1"});
+    for (int request = 0; request < 2; ++request) {
+        Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(316).Text(8, "P1").Text(40, "0"));
+        Advance(1s);
+    }
+    EXPECT_THAT(RelayTimeline(1), SizeIs(2)) << "the first request opens, the second shuts";
+    EXPECT_THAT(History(), ElementsAre("10 1 Ann -- 1"));
+    EXPECT_THAT(Activities(), ElementsAre("5 0 1 0"));
+    const auto answers = Told(MSG_P2D_APP_OPEN_DOOR_RESULT);
+    ASSERT_THAT(answers, SizeIs(2));
+    EXPECT_EQ(answers[1].IntAt(0), 0) << "no door opened";
 }
 
 class TempKey : public ManagedStation {

@@ -56,6 +56,10 @@ void Platform::Settle() {
     m_parts->clock.Settle();
 }
 
+void Platform::AwaitOutsideCalls() {
+    m_parts->clock.AwaitOutsideCalls();
+}
+
 void Platform::Advance(Duration duration) {
     m_parts->clock.Advance(duration);
 }

@@ -31,6 +31,7 @@ protected:
     void Settle();
     void Advance(Duration duration);
     void Skip(Duration duration);
+    void AwaitOutsideCalls();
 
     /// Sets the calendar to "YYYY-MM-DD HH:MM:SS".
     void SetClock(std::string_view localTime);
