@@ -55,7 +55,7 @@ struct CallState {
 struct KeyWay {
     const char* name;
     std::function<void()> press;
-    bool ofTheCall;  ///< Needs a call that may open doors, and belongs to i
+    bool ofTheCall;  ///< Needs a call that may open doors, and what it sets off belongs to that call.
 };
 
 TEST_F(KeysInCalls, OnlyAConnectedCallOpensAndOnlyItsOpeningHangsItUp) {
@@ -133,6 +133,56 @@ TEST_F(KeysInCalls, OnlyAConnectedCallOpensAndOnlyItsOpeningHangsItUp) {
             ASSERT_TRUE(IsIdle());
         }
     }
+}
+
+TEST_F(KeysInCalls, AKeyRefusedForItsCallCompletesNoCodeWithTheRelayCodeKeys) {
+    item::kDtmfCodeOption.Set(3);
+    item::kDtmfCode[0].Set("1234");
+    Announce();
+    const auto relayCode = [this](std::string_view keys) {
+        for (const char key : keys)
+            Receive(MSG_CTRL_RELAY_DTMF, key - '0');
+    };
+    const auto callKeys = [this](std::string_view keys) { Command("dtmf " + std::string(keys)); };
+    struct Mix {
+        const char* name;
+        std::function<int()> reach;  ///< A call that may not open doors.
+        std::function<void(int)> type;
+    };
+    const Mix mixes[] = {
+        {"relay code, then keys of a ringing call", [this] { return sip.CallFrom("101"); },
+         [&](int) {
+             relayCode("12");
+             callKeys("34");
+         }},
+        {"keys of a call being dialled, then relay code", [this] { return Dial("101"); },
+         [&](int) {
+             callKeys("12");
+             relayCode("34");
+         }},
+        {"keys of a ringing call, then of the answered call", [this] { return sip.CallFrom("101"); },
+         [&](int call) {
+             callKeys("12");
+             sip.Establish(call);
+             callKeys("34");
+         }},
+    };
+    for (const Mix& mix : mixes) {
+        SCOPED_TRACE(mix.name);
+        const int call = mix.reach();
+        RestartTimeline();
+        mix.type(call);
+        Advance(kAfterTheKey);
+        EXPECT_EQ(MovedRelays(), "");
+        if (StatusOf(call) != kCallNone)
+            sip.Finish(call);
+        Advance(kScreensCatchUp);
+        ASSERT_TRUE(IsIdle());
+    }
+    RestartTimeline();
+    relayCode("1234");
+    Advance(kAfterTheKey);
+    EXPECT_EQ(MovedRelays(), "1") << "the code itself opens";
 }
 
 }  // namespace
