@@ -53,6 +53,10 @@ bool OfflineDataManager::Initialize() {
 }
 
 bool OfflineDataManager::Erase() {
+    {
+        const std::lock_guard lock(m_awaitedMutex);
+        m_awaited.clear();
+    }
     return m_handler->EraseOfflineData();
 }
 
@@ -67,12 +71,23 @@ bool OfflineDataManager::AddLog(std::unique_ptr<ILogEntry> entry) {
 
 std::optional<std::string> OfflineDataManager::KeepLog(const ILogEntry& entry) {
     std::optional<std::string> id = m_handler->KeepOfflineData(entry, m_config->GetMaxLogNum());
-    if (!id)
+    if (!id) {
         m_logger->Error("a report could not be added to the offline store");
+        return id;
+    }
+    const std::lock_guard lock(m_awaitedMutex);
+    m_awaited.insert(*id);
     return id;
 }
 
+void OfflineDataManager::ReleaseLog(const std::string& id) {
+    const std::lock_guard lock(m_awaitedMutex);
+    m_awaited.erase(id);
+}
+
 void OfflineDataManager::DropLogs(const LogIds& ids) {
+    for (const std::string& id : ids)
+        ReleaseLog(id);
     if (!m_handler->DeleteOfflineData(ids))
         m_logger->Error("acknowledged reports stay in the offline store");
 }
@@ -101,11 +116,20 @@ void OfflineDataManager::ImportLegacyData() {
 void OfflineDataManager::UploadAll() {
     std::string lastId;
     while (!Worker::StopRequested()) {
-        const std::vector<StoredLog> batch = m_handler->ReadOfflineData(lastId, m_config->GetBatchSize());
-        if (batch.empty() || !UploadBatch(batch))
+        std::vector<StoredLog> batch = m_handler->ReadOfflineData(lastId, m_config->GetBatchSize());
+        if (batch.empty())
             return;
         lastId = batch.back().id;
+        LeaveOutAwaited(batch);
+        if (!batch.empty() && !UploadBatch(batch))
+            return;
     }
+}
+
+/// The platform has these reports already, and their acknowledgement may still come.
+void OfflineDataManager::LeaveOutAwaited(std::vector<StoredLog>& batch) {
+    const std::lock_guard lock(m_awaitedMutex);
+    std::erase_if(batch, [&](const StoredLog& log) { return m_awaited.contains(log.id); });
 }
 
 bool OfflineDataManager::UploadBatch(const std::vector<StoredLog>& batch) {

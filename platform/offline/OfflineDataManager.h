@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/offline/LogEntry.h"
+#include "platform/util/Sync.h"
 #include "platform/util/WorkQueue.h"
 
 class ILogger;
@@ -26,8 +28,10 @@ public:
     /// True once the entry is on the disk.
     bool AddLog(std::unique_ptr<ILogEntry> entry);
     /// Stores a report that waits for its acknowledgement, so that a power cut cannot take it. Its id, once it is on
-    /// the disk; none after a log line.
+    /// the disk; none after a log line. Having been sent, it is left out of the uploads until `ReleaseLog`.
     std::optional<std::string> KeepLog(const ILogEntry& entry);
+    /// The kept report went unanswered: the uploads take it.
+    void ReleaseLog(const std::string& id);
     /// The entries are deleted, with nothing told: their reports were acknowledged.
     void DropLogs(const LogIds& ids);
     /// The id of the oldest entry in the store; empty when there is none.
@@ -42,12 +46,15 @@ public:
 private:
     void ImportLegacyData();
     void UploadAll();
+    void LeaveOutAwaited(std::vector<StoredLog>& batch);
     bool UploadBatch(const std::vector<StoredLog>& batch);
     bool Post(const std::string& fileName, const std::string& content);
 
     const std::unique_ptr<IOfflineDataHandler> m_handler;
     const std::unique_ptr<IManagerConfig> m_config;
     const std::unique_ptr<ILogger> m_logger;
+    Mutex m_awaitedMutex;
+    std::set<std::string, std::less<>> m_awaited;  ///< Kept reports that wait for their acknowledgement.
     WorkQueue<std::monostate> m_uploadRequests{1};
     Worker m_thread;
 };

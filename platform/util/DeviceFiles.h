@@ -16,6 +16,7 @@ enum class Kept {
     FromPeer,  ///< Written by another process, which leaves it whole; the device reads it and may remove it.
     Firmware,  ///< The firmware's own, never written.
     ThisRun,   ///< Locks, sockets, shared memory and the log: not settings or records.
+    Reserve,   ///< Zeros that hold disk room for a database to open on a full disk; made again at its next open.
 };
 
 struct DeviceFile {
@@ -28,8 +29,10 @@ inline constexpr std::array<std::string_view, 5> kErasedFolders = {"/backup", "/
 
 inline constexpr auto kDeviceFiles = std::to_array<DeviceFile>({
     {"/config/doorphone.db", Kept::Database},  // settings, users, cards, PINs, schedules, histories, rules, books
+    {"/config/doorphone.db-room", Kept::Reserve},
     {"/config/doorphone.db.reset", Kept::Mark},
     {"/config/Door/Key/EventTriggerRule.db", Kept::Database},
+    {"/config/Door/Key/EventTriggerRule.db-room", Kept::Reserve},
     // Named in the logs of the platform's key files, whose keys are in the configuration database.
     {"/config/Door/Key/ICKey.db", Kept::Database},
     {"/config/Door/Key/PrivateKey.db", Kept::Database},
@@ -37,6 +40,7 @@ inline constexpr auto kDeviceFiles = std::to_array<DeviceFile>({
     {"/config/Door/Key/doorschedule.trans.flag", Kept::Mark},
     {"/config/Door/Key/ThirdCameraPicture/", Kept::Files},
     {"/config/Door/Log/OfflineData.db", Kept::Database},  // reports waiting for upload
+    {"/config/Door/Log/OfflineData.db-room", Kept::Reserve},
     {"/config/Door/OfflineRetransmission/", Kept::Files},
     {"/config/Door/ReTransLog/", Kept::Files},
     {"/config/Door/Media/openlocksuccess.wav", Kept::FromPeer},

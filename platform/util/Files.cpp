@@ -87,7 +87,11 @@ bool FolderLiesInRoot(const std::string& file) {
 
 Descriptor OpenToWrite(std::string_view path, int flags, mode_t mode) {
     const std::string file = DevicePath(path);
-    Descriptor fd(open(file.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode));
+    constexpr int kNeverWaiting = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Descriptor fd(open(file.c_str(), flags | kNeverWaiting | O_NOFOLLOW, mode));
+    // A link is followed only to a file that exists: creating through it would make the file wherever it leads.
+    if (!fd && errno == ELOOP)
+        fd = Descriptor(open(file.c_str(), (flags & ~O_CREAT) | kNeverWaiting));
     struct stat64 status {};
     if (!fd || fstat64(fd.Get(), &status) != 0)
         return {};

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -48,6 +49,11 @@ public:
             m_thread.join();
     }
 
+    bool IsJoined() {
+        const std::lock_guard lock(m_joinMutex);
+        return !m_thread.joinable();
+    }
+
 private:
     void Run(std::function<void()> body) {
         m_waiter.AttachToThisThread();
@@ -91,6 +97,11 @@ public:
             thread->Join();
         lock.lock();
         m_stopping = false;
+    }
+
+    size_t Unjoined() {
+        const std::lock_guard lock(m_mutex);
+        return std::ranges::count_if(m_threads, [](const auto& thread) { return !thread->IsJoined(); });
     }
 
 private:
@@ -168,6 +179,10 @@ bool Worker::Spawn(const std::string& name, std::function<void()> body) {
 
 void Worker::StopAll() {
     AllThreads().StopAll();
+}
+
+size_t Worker::Unjoined() {
+    return AllThreads().Unjoined();
 }
 
 bool Worker::StopRequested() {

@@ -30,6 +30,8 @@ public:
 
     /// Stops and joins every worker. The host calls it before anything is destroyed.
     static void StopAll();
+    /// The threads that have been started and not yet joined, running or ended: what the process still holds for them.
+    static size_t Unjoined();
 
     // These concern the calling thread. On one that is not a worker, nothing interrupts them.
     static bool StopRequested();

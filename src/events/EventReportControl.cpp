@@ -30,6 +30,8 @@ void CEventReportControl::CEventReportCallbackImpl::OnEventComplete(const std::s
         kt_log_warn("%s-%s-%d: Event seq=%s report failed, add to offline queue", KT_HERE, key.c_str());
         if (storedId.empty())
             COfflineDataControl::GetInstance()->AddRetransLog(std::move(entry));
+        else
+            COfflineDataControl::GetInstance()->ReleaseRetransLog(storedId);
         return;
     }
     kt_log_info("%s-%s-%d: Event seq=%s report success", KT_HERE, key.c_str());

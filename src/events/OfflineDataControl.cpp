@@ -56,6 +56,11 @@ std::optional<std::string> COfflineDataControl::KeepRetransLog(const ILogEntry& 
     return m_manager ? m_manager->KeepLog(entry) : std::nullopt;
 }
 
+void COfflineDataControl::ReleaseRetransLog(const std::string& id) {
+    if (m_manager)
+        m_manager->ReleaseLog(id);
+}
+
 void COfflineDataControl::DropRetransLogs(const LogIds& ids) {
     if (m_manager)
         m_manager->DropLogs(ids);

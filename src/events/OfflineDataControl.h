@@ -32,6 +32,7 @@ public:
     void AddRetransLog(std::unique_ptr<ILogEntry> entry);
     /// Stores a report that waits for its acknowledgement; its id, or none.
     std::optional<std::string> KeepRetransLog(const ILogEntry& entry);
+    void ReleaseRetransLog(const std::string& id);  ///< Its report went unanswered: the offline upload takes it.
     void DropRetransLogs(const LogIds& ids);
     void AddSyncSeqLogIds(const std::string& sequence, LogIds ids);
 

@@ -123,8 +123,8 @@ int CDownloadTaskManager::StartTask(DOWNLOAD_TASK_T& task) {
     task.status = DownloadStatus::Running;
     task.nStart = kt_get_uptime_seconds();
     RemoveFile(task.szPath);
-    m_threads.remove_if([](const Worker& thread) { return !thread.IsRunning(); });
-    if (m_threads.emplace_back().Start("Download", [this, task] { DownloadThreadFun(task); }))
+    m_downloads.Start("Download", [this](const DOWNLOAD_TASK_T& queued) { DownloadThreadFun(queued); });
+    if (m_downloads.IsRunning() && m_downloads.Add(task))
         return 0;
     kt_log_err("%s %d the download thread did not start", __func__, __LINE__);
     task.status = DownloadStatus::Expired;
@@ -133,12 +133,9 @@ int CDownloadTaskManager::StartTask(DOWNLOAD_TASK_T& task) {
 }
 
 void CDownloadTaskManager::DownloadThreadFun(const DOWNLOAD_TASK_T& task) {
-    std::unique_lock turn(m_downloadLock);
     kt_log_debug("CDownloadTaskManager::DownLoadThreadFun: Url is %s. FilePath is %s max_size=%d",
                  UrlWithoutLogin(task.szUrl).c_str(), task.szPath, task.nMaxSize);
     const int result = rfo_download_to_file(task.szUrl, task.szPath, OptionsOf(task));
-    turn.unlock();
-
     RecordResult(task, result == 0);
     if (const FinishedCallback onFinished = m_onFinished)
         onFinished();
@@ -240,19 +237,9 @@ void CDownloadTaskManager::DelExpiredDownloadTasks() {
 }
 
 int CDownloadTaskManager::DelAllDownloadPool() {
-    std::list<Worker> ended;  // Joined after the lock is released: one may still be in the callback.
     const AutoLock lock(m_taskLock);
-    if (std::ranges::any_of(m_tasks, IsRunning)) {
-        // The threads of the transfers that are over are joined all the same, with what each holds for itself.
-        for (auto thread = m_threads.begin(); thread != m_threads.end();) {
-            const auto next = std::next(thread);
-            if (!thread->IsRunning())
-                ended.splice(ended.end(), m_threads, thread);
-            thread = next;
-        }
+    if (std::ranges::any_of(m_tasks, IsRunning))
         return -1;
-    }
     m_refused.clear();
-    ended.swap(m_threads);
     return 0;
 }

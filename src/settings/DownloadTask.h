@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "common/Lock.h"
+#include "platform/util/JobThread.h"
 #include "platform/util/Singleton.h"
-#include "platform/util/Worker.h"
 
 /// Each type has its own share of the download cache.
 enum class DownloadType : int32_t { RingTone = 0, RemoteBook = 1, Other = 2, Broadsoft = 3 };
@@ -62,11 +62,10 @@ public:
     /// Removes what has outlived its lifetime or overfills the cache. True when expiry alone left no task.
     bool TryDelDownloadTasks();
 
-    /// Joins the threads whose transfers have ended, releasing what they hold. Returns 0, or -1 while a task runs:
-    /// its thread is joined by a later call, or when all workers stop.
+    /// Forgets the requests that the full list refused. Returns 0, or -1 while a task runs.
     int DelAllDownloadPool();
 
-    /// The callback runs on each download's thread as it ends.
+    /// The callback runs on the download thread as each download ends.
     void SetTaskFinishedClearNotifyFunc(FinishedCallback callback) { m_onFinished = callback; }
     FinishedCallback GetTaskFinishedClearNotifyFunc() const { return m_onFinished; }
 
@@ -84,10 +83,10 @@ private:
     void CheckTaskCacheFullAndFreeSome();
     void DelExpiredDownloadTasks();
 
-    CLock m_taskLock;
-    CLock m_downloadLock;                   ///< Held for a whole transfer, and never together with the task lock.
+    CLock m_taskLock;                       ///< Never held for a transfer.
     std::list<DOWNLOAD_TASK_T> m_tasks;     ///< Oldest first.
     std::deque<DOWNLOAD_TASK_T> m_refused;  ///< Oldest first; as many as the list holds at most.
     std::atomic<FinishedCallback> m_onFinished = nullptr;
-    std::list<Worker> m_threads;
+    /// One thread carries out every download in turn, and lives until the workers stop: none is left to be joined.
+    JobThread<DOWNLOAD_TASK_T> m_downloads;
 };

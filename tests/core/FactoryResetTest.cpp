@@ -239,6 +239,31 @@ TEST(DeviceFiles, EveryPathThatTheCodeNamesIsListedAndEveryStoreIsOneThatAResetE
         EXPECT_TRUE(LiesWhereItsKindMay(file)) << file.path;
 }
 
+/// SQLite's own files beside a database, which come and go with it.
+bool IsDatabaseCompanion(std::string_view path) {
+    return path.ends_with("-wal") || path.ends_with("-shm") || path.ends_with("-journal");
+}
+
+/// The form in which the list names a file whose name ends in a number.
+std::string ListedForm(const std::string& path) {
+    return std::regex_replace(path, std::regex("[0-9]+$"), "%d");
+}
+
+using DeviceRoot = DoorStation;
+
+TEST_F(DeviceRoot, EveryFileThatAWorkingDeviceMakesIsListed) {
+    AddUser({.id = "P1", .card = std::string(kCard)});
+    Swipe('A', "123456");
+    Advance(kReportsLapse);
+    const fs::path root = DevicePath("/");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        const std::string path = "/" + entry.path().lexically_relative(root).string();
+        if (entry.is_regular_file() && !IsDatabaseCompanion(path)) {
+            EXPECT_TRUE(IsListed(ListedForm(path))) << path << " is missing from the device's files";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWay, FactoryReset,
                          testing::Values(ResetPath{"PlatformRequest", {{"msg 0x5401a 0 0", 1s}}},
                                          ResetPath{"SettingsScreen", {{"msg 0x50047 0 37", 5s}}, false},

@@ -279,6 +279,20 @@ TEST_F(OfflineUpload, OnlyTheNewestUploadOfAnEntryCanBeConfirmed) {
     EXPECT_THAT(Stored("Initiator"), IsEmpty());
 }
 
+/// A report that waits for its answer has been sent already: an upload made meanwhile leaves it to that answer, and
+/// takes it once the answer has not come.
+TEST_F(OfflineUpload, AReportIsNotUploadedWhileItWaitsForItsAnswer) {
+    StoreOneReport("unanswered");
+    Raise({.type = Type::Input, .initiator = "waiting"});
+    Advance(1s);
+    Synchronise(1);
+    ASSERT_THAT(m_server.Requests(), SizeIs(1));
+    EXPECT_THAT(m_server.Requests().at(0).body, AllOf(HasSubstr("unanswered"), Not(HasSubstr("waiting"))));
+    Advance(kSilence);
+    Synchronise(1);
+    EXPECT_THAT(m_server.Requests().back().body, HasSubstr("waiting"));
+}
+
 TEST_F(OfflineUpload, ARefusedBatchIsTriedFourTimesAndNeverAnnounced) {
     StoreOneReport("kept");
     for (const int status : {500, 302}) {

@@ -500,9 +500,19 @@ TEST_F(FullDiskOfSmallBlocks, StartsAndOpensDoorsAndSaysTheDiskIsFull) {
     EXPECT_TRUE(host.Expect(" relay 1 1\n")) << host.Errors();
     host.Type("user add id=P2");
     host.Type("quit");
-    EXPECT_EQ(host.Finish(), 1);
+    const int status = host.Finish();
     EXPECT_THAT(host.Errors(), HasSubstr("warning: the disk of the device's stores is full"));
-    EXPECT_THAT(host.Output(), Not(HasSubstr("P2")));
+    // What the index leaves of the room may still take a small change, as the other stores' writes allow: one that
+    // is acknowledged is then kept.
+    const bool added = Contains(host.Output(), " user P2 added\n");
+    EXPECT_EQ(status, added ? 0 : 1) << host.Errors();
+    if (added) {
+        HostProcess restarted(m_root.Path());
+        restarted.Type("user list");
+        EXPECT_TRUE(restarted.Expect(" user P2")) << restarted.Errors();
+        restarted.Type("quit");
+        restarted.Finish();
+    }
 }
 
 TEST_F(FullDisk, RefusesChangesAndStillOpensDoors) {

@@ -1,11 +1,13 @@
 #include <atomic>
 #include <set>
+#include <vector>
 
 #include "common/DataIds.h"
 #include "common/items/Provisioning.h"
 #include "platform/device/Device.h"
 #include "platform/download/Download.h"
 #include "platform/util/Files.h"
+#include "platform/util/Worker.h"
 #include "settings/DownloadTask.h"
 #include "settings/SettingControl.h"
 #include "support/HttpServer.h"
@@ -149,6 +151,19 @@ TEST_F(Downloads, AStalledTransferHoldsUpTheOthersButNoCaller) {
     EXPECT_EQ(Manager().DelAllDownloadPool(), -1);
     PowerCycle();
     EXPECT_FALSE(Logged("Timeout"));
+}
+
+TEST_F(Downloads, ARunOfTransfersLeavesNoThreadBehind) {
+    const size_t before = Worker::Unjoined();
+    std::vector<DOWNLOAD_TASK_T> tasks;
+    for (size_t i = 1; i < CDownloadTaskManager::kMaxTasks; ++i) {
+        tasks.push_back(Task("/bytes/1", Format("/tmp/%zu", i)));
+        EXPECT_EQ(Manager().AddDownloadTask(&tasks.back()), 0);
+    }
+    EXPECT_TRUE(Eventually([&] {
+        return std::ranges::none_of(tasks, [](const auto& task) { return StatusOf(task) == DownloadStatus::Running; });
+    }));
+    EXPECT_LE(Worker::Unjoined(), before + 1);  // The one thread that carries out every download.
 }
 
 TEST_F(Downloads, ARequestThatTheFullListRefusedIsFetchedOnceATaskEnds) {

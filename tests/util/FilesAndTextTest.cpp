@@ -97,6 +97,20 @@ TEST_F(Files, WritesRefuseAFolderLinkOutOfTheRoot) {
     EXPECT_TRUE(WriteFile("/data/Door/Log/x", "inside"));
 }
 
+/// A link at the file's own name to a file outside, that does not exist yet, must not make it there.
+TEST_F(Files, WritesCreateNothingThroughALinkOutOfTheRoot) {
+    const TemporaryFolder outside;
+    ASSERT_TRUE(MakeFolders("/tmp"));
+    ASSERT_EQ(symlink((outside.Path() + "/made").c_str(), DevicePath("/tmp/mark").c_str()), 0);
+    EXPECT_FALSE(TouchFile("/tmp/mark"));
+    EXPECT_FALSE(OpenFile("/tmp/mark", "wbe"));
+    EXPECT_FALSE(OpenFile("/tmp/mark", "ab"));
+    EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
+    ASSERT_TRUE(WriteFile("/tmp/inside", "x"));
+    ASSERT_EQ(symlink(DevicePath("/tmp/inside").c_str(), DevicePath("/tmp/near").c_str()), 0);
+    EXPECT_TRUE(TouchFile("/tmp/near")) << "a link that stays in the root is followed";
+}
+
 TEST_F(Files, SharedMemoryOutlivesItsUsers) {
     EXPECT_EQ(kt_shm_get(7, 16, false), nullptr);
     auto* first = static_cast<char*>(kt_shm_get(7, 16, true));
