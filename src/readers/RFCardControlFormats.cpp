@@ -218,5 +218,9 @@ std::optional<std::string> CRFCardControl::CustomCardNumber(const rfid_data_t& r
         return std::nullopt;
     if (wiegand.GetInputOrder(input))
         std::ranges::reverse(*field);
-    return OnProcRfcardCustomizeDispalyMode(wiegand.GetWiegandCustomizeDisplayMode(input), *field);
+    // A mode that gives no text would read every card as one.
+    std::string number = OnProcRfcardCustomizeDispalyMode(wiegand.GetWiegandCustomizeDisplayMode(input), *field);
+    if (number.empty())
+        return std::nullopt;
+    return number;
 }

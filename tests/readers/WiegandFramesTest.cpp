@@ -69,6 +69,32 @@ TEST(WiegandFrames, TwoFramesNeverGiveOneNumberAndAFrameOfAnotherLengthGivesNone
     }
 }
 
+// Where the facility code is ignored, the number is the card code of the one read in full, so that two cards read as
+// one only where they differ in the facility code alone.
+TEST(WiegandFrames, IgnoringTheFacilityCodeLeavesTheCardCodeOfTheWholeNumber) {
+    for (const int type : kTypes) {
+        const WiegandTypeForm form = FormOf(static_cast<WiegandType>(type));
+        for (const int mode : kModes) {
+            for (const bool reversed : {false, true}) {
+                WiegandPortFormat port{.type = static_cast<WiegandType>(type),
+                                       .mode = static_cast<CardDisplayMode>(mode),
+                                       .reverseOrder = reversed,
+                                       .ignoresFacilityCode = false};
+                WiegandPortFormat ignoring = port;
+                ignoring.ignoresFacilityCode = true;
+                for (const Row& frame : FramesThatDiffer(form.cardBytes)) {
+                    const std::optional<std::string> whole = ReadWiegandCard(frame, form.frameBits, port);
+                    const std::optional<std::string> cardCode = ReadWiegandCard(frame, form.frameBits, ignoring);
+                    if (whole == cardCode)
+                        continue;
+                    ASSERT_TRUE(whole && cardCode && whole->size() == 8) << Cell(port, form.frameBits);
+                    ASSERT_EQ(*cardCode, whole->substr(3)) << Cell(port, form.frameBits);
+                }
+            }
+        }
+    }
+}
+
 // The frames that a port does read: every frame of its length whose data lies in its card's bytes.
 TEST(WiegandFrames, APortReadsEveryFrameOfItsLengthWithinItsCardsBytes) {
     for (const int type : kTypes) {
