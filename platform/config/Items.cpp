@@ -122,10 +122,15 @@ int ReadStored(std::map<int, Section>& stored, std::string_view sql, const Value
     });
 }
 
+/// Leaves a row that already holds the value as it is, so that saving a value set again writes nothing to the disk.
+constexpr std::string_view kStoreItem =
+    "INSERT INTO items (section, key, value) VALUES (?, ?, ?) "
+    "ON CONFLICT (section, key) DO UPDATE SET value = excluded.value WHERE value IS NOT excluded.value";
+
 int StoreChanges(int section, const Section& changes) {
     return ConfigStore().Write([&](Database& db) {
         for (const auto& [key, value] : changes)
-            db.Run("REPLACE INTO items (section, key, value) VALUES (?, ?, ?)", section, key, value);
+            db.Run(kStoreItem, section, key, value);
     });
 }
 
@@ -180,10 +185,9 @@ void cfg_set_int(int section, int key, int value) {
 void cfg_set_string(int section, int key, std::string_view value) {
     Cache& cache = TheCache();
     const std::lock_guard lock(cache.mutex);
-    const auto [item, isNew] = cache.items[section].try_emplace(key);
-    if (!isNew && item->second == value)
-        return;
-    item->second = value;
+    cache.items[section][key] = value;
+    // Even the value in memory is a change: another process may have stored a different one that it has not
+    // announced yet, and the device's set comes after it.
     if (section != kRunTimeStatusSection)
         cache.unsaved[section][key] = value;
 }
@@ -222,9 +226,13 @@ int cfg_reload(int section) {
         return -1;
     const std::lock_guard lock(cache.mutex);
     Section& items = stored[section];
-    for (const auto& [key, value] : cache.unsaved[section])
-        items.insert_or_assign(key, value);
-    cache.items[section] = std::move(items);
+    if (const auto unsaved = cache.unsaved.find(section); unsaved != cache.unsaved.end()) {
+        for (const auto& [key, value] : unsaved->second)
+            items.insert_or_assign(key, value);
+    }
+    // The section comes from a message: one that neither the store nor the memory holds takes no room.
+    if (!items.empty() || cache.items.contains(section))
+        cache.items[section] = std::move(items);
     return 0;
 }
 

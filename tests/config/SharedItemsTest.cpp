@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <atomic>
 #include <string>
 
@@ -53,6 +55,38 @@ TEST_F(SharedItems, AReloadTakesWhatTheOtherProcessStoredAndKeepsWhatTheDeviceHa
     EXPECT_EQ(m_other.Stored(kSection, 4), "the device's, unsaved, stored by both");
     EXPECT_EQ(m_other.Stored(kSection, 5), "the other's");
     EXPECT_EQ(m_other.Stored(kSection, 2), std::nullopt);
+}
+
+// The device sets an item back to the value that it read, after the other process stored another one and before it
+// announced it: the device's set is the later change, whether it is saved before the announcement or after it.
+TEST_F(SharedItems, TheDevicesLaterSetOfTheValueInMemoryStandsOverTheOthersEarlierOne) {
+    for (const bool savedFirst : {true, false}) {
+        cfg_set_string(kSection, 609, "0");
+        ASSERT_EQ(cfg_save(kSection), 0);
+        m_other.Save(kSection, 609, "1");
+        cfg_set_string(kSection, 609, "0");
+        if (savedFirst) {
+            ASSERT_EQ(cfg_save(kSection), 0);
+        }
+        ASSERT_EQ(cfg_reload(kSection), 0);
+        ASSERT_EQ(cfg_save(kSection), 0);
+        EXPECT_EQ(cfg_get_string(kSection, 609, ""), "0") << "saved first: " << savedFirst;
+        EXPECT_EQ(m_other.Stored(kSection, 609), "0") << "saved first: " << savedFirst;
+    }
+}
+
+// The section of an announcement is whatever the message says: sections that hold nothing take no memory.
+TEST_F(SharedItems, AnnouncedSectionsThatHoldNothingTakeNoMemory) {
+    constexpr int kSections = 5000;
+    constexpr size_t kAllowedBytes = 100'000;  // Well below the two map entries that each section would take.
+    ASSERT_EQ(cfg_reload(-1), 0);              // The store's connection and statement are made once.
+    const size_t before = mallinfo2().uordblks;
+    for (int section = 0; section < kSections; ++section)
+        ASSERT_EQ(cfg_reload(section % 2 == 0 ? -2 - section : 100'000 + section), 0);
+    EXPECT_LT(mallinfo2().uordblks, before + kAllowedBytes);
+    m_other.Save(-7, 1, "stored");  // A section that the store holds is read as any other.
+    ASSERT_EQ(cfg_reload(-7), 0);
+    EXPECT_EQ(cfg_get_string(-7, 1, ""), "stored");
 }
 
 TEST_F(SharedItems, AStoredTextIsReadByTheItemsRuleWhoeverStoredIt) {
