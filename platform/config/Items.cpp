@@ -1,6 +1,7 @@
 #include "platform/config/Items.h"
 
 #include <cctype>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -113,14 +114,33 @@ IntInEffect Evaluate(int section, int key, const IntRule& rule) {
     return InPlaceOf(*text, rule, Format("%d, %s %d", *value, below ? "below" : "above", below ? rule.min : rule.max));
 }
 
-/// Reads the rows of a query for section, key and value, as they are on the disk now, into their sections.
+bool IsInt(int64_t value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+/// Reads the rows of a query for section, key, value and whether both are integers, as they are on the disk now, into
+/// their sections. Another process may store a row whose section or key is no int: cut to one, it would read as
+/// another item, so it is left out.
 template <class... Values>
 int ReadStored(std::map<int, Section>& stored, std::string_view sql, const Values&... values) {
-    return ConfigStore().Read([&](Database& db) {
-        for (Rows rows = db.Query(sql, values...); rows.Next();)
-            stored[rows.Int(0)][rows.Int(1)] = rows.Text(2);
+    int leftOut = 0;
+    const int result = ConfigStore().Read([&](Database& db) {
+        for (Rows rows = db.Query(sql, values...); rows.Next();) {
+            const int64_t section = rows.Int64(0);
+            const int64_t key = rows.Int64(1);
+            if (rows.Int(3) != 0 && IsInt(section) && IsInt(key))
+                stored[static_cast<int>(section)][static_cast<int>(key)] = rows.Text(2);
+            else
+                ++leftOut;
+        }
     });
+    if (leftOut != 0)
+        kt_log_warn("%s-%s-%d: %d stored items whose section or key is no int are left out", KT_HERE, leftOut);
+    return result;
 }
+
+constexpr std::string_view kAllRows =
+    "SELECT section, key, value, typeof(section) = 'integer' AND typeof(key) = 'integer' FROM items";
 
 /// Leaves a row that already holds the value as it is, so that saving a value set again writes nothing to the disk.
 constexpr std::string_view kStoreItem =
@@ -222,7 +242,7 @@ int cfg_reload(int section) {
     Cache& cache = TheCache();
     const std::lock_guard saving(cache.saveMutex);  // So that no save falls between the reading and the merging.
     std::map<int, Section> stored;
-    if (ReadStored(stored, "SELECT section, key, value FROM items WHERE section = ?", section) != 0)
+    if (ReadStored(stored, std::string(kAllRows) + " WHERE section = ?", section) != 0)
         return -1;
     const std::lock_guard lock(cache.mutex);
     Section& items = stored[section];
@@ -240,7 +260,7 @@ int ReloadItems() {
     Cache& cache = TheCache();
     const std::lock_guard saving(cache.saveMutex);
     std::map<int, Section> stored;
-    if (const int result = ReadStored(stored, "SELECT section, key, value FROM items"); result != 0)
+    if (const int result = ReadStored(stored, kAllRows); result != 0)
         return result;
     const std::lock_guard lock(cache.mutex);
     stored[kRunTimeStatusSection] = std::move(cache.items[kRunTimeStatusSection]);

@@ -1,9 +1,11 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "platform/config/Config.h"
+#include "platform/config/ItemCache.h"
 #include "platform/config/Items.h"
 #include "platform/util/Files.h"
 #include "platform/util/Worker.h"
@@ -95,6 +97,21 @@ TEST_F(SharedItems, AStoredTextIsReadByTheItemsRuleWhoeverStoredIt) {
         m_other.Save(kSection, 609, text);
         ASSERT_EQ(cfg_reload(kSection), 0);
         EXPECT_EQ(cfg_get_int(kSection, 609, lockdown), value) << '"' << text << '"';
+    }
+}
+
+// Cut to an int, such a key would read as item 609 and lift its lockdown, and a text key would read as item 0.
+TEST_F(SharedItems, AStoredRowWhoseSectionOrKeyIsNoIntIsLeftOut) {
+    m_other.Save(kSection, 609, "1");
+    m_other.Execute(
+        "INSERT INTO items VALUES (51, 4294967905, '0'), (51, 'x', 'x'), (51, 0.5, 'half'), "
+        "(4294967347, 609, '0'), ('51', 7, 'numeric text is a number')");
+    for (const auto& reload :
+         {std::function<int()>(ReloadItems), std::function<int()>([] { return cfg_reload(51); })}) {
+        ASSERT_EQ(reload(), 0);
+        EXPECT_EQ(cfg_get_string(kSection, 609, ""), "1");
+        EXPECT_FALSE(cfg_has_item(kSection, 0));
+        EXPECT_EQ(cfg_get_string(kSection, 7, ""), "numeric text is a number");
     }
 }
 
