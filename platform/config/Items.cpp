@@ -1,6 +1,7 @@
 #include "platform/config/Items.h"
 
 #include <cctype>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -113,19 +114,43 @@ IntInEffect Evaluate(int section, int key, const IntRule& rule) {
     return InPlaceOf(*text, rule, Format("%d, %s %d", *value, below ? "below" : "above", below ? rule.min : rule.max));
 }
 
-/// Reads the rows of a query for section, key and value, as they are on the disk now, into their sections.
+bool IsInt(int64_t value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+/// Reads the rows of a query for section, key, value and whether both are integers, as they are on the disk now, into
+/// their sections. Another process may store a row whose section or key is no int: cut to one, it would read as
+/// another item, so it is left out.
 template <class... Values>
 int ReadStored(std::map<int, Section>& stored, std::string_view sql, const Values&... values) {
-    return ConfigStore().Read([&](Database& db) {
-        for (Rows rows = db.Query(sql, values...); rows.Next();)
-            stored[rows.Int(0)][rows.Int(1)] = rows.Text(2);
+    int leftOut = 0;
+    const int result = ConfigStore().Read([&](Database& db) {
+        for (Rows rows = db.Query(sql, values...); rows.Next();) {
+            const int64_t section = rows.Int64(0);
+            const int64_t key = rows.Int64(1);
+            if (rows.Int(3) != 0 && IsInt(section) && IsInt(key))
+                stored[static_cast<int>(section)][static_cast<int>(key)] = rows.Text(2);
+            else
+                ++leftOut;
+        }
     });
+    if (leftOut != 0)
+        kt_log_warn("%s-%s-%d: %d stored items whose section or key is no int are left out", KT_HERE, leftOut);
+    return result;
 }
+
+constexpr std::string_view kAllRows =
+    "SELECT section, key, value, typeof(section) = 'integer' AND typeof(key) = 'integer' FROM items";
+
+/// Leaves a row that already holds the value as it is, so that saving a value set again writes nothing to the disk.
+constexpr std::string_view kStoreItem =
+    "INSERT INTO items (section, key, value) VALUES (?, ?, ?) "
+    "ON CONFLICT (section, key) DO UPDATE SET value = excluded.value WHERE value IS NOT excluded.value";
 
 int StoreChanges(int section, const Section& changes) {
     return ConfigStore().Write([&](Database& db) {
         for (const auto& [key, value] : changes)
-            db.Run("REPLACE INTO items (section, key, value) VALUES (?, ?, ?)", section, key, value);
+            db.Run(kStoreItem, section, key, value);
     });
 }
 
@@ -180,10 +205,9 @@ void cfg_set_int(int section, int key, int value) {
 void cfg_set_string(int section, int key, std::string_view value) {
     Cache& cache = TheCache();
     const std::lock_guard lock(cache.mutex);
-    const auto [item, isNew] = cache.items[section].try_emplace(key);
-    if (!isNew && item->second == value)
-        return;
-    item->second = value;
+    cache.items[section][key] = value;
+    // Even the value in memory is a change: another process may have stored a different one that it has not
+    // announced yet, and the device's set comes after it.
     if (section != kRunTimeStatusSection)
         cache.unsaved[section][key] = value;
 }
@@ -218,13 +242,17 @@ int cfg_reload(int section) {
     Cache& cache = TheCache();
     const std::lock_guard saving(cache.saveMutex);  // So that no save falls between the reading and the merging.
     std::map<int, Section> stored;
-    if (ReadStored(stored, "SELECT section, key, value FROM items WHERE section = ?", section) != 0)
+    if (ReadStored(stored, std::string(kAllRows) + " WHERE section = ?", section) != 0)
         return -1;
     const std::lock_guard lock(cache.mutex);
     Section& items = stored[section];
-    for (const auto& [key, value] : cache.unsaved[section])
-        items.insert_or_assign(key, value);
-    cache.items[section] = std::move(items);
+    if (const auto unsaved = cache.unsaved.find(section); unsaved != cache.unsaved.end()) {
+        for (const auto& [key, value] : unsaved->second)
+            items.insert_or_assign(key, value);
+    }
+    // The section comes from a message: one that neither the store nor the memory holds takes no room.
+    if (!items.empty() || cache.items.contains(section))
+        cache.items[section] = std::move(items);
     return 0;
 }
 
@@ -232,7 +260,7 @@ int ReloadItems() {
     Cache& cache = TheCache();
     const std::lock_guard saving(cache.saveMutex);
     std::map<int, Section> stored;
-    if (const int result = ReadStored(stored, "SELECT section, key, value FROM items"); result != 0)
+    if (const int result = ReadStored(stored, kAllRows); result != 0)
         return result;
     const std::lock_guard lock(cache.mutex);
     stored[kRunTimeStatusSection] = std::move(cache.items[kRunTimeStatusSection]);

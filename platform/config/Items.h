@@ -70,7 +70,8 @@ std::string cfg_get_string(int section, int key, std::string_view fallback);
 void cfg_get_string(int section, int key, char* buffer, size_t size, std::string_view fallback);
 bool cfg_has_item(int section, int key);
 
-/// Later reads see the new value at once; it survives a restart only after `cfg_save`.
+/// Later reads see the new value at once; it survives a restart only after `cfg_save`. A value equal to the one in
+/// memory is a change too, since another process may have stored another one since.
 void cfg_set_int(int section, int key, int value);
 void cfg_set_string(int section, int key, std::string_view value);
 

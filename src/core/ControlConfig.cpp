@@ -15,6 +15,7 @@
 #include "core/DeviceEventControl.h"
 #include "core/DoorControl.h"
 #include "doors/AlarmControl.h"
+#include "doors/HeatControl.h"
 #include "doors/InputControl.h"
 #include "doors/InterlockControl.h"
 #include "doors/LedControl.h"
@@ -58,6 +59,7 @@ void ReloadDoorSide() {
     GetSMTPControl()->ReloadCfg();
     CZolpCallControl::DiscoveryConfigChanged();
     GetOutput12VControl()->ReloadCfg();
+    GetHeatControl()->ReloadCfg();
     GetWiegandControl()->ReloadCfg();
     GetRelayScheduleInstance()->ReloadCfg();
     GetWebRelayControl()->ReloadCfg();

@@ -5,8 +5,8 @@
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
 
-/// A thermostat for the heater. Start-up leaves it alone: the host of a board that has a heater calls `Init`, and
-/// `ReloadCfg` after a change of its settings, from any thread.
+/// A thermostat for the heater. Start-up leaves it alone: the host of a board that has a heater calls `Init`. A change
+/// of the door section reloads its settings, as `ReloadCfg` does from any thread.
 class CHeatControl : public Singleton<CHeatControl> {
 public:
     int Init();

@@ -1,7 +1,11 @@
+#include <malloc.h>
+
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "platform/config/Config.h"
+#include "platform/config/ItemCache.h"
 #include "platform/config/Items.h"
 #include "platform/util/Files.h"
 #include "platform/util/Worker.h"
@@ -55,12 +59,59 @@ TEST_F(SharedItems, AReloadTakesWhatTheOtherProcessStoredAndKeepsWhatTheDeviceHa
     EXPECT_EQ(m_other.Stored(kSection, 2), std::nullopt);
 }
 
+// The device sets an item back to the value that it read, after the other process stored another one and before it
+// announced it: the device's set is the later change, whether it is saved before the announcement or after it.
+TEST_F(SharedItems, TheDevicesLaterSetOfTheValueInMemoryStandsOverTheOthersEarlierOne) {
+    for (const bool savedFirst : {true, false}) {
+        cfg_set_string(kSection, 609, "0");
+        ASSERT_EQ(cfg_save(kSection), 0);
+        m_other.Save(kSection, 609, "1");
+        cfg_set_string(kSection, 609, "0");
+        if (savedFirst) {
+            ASSERT_EQ(cfg_save(kSection), 0);
+        }
+        ASSERT_EQ(cfg_reload(kSection), 0);
+        ASSERT_EQ(cfg_save(kSection), 0);
+        EXPECT_EQ(cfg_get_string(kSection, 609, ""), "0") << "saved first: " << savedFirst;
+        EXPECT_EQ(m_other.Stored(kSection, 609), "0") << "saved first: " << savedFirst;
+    }
+}
+
+// The section of an announcement is whatever the message says: sections that hold nothing take no memory.
+TEST_F(SharedItems, AnnouncedSectionsThatHoldNothingTakeNoMemory) {
+    constexpr int kSections = 5000;
+    constexpr size_t kAllowedBytes = 100'000;  // Well below the two map entries that each section would take.
+    ASSERT_EQ(cfg_reload(-1), 0);              // The store's connection and statement are made once.
+    const size_t before = mallinfo2().uordblks;
+    for (int section = 0; section < kSections; ++section)
+        ASSERT_EQ(cfg_reload(section % 2 == 0 ? -2 - section : 100'000 + section), 0);
+    EXPECT_LT(mallinfo2().uordblks, before + kAllowedBytes);
+    m_other.Save(-7, 1, "stored");  // A section that the store holds is read as any other.
+    ASSERT_EQ(cfg_reload(-7), 0);
+    EXPECT_EQ(cfg_get_string(-7, 1, ""), "stored");
+}
+
 TEST_F(SharedItems, AStoredTextIsReadByTheItemsRuleWhoeverStoredIt) {
     const IntRule lockdown{.safe = 1, .guards = DoorGuard::KeepsShut};
     for (const auto& [text, value] : {std::pair{"0", 0}, {" 0 ", 0}, {"on", 1}, {"0x", 1}, {"", 1}, {"1.0", 1}}) {
         m_other.Save(kSection, 609, text);
         ASSERT_EQ(cfg_reload(kSection), 0);
         EXPECT_EQ(cfg_get_int(kSection, 609, lockdown), value) << '"' << text << '"';
+    }
+}
+
+// Cut to an int, such a key would read as item 609 and lift its lockdown, and a text key would read as item 0.
+TEST_F(SharedItems, AStoredRowWhoseSectionOrKeyIsNoIntIsLeftOut) {
+    m_other.Save(kSection, 609, "1");
+    m_other.Execute(
+        "INSERT INTO items VALUES (51, 4294967905, '0'), (51, 'x', 'x'), (51, 0.5, 'half'), "
+        "(4294967347, 609, '0'), ('51', 7, 'numeric text is a number')");
+    for (const auto& reload :
+         {std::function<int()>(ReloadItems), std::function<int()>([] { return cfg_reload(51); })}) {
+        ASSERT_EQ(reload(), 0);
+        EXPECT_EQ(cfg_get_string(kSection, 609, ""), "1");
+        EXPECT_FALSE(cfg_has_item(kSection, 0));
+        EXPECT_EQ(cfg_get_string(kSection, 7, ""), "numeric text is a number");
     }
 }
 

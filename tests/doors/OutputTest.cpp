@@ -4,6 +4,9 @@
 #include "common/items/Outputs.h"
 #include "doors/HeatControl.h"
 #include "doors/LedControl.h"
+#include "platform/config/Config.h"
+#include "platform/util/Files.h"
+#include "support/StoreWriter.h"
 
 namespace {
 
@@ -51,6 +54,18 @@ TEST_F(Platform, HeaterRunsAtAndBelowItsThreshold) {
     GetHeatControl()->ReloadCfg();
     board::SetTemperature(-200);
     Advance(90s);
+    EXPECT_THAT(PinTimeline(board::Part::Heater), ElementsAre(LevelChange{0s, 1}, LevelChange{120s, 0}));
+}
+
+TEST_F(Output, HeaterFollowsAThresholdThatAnotherProcessSavesAndAnnounces) {
+    Configure({{item::kThermostat, 1}, {item::kThermostatThreshold, -5}});
+    board::SetTemperature(-100);  // -10.0 degrees
+    GetHeatControl()->Init();
+    Advance(90s);
+    StoreWriter(DevicePath(kConfigDatabasePath))
+        .Save(item::kThermostatThreshold.section, item::kThermostatThreshold.key, "-20");
+    Announce();
+    Advance(60s);
     EXPECT_THAT(PinTimeline(board::Part::Heater), ElementsAre(LevelChange{0s, 1}, LevelChange{120s, 0}));
 }
 

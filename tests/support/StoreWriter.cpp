@@ -33,6 +33,10 @@ void StoreWriter::Remove(int section, int key) {
     Run("DELETE FROM items WHERE section = ? AND key = ?", section, key);
 }
 
+void StoreWriter::Execute(const char* sql) {
+    Check(sqlite3_exec(m_connection, sql, nullptr, nullptr, nullptr), m_connection);
+}
+
 std::optional<std::string> StoreWriter::Stored(int section, int key) {
     sqlite3_stmt* statement = nullptr;
     Check(sqlite3_prepare_v2(m_connection, "SELECT value FROM items WHERE section = ? AND key = ?", -1, &statement,

@@ -19,6 +19,8 @@ public:
 
     void Save(int section, int key, std::string_view value);
     void Remove(int section, int key);
+    /// SQL of the other process's own, such as rows that the device did not write.
+    void Execute(const char* sql);
     /// Nothing for an item that is not stored.
     std::optional<std::string> Stored(int section, int key);
 
