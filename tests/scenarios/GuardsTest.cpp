@@ -40,7 +40,7 @@ std::vector<IntItem> GuardingItems() {
     std::vector<IntItem> guards;
     item::VisitNumberItems([&](const auto& items) {
         ForEachIntItem(items, [&](const IntItem& item) {
-            if (item.rule.guards != DoorGuard::None)
+            if (item.rule.badText.Guards() != DoorGuard::None)
                 guards.push_back(item);
         });
     });
@@ -350,7 +350,7 @@ TEST_F(GuardList, EveryGuardingItemReadsEveryBadTextAsItsSafeValue) {
         for (const std::string& text : BadNumberTexts()) {
             SCOPED_TRACE(Format("item %d %d \"%s\"", guard.section, guard.key, text.c_str()));
             cfg_set_string(guard.section, guard.key, text);
-            EXPECT_EQ(guard.Get(), guard.rule.safe);
+            EXPECT_EQ(guard.Get(), guard.rule.badText.Safe());
             const std::optional<IntInEffect> shown = cfg_int_in_effect(guard.section, guard.key);
             ASSERT_TRUE(shown);
             EXPECT_TRUE(shown->isSafe);

@@ -11,7 +11,8 @@ inline constexpr int kWebRelayActionCount = 50;
 namespace item {
 
 /// A `WebRelayType`.
-inline constexpr IntItem kWebRelayType{.key = 302, .rule = {.min = kLocalRelaysOnly, .max = kLocalAndWebRelays}};
+inline constexpr IntItem kWebRelayType{
+    .key = 302, .rule = {.min = kLocalRelaysOnly, .max = kLocalAndWebRelays, .badText = kDecidesNoDoor}};
 /// The host, and port, for action URLs that do not begin with "http://" or "https://".
 inline constexpr TextItem kWebRelayAddress{.key = 303};
 // The login for URLs that carry none.
