@@ -31,6 +31,8 @@ void LogDisabledOutput(int relay) {
 
 bool CountsAsOpenForInterlock(const CRelayData& relay) {
     const int sensor = relay.settings.interlockSensor;
+    if (sensor == item::kInterlockSensorShowsOpen)
+        return true;
     return relay.GetStatus() || (sensor >= 1 && sensor <= kInputCount && GetInputControl()->IsTriggered(sensor - 1));
 }
 

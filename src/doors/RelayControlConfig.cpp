@@ -84,7 +84,7 @@ bool CRelayControl::LoadRelay(CRelayData& relay) {
     changed |= Update(relay.settings.statusInput, SensorNamed(item::kRelayStatusInput[index].Get()));
     if (relay.IsDoor()) {
         changed |= relay.ApplyContactType(item::kRelayContactType[index].IsOn(), !wasDoor);
-        changed |= relay.ApplyLockDown(item::kRelayLockDown[index].Get() == 1);
+        changed |= relay.ApplyLockDown(item::kRelayLockDown[index].IsOn());
     }
     return changed;
 }

@@ -30,7 +30,7 @@ inline constexpr TextItem kPublicPin{.key = 221};
 inline constexpr RelayIntItems kServerAntiPassback{.keys = KeysFrom<kRelayCount>(521),
                                                    .rule = {.badText = LeastOpen(1)}};
 /// 1: the cloud is asked whether a car of one of its users may park, as it is for a bad value.
-inline constexpr IntItem kParkingRestriction{.key = 287, .rule = {.badText = LeastOpen(1)}};
+inline constexpr IntItem kParkingRestriction{.key = 287, .rule = {.min = 0, .max = 1, .badText = LeastOpen(1)}};
 
 /// The readers on each side of a door, such as "Internal;Wiegand_B;RS485_A_5". While any of these lists is set they
 /// are the truth, and the Wiegand relay enables, OSDP addresses, door masks and port modes are rewritten from them.

@@ -15,17 +15,20 @@ using OsdpReaderTextItems = TextItems<kReaderChannelCount>;
 
 // Cards
 
-/// While on, cards are enrolled, deleted or reported, and open nothing.
-inline constexpr IntItem kAdminCardMode{.key = 775, .rule = {.badText = kDecidesNoDoor}};
+/// While on, cards are enrolled, deleted or reported, and open nothing, as with a bad value.
+inline constexpr IntItem kAdminCardMode{.key = 775, .rule = {.min = 0, .max = 1, .badText = LeastOpen(1)}};
 /// Each card asks for an e-mail with a snapshot.
 inline constexpr IntItem kCardSendsEmail{.key = 778, .rule = {.badText = kDecidesNoDoor}};
 /// Each card asks for the FTP upload of a snapshot.
 inline constexpr IntItem kCardSendsFtp{.key = 779, .rule = {.badText = kDecidesNoDoor}};
 /// Each card raises the card action URL.
 inline constexpr IntItem kCardSendsActionUrl{.key = 780, .rule = {.badText = kDecidesNoDoor}};
-/// A `CardDisplayMode`: how a card's bytes become its number. Stored cards depend on it.
-inline constexpr PortIntItems kCardDisplayMode{.keys = KeysFrom<kReaderPortCount>(971),
-                                               .rule = {.fallback = 3, .badText = kDecidesNoDoor}};
+/// A display mode that makes no number of any card, so that no stored card opens.
+inline constexpr int kNoCardNumbers = -1;
+/// A `CardDisplayMode`: how a card's bytes become its number. Stored cards depend on it, and a bad value makes none.
+inline constexpr PortIntItems kCardDisplayMode{
+    .keys = KeysFrom<kReaderPortCount>(971),
+    .rule = {.fallback = 3, .min = 0, .max = 8, .badText = LeastOpen(kNoCardNumbers)}};
 /// The doors stay open for as long as an accepted card rests on this Wiegand reader; not for a bad value.
 inline constexpr PortIntItems kCardKeepActive{.keys = KeysFrom<kReaderPortCount>(33),
                                               .rule = {.badText = LeastOpen(0)}};
@@ -47,7 +50,7 @@ inline constexpr PortIntItems kWiegandDeviceSetting = WiegandItems(991, {.badTex
 inline constexpr PortIntItems kWiegandReverseOrder = WiegandItems(992, {.badText = kDecidesNoDoor});
 /// Whether a public PIN entered on the interface may open the relay: the ports' items of each relay. A bad value
 /// keeps the relay shut to it.
-inline constexpr IntRule kPublicPinOpensRelay{.badText = LeastOpen(0)};
+inline constexpr IntRule kPublicPinOpensRelay{.min = 0, .max = 1, .badText = LeastOpen(0)};
 inline constexpr std::array<PortIntItems, kRelayCount> kWiegandRelayEnable{
     WiegandItems(993, kPublicPinOpensRelay), WiegandItems(994, kPublicPinOpensRelay),
     WiegandItems(995, kPublicPinOpensRelay), WiegandItems(996, kPublicPinOpensRelay),
@@ -59,8 +62,9 @@ constexpr IntItem WiegandRelayEnable(int port, int relay) {
 /// Seconds without a key after which the digits entered so far are dropped.
 inline constexpr PortIntItems kWiegandPinTimeout =
     WiegandItems(1001, {.fallback = 4, .min = 1, .badText = kDecidesNoDoor});
-/// Local anti-passback: 0 off, 1 an entry reader, 2 an exit reader.
-inline constexpr PortIntItems kWiegandAntiPassbackMode = WiegandItems(1002, {.badText = kDecidesNoDoor});
+/// Local anti-passback: 0 off, 1 an entry reader, 2 an exit reader. A bad value is an entry reader.
+inline constexpr PortIntItems kWiegandAntiPassbackMode =
+    WiegandItems(1002, {.min = 0, .max = 2, .badText = LeastOpen(1)});
 /// The facility-and-card display mode shows the card code alone.
 inline constexpr PortIntItems kWiegandIgnoreFacilityCode = WiegandItems(1003, {.badText = kDecidesNoDoor});
 

@@ -18,10 +18,10 @@ namespace item {
 /// A `RelayUsage`, for the outputs E to H.
 inline constexpr IntItems<kRelayCount - kDoorRelayCount> kOutputUsage{.keys = KeysFrom<4>(1189),
                                                                       .rule = {.badText = kDecidesNoDoor}};
-/// Seconds that a relay stays open, up to a day; 0 keeps it open.
+/// Seconds that a relay stays open, up to a day; 0 keeps it open. A bad value is the shortest time, a second.
 inline constexpr RelayIntItems kRelayHoldTime{
     .keys = {544, 545, 546, 547, 1193, 1194, 1195, 1196},
-    .rule = {.fallback = 5, .min = 0, .max = kLongestDoorSeconds, .badText = kDecidesNoDoor}};
+    .rule = {.fallback = 5, .min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(1)}};
 /// Seconds between a trigger and the opening, up to a day.
 inline constexpr RelayIntItems kRelayOpenDelay{
     .keys = KeysFrom<8>(576), .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = kDecidesNoDoor}};
@@ -42,7 +42,8 @@ inline constexpr RelayIntItems kRelayActionEmail{.keys = {556, 557, 558, 559, 11
 inline constexpr RelayIntItems kRelayUnlockTypes{.keys = KeysFrom<8>(1296),
                                                  .rule = {.fallback = 31, .badText = LeastOpen(0)}};
 /// 1 while the door is locked down by command, as it is for a bad value.
-inline constexpr RelayIntItems kRelayLockDown{.keys = KeysFrom<8>(609), .rule = {.badText = LeastOpen(1)}};
+inline constexpr RelayIntItems kRelayLockDown{.keys = KeysFrom<8>(609),
+                                              .rule = {.min = 0, .max = 1, .badText = LeastOpen(1)}};
 /// The door digits that a local emergency unlocks.
 inline constexpr TextItem kLocalEmergencyRelays{.key = 849};
 
@@ -54,9 +55,12 @@ inline constexpr RelayIntItems kRelockWhenDoorClosed{.keys = KeysFrom<8>(675), .
 
 /// 1: the relay stays closed while another relay with this switch is open, as it does for a bad value.
 inline constexpr RelayIntItems kRelayInterlock{.keys = KeysFrom<8>(584), .rule = {.badText = LeastOpen(1)}};
-/// The input, 1 to 12, that also makes the door count as open for the interlock; 0 for none.
-inline constexpr RelayIntItems kRelayInterlockSensor{.keys = KeysFrom<8>(592),
-                                                     .rule = {.min = 0, .max = kInputCount, .badText = kDecidesNoDoor}};
+/// An interlock sensor that always shows the door open, so that the relays interlocked with it stay shut.
+inline constexpr int kInterlockSensorShowsOpen = -1;
+/// The input, 1 to 12, that also makes the door count as open for the interlock; 0 for none. A bad value shows the
+/// door open for good.
+inline constexpr RelayIntItems kRelayInterlockSensor{
+    .keys = KeysFrom<8>(592), .rule = {.min = 0, .max = kInputCount, .badText = LeastOpen(kInterlockSensorShowsOpen)}};
 /// What opens the interlocked relay: a Wiegand interface 0 to 7, or 8 plus an input index.
 inline constexpr RelayIntItems kRelayInterlockSource{.keys = KeysFrom<8>(601), .rule = {.badText = kDecidesNoDoor}};
 /// The doors that open only with the platform's consent, as "RelayA;RelayD".

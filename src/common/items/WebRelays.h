@@ -10,9 +10,9 @@ inline constexpr int kWebRelayActionCount = 50;
 
 namespace item {
 
-/// A `WebRelayType`.
+/// A `WebRelayType`. A bad value opens the web relays only, which open nothing until their addresses are set.
 inline constexpr IntItem kWebRelayType{
-    .key = 302, .rule = {.min = kLocalRelaysOnly, .max = kLocalAndWebRelays, .badText = kDecidesNoDoor}};
+    .key = 302, .rule = {.min = kLocalRelaysOnly, .max = kLocalAndWebRelays, .badText = LeastOpen(kWebRelaysOnly)}};
 /// The host, and port, for action URLs that do not begin with "http://" or "https://".
 inline constexpr TextItem kWebRelayAddress{.key = 303};
 // The login for URLs that carry none.
