@@ -13,6 +13,7 @@
 #include "common/items/Readers.h"
 #include "common/items/Relays.h"
 #include "common/items/Schedules.h"
+#include "common/items/WebRelays.h"
 #include "common/messages/Control.h"
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
@@ -182,6 +183,31 @@ public:
         EXPECT_LT(timeline[1].at, 2s);
     }
 
+    /// The second swipe of the same card at an entry reader is refused, and the door closes on the first one's time.
+    void AntiPassbackRefusesASecondSwipe() {
+        Swipe('A', "123456");
+        Advance(2s);
+        Swipe('A', "123456");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    }
+
+    /// The shortest time that is not for good.
+    void DoorClosesWithinASecond() {
+        Swipe('A', "123456");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(1100ms)));
+    }
+
+    /// Door A's interlock sensor shows it open, so that door B, interlocked with it, stays shut.
+    void InterlockSensorKeepsTheOtherDoorShut() {
+        Need(item::kRelayInterlock[0], 1);
+        Need(item::kRelayInterlock[1], 1);
+        Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, 1);
+        Advance(10s);
+        EXPECT_EQ(MovedRelays(), "");
+    }
+
     /// In a call from a caller that the device does not know.
     void NoKeyOpensDoorA() {
         sip.CallFrom("201");
@@ -273,6 +299,12 @@ const Row kRows[] = {
     {Members(item::kPublicPinEnabled), &Guards::PublicPinOpensNothing},
     {Members(item::kWiegandRelayEnable), &Guards::PublicPinOpensNothing},
     {Members(item::kRelayInterlock), &Guards::InterlockedDoorStaysShut},
+    {Members(item::kRelayInterlockSensor), &Guards::InterlockSensorKeepsTheOtherDoorShut},
+    {Members(item::kWiegandAntiPassbackMode), &Guards::AntiPassbackRefusesASecondSwipe},
+    {Members(item::kCardDisplayMode), &Guards::CardAloneOpensNothing},
+    {Members(item::kAdminCardMode), &Guards::CardAloneOpensNothing},
+    {Members(item::kWebRelayType), &Guards::CardAloneOpensNothing},
+    {Members(item::kRelayHoldTime), &Guards::DoorClosesWithinASecond},
     {Members(item::kHttpOpenEnabled), &Guards::HttpCommandOpensNothing},
     {Members(item::kReaderDoorMode), &Guards::CardOpensOnlyTheUsersDoor},
     {Members(item::kRelayMode), &Guards::DoorClosesAfterItsHoldTime},
