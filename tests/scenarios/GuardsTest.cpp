@@ -173,6 +173,7 @@ public:
         Need(item::kInputOpenMode[kDps1], 1);
         Need(item::kInputLocalEmergency[kDps1], 0);
         Need(item::kRelayDoorSensor[0], kDps1 + 1);
+        Need(item::kRelockWhenDoorClosed[0], 1);
         Swipe('A', "123456");
         Advance(1s);
         SetInput(kDps1 + 1, 0);
@@ -309,6 +310,8 @@ const Row kRows[] = {
     {Members(item::kReaderDoorMode), &Guards::CardOpensOnlyTheUsersDoor},
     {Members(item::kRelayMode), &Guards::DoorClosesAfterItsHoldTime},
     {Members(item::kRelockWhenDoorClosed), &Guards::ClosingTheDoorRelocksIt},
+    {Members(item::kRelayDoorSensor), &Guards::ClosingTheDoorRelocksIt},
+    {Members(item::kRelayContactType), &Guards::DoorClosesAfterItsHoldTime},
     {Members(item::kDtmfSingleKey), &Guards::NoKeyOpensDoorA},
     {Members(item::kDtmfCodeOption), &Guards::NoKeyOpensDoorA},
     {Members(item::kDtmfWhiteList), &Guards::NoKeyOpensDoorA},

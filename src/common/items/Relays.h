@@ -25,9 +25,10 @@ inline constexpr RelayIntItems kRelayHoldTime{
 /// Seconds between a trigger and the opening, up to a day.
 inline constexpr RelayIntItems kRelayOpenDelay{
     .keys = KeysFrom<8>(576), .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = kDecidesNoDoor}};
-/// The output's level at rest, 0 or 1. The other level opens.
+/// The output's level at rest, 0 or 1. The other level opens. Which level keeps a lock shut is a matter of its wiring,
+/// so a bad value is 0, the relay unpowered at rest, as a device without power leaves it.
 inline constexpr RelayIntItems kRelayContactType{.keys = KeysFrom<8>(532),
-                                                 .rule = {.min = 0, .max = 1, .badText = kDecidesNoDoor}};
+                                                 .rule = {.min = 0, .max = 1, .badText = LeastOpen(0)}};
 /// A `RelayMode`. A bad value is a monostable relay, which closes again after its hold time.
 inline constexpr RelayIntItems kRelayMode{.keys = {540, 541, 542, 543, 1201, 1202, 1203, 1204},
                                           .rule = {.badText = LeastOpen(kRelayMonostable)}};
@@ -47,9 +48,21 @@ inline constexpr RelayIntItems kRelayLockDown{.keys = KeysFrom<8>(609),
 /// The door digits that a local emergency unlocks.
 inline constexpr TextItem kLocalEmergencyRelays{.key = 849};
 
-/// The sensor that guards the door: 1 to 4 for DPS1 to DPS4, 5 to 8 for AUX IN1 to AUX IN4, 0 for none.
-inline constexpr RelayIntItems kRelayDoorSensor{.keys = KeysFrom<8>(625),
-                                                .rule = {.min = 0, .max = kRelayCount, .badText = kDecidesNoDoor}};
+/// The sensor that guards the door: 1 to 4 for DPS1 to DPS4, 5 to 8 for AUX IN1 to AUX IN4, 0 for none. A bad value is
+/// the relay's own sensor, DPS1 for relay A to AUX IN4 for relay H, so that the door relocks as it shuts.
+constexpr IntRule DoorSensorRule(int relay) {
+    return {.min = 0, .max = kRelayCount, .badText = LeastOpen(relay + 1)};
+}
+inline constexpr std::array<IntItem, kRelayCount> kRelayDoorSensor{{
+    {.key = 625, .rule = DoorSensorRule(0)},
+    {.key = 626, .rule = DoorSensorRule(1)},
+    {.key = 627, .rule = DoorSensorRule(2)},
+    {.key = 628, .rule = DoorSensorRule(3)},
+    {.key = 629, .rule = DoorSensorRule(4)},
+    {.key = 630, .rule = DoorSensorRule(5)},
+    {.key = 631, .rule = DoorSensorRule(6)},
+    {.key = 632, .rule = DoorSensorRule(7)},
+}};
 /// The relay closes as soon as its door sensor reports the door closed, as it does for a bad value.
 inline constexpr RelayIntItems kRelockWhenDoorClosed{.keys = KeysFrom<8>(675), .rule = {.badText = LeastOpen(1)}};
 
