@@ -11,7 +11,7 @@ inline constexpr TextItem kActionUrlUser{.section = section::kFeatures, .key = 8
 inline constexpr TextItem kActionUrlPassword{.section = section::kFeatures, .key = 830};
 
 /// 1: the "OpenDoor" command works, with the login below; not for a bad value.
-inline constexpr IntItem kHttpOpenEnabled{.key = 563, .rule = {.badText = LeastOpen(0)}};
+inline constexpr IntItem kHttpOpenEnabled{.key = 563, .rule = {.min = 0, .max = 1, .badText = LeastOpen(0)}};
 inline constexpr TextItem kHttpOpenUser{.key = 565};
 inline constexpr TextItem kHttpOpenPassword{.key = 566};
 

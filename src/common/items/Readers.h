@@ -62,9 +62,11 @@ constexpr IntItem WiegandRelayEnable(int port, int relay) {
 /// Seconds without a key after which the digits entered so far are dropped.
 inline constexpr PortIntItems kWiegandPinTimeout =
     WiegandItems(1001, {.fallback = 4, .min = 1, .badText = kDecidesNoDoor});
-/// Local anti-passback: 0 off, 1 an entry reader, 2 an exit reader. A bad value is an entry reader.
+/// An anti-passback mode under which the reader lets nobody pass, as any mode but 0 to 2 does.
+inline constexpr int kAntiPassbackNobodyPasses = 3;
+/// Local anti-passback: 0 off, 1 an entry reader, 2 an exit reader. A bad value lets nobody pass.
 inline constexpr PortIntItems kWiegandAntiPassbackMode =
-    WiegandItems(1002, {.min = 0, .max = 2, .badText = LeastOpen(1)});
+    WiegandItems(1002, {.badText = LeastOpen(kAntiPassbackNobodyPasses)});
 /// The facility-and-card display mode shows the card code alone.
 inline constexpr PortIntItems kWiegandIgnoreFacilityCode = WiegandItems(1003, {.badText = kDecidesNoDoor});
 
