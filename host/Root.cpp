@@ -4,6 +4,7 @@
 #include <sys/file.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "common/items/Status.h"
@@ -49,6 +50,20 @@ void FillRunTimeStatus() {
     item::kCurrentGateway.Set("192.0.2.1");
 }
 
+/// The log, on the same disk, may not be able to keep the line: the console has it too.
+void Warn(const std::string& warning) {
+    std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    std::fflush(stderr);
+    kt_log_err("[%s-%s-%d] %s", KT_HERE, warning.c_str());
+}
+
+/// An empty file is what a power cut leaves of a database that was being made, and what a fault leaves of one that
+/// held everything: either way the device has nothing stored, which its keeper must hear.
+void WarnOfEmptyDatabase() {
+    if (kt_file_size(kConfigDatabasePath) == 0)
+        Warn(std::string("the database ") + kConfigDatabasePath + " is empty: the device starts as a new one");
+}
+
 }  // namespace
 
 Root::Root(const std::string& folder) {
@@ -64,8 +79,13 @@ Root::Root(const std::string& folder) {
         FailToWrite(folder);
     if (finishesReset)
         kt_log_warn("[%s-%s-%d] finished a factory reset that a restart or a power cut had broken off", KT_HERE);
+    WarnOfEmptyDatabase();
     if (const std::string error = cfg_open(); !error.empty())
         throw HostError(error);
+    if (DiskIsFull(kConfigDatabasePath))
+        Warn(
+            "the disk of the device's stores is full: the doors work, and no change is stored until there is room "
+            "again");
     FillRunTimeStatus();
 }
 

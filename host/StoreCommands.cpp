@@ -5,6 +5,8 @@
 #include "common/Item.h"
 #include "host/Commands.h"
 #include "host/Station.h"
+#include "platform/config/CredentialRule.h"
+#include "platform/config/DoorKeys.h"
 #include "platform/config/Items.h"
 #include "platform/config/Schedules.h"
 #include "platform/config/Users.h"
@@ -75,27 +77,12 @@ void SetField(char (&field)[N], const std::string& name, std::string_view value)
         throw UsageError(Format("%s must have 1 to %zu characters", name.c_str(), N - 1));
 }
 
-/// The characters of a code and their description. A card number is shown in decimal or in hexadecimal, by the
-/// reader's display mode; a PIN is keyed in digits, and an apartment's PIN is its number, "+" and its own PIN.
-struct CodeDigits {
-    std::string_view digits;
-    const char* description;
-};
-constexpr CodeDigits kCardDigits{"0123456789ABCDEFabcdef", "decimal or hexadecimal digits"};
-constexpr CodeDigits kPinDigits{"0123456789+", "digits from 0 to 9, or an apartment's number, + and digits"};
-
-/// An apartment's "+" stands between two runs of digits, and only once.
-bool IsWellPlaced(const std::string& code, std::string_view digits) {
-    const size_t plus = code.find('+');
-    if (plus == std::string::npos || digits.find('+') == std::string_view::npos)
-        return true;
-    return plus != 0 && plus + 1 < code.size() && code.find('+', plus + 1) == std::string::npos;
-}
-
-const std::string& Checked(const std::string& name, const std::string& code, const CodeDigits& allowed) {
-    if (code.find_first_not_of(allowed.digits) != std::string::npos || !IsWellPlaced(code, allowed.digits))
-        throw UsageError(Format("%s must be %s, not \"%s\"", name.c_str(), allowed.description, code.c_str()));
-    return code;
+/// The code in the form in which the store keeps it, by the rule that every way of storing a credential follows.
+std::string Checked(const std::string& name, const std::string& code, CredentialKind kind) {
+    const std::optional<std::string> normal = NormalCode(kind, code);
+    if (!normal)
+        throw UsageError(Format("%s \"%s\" is no code that a reader or keypad gives", name.c_str(), code.c_str()));
+    return *normal;
 }
 
 void AddCredential(NEW_DOOR_KEY_T*& list, const std::string& name, std::string_view code) {
@@ -117,9 +104,9 @@ void SetUserField(USER_DATA_T& user, const std::string& word) {
     else if (name == "name")
         SetField(user.Name, name, value);
     else if (name == "card")
-        AddCredential(user.pICKey, name, Checked(name, value, kCardDigits));
+        AddCredential(user.pICKey, name, Checked(name, value, CredentialKind::Card));
     else if (name == "pin")
-        AddCredential(user.pPrivateKey, name, Checked(name, value, kPinDigits));
+        AddCredential(user.pPrivateKey, name, Checked(name, value, CredentialKind::Pin));
     else if (name == "plate")
         AddCredential(user.pLicensePlate, name, value);
     else if (name == "relays")
@@ -166,7 +153,10 @@ void AddUser(Console& console, Words& words) {
         CopyText(user->Name, user->PerID);
     if (UserList(cfg_get_user_by_perid(user->PerID, source::kLocal)))
         throw HostError(Format("user %s exists already", user->PerID));
-    RequireStored(cfg_add_doorusers(user.get()));
+    const int stored = cfg_add_doorusers(user.get());
+    if (stored == kKeyExists)
+        throw HostError(Format("a code of user %s is another user's", user->PerID));
+    RequireStored(stored);
     console.Print(Format("user %s added", user->PerID));
 }
 

@@ -75,8 +75,9 @@ void Rows::BindNull(int position) {
 
 Database::Database(const std::string& file) {
     CreateForOwnerOnly(file);
-    const int result = sqlite3_open_v2(file.c_str(), &m_connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                       AllocatedIndexFileSystem());
+    const int result =
+        sqlite3_open_v2(file.c_str(), &m_connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                        AllocatedIndexFileSystem());
     if (result != SQLITE_OK) {
         sqlite3_close(m_connection);
         throw DatabaseError(sqlite3_errstr(result));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/config/CredentialRule.h"
 #include "platform/config/DoorKeyTables.h"
 #include "platform/config/KeyConverter.h"
 #include "platform/config/ReadList.h"
@@ -86,8 +87,13 @@ public:
             m_converter.emplace(db, source::kLocal);
     }
 
-    /// Returns 0, `kKeyExists` or `kKeyListFull`.
+    /// Returns 0, `kKeyExists` or `kKeyListFull`, or -1 for a key that the credential rule refuses.
     int Add(DOOR_KEY_T key, std::optional<int> id = std::nullopt) {
+        if (const RecordFault fault = ApplyCredentialRule(m_db, m_list, key); fault != RecordFault::None) {
+            const std::string code = m_list == Pins ? Masked(TextOf(key.Code)) : std::string(TextOf(key.Code));
+            kt_log_err("[%s-%s-%d] key %s is not stored: it has %s", KT_HERE, code.c_str(), FaultText(fault));
+            return fault == RecordFault::Duplicate ? kKeyExists : -1;
+        }
         if (m_db.Number("SELECT id FROM door_keys WHERE list = ? AND code = ? AND from_platform = ?", m_list, key.Code,
                         key.FromPlatform))
             return kKeyExists;
@@ -204,7 +210,7 @@ std::optional<DOOR_KEY_T> ReadDoorKey(const pugi::xml_node& element) {
     fields.Read("Admin", key.IsAdmin);
     SetWeekDays(key, element.attribute("Week").as_string("0123456"));
     // A key without any day would become a schedule without a limit.
-    fields.Require("Week", !WeekDayDigits(key).empty() || !TextOf(key.BeginDateTime).empty());
+    fields.Require("Week", !WeekDayDigits(key).empty() || *key.BeginDateTime || *key.EndDateTime);
     fields.Require("ScheduleID", SetScheduleIds(key, element.attribute("ScheduleID").value()));
     fields.Require("Code", HasCode(&key));
     return fields.AreValid() ? std::optional(key) : std::nullopt;

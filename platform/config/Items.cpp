@@ -114,6 +114,15 @@ IntInEffect Evaluate(int section, int key, const IntRule& rule) {
     return InPlaceOf(*text, rule, Format("%d, %s %d", *value, below ? "below" : "above", below ? rule.min : rule.max));
 }
 
+/// Reads the rows of a query for section, key and value, as they are on the disk now, into their sections.
+template <class... Values>
+int ReadStored(std::map<int, Section>& stored, std::string_view sql, const Values&... values) {
+    return ConfigStore().Read([&](Database& db) {
+        for (Rows rows = db.Query(sql, values...); rows.Next();)
+            stored[rows.Int(0)][rows.Int(1)] = rows.Text(2);
+    });
+}
+
 int StoreChanges(int section, const Section& changes) {
     return ConfigStore().Write([&](Database& db) {
         for (const auto& [key, value] : changes)
@@ -204,15 +213,27 @@ int cfg_store_string(int section, int key, std::string_view value) {
     return 0;
 }
 
+int cfg_reload(int section) {
+    if (section == kRunTimeStatusSection)
+        return 0;
+    Cache& cache = TheCache();
+    const std::lock_guard saving(cache.saveMutex);  // So that no save falls between the reading and the merging.
+    std::map<int, Section> stored;
+    if (ReadStored(stored, "SELECT section, key, value FROM items WHERE section = ?", section) != 0)
+        return -1;
+    const std::lock_guard lock(cache.mutex);
+    Section& items = stored[section];
+    for (const auto& [key, value] : cache.unsaved[section])
+        items.insert_or_assign(key, value);
+    cache.items[section] = std::move(items);
+    return 0;
+}
+
 int ReloadItems() {
     Cache& cache = TheCache();
     const std::lock_guard saving(cache.saveMutex);
     std::map<int, Section> stored;
-    const int result = ConfigStore().Read([&](Database& db) {
-        for (Rows rows = db.Query("SELECT section, key, value FROM items"); rows.Next();)
-            stored[rows.Int(0)][rows.Int(1)] = rows.Text(2);
-    });
-    if (result != 0)
+    if (const int result = ReadStored(stored, "SELECT section, key, value FROM items"); result != 0)
         return result;
     const std::lock_guard lock(cache.mutex);
     stored[kRunTimeStatusSection] = std::move(cache.items[kRunTimeStatusSection]);

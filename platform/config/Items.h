@@ -7,7 +7,8 @@
 #include <string_view>
 
 // Configuration items, addressed by section and key. An item is kept as text and reads as text or as an integer.
-// Any thread may call these; reads never touch the disk.
+// Any thread may call these. Reads never touch the disk: they see what the store held at the start, or at the
+// section's last `cfg_reload`, with the changes made since.
 
 /// Holds the run-time status. It is never stored, and so starts afresh.
 inline constexpr int kRunTimeStatusSection = 29;
@@ -111,6 +112,12 @@ void cfg_set_string(int section, int key, std::string_view value);
 
 /// Makes the section's changes durable, all or none, and returns 0 or -1. It announces nothing.
 int cfg_save(int section);
+
+/// Reads the section again from the store, where another process may have saved some of its items, and keeps over
+/// them the changes that are not saved yet: those are saved with the section, as before. Items that the store no
+/// longer holds read as their defaults. The run-time status is not stored and stays. Returns 0, or -1 after logging
+/// the reason, with the items as they were.
+int cfg_reload(int section);
 
 /// Changes one item only once it is on the disk, so that a failure changes nothing. Returns 0 or -1.
 int cfg_store_string(int section, int key, std::string_view value);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/config/CredentialRule.h"
 #include "platform/config/DoorKeyTables.h"
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
@@ -17,6 +18,8 @@ int ReplacePlatformKeys(KeyListId list, const std::vector<DOOR_KEY_T>& keys, std
         const int64_t lastOld = *db.Number("SELECT max(id) FROM door_keys");
         for (DOOR_KEY_T key : keys) {
             key.FromPlatform = 1;
+            if (const RecordFault fault = ApplyCredentialRule(db, list, key); fault != RecordFault::None)
+                throw RecordRefused(fault);
             InsertDoorKey(db, list, key);
         }
         db.Run(

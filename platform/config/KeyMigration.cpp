@@ -1,5 +1,6 @@
 #include "platform/config/KeyMigration.h"
 
+#include "platform/config/CredentialRule.h"
 #include "platform/config/KeyConverter.h"
 #include "platform/config/ScheduleTables.h"
 #include "platform/config/Store.h"
@@ -105,6 +106,11 @@ void KeyConverter::Convert(KeyListId list, const DOOR_KEY_T& stored) {
         kt_log_debug("user transfer ICKey %s:%d", stored.Code, stored.ID);
     const int sourceType = stored.FromPlatform == 1 ? m_platformSource : source::kLocal;
     const Key key{stored, isPin, sourceType, m_schedules.PreTransDoorKey(list, stored, sourceType)};
+    if (IsCodeHeld(m_db, key.Credential(), TextOf(key.Code))) {
+        // It would never open for its new holder.
+        kt_log_warn("[%s-%s-%d] key %d is another user's code, whose it stays", KT_HERE, stored.ID);
+        return;
+    }
     const std::optional<int64_t> companions = FindCompanions(key);
     AddCredential(companions ? *companions : MakeUser(key), key);
 }
@@ -133,7 +139,7 @@ int KeyConverter::MakeUser(const Key& key) {
     CopyText(user.Name, TextOf(key.Name).empty() ? TextOf(user.PerID) : TextOf(key.Name));
     CopyText(user.ScheduleRelay, key.ScheduleRelay());
     CopyText(user.LiftFloorNum, std::to_string(key.LiftFloor));
-    const int id = InsertUser(m_db, user);
+    const int id = InsertUser(m_db, user, Duplicates::Refuse);  // It has no credentials yet.
     m_db.Run("INSERT INTO key_users VALUES (?, ?, ?, ?, ?, ?, ?)", id, key.FromPlatform == 1, number, key.Name,
              key.Terms(), key.LiftFloor, key.KindForGrouping());
     return id;

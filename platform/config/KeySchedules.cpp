@@ -40,9 +40,12 @@ kt_parsed_time ReadDateAndTime(const char* text) {
     return t;
 }
 
+/// A window with one bound holds that bound: the other lies beyond any moment the device meets.
 NEW_DOOR_SCHEDULE_T RangeScheduleOf(const DOOR_KEY_T& key) {
-    const kt_parsed_time a = ReadDateAndTime(key.BeginDateTime);
-    const kt_parsed_time b = ReadDateAndTime(key.EndDateTime);
+    constexpr const char* kEarliest = "1970-01-01 00:00:00";
+    constexpr const char* kLatest = "9999-12-31 23:59:59";
+    const kt_parsed_time a = ReadDateAndTime(*key.BeginDateTime ? key.BeginDateTime : kEarliest);
+    const kt_parsed_time b = ReadDateAndTime(*key.EndDateTime ? key.EndDateTime : kLatest);
     NEW_DOOR_SCHEDULE_T schedule{.Type = AccessScheduleType::Range};
     CopyText(schedule.Date, Format("%04d%02d%02d-%04d%02d%02d", a.year, a.mon, a.day, b.year, b.mon, b.day));
     CopyText(schedule.Daily, Format("%02d:%02d:%02d-%02d:%02d:%02d", a.hour, a.min, a.sec, b.hour, b.min, b.sec));
@@ -114,7 +117,8 @@ int KeySchedules::IdOfCardSchedule(int id) {
 }
 
 int KeySchedules::IdOfOwnTimes(KeyListId list, const DOOR_KEY_T& key, int sourceType) {
-    NEW_DOOR_SCHEDULE_T schedule = *key.BeginDateTime ? RangeScheduleOf(key) : RecurringScheduleOf(key);
+    const bool hasWindow = *key.BeginDateTime || *key.EndDateTime;
+    NEW_DOOR_SCHEDULE_T schedule = hasWindow ? RangeScheduleOf(key) : RecurringScheduleOf(key);
     schedule.SourceType = sourceType;
     kt_log_debug("user type:%d code:%s Weekly:%s Daily:%s Date:%s", static_cast<int>(schedule.Type),
                  list == KeyListId::Pins ? Masked(key.Code).c_str() : key.Code, schedule.Weekly, schedule.Daily,

@@ -1,7 +1,9 @@
 #include "platform/config/PlatformUsers.h"
 
+#include "platform/config/CredentialRule.h"
 #include "platform/config/Store.h"
 #include "platform/config/UserTables.h"
+#include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "platform/util/Time.h"
 
@@ -19,7 +21,12 @@ void ReplaceUser(Database& db, USER_DATA_T user) {
         stored.Next())
         stored.Into(user.ID, user.Area);
     db.Run("DELETE FROM users WHERE id = ?", user.ID);
-    InsertUser(db, user);
+    try {
+        InsertUser(db, user, Duplicates::LeaveOut);
+    } catch (const RecordRefused& refused) {
+        // The rest of the list is stored; the platform's earlier version of this person opens no more.
+        kt_log_err("[%s-%s-%d] user %s is not stored: %s", KT_HERE, user.PerID, refused.what());
+    }
 }
 
 }  // namespace

@@ -36,6 +36,15 @@ std::vector<std::string> TableNames(Database& db) {
     return names;
 }
 
+/// Blocks kept on the disk beside a database, given up for the index that its connections share when a start finds
+/// the disk full: without the index no connection reads, and no door would open until someone made room. Twice the
+/// index that a log of `journal_size_limit` needs.
+constexpr size_t kRoomForIndex = kRoomForAChange;
+
+std::string RoomOf(std::string_view path) {
+    return std::string(path) + "-room";
+}
+
 /// The files of the stores that are open in this process.
 struct OpenFiles {
     std::mutex mutex;
@@ -86,6 +95,21 @@ Store::~Store() {
 
 std::string Store::Open(std::string_view path, const char* schema) {
     Close();
+    std::string error = OpenWriter(path, schema);
+    const std::string room = RoomOf(path);
+    if (!error.empty() && FileExists(room) && RemoveFile(room)) {
+        kt_log_warn("[%s-%s-%d] the disk has no room for the index of %s: the room kept for it is taken", KT_HERE,
+                    std::string(path).c_str());
+        error = OpenWriter(path, schema);
+    }
+    if (!error.empty())
+        return "cannot use the database " + DevicePath(path) + ": " + error;
+    if (!FileExists(room))
+        WriteFile(room, std::string(kRoomForIndex, '\0'), kOwnerOnly);  // Fails, and is tried again, on a full disk.
+    return {};
+}
+
+std::string Store::OpenWriter(std::string_view path, const char* schema) {
     const std::string file = DevicePath(path);
     try {
         MakeFolders(path.substr(0, path.rfind('/')));
@@ -101,7 +125,7 @@ std::string Store::Open(std::string_view path, const char* schema) {
         Opened().files.insert(file);
         return {};
     } catch (const DatabaseError& error) {
-        return "cannot use the database " + file + ": " + error.what();
+        return error.what();
     }
 }
 

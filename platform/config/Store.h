@@ -18,7 +18,8 @@ public:
     ~Store();
 
     /// Opens the database at a device path and runs `schema` on it. Returns the empty text, or what is wrong: a
-    /// damaged file is then left as it is.
+    /// damaged file is then left as it is. It keeps room on the disk for the database to open on when the disk is
+    /// full, and then writes fail as they do on a full disk.
     [[nodiscard]] std::string Open(std::string_view path, const char* schema);
     void Close();
 
@@ -43,6 +44,8 @@ public:
     int Read(const Work& work);
 
 private:
+    /// Opens the writer and runs `schema`: returns the empty text, or why it cannot.
+    std::string OpenWriter(std::string_view path, const char* schema);
     /// True once every table holds only what `schema` puts in a new database.
     static bool EmptyTables(Database& writer, const char* schema);
 

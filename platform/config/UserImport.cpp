@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/config/CredentialRule.h"
 #include "platform/config/Store.h"
 #include "platform/config/UserTables.h"
 #include "platform/config/XmlFields.h"
@@ -59,11 +60,11 @@ bool ReadUserFields(pugi::xml_node element, USER_DATA_T& user) {
     fields.Read("ElevatorAccess", user.ElevatorAccess);
     fields.Require("PerID", *user.PerID);
     fields.Require("SourceType", user.SourceType >= source::kLocal && user.SourceType <= source::kFerd);
-    // Half a window would be taken for none, and the user would never expire.
-    if (*user.ValidTimeStart || *user.ValidTimeEnd) {
-        fields.Require("ValidTimeStart", ParseDateTime(TextOf(user.ValidTimeStart)).has_value());
-        fields.Require("ValidTimeEnd", ParseDateTime(TextOf(user.ValidTimeEnd)).has_value());
-    }
+    // A bound that is given holds on its own.
+    fields.Require("ValidTimeStart", CheckWindow(TextOf(user.ValidTimeStart), {}) == RecordFault::None);
+    fields.Require("ValidTimeEnd", CheckWindow({}, TextOf(user.ValidTimeEnd)) == RecordFault::None);
+    fields.Require("ValidTimeEnd",
+                   CheckWindow(TextOf(user.ValidTimeStart), TextOf(user.ValidTimeEnd)) == RecordFault::None);
     return fields.AreValid();
 }
 
@@ -92,7 +93,7 @@ std::optional<std::vector<UserList>> ReadUsers(pugi::xml_node root) {
 void ReplaceUsers(Database& db, const std::vector<UserList>& users) {
     for (const UserList& user : users) {
         db.Run("DELETE FROM users WHERE per_id = ? AND source = ?", user->PerID, user->SourceType);
-        InsertUser(db, *user);
+        InsertUser(db, *user, Duplicates::LeaveOut);
     }
 }
 

@@ -8,8 +8,11 @@
 
 // For the record stores that read or change users within a transaction of their own.
 
-/// Stores one user with its credentials, and returns its id.
-int InsertUser(Database& db, const USER_DATA_T& user);
+enum class Duplicates;
+
+/// Stores one user with its credentials, brought to their form by the credential rule, and returns its id. Throws
+/// `RecordRefused` for a record that the rule refuses, before anything is written.
+int InsertUser(Database& db, const USER_DATA_T& user, Duplicates duplicates);
 
 /// Null when there is no such user.
 UserList LoadUser(Database& db, int id);

@@ -1,5 +1,7 @@
 #include "platform/config/Users.h"
 
+#include "platform/config/CredentialRule.h"
+#include "platform/config/DoorKeys.h"
 #include "platform/config/Store.h"
 #include "platform/config/UserTables.h"
 
@@ -68,9 +70,26 @@ int ChangeUser(std::string_view sql, const Values&... values) {
     });
 }
 
+/// A copy with copies of its credentials, which the credential rule may change.
+UserList CopyOfUser(const USER_DATA_T& user) {
+    UserList copy(new USER_DATA_T(user));
+    copy->next = nullptr;
+    for (const auto list : kCredentialLists) {
+        copy.get()->*list = nullptr;
+        ChainBuilder keys(copy.get()->*list);
+        for (const NEW_DOOR_KEY_T& key : Linked(user.*list))
+            keys.Add(key);
+    }
+    return copy;
+}
+
 }  // namespace
 
-int InsertUser(Database& db, const USER_DATA_T& user) {
+int InsertUser(Database& db, const USER_DATA_T& given, Duplicates duplicates) {
+    const UserList checked = CopyOfUser(given);
+    if (const RecordFault fault = ApplyCredentialRule(db, *checked, duplicates); fault != RecordFault::None)
+        throw RecordRefused(fault);
+    const USER_DATA_T& user = *checked;
     const std::optional<int> wantedId = user.ID > 0 ? std::optional(user.ID) : std::nullopt;
     WithUserFields(user, [&](const auto&... fields) {
         db.Run("INSERT INTO users (" USER_COLUMNS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -149,10 +168,17 @@ NEW_DOOR_KEY_T* cfg_get_doorkeys_by_code(CredentialKind kind, std::string_view c
 }
 
 int cfg_add_doorusers(const USER_DATA_T* users) {
-    return ConfigStore().Write([&](Database& db) {
-        for (const USER_DATA_T& user : Linked(users))
-            InsertUser(db, user);
+    RecordFault fault = RecordFault::None;
+    const int result = ConfigStore().Write([&](Database& db) {
+        try {
+            for (const USER_DATA_T& user : Linked(users))
+                InsertUser(db, user, Duplicates::Refuse);
+        } catch (const RecordRefused& refused) {
+            fault = refused.fault;
+            throw;
+        }
     });
+    return fault == RecordFault::Duplicate ? kKeyExists : result;
 }
 
 int cfg_del_user_by_id(int id) {

@@ -59,6 +59,9 @@ struct USER_DATA_T {
 
 enum class CredentialKind { Pin = 0, Card = 1, LicensePlate = 2, Wallet = 3 };
 
+/// Digits that a keypad passes in one entry. An apartment's PIN is two such entries, joined by "+".
+inline constexpr size_t kMaxPinDigits = 8;
+
 /// Where a user keeps the credentials of each kind, indexed by `CredentialKind`.
 inline constexpr NEW_DOOR_KEY_T* USER_DATA_T::*kCredentialLists[] = {
     &USER_DATA_T::pPrivateKey, &USER_DATA_T::pICKey, &USER_DATA_T::pLicensePlate, &USER_DATA_T::pWalletKey};
@@ -92,7 +95,8 @@ USER_INFO_T cfg_search_user_info_by_name(std::string_view name);
 /// with it. Callers rely on that order.
 NEW_DOOR_KEY_T* cfg_get_doorkeys_by_code(CredentialKind kind, std::string_view code);
 
-/// Adds the users with their credentials, each under its own `SourceType`.
+/// Adds the users with their credentials, each under its own `SourceType`, or none. Besides 0 and -1 it gives
+/// `kKeyExists` when a code is another user's.
 int cfg_add_doorusers(const USER_DATA_T* users);
 
 /// Fails when there is no such user.

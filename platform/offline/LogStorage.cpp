@@ -44,6 +44,18 @@ bool SqliteLogStorage::Save(const LogEntries& entries, int capacity) {
     return m_store.Write(save) == 0;
 }
 
+std::optional<std::string> SqliteLogStorage::Keep(const ILogEntry& entry, int capacity) {
+    std::string id;
+    const auto keep = [&](Database& db) {
+        db.Run("INSERT INTO logs (type, fields) VALUES (?, ?)", entry.GetType(), FieldsToJson(entry.GetFields()));
+        id = std::to_string(db.LastInsertedId());
+        DropOldest(db, capacity);
+    };
+    if (m_store.Write(keep) != 0)
+        return std::nullopt;
+    return id;
+}
+
 std::vector<StoredLog> SqliteLogStorage::Read(const std::string& afterId, int count) {
     std::vector<StoredLog> logs;
     m_store.Read([&](Database& db) {

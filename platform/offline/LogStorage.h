@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
 
     /// Adds all of the entries or none, and drops the oldest beyond `capacity`.
     bool Save(const LogEntries& entries, int capacity);
+    /// Adds one entry, as `Save` does, and gives its id; none when it could not be stored.
+    std::optional<std::string> Keep(const ILogEntry& entry, int capacity);
     /// At most `count` entries, oldest first, that came after the entry `afterId`; from the first for an empty id.
     std::vector<StoredLog> Read(const std::string& afterId, int count);
     bool Delete(const LogIds& ids);

@@ -63,6 +63,9 @@ public:
         return m_storage->Read(afterId, count);
     }
     bool SaveOfflineData(const LogEntries& entries, int capacity) { return m_storage->Save(entries, capacity); }
+    std::optional<std::string> KeepOfflineData(const ILogEntry& entry, int capacity) {
+        return m_storage->Keep(entry, capacity);
+    }
     bool DeleteOfflineData(const LogIds& ids) { return m_storage->Delete(ids); }
     bool EraseOfflineData() { return m_storage->Erase(); }
 

@@ -65,6 +65,23 @@ bool OfflineDataManager::AddLog(std::unique_ptr<ILogEntry> entry) {
     return saved;
 }
 
+std::optional<std::string> OfflineDataManager::KeepLog(const ILogEntry& entry) {
+    std::optional<std::string> id = m_handler->KeepOfflineData(entry, m_config->GetMaxLogNum());
+    if (!id)
+        m_logger->Error("a report could not be added to the offline store");
+    return id;
+}
+
+void OfflineDataManager::DropLogs(const LogIds& ids) {
+    if (!m_handler->DeleteOfflineData(ids))
+        m_logger->Error("acknowledged reports stay in the offline store");
+}
+
+std::string OfflineDataManager::OldestLogId() {
+    const std::vector<StoredLog> oldest = m_handler->ReadOfflineData("", 1);
+    return oldest.empty() ? "" : oldest.front().id;
+}
+
 void OfflineDataManager::TrigUploadOfflineData() {
     m_uploadRequests.Push({});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,6 +25,13 @@ public:
 
     /// True once the entry is on the disk.
     bool AddLog(std::unique_ptr<ILogEntry> entry);
+    /// Stores a report that waits for its acknowledgement, so that a power cut cannot take it. Its id, once it is on
+    /// the disk; none after a log line.
+    std::optional<std::string> KeepLog(const ILogEntry& entry);
+    /// The entries are deleted, with nothing told: their reports were acknowledged.
+    void DropLogs(const LogIds& ids);
+    /// The id of the oldest entry in the store; empty when there is none.
+    std::string OldestLogId();
 
     /// Returns at once. Requests that come during an upload lead to one more.
     void TrigUploadOfflineData();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,15 +58,57 @@ bool SyncFolderOf(const fs::path& file) {
     return SyncFolderAt(file.parent_path());
 }
 
+/// Whether `inside`, with every link followed, is the root or lies under it.
+bool ResolvesIntoRoot(const fs::path& inside, bool mayBeTheRoot) {
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(Root(), error);
+    if (error || root.empty())
+        return false;
+    const auto [rootEnd, insideAt] = std::mismatch(root.begin(), root.end(), inside.begin(), inside.end());
+    return rootEnd == root.end() && (mayBeTheRoot || insideAt != inside.end());
+}
+
 /// Where the open file is, all links followed, as the system names it.
 bool LiesInRoot(int fd) {
     std::error_code error;
     const fs::path file = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
-    const fs::path root = error ? fs::path() : fs::canonical(Root(), error);
-    if (error || root.empty())
-        return false;
-    const auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-    return rootEnd == root.end() && fileAt != file.end();
+    return !error && ResolvesIntoRoot(file, false);
+}
+
+/// A link to a folder outside, on the way to the file, would take every write there. The file's own name may be a
+/// link, which the call that opens it judges, and which can be removed.
+bool FolderLiesInRoot(const std::string& file) {
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(fs::path(file).parent_path(), error);
+    return !error && ResolvesIntoRoot(folder, true);
+}
+
+}  // namespace
+
+Descriptor OpenToWrite(std::string_view path, int flags, mode_t mode) {
+    const std::string file = DevicePath(path);
+    Descriptor fd(open(file.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode));
+    struct stat64 status {};
+    if (!fd || fstat64(fd.Get(), &status) != 0)
+        return {};
+    if (!S_ISREG(status.st_mode) || !LiesInRoot(fd.Get())) {
+        kt_log_err("[%s-%s-%d] %s is not a regular file in the device root: it is not written", KT_HERE,
+                   std::string(path).c_str());
+        return {};
+    }
+    if (fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK) != 0)
+        return {};
+    return fd;
+}
+
+namespace {
+
+/// The flags of `open` for a mode of `fopen`, but for truncation, which waits until the file has been judged.
+int OpenFlags(std::string_view mode) {
+    const int access = Contains(mode, '+') ? O_RDWR : mode.starts_with('r') ? O_RDONLY : O_WRONLY;
+    if (mode.starts_with('r'))
+        return access;
+    return access | O_CREAT | (mode.starts_with('a') ? O_APPEND : 0) | (Contains(mode, 'x') ? O_EXCL : 0);
 }
 
 }  // namespace
@@ -79,15 +122,24 @@ void SetDeviceRoot(std::string_view folder) {
 std::string DevicePath(std::string_view path) {
     if (path.empty())
         return {};
-    if (Root().empty() || ClimbsOut(path) || Contains(path, '\0')) {
+    std::string file = Root().empty() ? "" : (Root() + (path.starts_with('/') ? "" : "/")).append(path);
+    if (file.empty() || ClimbsOut(path) || Contains(path, '\0') || !FolderLiesInRoot(file)) {
         kt_log_err("[%s-%s-%d] refused a path outside the device root: %s", KT_HERE, std::string(path).c_str());
         return {};
     }
-    return (Root() + (path.starts_with('/') ? "" : "/")).append(path);
+    return file;
 }
 
 File OpenFile(std::string_view path, const char* mode) {
-    return File(fopen(DevicePath(path).c_str(), mode));
+    if (std::string_view(mode).starts_with('r') && !Contains(mode, '+'))
+        return OpenRegularFile(path);
+    Descriptor fd = OpenToWrite(path, OpenFlags(mode), kWorldReadable);
+    if (!fd || (std::string_view(mode).starts_with('w') && ftruncate(fd.Get(), 0) != 0))
+        return nullptr;
+    File file(fdopen(fd.Get(), mode));
+    if (file)
+        fd.Release();
+    return file;
 }
 
 bool FileExists(std::string_view path) {
@@ -161,8 +213,8 @@ bool WriteFile(std::string_view path, std::string_view content, mode_t mode) {
 
 bool TouchFile(std::string_view path, mode_t mode) {
     const std::string file = DevicePath(path);
-    return !file.empty() && MakeParentFolders(file) &&
-           Descriptor(open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode)) && SyncFolderOf(file);
+    return !file.empty() && MakeParentFolders(file) && OpenToWrite(path, O_WRONLY | O_CREAT, mode) &&
+           SyncFolderOf(file);
 }
 
 bool CopyFile(std::string_view from, std::string_view to) {
@@ -215,6 +267,12 @@ int kt_access(std::string_view path, int mode) {
 int64_t kt_file_size(std::string_view path) {
     struct stat64 status {};  // Its size has 64 bits, even where off_t has 32.
     return stat64(DevicePath(path).c_str(), &status) == 0 ? status.st_size : -1;
+}
+
+bool DiskIsFull(std::string_view path) {
+    struct statvfs disk {};
+    return statvfs(DevicePath(path).c_str(), &disk) == 0 &&
+           static_cast<int64_t>(disk.f_bavail) * static_cast<int64_t>(disk.f_frsize) < kRoomForAChange;
 }
 
 int64_t kt_file_size(FILE* file) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/util/Descriptor.h"
+
 /// Sets the folder that stands for the device's "/". Call it before any other thread runs. There is no default.
 void SetDeviceRoot(std::string_view folder);
 
@@ -31,6 +33,10 @@ File OpenFile(std::string_view path, const char* mode);
 /// Opens a file that another process names, for reading: anything but a regular file, such as a FIFO or a device,
 /// which could keep the reader waiting for good, and a link that leads out of the root, are refused after a log line.
 File OpenRegularFile(std::string_view path);
+/// Opens a file that other processes can replace, for writing, with `open`'s `flags` but never waiting: anything but a
+/// regular file, such as a FIFO without a reader, and a link that leads out of the root, are refused after a log
+/// line, before anything is written. `OpenFile` and `TouchFile` open through it.
+Descriptor OpenToWrite(std::string_view path, int flags, mode_t mode);
 bool FileExists(std::string_view path);
 bool IsLink(std::string_view path);  ///< The name itself, not what it leads to.
 /// The largest file that the device reads whole: twice the largest that a platform sends (60,000 users), and far less
@@ -60,4 +66,7 @@ std::vector<std::string> ListFolder(std::string_view path);
 
 int kt_access(std::string_view path, int mode);  ///< As `access`.
 int64_t kt_file_size(std::string_view path);     ///< -1 when there is no such file.
-int64_t kt_file_size(FILE* file);                ///< Of an open file, such as `OpenRegularFile` gives; -1 on failure.
+/// Less room is left on the disk that holds the path than one more change to a database needs, or none at all.
+bool DiskIsFull(std::string_view path);
+inline constexpr int64_t kRoomForAChange = 64 << 10;
+int64_t kt_file_size(FILE* file);  ///< Of an open file, such as `OpenRegularFile` gives; -1 on failure.

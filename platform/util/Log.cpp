@@ -1,6 +1,7 @@
 #include "platform/util/Log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdarg>
 #include <mutex>
@@ -40,8 +41,14 @@ public:
     }
 
 private:
+    /// Another process may have put something in the place of the file that was moved aside: anything but a regular
+    /// file is left alone without waiting, and the log is silent until the next start.
     bool Reopen() {
-        m_fd = Descriptor(open(m_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kOwnerOnly));
+        constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+        m_fd = Descriptor(open(m_file.c_str(), kFlags, kOwnerOnly));
+        struct stat64 status {};
+        if (m_fd && (fstat64(m_fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)))
+            m_fd = {};
         m_size = m_fd ? lseek(m_fd.Get(), 0, SEEK_END) : 0;
         return static_cast<bool>(m_fd);
     }

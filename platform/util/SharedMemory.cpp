@@ -28,7 +28,7 @@ Segments& Attached() {
 void* Attach(const std::string& path, size_t size, bool create) {
     if (create && !TouchFile(path, kOwnerOnly))
         return nullptr;
-    const Descriptor fd(open(DevicePath(path).c_str(), O_RDWR | O_CLOEXEC));
+    const Descriptor fd = OpenToWrite(path, O_RDWR, kOwnerOnly);
     // Allocating now makes a full disk an error here, and not a signal at the first write.
     if (!fd || posix_fallocate(fd.Get(), 0, static_cast<off_t>(size)) != 0)
         return nullptr;

@@ -62,9 +62,10 @@ bool CheckScheduleTime(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& n
     return daily.empty() || WithinMinutes(now, ParseMinute(begin), ParseMinute(end));
 }
 
+/// No days is every day; the hours hold all the same.
 bool CheckScheduleWeek(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& now) {
     const std::string_view days = TextOf(schedule.Weekly);
-    return days.empty() || (ListsWeekDay(days, now.Parsed().wday) && CheckScheduleTime(schedule, now));
+    return (days.empty() || ListsWeekDay(days, now.Parsed().wday)) && CheckScheduleTime(schedule, now);
 }
 
 bool CheckScheduleDate(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& now) {
@@ -102,8 +103,12 @@ bool OnCheckSchedule(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& now
     return false;
 }
 
+/// Neither bound is no window; a bound that is given holds on its own.
 bool CheckValidTime(std::string_view start, std::string_view end, const LocalMoment& now) {
-    if (start.empty() || end.empty() || Within(now, ParseMoment(start), ParseMoment(end)))
+    // The day of `now` stands in for a bound that is not given.
+    const std::optional<int64_t> first = start.empty() ? now.Today() : ParseMoment(start);
+    const std::optional<int64_t> last = end.empty() ? now.Today() + kSecondsPerDay - 1 : ParseMoment(end);
+    if ((start.empty() && end.empty()) || Within(now, first, last))
         return true;
     kt_log_info("[%s-%s-%d] not in valid time, time start = %s, time end = %s\n", KT_HERE, std::string(start).c_str(),
                 std::string(end).c_str());

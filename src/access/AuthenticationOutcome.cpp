@@ -110,11 +110,11 @@ void AuthenticationControl::OnAuthenticationSucc(USER_DATA_T* user, OPEN_DOOR_TY
                                             [&](int relay) { return !Contains(interlocked, RelayDigit(relay)); });
     CopyText(user->ScheduleRelay, opened);
     const bool keepsActive = KeepsActive(type, channel, reader);
+    if (opened.empty())
+        return ReportNothingOpened(attempt, *user, allowed, interlocked);
     if (!keepsActive)
         PostOpenDoors(*user);
     TriggerWebRelayOf(*user);
-    if (opened.empty())
-        return ReportNothingOpened(attempt, *user, allowed, interlocked);
 
     FlipAntiPassbackArea(*user, attempt.Wiegand());
     if (CurrentSettings().adminDisarm)
@@ -129,8 +129,9 @@ void AuthenticationControl::ReportNothingOpened(const Attempt& attempt, const US
     kt_log_err("OPENDOOR_LOG:Type:%s KeyCode:%s Relay:%s Status:Invalid Relay Number!",
                attempt.type == Type::Card ? "RF" : "PIN", ShownCode(attempt.type, attempt.code).c_str(),
                allowed.c_str());
+    const AccessFailure failure = interlocked.empty() ? AccessFailure::NotInSchedule : AccessFailure::RelayInterlock;
     OnAddAuthenticationHistory(&user, attempt.type, false, attempt.channel, attempt.antiPassbackMode, attempt.code, "",
-                               attempt.reader, AccessFailure::None, 0);
+                               attempt.reader, failure, 0);
     if (KeepsActive(attempt.type, attempt.channel, attempt.reader))
         return;
     const bool hasOwnActivity = CanBeRefused(attempt.type) && attempt.type != Type::QrCode;
@@ -141,7 +142,7 @@ void AuthenticationControl::ReportNothingOpened(const Attempt& attempt, const US
          .perId = TextOf(user.PerID),
          .relays = interlocked,
          .reader = attempt.reader,
-         .failDetailCode = interlocked.empty() ? AccessFailure::NotInSchedule : AccessFailure::RelayInterlock});
+         .failDetailCode = failure});
 }
 
 void AuthenticationControl::ReportPass(const Attempt& attempt, const USER_DATA_T& user) {

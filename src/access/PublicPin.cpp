@@ -30,10 +30,11 @@ public:
     void OpenDoors() {
         std::array<bool, kRelayCount> enabled{};
         GetWiegandControl()->GetWiegandRelayEnable(m_wiegand, enabled.data(), kRelayCount);
-        const std::string permitted =
-            SelectRelays(WithoutOtherReadersRelays(kAllRelays, m_wiegand), [&](int relay) { return enabled[relay]; });
+        const std::string permitted = TakingPins(
+            SelectRelays(WithoutOtherReadersRelays(kAllRelays, m_wiegand), [&](int relay) { return enabled[relay]; }));
         const std::string doors = m_wiegand == kNoChannel ? DoorsOfReader(m_reader) : std::string(kAllRelays);
-        m_hasNoDoor = doors.empty() || permitted.empty() || permitted.front() >= RelayDigit(kDoorRelayCount);
+        m_hasNoDoor = doors.empty() || (permitted.empty() && m_forbidden.empty()) ||
+                      (!permitted.empty() && permitted.front() >= RelayDigit(kDoorRelayCount));
 
         for (const char digit : permitted) {
             if (Contains(doors, digit))
@@ -57,9 +58,22 @@ public:
             Report(ActivityResult::Success, m_opened, AccessFailure::None);
         else if (!m_interlocked.empty())
             Report(ActivityResult::Refused, m_interlocked, AccessFailure::RelayInterlock);
+        else if (!m_forbidden.empty())
+            Report(ActivityResult::Refused, m_forbidden, AccessFailure::ForbiddenUnlockType);
     }
 
 private:
+    /// The doors among `relays` that take a PIN, as they would for a user's own; the others are kept as forbidden.
+    std::string TakingPins(std::string_view relays) {
+        char taking[kRelayCount + 1]{};
+        char forbidden[kRelayCount + 1]{};
+        CopyText(taking, relays);
+        GetRelayControl()->OnCheckRelayUnlockType(taking, sizeof taking, forbidden, sizeof forbidden,
+                                                  ACTIVITY_EVENT_TYPE_E::LocalKey, {});
+        m_forbidden = TextOf(forbidden);
+        return std::string(TextOf(taking));
+    }
+
     bool Granted() const { return !m_opened.empty() || m_awaitsServer; }
 
     void TryRelay(int relay) {
@@ -126,6 +140,7 @@ private:
     std::string m_opened;
     std::string m_lockedDown;
     std::string m_interlocked;
+    std::string m_forbidden;
 };
 
 }  // namespace

@@ -200,6 +200,7 @@ private:
     void StartConversation(const CALL_DATA& call);
     void AfterOtherCallEnded(const CALL_DATA& call);
     void ActiveRingingCall(int callId, int protocol);
+    void RingAsOnlyCall(int callId);
     void PreviewRing(std::string_view number, int account, std::string_view ringFile);
 
     SoftTimers m_timers;

@@ -4,8 +4,10 @@
 #include "calls/RobinCallControl.h"
 #include "calls/SequenceCallControl.h"
 #include "common/items/CallFeatures.h"
+#include "common/items/Phone.h"
 #include "common/messages/Screen.h"
 #include "common/messages/Sip.h"
+#include "common/records/CallScreens.h"
 #include "doors/LedControl.h"
 #include "platform/config/CallLog.h"
 #include "platform/util/Log.h"
@@ -153,8 +155,21 @@ void CCallControl::ActiveRingingCall(int callId, int protocol) {
         Logic().StartTalking(true, callId);
     } else if (protocol == kProtocolSip) {
         GetUIManage()->OpenReceiving(callId);
-        StopRingAndTone();  // The screen starts the ring anew.
+        StopRingAndTone();
+        RingAsOnlyCall(callId);
     }
+}
+
+/// A call that has come to ring alone, such as a waiting call whose other has ended, rings as a new one would. Its
+/// screen starts a remote ring once that has arrived.
+void CCallControl::RingAsOnlyCall(int callId) {
+    const CALL_DATA* call = GetCallDataByID(callId);
+    if (!call || Logic().GetCallCount() != 1 || TextOf(call->ringtone).starts_with(kRemoteRingPrefix) ||
+        Logic().GetRingVolume() <= 0)
+        return;
+    const bool inHeadset = Logic().GetHeadsetMode() && item::kPlayRingType.IsOn();
+    Logic().SetVoiceMode(inHeadset ? kVoiceModeHeadset : kVoiceModeHandsFree);
+    Logic().PlayTone(true, kRingbackTone);
 }
 
 int CCallControl::ActiveFirstCall(int callId) {

@@ -29,6 +29,7 @@
 #include "events/SMTPControl.h"
 #include "events/ThirdCamPicControl.h"
 #include "management/DclientControl.h"
+#include "platform/config/Items.h"
 #include "platform/util/Log.h"
 #include "readers/Osdp485Control.h"
 #include "readers/RFCardControl.h"
@@ -86,6 +87,9 @@ void AdoptCloudLocation() {
 
 void CControl::OnConfigChanged(int changed, uint32_t lParam, const void* data, int len) {
     kt_log_debug("MSG_CTRL_CONFIG_CHANGED");
+    // Another process may have saved the section, and announced it so.
+    if (cfg_reload(changed) != 0)
+        kt_log_err("[%s-%s-%d] section %d is not read again: what was read before stays in force", KT_HERE, changed);
     PostMessage(MSG_INFO_CONFIG_CHANGED, changed);
     if (changed == section::kContacts) {
         CContactControl::GetInstance()->NotifyContactConfigChanged(changed, lParam);

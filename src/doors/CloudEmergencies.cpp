@@ -1,8 +1,11 @@
 #include "doors/CloudEmergencies.h"
 
 #include <algorithm>
+#include <ranges>
 
 void CloudEmergencies::Begin(std::string_view eventId, std::string_view doors, std::optional<Duration> end) {
+    if (!std::ranges::any_of(std::views::iota(0, kRelayCount), [&](int relay) { return ListsRelay(doors, relay); }))
+        return;
     Emergency& emergency = m_emergencies[std::string(eventId)];
     for (int relay = 0; relay < kRelayCount; ++relay)
         emergency.doors[relay] = emergency.doors[relay] || ListsRelay(doors, relay);

@@ -17,7 +17,7 @@
 class CloudEmergencies {
 public:
     /// `end` is the uptime at which it ends by itself; none lasts until its close. A second one of an id adds its
-    /// doors to the first's and sets the end of them all.
+    /// doors to the first's and sets the end of them all. One that holds no door is none.
     void Begin(std::string_view eventId, std::string_view doors, std::optional<Duration> end);
     /// Lets go of the listed doors in the one of this id, or in all of them when none has it, and ends those left
     /// holding none.

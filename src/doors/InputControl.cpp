@@ -201,28 +201,35 @@ void CInputControl::TrigRelay(int relay, int input) const {
 
     if (GetRelayControl()->IsRelayLockDown(relay)) {
         GetMediaControl()->PlayLockDownAlarm(true);
-        AddOpenDoorHistory(input, relay, false);
-        ReportActivity(relay, ActivityResult::LockedDown, AccessFailure::LockDown, traceId);
+        Record(input, relay, {.reason = AccessFailure::LockDown}, traceId);
         kt_log_info("%s-%s-%d, OPENDOOR_LOG: Type:Input, relay:%d is lockdown\n", KT_HERE, relay);
         return;
     }
     const bool withWebRelays = input != 0;
-    GetRelayControl()->Trig(relay, OpenDoorMode::Input, withWebRelays);
-    AddOpenDoorHistory(input, relay, true);
-    ReportActivity(relay, ActivityResult::Success, AccessFailure::None, traceId);
+    Record(input, relay, GetRelayControl()->Trig(relay, OpenDoorMode::Input, withWebRelays), traceId);
 }
 
 void CInputControl::OnInputRelayInterlocked(int relay, int input, bool byServer) const {
-    AddOpenDoorHistory(input, relay, false, byServer ? kRefusedByServerInterlock : 0);
+    AddOpenDoorHistory(input, relay, {.reason = AccessFailure::RelayInterlock},
+                       byServer ? kRefusedByServerInterlock : 0);
     ReportActivity(relay, ActivityResult::Refused, AccessFailure::RelayInterlock);
 }
 
-void CInputControl::AddOpenDoorHistory(int input, int relay, bool opened, int reason) const {
+/// A press that shuts a bistable door lets nobody out: neither the history nor the platform hears of it.
+void CInputControl::Record(int input, int relay, const RelayOutcome& outcome, std::string_view traceId) const {
+    if (outcome.change == RelayOutcome::Change::Shut)
+        return;
+    AddOpenDoorHistory(input, relay, outcome);
+    ReportActivity(relay, ActivityResultOf(outcome), outcome.reason, traceId);
+}
+
+void CInputControl::AddOpenDoorHistory(int input, int relay, const RelayOutcome& outcome, int serverAnswer) const {
     if (!GetRelayControl()->IsDoor(relay))
         return;
-    DOOR_HISTORY_DATA_T entry = NewDoorHistory(OPEN_DOOR_TYPE_E::Input, opened, kInputNames.at(input),
+    DOOR_HISTORY_DATA_T entry = NewDoorHistory(OPEN_DOOR_TYPE_E::Input, outcome.Opened(), kInputNames.at(input),
                                                GetInputTrigLevel(input) == 1 ? "High" : "Low");
-    entry.AntiPassback = reason;
+    entry.AntiPassback = serverAnswer;
+    entry.Failure = outcome.reason;
     CopyText(entry.Relays, std::to_string(relay + 1));
     PostToLoop(MSG_CTRL_DOORPHONE_ADD_DOOR_HISTORY, 0, 0, entry);
 }

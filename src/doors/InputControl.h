@@ -3,11 +3,13 @@
 #include <array>
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Lock.h"
 #include "common/items/Management.h"
 #include "common/records/Alarm.h"
+#include "common/records/Relay.h"
 #include "doors/Inputs.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
@@ -106,7 +108,8 @@ private:
     void WorkRelays(int input) const;
     void OpenUnlessInterlocked(int relay, int input) const;
 
-    void AddOpenDoorHistory(int input, int relay, bool opened, int reason = 0) const;
+    void Record(int input, int relay, const RelayOutcome& outcome, std::string_view traceId) const;
+    void AddOpenDoorHistory(int input, int relay, const RelayOutcome& outcome, int serverAnswer = 0) const;
 
     void OnActionEvent(int input) const;
     void StartLocalEmergency(int input) const;

@@ -250,32 +250,37 @@ void CInterlockControl::NotifyAuthFailed(const InputOpening& opening) {
 
 void CInterlockControl::NotifyAuthSucc(const HttpOpening& opening) {
     if (GetRelayControl()->IsRelayLockDown(opening.relay)) {
-        AddInterlockDoorHistory(opening, 0, AccessFailure::LockDown);
+        AddInterlockDoorHistory(opening, 0, {.reason = AccessFailure::LockDown});
         ReportHttpActivity(opening.relay, ActivityResult::LockedDown, AccessFailure::LockDown);
         return;
     }
     if (GetRelayControl()->CheckRelayInterlock(opening.relay)) {
-        AddInterlockDoorHistory(opening, 0, AccessFailure::RelayInterlock);
+        AddInterlockDoorHistory(opening, 0, {.reason = AccessFailure::RelayInterlock});
         ReportHttpActivity(opening.relay, ActivityResult::Refused, AccessFailure::RelayInterlock);
         return;
     }
-    GetRelayControl()->Trig(opening.relay);
-    if (opening.apbMode != 0 && opening.userId > 0)
-        cfg_set_area_by_id(opening.userId, opening.currentArea == 0);
-    AddInterlockDoorHistory(opening, opening.apbMode, AccessFailure::None);
-    ReportHttpActivity(opening.relay, ActivityResult::Success, AccessFailure::None);
+    // Shutting a bistable door lets nobody in, and is not recorded.
+    const RelayOutcome outcome = GetRelayControl()->Trig(opening.relay);
+    if (outcome.Refused()) {
+        AddInterlockDoorHistory(opening, 0, outcome);
+        ReportHttpActivity(opening.relay, ActivityResultOf(outcome), outcome.reason);
+    } else if (outcome.Opened()) {
+        if (opening.apbMode != 0 && opening.userId > 0)
+            cfg_set_area_by_id(opening.userId, opening.currentArea == 0);
+        AddInterlockDoorHistory(opening, opening.apbMode, outcome);
+        ReportHttpActivity(opening.relay, ActivityResult::Success, AccessFailure::None);
+    }
 }
 
 void CInterlockControl::NotifyAuthFailed(const HttpOpening& opening) {
-    AddInterlockDoorHistory(opening, kRefusedByServerInterlock, AccessFailure::RelayInterlock);
+    AddInterlockDoorHistory(opening, kRefusedByServerInterlock, {.reason = AccessFailure::RelayInterlock});
     ReportHttpActivity(opening.relay, ActivityResult::Refused, AccessFailure::RelayInterlock);
 }
 
-void CInterlockControl::AddInterlockDoorHistory(const HttpOpening& opening, int reason, AccessFailure failure) {
-    DOOR_HISTORY_DATA_T entry =
-        NewDoorHistory(opening.historyKind, failure == AccessFailure::None, opening.name, opening.code);
+void CInterlockControl::AddInterlockDoorHistory(const HttpOpening& opening, int reason, const RelayOutcome& outcome) {
+    DOOR_HISTORY_DATA_T entry = NewDoorHistory(opening.historyKind, outcome.Opened(), opening.name, opening.code);
     entry.AntiPassback = reason;
-    entry.Failure = failure;
+    entry.Failure = outcome.reason;
     entry.Relays[0] = RelayDigit(opening.relay);
     CopyText(entry.PerID, opening.perId);
     GetDoorHistoryControl()->Add(entry);

@@ -115,7 +115,7 @@ private:
     static void NotifyAuthFailed(const DtmfOpening& opening);
     static void NotifyAuthSucc(const OwnOpening& opening) { opening.finish(true); }
     static void NotifyAuthFailed(const OwnOpening& opening) { opening.finish(false); }
-    static void AddInterlockDoorHistory(const HttpOpening& opening, int reason, AccessFailure failure);
+    static void AddInterlockDoorHistory(const HttpOpening& opening, int reason, const RelayOutcome& outcome);
 
     std::atomic<unsigned> m_interlocked = 0;  ///< A bit for each relay.
     CLock m_queueLock;                        ///< Never held while an opening is finished.

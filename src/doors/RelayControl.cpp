@@ -89,10 +89,11 @@ void CRelayControl::Tick() {
         PostToLoop(MSG_SOFTKEY_CANCEL);
 }
 
-void CRelayControl::Trig(int index, OpenDoorMode openDoorMode, bool webRelay, RelayType type,
-                         std::string_view scheduleRelays, int userId, bool lockdownBypass, std::string_view initiator) {
+RelayOutcome CRelayControl::Trig(int index, OpenDoorMode openDoorMode, bool webRelay, RelayType type,
+                                 std::string_view scheduleRelays, int userId, bool lockdownBypass,
+                                 std::string_view initiator) {
     if (index >= kRelayCount)
-        return;
+        return {};
     m_openDoorMode = openDoorMode;
     RelayOpening request{.type = type,
                          .userId = userId,
@@ -105,26 +106,41 @@ void CRelayControl::Trig(int index, OpenDoorMode openDoorMode, bool webRelay, Re
     const DoorLock guard(m_mutex);
     if (index >= 0 && IsTrigInterlocked(m_relays[index], type)) {
         kt_log_info("%s-%s-%d: relay:%d blocked by interlock, type:%d", KT_HERE, index, static_cast<int>(type));
-        return;
+        return {.reason = AccessFailure::RelayInterlock};
     }
-    if (webRelay)
-        GetWebRelayControl()->OpenRelay(0);
     if (index < 0) {
+        // Naming no relay of its own, it asks for the web relays alone.
+        if (webRelay)
+            GetWebRelayControl()->OpenRelay(0);
         kt_log_info("DOORLOG:Open Relay, Relay Id: %d, Status:Unknow Relay!", index);
-        return;
+        return {};
     }
-    TrigLocked(m_relays[index], request);
+    const RelayOutcome outcome = TrigLocked(m_relays[index], request, webRelay);
+    if (webRelay && outcome.Opened())
+        GetWebRelayControl()->OpenRelay(0);
+    return outcome;
 }
 
-void CRelayControl::TrigLocked(CRelayData& relay, const RelayOpening& request) const {
+RelayOutcome CRelayControl::TrigLocked(CRelayData& relay, const RelayOpening& request, bool webRelay) const {
+    using Change = RelayOutcome::Change;
     kt_log_info("DOORLOG:Open Relay ,Relay Id: %d, Status:Open Relay!", relay.GetID());
     const RelayOpening opening = relay.ConfiguredOpening(request);
-    if (relay.IsDisabled())
+    if (relay.IsDisabled()) {
         LogDisabledOutput(relay.GetID());
-    else if (!relay.IsDoor() && !relay.IsBistable())
-        relay.Open({.holdSeconds = opening.holdSeconds, .delaySeconds = opening.delaySeconds});
-    else if (relay.GetID() >= kDoorRelayCount || !m_webRelaysOnly)
-        relay.Trigger(opening);
+        return {};
+    }
+    if (!relay.IsDoor() && !relay.IsBistable())
+        return {relay.Open({.holdSeconds = opening.holdSeconds, .delaySeconds = opening.delaySeconds}) == 0
+                    ? Change::Opened
+                    : Change::Refused};
+    // Where the web relays alone are used, they are doors A to D.
+    if (relay.GetID() < kDoorRelayCount && m_webRelaysOnly)
+        return {webRelay ? Change::Opened : Change::Refused};
+    const Change change = relay.Trigger(opening);
+    // The relay takes the opening, but its output stays shut.
+    if (change == Change::Opened && relay.IsBarredByLockDown())
+        return {.reason = AccessFailure::LockDown};
+    return {change};
 }
 
 bool CRelayControl::IsTrigInterlocked(const CRelayData& relay, RelayType type) const {
@@ -172,19 +188,6 @@ void CRelayControl::RelockWhenDoorClosed(int relay) {
     }
     m_relays[relay].Close();
     kt_log_info("[%s,%s,%d],Relocked when door closed success", KT_HERE);
-}
-
-void CRelayControl::ChimeBell(int door) {
-    if (door < 1 || door > kRelayCount)
-        return;
-    const DoorLock guard(m_mutex);
-    CRelayData& relay = m_relays[door - 1];
-    if (CheckRelayInterlock(relay.GetID())) {
-        kt_log_info("%s-%s-%d: chime bell relay:%d blocked by interlock", KT_HERE, door);
-        return;
-    }
-    relay.Open(relay.UnlinkedOpening());
-    m_skipWarning = true;
 }
 
 bool CRelayControl::CheckRelayInterlock(int index) const {
@@ -274,7 +277,7 @@ void CRelayControl::OnRelayClosed(int relay) const {
 }
 
 void CRelayControl::SendOpenDoorWarning() {
-    if (std::exchange(m_skipWarning, false) || !m_openDoorWarning)
+    if (!m_openDoorWarning)
         return;
     if (GetOpenInterval() >= kWarningIntervalSeconds) {
         if (m_openDoorMode == OpenDoorMode::Inside)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +30,11 @@ public:
     int Init();
     void ReloadCfg();
 
-    /// Opens a relay for its hold time, or toggles a bistable one. The last four arguments describe the user.
-    void Trig(int relay, OpenDoorMode openDoorMode = OpenDoorMode::Inside, bool webRelay = false,
-              RelayType type = RelayType::Timed, std::string_view scheduleRelays = {}, int userId = 0,
-              bool lockdownBypass = false, std::string_view initiator = {});
+    /// Opens a relay for its hold time, or toggles a bistable one, and says what it did. Only an opening moves the web
+    /// relays that `webRelay` asks for. The last four arguments describe the user.
+    RelayOutcome Trig(int relay, OpenDoorMode openDoorMode = OpenDoorMode::Inside, bool webRelay = false,
+                      RelayType type = RelayType::Timed, std::string_view scheduleRelays = {}, int userId = 0,
+                      bool lockdownBypass = false, std::string_view initiator = {});
     // Each ends an ordinary opening, but no hold.
     void CloseRelay(int relay);
     /// At the door sensor's close, when it ends a door-held-open alarm.
@@ -42,24 +44,29 @@ public:
     bool MayShut(int relay, DoorShutting way) const {
         return IsRelayIndex(relay) && MayEnd(way, m_relays[relay].GetType());
     }
-    /// A timed pulse without the open-door warning.
-    void ChimeBell(int door);
 
     /// The words are made by `ApiOrderWord` and `ApiTimingWord`.
     void TrigByAPI(int order, int timing, ApiOrderSource source = ApiOrderSource::New);
-    /// Unlocks or locks the listed doors, for `holdMinutes` unless that is 0. Returns 0, or -1 for a local emergency
-    /// during one from the cloud or negative minutes. `holdOpenTimeout` marks the end of such a time limit.
+    /// Unlocks or locks the listed doors, for `holdMinutes` unless that is 0, and returns the doors that it took: none
+    /// for a local emergency during one from the cloud or negative minutes. `holdOpenTimeout` marks the end of such a
+    /// time limit. `beforeSwitching`, when given, is told the doors that it takes before they change, under the relay
+    /// mutex.
     ///
     /// A cloud emergency is known by its `eventId`, and stands until its own close or time limit. While any stands,
-    /// local ones are shut out; a local end refused meanwhile is carried out when the last cloud emergency ends.
-    int TrigByEmergency(bool open, std::string_view relays, std::string_view securityRelays, std::string_view initiator,
-                        int initiatorType, bool local, int holdMinutes, bool holdOpenTimeout,
-                        std::optional<std::string_view> messageId, std::string_view eventId = {});
+    /// local ones are shut out; a local end refused meanwhile is carried out when the last cloud emergency ends. One
+    /// that takes no door stands for nothing.
+    std::optional<std::string> TrigByEmergency(bool open, std::string_view relays, std::string_view securityRelays,
+                                               std::string_view initiator, int initiatorType, bool local,
+                                               int holdMinutes, bool holdOpenTimeout,
+                                               std::optional<std::string_view> messageId, std::string_view eventId = {},
+                                               const std::function<void(std::string_view)>& beforeSwitching = {});
     int TrigByLocalEmergency(bool open);
     /// False, with a line in the log, for minutes that no hold-open can last: it is refused before a relay moves.
     static bool IsHoldOpenTime(int minutes);
     /// While one stands, emergencies of this device's own inputs and rules are refused.
     bool IsInCloudEmergency() const;
+    /// The listed doors that an emergency holds open.
+    std::string HeldByEmergency(std::string_view relays) const;
     /// Keeps the doors' schedules from undoing an emergency close, or a lockdown release.
     void OnEmergencyOFF(std::string_view relays);
     void OnLockDownOFF(std::string_view relays);
@@ -168,7 +175,7 @@ private:
 
     void OnThreadRun();
     void Tick();
-    void TrigLocked(CRelayData& relay, const RelayOpening& request) const;
+    RelayOutcome TrigLocked(CRelayData& relay, const RelayOpening& request, bool webRelay) const;
     bool IsTrigInterlocked(const CRelayData& relay, RelayType type) const;
 
     // What a relay sets off when it has switched.
@@ -186,10 +193,14 @@ private:
 
     ApiVerdict JudgeApiOrder(const ApiOrder& order, ApiOrderSource source) const;
     void CarryOutApiOrder(const ApiOrder& order);
-    EmergencyOutcome ApplyEmergency(bool open, std::string_view relays, bool local, int holdMinutes,
-                                    bool holdOpenTimeout);
+    /// The listed relays that an emergency may take.
+    std::string EmergencyTargets(bool open, std::string_view relays, bool local) const;
+    EmergencyOutcome ApplyEmergency(bool open, std::string_view relays, int holdMinutes, bool holdOpenTimeout);
     bool IsOpenToEmergency(const CRelayData& relay, bool open, bool local) const;
     static bool SwitchForEmergency(CRelayData& relay, bool open, bool holdOpenTimeout);
+    /// The door history, and what a lockdown that an opening lifted leads to.
+    static void RecordEmergencyOpening(const EmergencyOutcome& outcome, std::string_view initiator, int initiatorType,
+                                       bool local, std::optional<std::string_view> messageId);
     void OnThreadHoldOpenTimeoutRun();
     std::string TakeExpiredHoldOpens();
     void SetHoldOpenEnd(int relay, std::optional<Duration> end);
@@ -219,7 +230,6 @@ private:
     int m_hangUpDelaySeconds = 0;
     int64_t m_hangUpTicks = 0;
     bool m_webRelaysOnly = false;
-    bool m_skipWarning = false;
 
     std::atomic<bool> m_dtmfSucceeded = false;
     std::atomic<bool> m_openDoorWarning = false;

@@ -129,12 +129,13 @@ void CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
     }
 }
 
-int CRelayControl::TrigByEmergency(bool open, std::string_view relays, std::string_view /*securityRelays*/,
-                                   std::string_view initiator, int initiatorType, bool local, int holdMinutes,
-                                   bool holdOpenTimeout, std::optional<std::string_view> messageId,
-                                   std::string_view eventId) {
+std::optional<std::string> CRelayControl::TrigByEmergency(
+    bool open, std::string_view relays, std::string_view /*securityRelays*/, std::string_view initiator,
+    int initiatorType, bool local, int holdMinutes, bool holdOpenTimeout, std::optional<std::string_view> messageId,
+    std::string_view eventId, const std::function<void(std::string_view)>& beforeSwitching) {
     if (open && !IsHoldOpenTime(holdMinutes))
-        return -1;
+        return std::nullopt;
+    std::string doors;
     EmergencyOutcome outcome;
     bool endsLocalEmergency = false;
     {
@@ -144,13 +145,17 @@ int CRelayControl::TrigByEmergency(bool open, std::string_view relays, std::stri
                         __func__);
             if (!open && m_localEmergencyOn)
                 m_localEndPending = true;
-            return -1;
+            return std::nullopt;
         }
         const bool cloud = !local && !holdOpenTimeout;
-        if (cloud)
-            endsLocalEmergency = NoteCloudEmergency(open, eventId, relays, holdMinutes);
-        outcome = ApplyEmergency(open, cloud && !open ? m_cloudEmergencies.Unheld(relays) : std::string(relays), local,
-                                 holdMinutes, holdOpenTimeout);
+        if (cloud && !open)
+            endsLocalEmergency = NoteCloudEmergency(false, eventId, relays, 0);
+        doors = EmergencyTargets(open, cloud && !open ? m_cloudEmergencies.Unheld(relays) : std::string(relays), local);
+        if (beforeSwitching)
+            beforeSwitching(doors);
+        outcome = ApplyEmergency(open, doors, holdMinutes, holdOpenTimeout);
+        if (cloud && open && !doors.empty())
+            endsLocalEmergency = NoteCloudEmergency(true, eventId, doors, holdMinutes);
         if (local)
             NoteLocalEmergency(open);
         if (cloud)
@@ -159,24 +164,36 @@ int CRelayControl::TrigByEmergency(bool open, std::string_view relays, std::stri
     }
     if (endsLocalEmergency)
         EndPendingLocalEmergency();
-    if (!open)
-        return 0;
+    if (open)
+        RecordEmergencyOpening(outcome, initiator, initiatorType, local, messageId);
+    return doors;
+}
 
+void CRelayControl::RecordEmergencyOpening(const EmergencyOutcome& outcome, std::string_view initiator,
+                                           int initiatorType, bool local, std::optional<std::string_view> messageId) {
     if (messageId && !outcome.releasedFromLockDown.empty())
         AcknowledgeLockDownEnd(outcome.releasedFromLockDown, initiator, *messageId);
     AddEmergencyHistory(outcome.switched, initiator, initiatorType, local);
     if (!outcome.releasedFromLockDown.empty())
         SaveDoorSettingsInBackground();
     PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
-    return 0;
 }
 
-CRelayControl::EmergencyOutcome CRelayControl::ApplyEmergency(bool open, std::string_view relays, bool local,
-                                                              int holdMinutes, bool holdOpenTimeout) {
+std::string CRelayControl::EmergencyTargets(bool open, std::string_view relays, bool local) const {
+    std::string doors;
+    for (const CRelayData& relay : m_relays) {
+        if (ListsRelay(relays, relay.GetID()) && IsOpenToEmergency(relay, open, local))
+            doors += RelayDigit(relay.GetID());
+    }
+    return doors;
+}
+
+CRelayControl::EmergencyOutcome CRelayControl::ApplyEmergency(bool open, std::string_view doors, int holdMinutes,
+                                                              bool holdOpenTimeout) {
     EmergencyOutcome outcome;
     for (CRelayData& relay : m_relays) {
         const int index = relay.GetID();
-        if (!ListsRelay(relays, index) || !IsOpenToEmergency(relay, open, local))
+        if (!ListsRelay(doors, index))
             continue;
         if (open && relay.GetRelayLockDown()) {
             outcome.releasedFromLockDown += RelayDigit(index);
@@ -219,7 +236,16 @@ int CRelayControl::TrigByLocalEmergency(bool open) {
         kt_log_info("%s: %d - %s, m_szLocalActionTriggerRelay is empty. \n", __FILE_NAME__, __LINE__, __func__);
         return -1;
     }
-    return TrigByEmergency(open, relays, {}, kNobody, 0, true, 0, false, {});
+    return TrigByEmergency(open, relays, {}, kNobody, 0, true, 0, false, {}) ? 0 : -1;
+}
+
+std::string CRelayControl::HeldByEmergency(std::string_view relays) const {
+    std::string held;
+    for (const CRelayData& relay : m_relays) {
+        if (ListsRelay(relays, relay.GetID()) && relay.GetType() == RelayType::Emergency)
+            held += RelayDigit(relay.GetID());
+    }
+    return held;
 }
 
 void CRelayControl::OnEmergencyOFF(std::string_view relays) {

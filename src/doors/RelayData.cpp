@@ -39,7 +39,7 @@ bool CRelayData::IsRelayLockDown() const {
         return false;
     if (m_lockedDown)
         return true;
-    if (m_scheduleStatus->GetDoorStatusMode() != DoorMode::Lockdown)
+    if (GetDoorScheduleStatus().GetDoorStatusMode() != DoorMode::Lockdown)
         return false;
     kt_log_debug("%s-%s-%d: relay:%d in door schedule lock down", KT_HERE, m_id);
     return true;
@@ -78,17 +78,20 @@ int CRelayData::Open(const RelayOpening& opening) {
     return 0;
 }
 
-void CRelayData::Trigger(RelayOpening opening) {
-    if (!IsBistable()) {
-        Open(opening);
-    } else if (m_latched && opening.type >= m_type) {
+RelayOutcome::Change CRelayData::Trigger(RelayOpening opening) {
+    using Change = RelayOutcome::Change;
+    if (m_latched && IsBistable() && opening.type >= m_type) {
         Close();
-    } else {
-        // Under a hold this is refused, but it may still end the schedule's.
-        opening.holdSeconds = 0;
-        if (Open(opening) == 0)
-            m_latched = true;
+        return Change::Shut;
     }
+    if (IsBistable())
+        opening.holdSeconds = 0;
+    // Under a hold this is refused, but it may still end the schedule's. A door that the hold keeps open stays open.
+    if (Open(opening) != 0)
+        return m_open ? Change::Opened : Change::Refused;
+    if (IsBistable())
+        m_latched = true;
+    return Change::Opened;
 }
 
 void CRelayData::Unlatch() {
@@ -121,9 +124,9 @@ void CRelayData::OnOpen() {
     }
     Switch(true);
     GetRelayControl()->ReportRelayStatus();
-    if (!m_inOldCloudSchedule && m_scheduleStatus->GetDoorStatusMode() == DoorMode::FirstCredentialIn &&
+    if (!m_inOldCloudSchedule && GetDoorScheduleStatus().GetDoorStatusMode() == DoorMode::FirstCredentialIn &&
         IsFirstCredentialArriving())
-        m_activated = true;
+        m_activatedIn = GetDoorScheduleStatus().GetOccurrence();
     if (m_linkedOutput > kDoorRelayCount)
         PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY, m_linkedOutput - 1);
     GetRelayControl()->OnRelayOpened(m_id);
@@ -193,7 +196,7 @@ bool CRelayData::ApplyContactType(int contactType, bool justBecameDoor) {
 }
 
 bool CRelayData::ApplyLockDown(bool byCommand) {
-    const bool bySchedule = m_scheduleStatus->GetDoorStatusMode() == DoorMode::Lockdown;
+    const bool bySchedule = GetDoorScheduleStatus().GetDoorStatusMode() == DoorMode::Lockdown;
     if (byCommand == m_lockedDown && bySchedule == m_wasScheduleLockedDown)
         return false;
     m_lockedDown = byCommand;

@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "common/records/DoorMode.h"
 #include "common/records/Relay.h"
 
 class DoorScheduleHandler;
@@ -82,6 +82,8 @@ public:
     void SetRelayLockDown(bool byCommand) { m_lockedDown = byCommand; }
     /// By command or by schedule.
     bool IsRelayLockDown() const;
+    /// Locked down, and not opened by somebody who may pass a lockdown.
+    bool IsBarredByLockDown() const { return !m_lockdownBypass && IsRelayLockDown(); }
 
     /// The opening with the relay's own times, contact type and linked output.
     RelayOpening ConfiguredOpening(RelayOpening opening) const;
@@ -89,8 +91,8 @@ public:
     RelayOpening UnlinkedOpening() const;
     /// Returns 0, or -1 when a higher type holds the relay.
     int Open(const RelayOpening& opening);
-    /// Opens a monostable relay and toggles a bistable one.
-    void Trigger(RelayOpening opening);
+    /// Opens a monostable relay and toggles a bistable one; says which it did, or that a higher type kept it.
+    RelayOutcome::Change Trigger(RelayOpening opening);
     /// Closes at once. The type stays.
     void Close() { OnClose(); }
     void UpdateTick();
@@ -110,7 +112,9 @@ public:
     /// The schedule has entered lockdown: the door closes, whoever held it.
     void EndHoldForLockDown();
 
-    DoorScheduleStatus& GetDoorScheduleStatus() const { return *m_scheduleStatus; }
+    /// The door's status, evaluated anew first when the clock has left the period of its outcome: whatever reads it
+    /// decides on the present.
+    DoorScheduleStatus& GetDoorScheduleStatus() const;
     bool GetIsScheduleHoldOpen() const { return m_scheduleHoldOpen; }
     void ReloadDoorScheduleStatus() const;
     /// Evaluates the door anew when its status has expired, and says whether it lies in an old cloud schedule.
@@ -131,7 +135,6 @@ private:
     void OnOpen();
     void OnClose();
     void BecomeIdle();
-    bool IsBarredByLockDown() const { return !m_lockdownBypass && IsRelayLockDown(); }
     bool Switch(bool open, Logging logging = Logging::OnChange) const;
 
     bool OnOpenUpdateSchedule(const RelayOpening& opening);
@@ -139,12 +142,14 @@ private:
     bool ScheduleWantsHold(bool countPendingCredential);
     bool OnCheckFirstCredentialValid(bool inOldCloudSchedule);
     bool IsFirstCredentialArriving() const;
-    /// The real time, in seconds since 1970, of the schedule's latest daily start at or before `now`.
-    std::optional<int64_t> LatestScheduleStart(const LocalMoment& now) const;
+    bool IsActivated() const;
+    /// The store is read again when the status has expired, and its evaluation is reported at the next pass.
+    void ReloadIfExpired() const;
     void TrigByRelaySchedule(bool on);
     void UpdateRelayScheduleCheckType();
     bool OnOpenUpdateRelayScheduleCheckType();
     void OnCloseUpdateRelayScheduleCheckType();
+    void Terminate();
     bool CheckRelayScheduleTermination() const { return m_nRelayScheduleCheckType == CHECK_SCHEDULE_VALID; }
 
     int m_id = 0;
@@ -161,12 +166,14 @@ private:
 
     const std::unique_ptr<DoorScheduleHandler> m_scheduleHandler;
     const std::unique_ptr<DoorScheduleStatus> m_scheduleStatus;
+    mutable std::atomic<bool> m_reloadUnreported = false;
     bool m_inOldCloudSchedule = false;
     std::atomic<bool> m_scheduleHoldOpen = false;
     bool m_activationPermission = false;  ///< The last opening was by a user who may start or end the schedule.
-    bool m_activated = false;             ///< A first credential has come.
-    bool m_awaitsScheduleHold = false;    ///< Opened without a hold time, for the schedule to take over.
+    /// The occurrence of the first-credential segment in which a first credential came.
+    std::optional<ScheduleOccurrence> m_activatedIn;
+    /// The occurrence of the held segment that a credential or an emergency close ended.
+    std::optional<ScheduleOccurrence> m_terminatedIn;
+    bool m_awaitsScheduleHold = false;  ///< Opened without a hold time, for the schedule to take over.
     ScheduleCheckType m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
-    int64_t m_lastScheduleStart = 0;  ///< Real time, so that the same time of the next day is a new start.
-    int64_t m_lastChecked = std::numeric_limits<int64_t>::max();  ///< Real time of the last look at the start.
 };

@@ -1,28 +1,37 @@
 // How a relay follows its door's schedule: hold-open, first credential in, and manual termination.
 
-#include <utility>
-
 #include "doors/RelayControl.h"
 #include "doors/RelayData.h"
 #include "events/DoorOperationEventControl.h"
 #include "platform/config/DoorSchedules.h"
 #include "platform/util/Log.h"
-#include "platform/util/Time.h"
 #include "schedules/DoorScheduleHandler.h"
+#include "schedules/DoorScheduleStatus.h"
 #include "schedules/RelaySchedule.h"
 
 void CRelayData::ReloadDoorScheduleStatus() const {
     m_scheduleHandler->ReloadDoorScheduleStatus(*m_scheduleStatus);
 }
 
+DoorScheduleStatus& CRelayData::GetDoorScheduleStatus() const {
+    ReloadIfExpired();
+    return *m_scheduleStatus;
+}
+
+void CRelayData::ReloadIfExpired() const {
+    if (m_scheduleStatus->IsTimeValid())
+        return;
+    ReloadDoorScheduleStatus();
+    m_reloadUnreported = true;
+}
+
 bool CRelayData::RefreshSchedule() const {
-    if (!m_scheduleStatus->IsTimeValid()) {
-        ReloadDoorScheduleStatus();
+    ReloadIfExpired();
+    if (m_reloadUnreported.exchange(false))
         GetRelayControl()->ReportRelayStatus();
-    }
     const CRelaySchedule& oldSchedules = *GetRelayScheduleInstance();
     return oldSchedules.GetCloudRelayScheduleEnable(m_id) &&
-           m_scheduleStatus->GetScheduleInfoType() != ScheduleKind::OneTimeRuns &&
+           GetDoorScheduleStatus().GetScheduleInfoType() != ScheduleKind::OneTimeRuns &&
            !cfg_is_exist_cloud_door_schedule() && oldSchedules.CheckRelaySchedule(m_id, true) == 0;
 }
 
@@ -37,16 +46,21 @@ void CRelayData::CheckSchedule(bool inOldCloudSchedule) {
 
 bool CRelayData::ScheduleWantsHold(bool countPendingCredential) {
     UpdateRelayScheduleCheckType();
-    const DoorMode mode = m_scheduleStatus->GetDoorStatusMode();
+    const DoorScheduleStatus& status = GetDoorScheduleStatus();
+    const DoorMode mode = status.GetDoorStatusMode();
     const bool needsCredential = !m_inOldCloudSchedule && mode == DoorMode::FirstCredentialIn;
-    if (!needsCredential)
-        m_activated = false;
+    // A first credential of another occurrence is forgotten, whichever way the clock went there.
+    if (!needsCredential || !IsActivated())
+        m_activatedIn.reset();
     if (m_inOldCloudSchedule)
         return true;
 
-    const bool inForce =
-        m_scheduleStatus->GetManualTermination() ? CheckRelayScheduleTermination() : IsHoldingMode(mode);
-    return inForce && (!needsCredential || m_activated || (countPendingCredential && IsFirstCredentialArriving()));
+    const bool inForce = status.GetManualTermination() ? CheckRelayScheduleTermination() : IsHoldingMode(mode);
+    return inForce && (!needsCredential || IsActivated() || (countPendingCredential && IsFirstCredentialArriving()));
+}
+
+bool CRelayData::IsActivated() const {
+    return m_activatedIn == GetDoorScheduleStatus().GetOccurrence();
 }
 
 bool CRelayData::IsFirstCredentialArriving() const {
@@ -69,8 +83,9 @@ void CRelayData::TrigByRelaySchedule(bool on) {
 
 /// Lets a permitted user's opening act on the schedule. True when the opening is to last until the schedule takes it.
 bool CRelayData::OnOpenUpdateSchedule(const RelayOpening& opening) {
-    const bool mayTerminate = m_scheduleStatus->GetManualTermination();
-    const bool awaitsCredential = m_scheduleStatus->GetDoorStatusMode() == DoorMode::FirstCredentialIn;
+    const DoorScheduleStatus& status = GetDoorScheduleStatus();
+    const bool mayTerminate = status.GetManualTermination();
+    const bool awaitsCredential = status.GetDoorStatusMode() == DoorMode::FirstCredentialIn;
     m_activationPermission =
         !m_inOldCloudSchedule && (mayTerminate || awaitsCredential) && opening.MayActOnSchedule(m_id);
     if (!m_activationPermission)
@@ -93,34 +108,22 @@ void CRelayData::ReportScheduleChange(const RelayOpening& opening) {
 }
 
 void CRelayData::UpdateRelayScheduleCheckType() {
-    const LocalMoment now = LocalMoment::Now();
-    const int64_t previous = std::exchange(m_lastChecked, now.utc);
-    if (!m_inOldCloudSchedule && !IsHoldingMode(m_scheduleStatus->GetDoorStatusMode())) {
+    const DoorScheduleStatus& status = GetDoorScheduleStatus();
+    if (!m_inOldCloudSchedule && !IsHoldingMode(status.GetDoorStatusMode())) {
         m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
     } else if (m_nRelayScheduleCheckType == CHECK_SCHEDULE_NONE) {
         m_nRelayScheduleCheckType = CHECK_SCHEDULE_VALID;
-    } else if (const std::optional<int64_t> start = LatestScheduleStart(now);
-               start && *start != m_lastScheduleStart && (now.utc - *start < kSecondsPerMinute || *start > previous)) {
+    } else if (m_nRelayScheduleCheckType == CHECK_SCHEDULE_TEMPORARILY_INVALID && !m_inOldCloudSchedule &&
+               m_terminatedIn != status.GetOccurrence()) {
+        // The clock has left the occurrence that was ended, forward into the next one or back into the last.
         m_nRelayScheduleCheckType = CHECK_SCHEDULE_VALID;
-        m_lastScheduleStart = *start;
+        m_terminatedIn.reset();
     }
 }
 
-// A start that the clock went past since the last look counts as well. The start is of a period that holds the door
-// open, so a start that summer time skips comes at the first moment after it, and one that its end repeats at the
-// second.
-std::optional<int64_t> CRelayData::LatestScheduleStart(const LocalMoment& now) const {
-    const std::optional<int64_t> start = ParseDateTime(m_scheduleStatus->GetScheduleInfoStartTime());
-    if (m_inOldCloudSchedule || !start)
-        return std::nullopt;
-    const int64_t timeOfDay = *start - LocalMoment{.local = *start}.Today();
-    std::optional<int64_t> latest;
-    for (const int64_t day : {now.Today(), now.Today() - kSecondsPerDay}) {
-        const int64_t at = Clock::UtcOfWindowStart(std::chrono::seconds(day + timeOfDay), WindowEffect::LetsIn) / 1s;
-        if (at <= now.utc && (!latest || at > *latest))
-            latest = at;
-    }
-    return latest;
+void CRelayData::Terminate() {
+    m_nRelayScheduleCheckType = CHECK_SCHEDULE_TEMPORARILY_INVALID;
+    m_terminatedIn = GetDoorScheduleStatus().GetOccurrence();
 }
 
 bool CRelayData::OnOpenUpdateRelayScheduleCheckType() {
@@ -131,7 +134,7 @@ bool CRelayData::OnOpenUpdateRelayScheduleCheckType() {
         return true;
     }
     if (m_type == RelayType::Schedule && m_nRelayScheduleCheckType == CHECK_SCHEDULE_VALID) {
-        m_nRelayScheduleCheckType = CHECK_SCHEDULE_TEMPORARILY_INVALID;
+        Terminate();
         kt_log_info("%s:%d %s set m_nRelayScheduleCheckType[%d] to CHECK_SCHEDULE_TEMPORARILY_INVALID", __FILE_NAME__,
                     __LINE__, __func__, m_id);
         return true;
@@ -143,17 +146,18 @@ void CRelayData::OnCloseUpdateRelayScheduleCheckType() {
     if (m_nRelayScheduleCheckType != CHECK_SCHEDULE_VALID)
         return;
     kt_log_info("%s-%s-%d: relay:%d on manual termination\n", KT_HERE, m_id);
-    m_nRelayScheduleCheckType = CHECK_SCHEDULE_TEMPORARILY_INVALID;
+    Terminate();
 }
 
 void CRelayData::OnEmergencyOff() {
-    const DoorMode mode = m_scheduleStatus->GetDoorStatusMode();
-    const bool mayTerminate = m_scheduleStatus->GetManualTermination();
+    DoorScheduleStatus& status = GetDoorScheduleStatus();
+    const DoorMode mode = status.GetDoorStatusMode();
+    const bool mayTerminate = status.GetManualTermination();
     kt_log_info("%s-%s-%d:emergency off, nScheduleInfoMode:%d nManualTermination:%d\n", KT_HERE, static_cast<int>(mode),
                 mayTerminate);
-    m_scheduleStatus->SetHoldOpenDisable(true);
+    status.SetHoldOpenDisable(true);
     if (mayTerminate && IsHoldingMode(mode))
         OnCloseUpdateRelayScheduleCheckType();
     if (mode == DoorMode::FirstCredentialIn)
-        m_activated = false;
+        m_activatedIn.reset();
 }

@@ -8,6 +8,7 @@
 #include "common/items/Management.h"
 #include "common/items/Uploads.h"
 #include "common/records/Relay.h"
+#include "doors/RelayControl.h"
 #include "events/DoorHistoryControl.h"
 #include "events/EventLogControl.h"
 #include "events/EventTriggerRuleControl.h"
@@ -36,11 +37,12 @@ bool IsEventLogActivity(Type type) {
     return std::ranges::count(kTypes, type) != 0;
 }
 
+/// One entry for each door among the relays: an output that is no door has no access to refuse.
 void AddDoorOpenEventLog(std::string_view name, std::string_view relays, std::string_view traceId) {
     std::bitset<kRelayCount> logged;
     for (const char digit : relays) {
         const int relay = digit - RelayDigit(0);
-        if (!IsRelayIndex(relay) || logged[relay])
+        if (!IsRelayIndex(relay) || logged[relay] || !GetRelayControl()->IsDoor(relay))
             continue;
         logged[relay] = true;
         EVENT_LOG_EXT_DATA_T ext = DoorEventSource(relay + 1);

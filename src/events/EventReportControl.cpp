@@ -25,12 +25,16 @@ void DeletePicture(std::string_view name) {
 
 void CEventReportControl::CEventReportCallbackImpl::OnEventComplete(const std::string& key, bool success,
                                                                     std::unique_ptr<ILogEntry> entry) {
+    const std::string storedId = m_control.TakeStoredId(key);
     if (!success) {
         kt_log_warn("%s-%s-%d: Event seq=%s report failed, add to offline queue", KT_HERE, key.c_str());
-        COfflineDataControl::GetInstance()->AddRetransLog(std::move(entry));
+        if (storedId.empty())
+            COfflineDataControl::GetInstance()->AddRetransLog(std::move(entry));
         return;
     }
     kt_log_info("%s-%s-%d: Event seq=%s report success", KT_HERE, key.c_str());
+    if (!storedId.empty())
+        COfflineDataControl::GetInstance()->DropRetransLogs({storedId});
     ReportFields fields = entry->GetFields();
     DeletePicture(fields["PicName"]);
     DeletePicture(fields["TCPicName"]);
@@ -49,7 +53,31 @@ void CEventReportControl::Init() {
 
 int CEventReportControl::AddReportLogNode(std::string key, OFFLINE_DATA_TYPE kind, ReportFields fields) {
     IEventReportManager* manager = Manager();
-    return manager ? manager->AddNode(std::move(key), kind, std::move(fields)) : -1;
+    if (!manager || key.empty())
+        return -1;
+    const std::string storedId =
+        COfflineDataControl::GetInstance()->KeepRetransLog(DefaultLogEntry(kind, fields)).value_or("");
+    {
+        const std::lock_guard lock(m_storedMutex);
+        m_storedIds[key].push_back(storedId);
+    }
+    if (manager->AddNode(key, kind, std::move(fields)) == 0)
+        return 0;
+    if (TakeStoredId(key) == storedId && !storedId.empty())
+        COfflineDataControl::GetInstance()->DropRetransLogs({storedId});
+    return -1;
+}
+
+std::string CEventReportControl::TakeStoredId(const std::string& key) {
+    const std::lock_guard lock(m_storedMutex);
+    const auto found = m_storedIds.find(key);
+    if (found == m_storedIds.end())
+        return {};
+    std::string id = std::move(found->second.front());
+    found->second.pop_front();
+    if (found->second.empty())
+        m_storedIds.erase(found);
+    return id;
 }
 
 void CEventReportControl::NotifyReportLogAck(std::string_view key) {
@@ -65,6 +93,8 @@ uint32_t CEventReportControl::GetNextReportSequence() {
 void CEventReportControl::Forget() {
     if (IEventReportManager* manager = Manager())
         manager->Forget();
+    const std::lock_guard lock(m_storedMutex);
+    m_storedIds.clear();  // The offline store is erased next.
 }
 
 IEventReportManager* CEventReportControl::Manager() const {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,8 +11,9 @@
 #include "platform/offline/EventReportManager.h"
 #include "platform/util/Singleton.h"
 
-/// Tracks the reports sent to the management client. An acknowledged one has its pictures deleted; any other goes to
-/// the offline store. After `Init`, any thread may call it.
+/// Tracks the reports sent to the management client. Each is in the offline store from the start, so that a power cut
+/// cannot take it; an acknowledged one leaves it and has its pictures deleted, any other stays there for the offline
+/// upload. After `Init`, any thread may call it.
 class CEventReportControl : public Singleton<CEventReportControl> {
 public:
     void Init();
@@ -27,13 +30,23 @@ public:
 
 private:
     class CEventReportCallbackImpl final : public IEventReportCallback {
+    public:
+        explicit CEventReportCallbackImpl(CEventReportControl& control) : m_control(control) {}
         void OnEventComplete(const std::string& key, bool success, std::unique_ptr<ILogEntry> entry) override;
+
+    private:
+        CEventReportControl& m_control;
     };
+
+    /// Where the oldest report that waits under the key is in the offline store: empty when it could not be stored.
+    std::string TakeStoredId(const std::string& key);
 
     IEventReportManager* Manager() const;
 
     std::atomic<uint32_t> m_lastSequence = 0;
-    CEventReportCallbackImpl m_callback;
+    CEventReportCallbackImpl m_callback{*this};
+    Mutex m_storedMutex;
+    std::map<std::string, std::deque<std::string>, std::less<>> m_storedIds;  ///< Oldest first, under each key.
     mutable Mutex m_mutex;  ///< Guards the pointer: workers that start earlier may report before `Init`.
     std::unique_ptr<IEventReportManager> m_manager;
 };

@@ -8,8 +8,17 @@
 #include "settings/DoorSetting.h"
 
 namespace {
+
 constexpr const char* kOfflineDatabasePath = "/config/Door/Log/OfflineData.db";
+
+/// A batch can no longer be confirmed once its entries have left the store, or once a newer upload sent them again:
+/// the platform confirms that one. The ids of a batch ascend.
+bool IsSuperseded(const LogIds& kept, const LogIds& sent, int64_t oldestStored) {
+    const int64_t last = ToInt64(kept.back());
+    return last < oldestStored || (ToInt64(kept.front()) <= ToInt64(sent.back()) && ToInt64(sent.front()) <= last);
 }
+
+}  // namespace
 
 void COfflineDataControl::Init() {
     ReloadCfg();
@@ -43,8 +52,21 @@ void COfflineDataControl::AddRetransLog(std::unique_ptr<ILogEntry> entry) {
         m_manager->AddLog(std::move(entry));
 }
 
+std::optional<std::string> COfflineDataControl::KeepRetransLog(const ILogEntry& entry) {
+    return m_manager ? m_manager->KeepLog(entry) : std::nullopt;
+}
+
+void COfflineDataControl::DropRetransLogs(const LogIds& ids) {
+    if (m_manager)
+        m_manager->DropLogs(ids);
+}
+
 void COfflineDataControl::AddSyncSeqLogIds(const std::string& sequence, LogIds ids) {
+    if (ids.empty() || !m_manager)
+        return;
+    const int64_t oldest = ToInt64(m_manager->OldestLogId());
     const AutoLock lock(m_lock);
+    std::erase_if(m_syncedBatches, [&](const auto& batch) { return IsSuperseded(batch.second, ids, oldest); });
     m_syncedBatches[sequence] = std::move(ids);
 }
 

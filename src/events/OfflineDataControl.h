@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/Lock.h"
@@ -29,6 +30,9 @@ public:
     OfflineDataManager* GetManager() const { return m_manager.get(); }
 
     void AddRetransLog(std::unique_ptr<ILogEntry> entry);
+    /// Stores a report that waits for its acknowledgement; its id, or none.
+    std::optional<std::string> KeepRetransLog(const ILogEntry& entry);
+    void DropRetransLogs(const LogIds& ids);
     void AddSyncSeqLogIds(const std::string& sequence, LogIds ids);
 
     /// The platform has confirmed the upload notice with this number, given in decimal.
@@ -41,6 +45,6 @@ public:
 private:
     mutable CLock m_lock;
     UploadTarget m_target;
-    std::map<std::string, LogIds> m_syncedBatches;
+    std::map<std::string, LogIds> m_syncedBatches;  ///< Only those that can still be confirmed: bounded by the store.
     std::unique_ptr<OfflineDataManager> m_manager;
 };

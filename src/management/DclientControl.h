@@ -94,7 +94,8 @@ public:
                   std::string_view locationText);
     int SendEmergencyAlarmRestore(int code, int inputIndex, std::string_view eventId);
 
-    // These act on this device's doors and acknowledge. Filtering repeated events is the caller's job.
+    // These act on this device's doors and acknowledge. They return 0 when they have carried the request out, and -1
+    // when it was refused or took no door. Filtering repeated events is the caller's job.
     int HandleEmergencyKeepOpenDoor(int requestType, std::string_view initiator, std::string_view initiatorUuid,
                                     std::string_view msgUuid, std::string_view relays, std::string_view securityRelays,
                                     int holdOpenMinutes, std::string_view eventId, int isLocalDevTrigger);

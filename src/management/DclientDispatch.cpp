@@ -150,8 +150,9 @@ void OnActivityAck(const ClientMessage& message) {
     const auto ack = message.Read<DCLIENT_REPORT_ACTIVITY_ACK_T>();
     if (!ack)
         return;
+    // The platform has answered, whatever its word: the report is not sent again.
+    CEventReportControl::GetInstance()->NotifyReportLogAck(std::to_string(ack->nSeq));
     if (ack->nResponse == 0) {
-        CEventReportControl::GetInstance()->NotifyReportLogAck(std::to_string(ack->nSeq));
         kt_log_info("ReTransLog:%s-%s-%d  Report Activity Success", KT_HERE);
         GetActivityControlInstance()->ReSetCurOpenActivity();
     } else {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 
 #include "common/items/Relays.h"
@@ -16,16 +17,18 @@
 
 namespace {
 
-/// One character for each relay up to the one that ends the list: "0" for one that is no door, else "1" when it is
-/// listed and "-" when it is not.
-std::string GetRelayAck(std::string_view relays) {
+using Command = EmergencyCommand;
+
+/// One character for each relay up to the one that ends the list: "0" for one that is no door, else "1" where the
+/// request is in force and "-" where it is not or was not asked.
+std::string GetRelayAck(std::string_view relays, std::string_view inForce) {
     const int count = relays.empty() ? 0 : ToInt(relays.substr(relays.size() - 1));
     std::string ack;
     for (int relay = 0; relay < count; ++relay) {
         if (!IsRelayIndex(relay) || !GetRelayControl()->IsDoor(relay))
             ack += '0';
         else
-            ack += ListsRelay(relays, relay) ? '1' : '-';
+            ack += ListsRelay(inForce, relay) ? '1' : '-';
     }
     return ack;
 }
@@ -38,17 +41,44 @@ std::string GetReportRelay(std::string_view relays) {
     return reported;
 }
 
-void Acknowledge(uint32_t id, std::string_view msgUuid, std::string_view relays, std::string_view securityRelays = {}) {
+/// The listed doors where the command is in force now, whoever carried it out: an acknowledgement tells the platform
+/// how its doors are, and not what it asked.
+std::string InForce(Command command, std::string_view relays) {
+    const std::string held = GetRelayControl()->HeldByEmergency(relays);
+    std::string inForce;
+    for (const char digit : AllDoorRelays()) {
+        if (!Contains(relays, digit))
+            continue;
+        const bool lockedDown = item::kRelayLockDown[digit - RelayDigit(0)].Get() != 0;
+        const bool holds = command == Command::KeepOpen     ? Contains(held, digit)
+                           : command == Command::Close      ? !Contains(held, digit)
+                           : command == Command::LockdownOn ? lockedDown
+                                                            : !lockedDown;
+        if (holds)
+            inForce += digit;
+    }
+    return inForce;
+}
+
+void Acknowledge(uint32_t id, Command command, std::string_view msgUuid, std::string_view relays) {
     DCLIENT_EMERGENCY_DOOR_ACK_T ack{};
     CopyText(ack.MsgUUID, msgUuid);
-    CopyText(ack.RelayAck, GetRelayAck(relays));
-    CopyText(ack.SecurityRelayAck, GetRelayAck(securityRelays));
+    CopyText(ack.RelayAck, GetRelayAck(relays, InForce(command, relays)));
     PostMsgToDclient(id, ack);
 }
 
-void ReportActivity(ACTIVITY_EVENT_TYPE_E type, std::string_view initiator, std::string_view relays) {
-    const std::string doors = GetReportRelay(relays);
-    GetActivityControlInstance()->OnActivityEvent({.type = type, .initiator = initiator, .relays = doors});
+/// The lockdown's answer is its request, with the doors where it is in force.
+void AcknowledgeLockdown(DCLIENT_REQUEST_LOCKDOWN_DOOR_T answer) {
+    const std::string inForce = InForce(
+        std::string_view(answer.Mode) == kLockdownOn ? Command::LockdownOn : Command::LockdownOff, answer.Relay);
+    CopyText(answer.Relay, GetRelayAck(inForce, inForce));
+    CopyText(answer.SecurityRelay, "");
+    PostMsgToDclient(MSG_P2D_LOCKDOWN_ACK, answer);
+}
+
+void ReportActivity(ACTIVITY_EVENT_TYPE_E type, std::string_view initiator, std::string_view doors) {
+    if (!doors.empty())
+        GetActivityControlInstance()->OnActivityEvent({.type = type, .initiator = initiator, .relays = doors});
 }
 
 /// Sets the lockdown item and the lights of the listed doors, and returns their digits.
@@ -64,6 +94,20 @@ std::string SetLockdown(std::string_view relays, bool on) {
         applied += digit;
     }
     return applied;
+}
+
+void ReportLockdown(bool on, std::string_view initiatorUuid, std::string_view msgUuid, std::string_view applied,
+                    std::string_view securityRelays, bool local) {
+    CDoorOperationEventControl* events = CDoorOperationEventControl::GetInstance();
+    if (on) {
+        events->OnLockDownOn(initiatorUuid, msgUuid, applied, securityRelays, local);
+    } else {
+        events->OnLockDownOff(initiatorUuid, msgUuid, applied, securityRelays, local);
+        GetRelayControl()->OnLockDownOFF(applied);
+    }
+    PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
+    GetRelayControl()->ReportRelayStatus();
+    SaveSection(section::kDoor);  // The acknowledgement waits for the disk; the doors do not.
 }
 
 /// The fields that all three requests have.
@@ -100,8 +144,9 @@ int SendToDevice(uint32_t id, Request request, std::string_view targetIp, std::s
     return PostMsgToDclient(id, request);
 }
 
-bool IsRepeated(std::string_view eventId, EmergencyCommand command) {
-    return GetEmergencyRuleConfigControl()->ShouldSkipDuplicatedEvent(eventId, command);
+/// Carries the request out unless it repeats one that was; a repeat is only acknowledged.
+bool CarryOutUnlessRepeated(std::string_view eventId, Command command, const std::function<int()>& handle) {
+    return GetEmergencyRuleConfigControl()->CarryOutUnlessRepeated(eventId, command, [&] { return handle() == 0; });
 }
 
 }  // namespace
@@ -113,12 +158,13 @@ void OnEmergencyKeepOpenRequest(const ClientMessage& message) {
     if (!request)
         return;
     kt_log_info("MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR");
-    if (!IsRepeated(request->EventID, EmergencyCommand::KeepOpen))
-        CDclientControl::GetInstance()->HandleEmergencyKeepOpenDoor(
+    const bool handled = CarryOutUnlessRepeated(request->EventID, Command::KeepOpen, [&] {
+        return CDclientControl::GetInstance()->HandleEmergencyKeepOpenDoor(
             request->RequestType, request->Initiator, request->InitiatorUUID, request->MsgUUID, request->Relay,
             request->SecurityRelay, request->HoldOpenMinutes, request->EventID, request->IsLocalDevTrigger);
-    else if (request->MsgUUID[0] != '\0')
-        Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, request->MsgUUID, request->Relay, request->SecurityRelay);
+    });
+    if (!handled && request->MsgUUID[0] != '\0')
+        Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, Command::KeepOpen, request->MsgUUID, request->Relay);
 }
 
 void OnEmergencyCloseRequest(const ClientMessage& message) {
@@ -126,35 +172,37 @@ void OnEmergencyCloseRequest(const ClientMessage& message) {
     if (!request)
         return;
     kt_log_info("MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR");
-    if (!IsRepeated(request->EventID, EmergencyCommand::Close))
-        CDclientControl::GetInstance()->HandleEmergencyCloseDoor(
+    const bool handled = CarryOutUnlessRepeated(request->EventID, Command::Close, [&] {
+        return CDclientControl::GetInstance()->HandleEmergencyCloseDoor(
             request->RequestType, request->Initiator, request->InitiatorUUID, request->MsgUUID, request->Relay,
             request->SecurityRelay, request->EventID, request->IsLocalDevTrigger);
-    else if (request->MsgUUID[0] != '\0')
-        Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, request->MsgUUID, request->Relay, request->SecurityRelay);
+    });
+    if (!handled && request->MsgUUID[0] != '\0')
+        Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, Command::Close, request->MsgUUID, request->Relay);
 }
 
 void OnLockdownRequest(const ClientMessage& message) {
     kt_log_info("MSG_D2P_REQUEST_LOCKDOWN_DOOR\n");
-    auto request = message.Read<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>();
+    const auto request = message.Read<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>();
     if (!request)
         return;
     const std::string_view mode = request->Mode;
     if (mode != kLockdownOn && mode != kLockdownOff) {
         kt_log_err("[%s-%s-%d] invalid emergency lockdown mode:%s", KT_HERE, request->Mode);
-    } else if (!IsRepeated(request->EventID,
-                           mode == kLockdownOn ? EmergencyCommand::LockdownOn : EmergencyCommand::LockdownOff)) {
-        CDclientControl::GetInstance()->HandleLockdownDoor(mode, request->Initiator, request->InitiatorUUID,
-                                                           request->MsgUUID, request->EventID, request->Relay,
-                                                           request->SecurityRelay, request->IsLocalDevTrigger);
-    } else if (request->MsgUUID[0] != '\0') {
-        CopyText(request->Relay, GetRelayAck(request->Relay));
-        CopyText(request->SecurityRelay, GetRelayAck(request->SecurityRelay));
-        PostMsgToDclient(MSG_P2D_LOCKDOWN_ACK, *request);
+        return;
     }
+    const bool handled =
+        CarryOutUnlessRepeated(request->EventID, mode == kLockdownOn ? Command::LockdownOn : Command::LockdownOff, [&] {
+            return CDclientControl::GetInstance()->HandleLockdownDoor(
+                mode, request->Initiator, request->InitiatorUUID, request->MsgUUID, request->EventID, request->Relay,
+                request->SecurityRelay, request->IsLocalDevTrigger);
+        });
+    if (!handled && request->MsgUUID[0] != '\0')
+        AcknowledgeLockdown(*request);
 }
 
-// The door-operation events are reported first, because they tell which state the doors are leaving.
+// The door-operation events are reported as the relays are taken, because they tell which state the doors leave.
+// Each handler returns 0 when it has carried the request out, and -1 when it was refused or took no door.
 
 int CDclientControl::HandleEmergencyKeepOpenDoor(int requestType, std::string_view initiator,
                                                  std::string_view initiatorUuid, std::string_view msgUuid,
@@ -163,29 +211,38 @@ int CDclientControl::HandleEmergencyKeepOpenDoor(int requestType, std::string_vi
     if (!CRelayControl::IsHoldOpenTime(holdOpenMinutes))
         return -1;
     const bool local = isLocalDevTrigger != 0;
-    CDoorOperationEventControl::GetInstance()->OnEmergencyKeepOpenDoor(requestType, initiatorUuid, msgUuid, relays,
-                                                                       securityRelays, local);
-    GetRelayControl()->TrigByEmergency(true, relays, securityRelays, initiator, requestType, local, holdOpenMinutes,
-                                       false, msgUuid, eventId);
-    Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, msgUuid, relays);
+    const auto report = [&](std::string_view doors) {
+        CDoorOperationEventControl::GetInstance()->OnEmergencyKeepOpenDoor(requestType, initiatorUuid, msgUuid, doors,
+                                                                           securityRelays, local);
+    };
+    const std::string taken = GetRelayControl()
+                                  ->TrigByEmergency(true, relays, securityRelays, initiator, requestType, local,
+                                                    holdOpenMinutes, false, msgUuid, eventId, report)
+                                  .value_or("");
+    Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, Command::KeepOpen, msgUuid, relays);
     ReportActivity(requestType != 0 ? ACTIVITY_EVENT_TYPE_E::PmUnlock : ACTIVITY_EVENT_TYPE_E::AutoUnlock, initiator,
-                   relays);
-    return 0;
+                   taken);
+    return taken.empty() ? -1 : 0;
 }
 
+/// A close is carried out when it names a door: the event lets go of it, though another may still hold it.
 int CDclientControl::HandleEmergencyCloseDoor(int requestType, std::string_view initiator,
                                               std::string_view initiatorUuid, std::string_view msgUuid,
                                               std::string_view relays, std::string_view securityRelays,
                                               std::string_view eventId, int isLocalDevTrigger) {
-    CDoorOperationEventControl::GetInstance()->OnEmergencyCloseDoor(initiatorUuid, msgUuid, relays, securityRelays,
-                                                                    isLocalDevTrigger != 0);
-    GetRelayControl()->TrigByEmergency(false, relays, securityRelays, initiator, requestType, false, 0, false, {},
-                                       eventId);
-    GetRelayControl()->OnEmergencyOFF(relays);
-    Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, msgUuid, relays);
+    const auto report = [&](std::string_view doors) {
+        CDoorOperationEventControl::GetInstance()->OnEmergencyCloseDoor(initiatorUuid, msgUuid, doors, securityRelays,
+                                                                        isLocalDevTrigger != 0);
+    };
+    const std::string taken = GetRelayControl()
+                                  ->TrigByEmergency(false, relays, securityRelays, initiator, requestType, false, 0,
+                                                    false, {}, eventId, report)
+                                  .value_or("");
+    GetRelayControl()->OnEmergencyOFF(taken);
+    Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, Command::Close, msgUuid, relays);
     ReportActivity(requestType != 0 ? ACTIVITY_EVENT_TYPE_E::PmLock : ACTIVITY_EVENT_TYPE_E::AutoLock, initiator,
-                   relays);
-    return 0;
+                   taken);
+    return GetReportRelay(relays).empty() ? -1 : 0;
 }
 
 int CDclientControl::HandleLockdownDoor(std::string_view mode, std::string_view initiator,
@@ -194,22 +251,13 @@ int CDclientControl::HandleLockdownDoor(std::string_view mode, std::string_view 
                                         std::string_view securityRelays, int isLocalDevTrigger) {
     const bool on = mode == kLockdownOn;
     const std::string applied = SetLockdown(relays, on);
-    CDoorOperationEventControl* events = CDoorOperationEventControl::GetInstance();
-    if (on) {
-        events->OnLockDownOn(initiatorUuid, msgUuid, applied, securityRelays, isLocalDevTrigger != 0);
-    } else {
-        events->OnLockDownOff(initiatorUuid, msgUuid, applied, securityRelays, isLocalDevTrigger != 0);
-        GetRelayControl()->OnLockDownOFF(applied);
-    }
-    PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
-    GetRelayControl()->ReportRelayStatus();
-    SaveSection(section::kDoor);  // The acknowledgement waits for the disk; the doors do not.
-
+    if (!applied.empty())
+        ReportLockdown(on, initiatorUuid, msgUuid, applied, securityRelays, isLocalDevTrigger != 0);
     auto ack = NewRequest<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>(
-        {GetRelayAck(applied), "", eventId, isLocalDevTrigger, initiator, initiatorUuid, msgUuid});
+        {relays, "", eventId, isLocalDevTrigger, initiator, initiatorUuid, msgUuid});
     CopyText(ack.Mode, mode);
-    PostMsgToDclient(MSG_P2D_LOCKDOWN_ACK, ack);
-    return 0;
+    AcknowledgeLockdown(ack);
+    return applied.empty() ? -1 : 0;
 }
 
 int CDclientControl::SendLanEmergencyKeepOpenDoor(std::string_view targetIp, std::string_view relays,

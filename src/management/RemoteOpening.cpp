@@ -1,19 +1,19 @@
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "access/UserControl.h"
-#include "calls/ZolpCallControl.h"
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
 #include "common/records/DoorHistory.h"
 #include "doors/InterlockControl.h"
-#include "doors/LiftControl.h"
 #include "doors/MediaControl.h"
 #include "doors/RelayControl.h"
 #include "events/ActivityControl.h"
 #include "management/ClientRequests.h"
 #include "management/DclientControl.h"
+#include "management/FloorRelease.h"
 #include "platform/config/PlatformUsers.h"
 #include "platform/util/Log.h"
 #include "readers/VirtualDoorControl.h"
@@ -38,7 +38,8 @@ class AppOpening {
 public:
     explicit AppOpening(const DCLIENT_APP_OPEN_DOOR_T& request)
         : m_request(request),
-          m_user(cfg_get_all_userdata_by_perid(request.AccountID[0] != '\0' ? request.AccountID : request.PerID)) {}
+          m_user(cfg_get_all_userdata_by_perid(request.AccountID[0] != '\0' ? request.AccountID : request.PerID)),
+          m_floors(std::make_shared<FloorRelease>(request, Holder())) {}
 
     /// Returns the answer.
     DCLIENT_APP_OPEN_DOOR_T Serve() {
@@ -53,7 +54,8 @@ public:
             AddHistory(recorded, !m_opened.empty());
             ReportActivity();
         }
-        ReleaseFloors();
+        if (!m_opened.empty())
+            m_floors->OnOpened();
 
         DCLIENT_APP_OPEN_DOOR_T answer = m_request;
         answer.Result = m_opened.empty() ? 0 : 1;
@@ -126,16 +128,15 @@ private:
 
     /// Whether the door waits for the platform's consent, which `FinishAsked` then carries out.
     bool AskPlatform(int relay) const {
-        const std::optional<USER_DATA_T> user = m_user ? std::optional(WithoutCredentials(*m_user)) : std::nullopt;
         return CInterlockControl::GetInstance()->CheckRelayOpenInterlock(
-                   relay, [relay, user, perId = std::string(TextOf(m_request.PerID))](bool allowed) {
-                       FinishAsked(relay, user, perId, allowed);
-                   }) == 0;
+                   relay, [relay, user = Holder(), perId = std::string(TextOf(m_request.PerID)), floors = m_floors](
+                              bool allowed) { FinishAsked(relay, user, perId, allowed, *floors); }) == 0;
     }
 
     /// Runs on the thread that brings the platform's verdict, by which time the door may have been locked down or
     /// another interlocked door opened.
-    static void FinishAsked(int relay, const std::optional<USER_DATA_T>& user, const std::string& perId, bool allowed) {
+    static void FinishAsked(int relay, const std::optional<USER_DATA_T>& user, const std::string& perId, bool allowed,
+                            FloorRelease& floors) {
         AccessFailure failure = AccessFailure::RelayInterlock;
         if (allowed && !(user && user->LockDownByPass > 0) && GetRelayControl()->IsRelayLockDown(relay)) {
             failure = AccessFailure::LockDown;
@@ -143,6 +144,7 @@ private:
         } else if (allowed && !GetRelayControl()->CheckRelayInterlock(relay)) {
             failure = AccessFailure::None;
             PostOpening(relay, user ? &*user : nullptr);
+            floors.OnOpened();
         }
         const std::string relays(1, RelayDigit(relay));
         CDclientControl::GetInstance()->AddOpenDoorHistory("--", user ? TextOf(user->Name) : "", relays,
@@ -164,8 +166,13 @@ private:
             PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR, relay);
     }
 
+    /// The user as the queued messages carry them, or none.
+    std::optional<USER_DATA_T> Holder() const {
+        return m_user ? std::optional(WithoutCredentials(*m_user)) : std::nullopt;
+    }
+
     void Open(int relay) {
-        const std::optional<USER_DATA_T> user = m_user ? std::optional(WithoutCredentials(*m_user)) : std::nullopt;
+        const std::optional<USER_DATA_T> user = Holder();
         PostOpening(relay, user ? &*user : nullptr);
         m_opened += RelayDigit(relay);
         m_status[relay] = '1';
@@ -214,17 +221,9 @@ private:
              .failDetailCode = failure});
     }
 
-    void ReleaseFloors() const {
-        const std::string name = CZolpCallControl::GetInstance()->GetDisplayName(m_request.PerID).value_or("");
-        CDclientControl* client = CDclientControl::GetInstance();
-        if (!GetLiftControl()->GetCloudLiftEnabled())
-            client->CheckSendLiftData(name, m_request.LiftFloors, "", "");
-        else if (m_user)
-            client->CheckSendLiftData(name, m_user->LiftFloorNum, m_user->ElevatorAccess, m_user->PerID);
-    }
-
     const DCLIENT_APP_OPEN_DOOR_T m_request;
     const UserList m_user;
+    const std::shared_ptr<FloorRelease> m_floors;
     UserTime m_time = UserTime::Available;
     bool m_inHoliday = false;
     bool m_interlocked = false;
@@ -241,20 +240,6 @@ private:
     std::string m_lockedDown;
     std::string m_asked;
 };
-
-/// A remote opening asks nothing itself, but the relays keep a locked-down or interlocked door shut all the same, and
-/// the records must say so.
-AccessFailure RefusalOfRemoteOpening(int relay) {
-    if (GetRelayControl()->IsRelayLockDown(relay))
-        return AccessFailure::LockDown;
-    return GetRelayControl()->CheckRelayInterlock(relay) ? AccessFailure::RelayInterlock : AccessFailure::None;
-}
-
-ActivityResult ResultOfRemoteOpening(AccessFailure refusal) {
-    if (refusal == AccessFailure::None)
-        return ActivityResult::Success;
-    return refusal == AccessFailure::LockDown ? ActivityResult::LockedDown : ActivityResult::Refused;
-}
 
 }  // namespace
 
@@ -279,16 +264,19 @@ void OnRemoteControl(const DCLIENT_REMOTE_CONTROL_T& command) {
         return;
     }
 
-    const AccessFailure refusal = RefusalOfRemoteOpening(relay);
-    GetRelayControl()->Trig(relay, OpenDoorMode::Inside, true);
+    // The relays keep a locked-down or interlocked door shut, and the records say so. Shutting a bistable door lets
+    // nobody in, and is not recorded.
+    const RelayOutcome outcome = GetRelayControl()->Trig(relay, OpenDoorMode::Inside, true);
+    if (outcome.change == RelayOutcome::Change::Shut)
+        return;
     const std::string picture = CActivityControl::GetCaptureFileName(ACTIVITY_EVENT_TYPE_E::Remote);
     GetActivityControlInstance()->AddEvent({.type = ACTIVITY_EVENT_TYPE_E::Remote,
-                                            .result = ResultOfRemoteOpening(refusal),
+                                            .result = ActivityResultOf(outcome),
                                             .capture = {picture, CapturePath(picture)},
                                             .initiator = command.Initiator,
-                                            .failDetailCode = refusal});
+                                            .failDetailCode = outcome.reason});
     CDclientControl::GetInstance()->AddOpenDoorHistory(command.Command, command.Initiator, std::to_string(relay + 1),
-                                                       OPEN_DOOR_TYPE_E::Cloud, "", refusal == AccessFailure::None);
+                                                       OPEN_DOOR_TYPE_E::Cloud, "", outcome.Opened());
 }
 
 void OnAppOpenDoor(const ClientMessage& message) {

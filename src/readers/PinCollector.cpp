@@ -14,7 +14,7 @@ std::optional<KeypadPin> PinCollector::Press(int key, Duration timeout) {
         m_digits.clear();
     else if (key == kEnter && !m_digits.empty())
         return KeypadPin{.digits = std::exchange(m_digits, {}), .typedSince = m_typingSince};
-    else if (key != kEnter && m_digits.size() < kMaxDigits)
+    else if (key != kEnter && m_digits.size() < kMaxPinDigits)
         m_digits += static_cast<char>('0' + key);
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/config/Users.h"
 #include "platform/util/Clock.h"
 
 /// A PIN as a keypad hands it in.
@@ -24,8 +25,6 @@ public:
     std::optional<KeypadPin> Press(int key, Duration timeout);
 
 private:
-    static constexpr size_t kMaxDigits = 8;
-
     std::string m_digits;
     Duration m_lastKeyTime{};
     Duration m_typingSince{};

@@ -151,10 +151,13 @@ bool CRFCardControl::OnWiegandFrame(const rfid_data_t& record, int input) {
         GetWiegandControl()->OnWiegandPinHandle(record, input);
         return true;
     }
+    if (!isCustom && record.count[input] == kNoticeBits)
+        return false;  // A notice, which is no card of the port's form.
     const std::optional<std::string> number =
-        isCustom ? CustomCardNumber(record, input) : WiegandCardNumber(record.data[input], input);
+        isCustom ? CustomCardNumber(record, input) : WiegandCardNumber(record, input);
     if (!number) {
-        kt_log_err("%s-%s-%d:WiegandSelfAdaptionCheck failed", KT_HERE);
+        if (isCustom)
+            kt_log_err("%s-%s-%d:WiegandSelfAdaptionCheck failed", KT_HERE);
         return true;
     }
     LogCardNumber(*number);

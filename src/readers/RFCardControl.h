@@ -39,7 +39,7 @@ public:
     int OnNewCardByBleAction(std::string_view code);
 
     // Card numbers. An unknown mode gives the empty text.
-    static std::string OnProcRfcardDispalyMode(CardDisplayMode mode, const CardBytes& card, int input);
+    static std::string OnProcRfcardDispalyMode(const WiegandPortFormat& port, const CardBytes& card);
     static std::string OnProcRfcardCustomizeDispalyMode(CustomDisplayMode mode, std::span<const uint8_t> bytes);
     static std::string ConvertHexToString(std::span<const uint8_t> bytes);
 
@@ -85,7 +85,8 @@ private:
     void OnCardInAdminMode(const std::string& number, READER_TYPE_T reader);
     void RunCardActions(const std::string& number) const;
 
-    std::string WiegandCardNumber(std::span<const uint8_t> frame, int input) const;
+    /// Nothing, and a line in the log, where the input's port does not read its frame.
+    std::optional<std::string> WiegandCardNumber(const rfid_data_t& record, int input) const;
     static std::optional<std::string> CustomCardNumber(const rfid_data_t& record, int input);
 
     void EnterAdminCardMode(AdminCardMode mode, const char* prompt);

@@ -7,6 +7,7 @@
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "readers/RFCardControl.h"
+#include "readers/ReaderPorts.h"
 #include "readers/WiegandControl.h"
 
 namespace {
@@ -29,10 +30,6 @@ uint32_t NumberAt(const CardBytes& card, size_t first, size_t count) {
 CardBytes ConvertReverseOrder(CardBytes card, size_t count) {
     std::ranges::reverse(std::span(card.bytes).first(count));
     return card;
-}
-
-bool IsKnown(WiegandType type) {
-    return type >= WiegandType::Bits26 && type <= WiegandType::Bits36;
 }
 
 /// The bits of each card byte that a mode shows.
@@ -58,9 +55,12 @@ bool LeavesOut(const CardBytes& card, size_t first, size_t count) {
 }
 
 /// A card that a mode cannot tell apart is shown whole instead: all its bytes as one decimal number, wider than the
-/// mode's own, so that it never reads as another card's number in that mode.
+/// mode's own, so that it never reads as another card's number in that mode. Three bytes are shown in ten digits, as
+/// four are: in eight they could read as a facility and card code.
 std::string WholeNumber(const CardBytes& card) {
-    const int digits = static_cast<int>(std::to_string(~0ULL >> (64 - 8 * card.count)).size());
+    constexpr size_t kFewestBytes = 4;
+    const size_t widest = std::max(card.count, kFewestBytes);
+    const int digits = static_cast<int>(std::to_string(~0ULL >> (64 - 8 * widest)).size());
     return Format("%0*llu", digits, static_cast<unsigned long long>(BigEndian(Bytes(card.bytes).first(card.count))));
 }
 
@@ -106,9 +106,9 @@ std::string OnProcWiegandRawData(const CardBytes& card, WiegandType type) {
 /// The facility code has three digits and the card code five, so that no two cards read as one number and a number
 /// stored from the former reading without leading zeros matches no other card. The card code alone is left where
 /// the facility code is ignored.
-std::string OnProcWiegand36Data(const CardBytes& card, WiegandType type, bool ignoresFacilityCode) {
+std::string OnProcWiegand36Data(const CardBytes& card, bool ignoresFacilityCode) {
     // The facility and card codes are the 24 bits from the third bit of byte 1 on.
-    if (IsKnown(type) && LeavesOut(card, ShownBits{0, 0x3f, 0xff, 0xff, 0xc0}))
+    if (LeavesOut(card, ShownBits{0, 0x3f, 0xff, 0xff, 0xc0}))
         return WholeNumber(card);
     const uint32_t bits = NumberAt(card, 1, 4) << 2;
     const int facilityCode = static_cast<uint8_t>(bits >> 24);
@@ -117,17 +117,14 @@ std::string OnProcWiegand36Data(const CardBytes& card, WiegandType type, bool ig
     return ignoresFacilityCode ? Format("%05d", cardCode) : Format("%03d%05d", facilityCode, cardCode);
 }
 
-CardBytes TakeCardBytes(Bytes frame, int input) {
-    const CWiegandControl& wiegand = *GetWiegandControl();
-    const WiegandType type = wiegand.GetType(input);
-    CardBytes card{.count = static_cast<size_t>(wiegand.GetWiegandBytes(input))};
-    const bool isKnown = IsKnown(type);
-    std::ranges::copy(frame.first(isKnown ? card.count : card.bytes.size()), card.bytes.begin());
-
-    constexpr size_t kLongestCard = 7;
-    if (wiegand.GetInputOrder(input) && type != WiegandType::Bits36)
-        card = ConvertReverseOrder(card, isKnown ? card.count : kLongestCard);
-    if (type == WiegandType::Bits26)
+/// The card bytes of a frame that the port reads: reversed where the port says so, but for the 36-bit frame, and with
+/// a leading zero byte in the 26-bit form.
+CardBytes TakeCardBytes(Bytes row, const WiegandPortFormat& port) {
+    CardBytes card{.count = FormOf(port.type).cardBytes};
+    std::ranges::copy(row.first(card.count), card.bytes.begin());
+    if (port.reverseOrder && port.type != WiegandType::Bits36)
+        card = ConvertReverseOrder(card, card.count);
+    if (port.type == WiegandType::Bits26)
         card = {.bytes = {0, card.bytes[0], card.bytes[1], card.bytes[2]}, .count = 4};
     return card;
 }
@@ -138,10 +135,28 @@ std::string CRFCardControl::ConvertHexToString(Bytes bytes) {
     return ToUpper(ToHex(bytes));
 }
 
-std::string CRFCardControl::OnProcRfcardDispalyMode(CardDisplayMode mode, const CardBytes& card, int input) {
-    const WiegandType type = GetWiegandControl()->GetType(input);
-    const bool ignoresFacilityCode =
-        mode == CardDisplayMode::FacilityAndCard && GetWiegandControl()->GetWiegandIgnoreFacilityCodeEnable(input);
+std::optional<std::string> WiegandRefusal(Bytes row, int bits, WiegandType type) {
+    const WiegandTypeForm form = FormOf(type);
+    if (bits != form.frameBits)
+        return Format("a frame of %d bits on a port of %d-bit frames", bits, form.frameBits);
+    if (std::ranges::any_of(row.subspan(std::min(form.cardBytes, row.size())), [](uint8_t byte) { return byte != 0; }))
+        return Format("bits set past the %zu bytes of its card", form.cardBytes);
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadWiegandCard(Bytes row, int bits, const WiegandPortFormat& port) {
+    if (WiegandRefusal(row, bits, port.type))
+        return std::nullopt;
+    std::string number = CRFCardControl::OnProcRfcardDispalyMode(port, TakeCardBytes(row, port));
+    if (number.empty())
+        return std::nullopt;
+    return number;
+}
+
+std::string CRFCardControl::OnProcRfcardDispalyMode(const WiegandPortFormat& port, const CardBytes& card) {
+    const CardDisplayMode mode = port.mode;
+    const WiegandType type = port.type;
+    const bool ignoresFacilityCode = mode == CardDisplayMode::FacilityAndCard && port.ignoresFacilityCode;
     switch (type == WiegandType::Bits36 ? CardDisplayMode::Split36 : mode) {
     case CardDisplayMode::Decimal10:
         return LeavesOut(card, 0, 4) ? WholeNumber(card) : Format("%010u", NumberAt(card, 0, 4));
@@ -161,7 +176,7 @@ std::string CRFCardControl::OnProcRfcardDispalyMode(CardDisplayMode mode, const 
     case CardDisplayMode::RawFrame:
         return OnProcWiegandRawData(card, type);
     case CardDisplayMode::Split36:
-        return OnProcWiegand36Data(card, type, ignoresFacilityCode);
+        return OnProcWiegand36Data(card, ignoresFacilityCode);
     }
     kt_log_err("UnSupport\n");
     return {};
@@ -178,8 +193,22 @@ std::string CRFCardControl::OnProcRfcardCustomizeDispalyMode(CustomDisplayMode m
     return {};
 }
 
-std::string CRFCardControl::WiegandCardNumber(Bytes frame, int input) const {
-    return OnProcRfcardDispalyMode(m_displayMode[input], TakeCardBytes(frame, input), input);
+std::optional<std::string> CRFCardControl::WiegandCardNumber(const rfid_data_t& record, int input) const {
+    const CWiegandControl& wiegand = *GetWiegandControl();
+    const WiegandPortFormat port{.type = wiegand.GetType(input),
+                                 .mode = m_displayMode[input],
+                                 .reverseOrder = wiegand.GetInputOrder(input),
+                                 .ignoresFacilityCode = wiegand.GetWiegandIgnoreFacilityCodeEnable(input)};
+    const Bytes row(record.data[input]);
+    if (const std::optional<std::string> why = WiegandRefusal(row, record.count[input], port.type)) {
+        kt_log_err("[%s-%s-%d] reader %c: %s is not read", KT_HERE, PortLetter(input), why->c_str());
+        return std::nullopt;
+    }
+    std::optional<std::string> number = ReadWiegandCard(row, record.count[input], port);
+    if (!number)
+        kt_log_err("[%s-%s-%d] reader %c: display mode %d gives no number", KT_HERE, PortLetter(input),
+                   static_cast<int>(port.mode));
+    return number;
 }
 
 std::optional<std::string> CRFCardControl::CustomCardNumber(const rfid_data_t& record, int input) {

@@ -101,16 +101,7 @@ void CWiegandControl::OnReconfigDevice(int id) const {
 }
 
 int CWiegandControl::GetWiegandBytes(int id) const {
-    switch (GetType(id)) {
-    case WiegandType::Bits34:
-        return 4;
-    case WiegandType::Bits36:
-        return 5;
-    case WiegandType::Bits58:
-        return 7;
-    default:
-        return 3;
-    }
+    return static_cast<int>(FormOf(GetType(id)).cardBytes);
 }
 
 bool CWiegandControl::GetWiegandIgnoreFacilityCodeEnable(int id) const {

@@ -1,11 +1,13 @@
 #include "schedules/DoorScheduleHandler.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 #include "common/Message.h"
 #include "common/messages/Door.h"
 #include "events/DoorOperationEventControl.h"
+#include "platform/util/Clock.h"
 #include "platform/util/Log.h"
 #include "schedules/HoldDuration.h"
 #include "schedules/ScheduleSegments.h"
@@ -23,7 +25,7 @@ struct Choice {
     Segment segment;
     Moment validStart;
     Moment validEnd;
-    /// The real time, in seconds since 1970, up to which the choice stands: until a segment closes or the next one
+    /// The first real second, since 1970, at which the choice no longer stands: where a segment closes or the next one
     /// opens, each read by its own effect.
     int64_t validUntil = 0;
 
@@ -32,10 +34,20 @@ struct Choice {
             std::tie(validEnd, validUntil) = std::tuple(next.begin, *at);
     }
     void EndAtEnd(const Segment& segment) {
-        if (const std::optional<int64_t> at = segment.ClosesAt(); at && *at < validUntil)
+        if (const std::optional<int64_t> at = segment.EndsAt(); at && *at < validUntil)
             std::tie(validEnd, validUntil) = std::tuple(segment.end, *at);
     }
+    /// The start is when the door was evaluated, or a segment's start that had come by then: of two moments that it
+    /// names, the first, which is where the widest reading opens.
+    ValidPeriod Period() const {
+        const std::optional<int64_t> from = ScheduleSeconds(validStart.text);
+        if (!from)
+            return {};
+        return {Clock::UtcOfWindowStart(std::chrono::seconds(*from), WindowEffect::KeepsShut) / 1s, validUntil};
+    }
 };
+
+constexpr ValidPeriod kAlways{std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
 
 bool EndsBeforeItBegins(const Segment& segment) {
     if (segment.begin <= segment.end)
@@ -52,7 +64,7 @@ std::vector<Segment> WithoutInvalid(std::vector<Segment> segments) {
 /// No schedule governs the door, until the next of today's segments begins.
 Choice NoSegment(const std::vector<Segment>& segments, const Now& now) {
     const Segment none{.begin = now.moment, .end = Moment::At(now.date, kEndOfDay)};
-    Choice choice{none, none.begin, none.end, none.ClosesAt().value_or(now.instant.utc)};
+    Choice choice{none, none.begin, none.end, none.EndsAt().value_or(now.instant.utc)};
     for (const Segment& segment : segments) {
         if (segment.BeginsAfter(now.instant))
             choice.EndAtBegin(segment);
@@ -65,7 +77,7 @@ Choice ChooseOneTimeSegment(const std::vector<Segment>& segments, const Now& now
     std::optional<Choice> choice;
     for (const Segment& segment : segments) {
         if (segment.Holds(now.instant))
-            choice = {segment, segment.begin, segment.end, segment.ClosesAt().value_or(now.instant.utc)};
+            choice = {segment, segment.begin, segment.end, segment.EndsAt().value_or(now.instant.utc)};
         else if (choice && segment.BeginsAfter(now.instant))
             choice->EndAtBegin(segment);
         else if (choice)
@@ -84,10 +96,11 @@ const Segment* HighestHolding(const std::vector<Segment>& segments, const LocalM
     return best;
 }
 
-void Apply(const Choice& choice, bool inHoliday, DoorScheduleStatus& work) {
+/// `holiday` is the period over which the holiday's answer stays as it was found.
+void Apply(const Choice& choice, bool inHoliday, DoorScheduleStatus& work, const ValidPeriod& holiday = kAlways) {
     const Segment& segment = choice.segment;
     work.SetScheduleInfo(segment.mode, segment.scheduleId, segment.kind, segment.source, segment.begin.text);
-    work.SetValidTime(choice.validStart.text, choice.validEnd.text, choice.validUntil);
+    work.SetValidTime(choice.validStart.text, choice.validEnd.text, choice.Period().Within(holiday));
     work.SetManualTermination(segment.manualTermination);
     work.SetInHoliday(inHoliday);
 }
@@ -130,7 +143,7 @@ void OnCheckInNormalSchedule(DoorScheduleStatus& work, const Now& now) {
     // A holiday turns the door to normal: it lets in where the period keeps shut, and keeps shut where it lets in.
     const WindowEffect holiday =
         best->Effect() == WindowEffect::LetsIn ? WindowEffect::KeepsShut : WindowEffect::LetsIn;
-    Apply(choice, weekly.IsHoliday(now.instant, holiday), work);
+    Apply(choice, weekly.IsHoliday(now.instant, holiday), work, WeeklySchedules::HolidayPeriod(now.instant, holiday));
 }
 
 bool FindOneTimeRun(DoorScheduleStatus& work, const Now& now) {

@@ -1,5 +1,6 @@
 #include "schedules/DoorScheduleStatus.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "common/items/Schedules.h"
@@ -55,23 +56,24 @@ void DoorScheduleStatus::SetScheduleInfo(DoorMode mode, int id, ScheduleKind kin
     m_state.startTime = startTime;
 }
 
-void DoorScheduleStatus::SetValidTime(std::string_view start, std::string_view end, int64_t until) {
-    const AutoLock guard(m_lock);
-    m_state.valid = {std::string(start), std::string(end)};
-    m_state.validUntil = until;
+ValidPeriod ValidPeriod::Within(const ValidPeriod& other) const {
+    return {std::max(from, other.from), std::min(until, other.until)};
 }
 
-bool DoorScheduleStatus::IsTimeValid(const LocalMoment& now) const {
-    const State state = Snapshot();
-    const std::string& start = state.valid.start;
-    const int64_t until = state.validUntil;
-    // The start is when the door was evaluated, or a segment's start that had come by then: of two moments that it
-    // names, the first, which is where the widest reading opens.
-    const std::optional<int64_t> from = ScheduleSeconds(start);
-    return from &&
-           Clock::UtcOfWindowStart(std::chrono::seconds(*from), WindowEffect::KeepsShut) <=
-               std::chrono::seconds(now.utc) &&
-           now.utc <= until;
+ScheduleOccurrence DoorScheduleStatus::GetOccurrence() const {
+    const AutoLock guard(m_lock);
+    return {m_state.scheduleId, m_state.kind, m_state.source, m_state.startTime};
+}
+
+void DoorScheduleStatus::SetValidTime(std::string_view start, std::string_view end, ValidPeriod period) {
+    const AutoLock guard(m_lock);
+    m_state.valid = {std::string(start), std::string(end)};
+    m_state.period = period;
+}
+
+bool DoorScheduleStatus::IsTimeValid(Duration utc) const {
+    const AutoLock guard(m_lock);
+    return m_state.period.Holds(utc);
 }
 
 void DoorScheduleStatus::UpdateDoorStatus(const DoorScheduleStatus& from) {

@@ -1,12 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "common/Lock.h"
 #include "common/records/DoorMode.h"
 #include "platform/config/Users.h"
+#include "platform/util/Clock.h"
 #include "schedules/DoorScheduleTimeTool.h"
+
+/// The real times, in seconds since 1970, between which an outcome holds: from the first, up to the second but not
+/// at it. A decision at a moment outside them may not read the outcome, whatever the clock did in between.
+struct ValidPeriod {
+    int64_t from = 0;
+    int64_t until = 0;
+
+    bool Holds(Duration utc) const { return std::chrono::seconds(from) <= utc && utc < std::chrono::seconds(until); }
+    /// The part of both; empty when they do not meet.
+    ValidPeriod Within(const ValidPeriod& other) const;
+};
 
 /// The outcome of the last evaluation of one door's schedules, the overrides that commands have set since, and the
 /// mode that follows from both. Any thread may call it; each call is one step.
@@ -30,6 +43,7 @@ public:
     /// The date-time at which its segment began.
     std::string GetScheduleInfoStartTime() const { return Get(&State::startTime); }
     void SetScheduleInfo(DoorMode mode, int id, ScheduleKind kind, int source, std::string_view startTime);
+    ScheduleOccurrence GetOccurrence() const;
 
     bool GetInHoliday() const { return Get(&State::inHoliday); }
     void SetInHoliday(bool inHoliday) { Set(&State::inHoliday, inHoliday); }
@@ -42,9 +56,11 @@ public:
 
     /// The date-times between which the outcome holds. Outside them the door must be evaluated again.
     DateRange GetValidDateTime() const { return Get(&State::valid); }
-    /// `until` is the real time, in seconds since 1970, at which the end comes.
-    void SetValidTime(std::string_view start, std::string_view end, int64_t until);
-    bool IsTimeValid(const LocalMoment& now = LocalMoment::Now()) const;
+    /// The texts are for the log and the hold's end; `period` is what decides.
+    void SetValidTime(std::string_view start, std::string_view end, ValidPeriod period);
+    /// Whether the real time `utc` lies in the period of the outcome, the holiday's included.
+    bool IsTimeValid(Duration utc = Clock::UtcTime()) const;
+    bool IsTimeValid(const LocalMoment& now) const { return IsTimeValid(std::chrono::seconds(now.utc)); }
 
     /// Takes over an evaluated copy. The door id and the emergency trigger stay.
     void UpdateDoorStatus(const DoorScheduleStatus& from);
@@ -67,7 +83,7 @@ private:
         bool manualTermination = false;
         bool inHoliday = false;
         DateRange valid;
-        int64_t validUntil = 0;
+        ValidPeriod period;
         std::string durationEnd;
         bool emergencyTrig = false;
         bool lockdownDisable = false;

@@ -157,32 +157,37 @@ void CEmergencyRuleConfigControl::OnEmergencyTaskRun() {
     }
 }
 
-bool CEmergencyRuleConfigControl::ShouldSkipDuplicatedEvent(std::string_view eventId, EmergencyCommand command,
-                                                            Overtaken overtaken) {
+bool CEmergencyRuleConfigControl::CarryOutUnlessRepeated(std::string_view eventId, EmergencyCommand command,
+                                                         const std::function<bool()>& carryOut) {
+    const AutoLock guard(m_recentLock);
+    if (IsRepeated(eventId, command))
+        return false;
+    if (carryOut())
+        NoteCarriedOut(eventId, command);
+    return true;
+}
+
+bool CEmergencyRuleConfigControl::IsRepeated(std::string_view eventId, EmergencyCommand command) {
     if (eventId.empty())
         return false;
     const int64_t now = Clock::Uptime() / 1s;
-    const AutoLock guard(m_recentLock);
     std::erase_if(m_recent, [&](const auto& entry) { return now - entry.seen > kDuplicateWindowSeconds; });
-    const auto find = [&](EmergencyCommand wanted) {
-        return std::ranges::find_if(
-            m_recent, [&](const auto& entry) { return entry.eventId == eventId && entry.command == wanted; });
-    };
-    const auto same = find(command);
-    if (same != m_recent.end()) {
-        same->seen = now;
-        if (!same->overtaken || overtaken == Overtaken::Skips) {
-            kt_log_info("[%s-%s-%d] skip duplicated event, actionType=%d, eventId=%s", KT_HERE,
-                        static_cast<int>(command), same->eventId.c_str());
-            return true;
-        }
-        same->overtaken = false;
-    } else {
-        m_recent.push_back({std::string(eventId), command, now});
-    }
-    if (const auto opposite = find(OppositeOf(command)); opposite != m_recent.end())
-        opposite->overtaken = true;
-    return false;
+    const auto same = std::ranges::find_if(
+        m_recent, [&](const auto& entry) { return entry.eventId == eventId && entry.command == command; });
+    if (same == m_recent.end())
+        return false;
+    same->seen = now;
+    kt_log_info("[%s-%s-%d] skip duplicated event, actionType=%d, eventId=%s", KT_HERE, static_cast<int>(command),
+                same->eventId.c_str());
+    return true;
+}
+
+void CEmergencyRuleConfigControl::NoteCarriedOut(std::string_view eventId, EmergencyCommand command) {
+    if (eventId.empty())
+        return;
+    const EmergencyCommand opposite = OppositeOf(command);
+    std::erase_if(m_recent, [&](const auto& entry) { return entry.eventId == eventId && entry.command == opposite; });
+    m_recent.push_back({std::string(eventId), command, Clock::Uptime() / 1s});
 }
 
 void CEmergencyRuleConfigControl::ReportEmergencyAlarmOffline(const DCLIENT_ALARM_MSG_T& alarm, int inputIndex) {

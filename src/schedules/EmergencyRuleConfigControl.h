@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,13 +61,14 @@ public:
     Outcome HandleEmergencyScenarioTriggered(EMERGENCY_SCENARIO_TASK_T task);
     Outcome HandleEmergencyScenarioRecovered(EMERGENCY_SCENARIO_TASK_T task);
 
-    /// Whether a command that its opposite (the close of a keep-open, the end of a lockdown, and the other way round)
-    /// has overtaken since is a repeat. A scenario that was ended and is started again is no repeat; a peer's late
-    /// copy of a command that a newer one has overtaken is.
-    enum class Overtaken { Skips, Runs };
-    /// Whether the same command for the same event was seen within the last 30 seconds. It counts as seen from now.
-    bool ShouldSkipDuplicatedEvent(std::string_view eventId, EmergencyCommand command,
-                                   Overtaken overtaken = Overtaken::Skips);
+    /// Carries a command out through `carryOut`, which says whether it did, unless it repeats: the same command of the
+    /// same event was carried out within the last 30 seconds, each repeat counting as a new one, and its opposite (the
+    /// close of a keep-open, the end of a lockdown, and the other way round) has not been carried out since. A command
+    /// that was refused or did nothing leaves no trace. Returns false for a repeat, which is not carried out.
+    ///
+    /// Commands run one at a time, so that a request arriving twice at once is carried out once.
+    bool CarryOutUnlessRepeated(std::string_view eventId, EmergencyCommand command,
+                                const std::function<bool()>& carryOut);
 
     // A record with an event id is handed to the report queue, which resends it until it is acknowledged.
     void ReportEmergencyAlarmOffline(const DCLIENT_ALARM_MSG_T& alarm, int inputIndex);
@@ -76,9 +78,11 @@ private:
     struct EMERGENCY_EVENT_DEDUP_CACHE_T {
         std::string eventId;
         EmergencyCommand command;
-        int64_t seen;            ///< Seconds of the uptime.
-        bool overtaken = false;  ///< The opposite command has been carried out since.
+        int64_t seen;  ///< Seconds of the uptime.
     };
+    /// Needs `m_recentLock`.
+    bool IsRepeated(std::string_view eventId, EmergencyCommand command);
+    void NoteCarriedOut(std::string_view eventId, EmergencyCommand command);
 
     void OnEmergencyTaskRun();
     void ExecuteRule(const EMERGENCY_RULE_INFO_T& rule, EMERGENCY_SCENARIO_TASK_T::Kind kind,
@@ -86,7 +90,7 @@ private:
 
     std::atomic<bool> m_hasRules = false;
     CLock m_scenarioLock;
-    CLock m_recentLock;
+    CLock m_recentLock;  ///< Held while a command is carried out.
     std::vector<EMERGENCY_EVENT_DEDUP_CACHE_T> m_recent;
     /// Tasks that may wait; beyond that a task is refused, with one log line until one is taken again.
     static constexpr size_t kMaxWaitingTasks = 100;

@@ -90,19 +90,18 @@ bool IsLocalTargetMatched(const Target& target, std::string_view ownMac) {
     return !ownMac.empty() && NormalizeMac(target.mac) == ownMac;
 }
 
-void ExecuteHere(EmergencyCommand command, const Target& target, const Task& task) {
+/// 0 when it was carried out.
+int ExecuteHere(EmergencyCommand command, const Target& target, const Task& task) {
     CDclientControl& link = *CDclientControl::GetInstance();
     const std::string messageId = GenerateEmergencyMsgUUID();
-    if (command == EmergencyCommand::KeepOpen) {
-        link.HandleEmergencyKeepOpenDoor(kRuleRequest, task.initiator, task.mac, messageId, target.relays,
-                                         target.securityRelays, kNoTimeLimit, task.eventId, task.local);
-    } else if (command == EmergencyCommand::Close) {
-        link.HandleEmergencyCloseDoor(task.local ? kRuleRequest : kCloudRecovery, task.initiator, task.mac, messageId,
-                                      target.relays, target.securityRelays, task.eventId, task.local);
-    } else {
-        link.HandleLockdownDoor(command == EmergencyCommand::LockdownOn ? kLockdownOn : kLockdownOff, task.initiator,
-                                task.mac, messageId, task.eventId, target.relays, target.securityRelays, task.local);
-    }
+    if (command == EmergencyCommand::KeepOpen)
+        return link.HandleEmergencyKeepOpenDoor(kRuleRequest, task.initiator, task.mac, messageId, target.relays,
+                                                target.securityRelays, kNoTimeLimit, task.eventId, task.local);
+    if (command == EmergencyCommand::Close)
+        return link.HandleEmergencyCloseDoor(task.local ? kRuleRequest : kCloudRecovery, task.initiator, task.mac,
+                                             messageId, target.relays, target.securityRelays, task.eventId, task.local);
+    return link.HandleLockdownDoor(command == EmergencyCommand::LockdownOn ? kLockdownOn : kLockdownOff, task.initiator,
+                                   task.mac, messageId, task.eventId, target.relays, target.securityRelays, task.local);
 }
 
 void RequestOfOtherDevice(EmergencyCommand command, const Target& target, const Task& task) {
@@ -188,8 +187,7 @@ void CEmergencyRuleConfigControl::ExecuteRule(const EMERGENCY_RULE_INFO_T& rule,
     const std::string ownMac = GetNormalizedLocalMac();
     for (const Target& target : rule.targets) {
         if (IsLocalTargetMatched(target, ownMac)) {
-            if (!ShouldSkipDuplicatedEvent(task.eventId, command, Overtaken::Runs))
-                ExecuteHere(command, target, task);
+            CarryOutUnlessRepeated(task.eventId, command, [&] { return ExecuteHere(command, target, task) == 0; });
         } else if (!target.ip.empty()) {
             RequestOfOtherDevice(command, target, task);
         }

@@ -53,10 +53,6 @@ bool Holds(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now) {
     }
 }
 
-void DriveOutput(int relay, bool open) {
-    devctrl_set_relay(relay, open != item::kRelayContactType[relay].IsOn());
-}
-
 }  // namespace
 
 DateRange RELAY_SCHEDULE_T::Dates() const {
@@ -185,21 +181,4 @@ void CRelaySchedule::OnThreadTransOldDataRun() {
 CRelaySchedule::List CRelaySchedule::LocalSchedules(int relay) const {
     const AutoLock guard(m_lock);
     return m_local[relay].schedules;
-}
-
-int CRelaySchedule::OpenDoorBySchedule(int relay) {
-    if (!IsRelayIndex(relay))
-        return -1;
-    DriveOutput(relay, true);
-    const int linkedOutput = GetRelayControl()->GetRelayTrigOutput(relay);
-    if (!m_openedBySchedule[relay].exchange(true) && linkedOutput > kDoorRelayCount)
-        PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY, linkedOutput - 1);
-    return 0;
-}
-
-int CRelaySchedule::CloseDoorBySchedule(int relay) {
-    if (!IsRelayIndex(relay) || !m_openedBySchedule[relay].exchange(false))
-        return -1;
-    DriveOutput(relay, false);
-    return 0;
 }

@@ -55,10 +55,6 @@ public:
     static int CheckRelayScheduleWeek(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now);
     static int CheckRelayScheduleTime(const RELAY_SCHEDULE_T& schedule, const LocalMoment& now);
 
-    // These drive the output directly, past the relay control. Closing fails when it was not opened this way.
-    int OpenDoorBySchedule(int relay);
-    int CloseDoorBySchedule(int relay);
-
 private:
     struct Timetable {
         std::atomic<bool> enabled = false;
@@ -79,7 +75,6 @@ private:
     mutable CLock m_lock;  ///< Guards the schedule lists.
     Timetables m_local;
     Timetables m_cloud;
-    std::array<std::atomic<bool>, kRelayCount> m_openedBySchedule{};
     Worker m_conversion;
 };
 

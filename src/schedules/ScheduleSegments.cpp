@@ -1,6 +1,7 @@
 #include "schedules/ScheduleSegments.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/util/Clock.h"
 #include "platform/util/Text.h"
@@ -40,6 +41,13 @@ std::optional<int64_t> Moment::OpensAt(WindowEffect effect) const {
 std::optional<int64_t> Moment::ClosesAt(WindowEffect effect) const {
     const std::optional<int64_t> local = ScheduleSeconds(text);
     return local ? std::optional(Clock::UtcOfWindowEnd(std::chrono::seconds(*local), effect) / 1s) : std::nullopt;
+}
+
+std::optional<int64_t> Moment::EndsAt(WindowEffect effect) const {
+    const std::optional<int64_t> closes = ClosesAt(effect);
+    // The end of the day already stands for the next midnight.
+    const bool endOfDay = text.ends_with(kEndOfDay);
+    return closes ? std::optional(*closes + (endOfDay ? 0 : 1)) : std::nullopt;
 }
 
 WindowEffect Segment::Effect() const {
@@ -107,4 +115,20 @@ bool WeeklySchedules::IsHoliday(std::string_view date) const {
 bool WeeklySchedules::IsHoliday(const LocalMoment& now, WindowEffect effect) const {
     return std::ranges::any_of(now.Days(effect),
                                [&](int64_t day) { return IsHoliday(kt_get_timestring2(day, TimeText::Date)); });
+}
+
+ValidPeriod WeeklySchedules::HolidayPeriod(const LocalMoment& now, WindowEffect effect) {
+    ValidPeriod period{std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+    for (const int64_t day : {now.Today() - kSecondsPerDay, now.Today(), now.Today() + kSecondsPerDay}) {
+        for (const Duration edge :
+             {Clock::UtcOfWindowStart(std::chrono::seconds(day), effect),
+              Clock::UtcOfWindowEnd(std::chrono::seconds(day + kSecondsPerDay - 1), effect) + 1s}) {
+            const int64_t at = edge / 1s;
+            if (at <= now.utc)
+                period.from = std::max(period.from, at);
+            else
+                period.until = std::min(period.until, at);
+        }
+    }
+    return period;
 }

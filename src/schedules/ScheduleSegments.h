@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/config/DoorSchedules.h"
+#include "schedules/DoorScheduleStatus.h"
 #include "schedules/DoorScheduleTimeTool.h"
 
 /// A date-time that compares by the end-of-day rule.
@@ -20,6 +21,9 @@ struct Moment {
     /// the rule of `LocalMoment::Within`. Nothing for a text that is no date-time.
     std::optional<int64_t> OpensAt(WindowEffect effect) const;
     std::optional<int64_t> ClosesAt(WindowEffect effect) const;
+    /// The first real second after such a window that closes at this local time, which holds to the end of the second
+    /// that it names.
+    std::optional<int64_t> EndsAt(WindowEffect effect) const;
 };
 
 /// Among the segments that hold, the highest priority wins: one-time runs over the others, then a platform's over the
@@ -44,6 +48,7 @@ struct Segment {
     WindowEffect Effect() const;
     std::optional<int64_t> OpensAt() const { return begin.OpensAt(Effect()); }
     std::optional<int64_t> ClosesAt() const { return end.ClosesAt(Effect()); }
+    std::optional<int64_t> EndsAt() const { return end.EndsAt(Effect()); }
     /// Decided on the real time, as `LocalMoment::Within` decides a window of the segment's effect.
     bool Holds(const LocalMoment& now) const;
     bool BeginsAfter(const LocalMoment& now) const;
@@ -65,6 +70,9 @@ public:
     bool IsHoliday(std::string_view date) const;
     /// Whether a holiday covers the moment, its days read by `effect`.
     bool IsHoliday(const LocalMoment& now, WindowEffect effect) const;
+    /// The real times around the moment over which the days that a holiday read by `effect` would cover stay the
+    /// same, and with them the answer of `IsHoliday`.
+    static ValidPeriod HolidayPeriod(const LocalMoment& now, WindowEffect effect);
 
 private:
     NormalScheduleList m_normal;

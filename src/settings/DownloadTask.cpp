@@ -242,8 +242,16 @@ void CDownloadTaskManager::DelExpiredDownloadTasks() {
 int CDownloadTaskManager::DelAllDownloadPool() {
     std::list<Worker> ended;  // Joined after the lock is released: one may still be in the callback.
     const AutoLock lock(m_taskLock);
-    if (std::ranges::any_of(m_tasks, IsRunning))
+    if (std::ranges::any_of(m_tasks, IsRunning)) {
+        // The threads of the transfers that are over are joined all the same, with what each holds for itself.
+        for (auto thread = m_threads.begin(); thread != m_threads.end();) {
+            const auto next = std::next(thread);
+            if (!thread->IsRunning())
+                ended.splice(ended.end(), m_threads, thread);
+            thread = next;
+        }
         return -1;
+    }
     m_refused.clear();
     ended.swap(m_threads);
     return 0;

@@ -62,7 +62,8 @@ public:
     /// Removes what has outlived its lifetime or overfills the cache. True when expiry alone left no task.
     bool TryDelDownloadTasks();
 
-    /// Releases what the ended threads hold. Returns 0, or -1 while a task runs.
+    /// Joins the threads whose transfers have ended, releasing what they hold. Returns 0, or -1 while a task runs:
+    /// its thread is joined by a later call, or when all workers stop.
     int DelAllDownloadPool();
 
     /// The callback runs on each download's thread as it ends.

@@ -12,6 +12,7 @@
 #include "common/items/WebRelays.h"
 #include "doors/AlarmControl.h"
 #include "platform/config/DoorSchedules.h"
+#include "platform/config/Store.h"
 #include "support/HttpServer.h"
 
 namespace {
@@ -385,7 +386,7 @@ TEST_F(TwoFactors, ACardStoppedByTheInterlockIsNotReportedUnderThePin) {
 
     EXPECT_THAT(RelaysOfEntry("1234 123456"), Not(HasSubstr("1")));
     EXPECT_TRUE(Logged("OPENDOOR_LOG:Type:RF KeyCode:00123456 Relay:1 Status:Invalid Relay Number!"));
-    EXPECT_EQ(LastEntry(), "Ann 00123456 15 refused 0");
+    EXPECT_EQ(LastEntry(), "Ann 00123456 15 refused 21");
     EXPECT_THAT(Activities(), ElementsAre("3 1 00123456 1 21"));
 }
 
@@ -492,8 +493,13 @@ TEST_F(ApartmentPin, ApartmentPinTakesTwoStepsAndAWrongSecondPartEndsIt) {
 }
 
 TEST_F(ApartmentPin, ApartmentPinOpensOnlyWithItsWholeSecondPart) {
-    StoreUser("Ann", "123456", "202+2468+9753");
+    StoreUser("Ann", "123456", "202+2468");
     StoreUser("Bob", "654321", "303+13579");
+    // No keypad gives a code of three parts, and none is stored any more; a store from before may hold one.
+    ASSERT_EQ(ConfigStore().Write([](Database& db) {
+        db.Run("UPDATE credentials SET code = '202+2468+9753' WHERE code = '202+2468'");
+    }),
+              0);
     // "202+2468" finds Ann's longer code; "303+135" must find nothing, as a look-up by prefix would find Bob's.
     for (const auto& [first, second] : {std::pair{"202", "2468"}, {"303", "135"}}) {
         EnterPin('A', first);

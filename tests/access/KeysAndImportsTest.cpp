@@ -255,7 +255,9 @@ TEST_F(Imports, FaultyUserFilesAreReportedAndStoreNothing) {
     EXPECT_EQ(ImportUsers(std::nullopt), -1);
     for (const std::string& content : {
              std::string("<UserData>\n<Data PerID='P1'>\n<Card Code='1'/>\n</UserData>\n"),
-             UserDocument("<Data PerID='P1' ValidTimeEnd='2024-01-01 00:00:00'/>\n"),
+             UserDocument("<Data PerID='P1' ValidTimeEnd='2024-01-01'/>\n"),
+             UserDocument(
+                 "<Data PerID='P1' ValidTimeStart='2025-01-01 00:00:00' ValidTimeEnd='2024-01-01 00:00:00'/>\n"),
              UserDocument("<Data PerID='P1' Area='inside'/>\n"),
              UserDocument("<Data PerID='P1'><Pin Code='" + std::string(64, '7') + "'/></Data>\n"),
              "<html>\n" + UserLines(1) + "</html>\n",

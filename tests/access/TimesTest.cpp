@@ -30,7 +30,9 @@ TEST_F(AccessTimes, SchedulesCoverTheirTimesWithBothEnds) {
         {Weekly, "", "12345", "", "2024-01-14 12:00:00", false},
         {Weekly, "", "60", "", "2024-01-14 12:00:00", true},
         {Weekly, "", "1", "08:00-09:00", "2024-01-15 12:00:00", false},
-        {Weekly, "", "", "08:00-09:00", "2024-01-15 12:00:00", true},
+        // No days is every day, and the hours hold all the same.
+        {Weekly, "", "", "08:00-09:00", "2024-01-15 12:00:00", false},
+        {Weekly, "", "", "08:00-09:00", "2024-01-15 08:30:00", true},
         {Date, "20240101-20240131", "0123456", "", "2024-01-31 23:59:59", true},
         {Date, "20240101-20240131", "0123456", "", "2024-02-01 00:00:00", false},
         {Date, "20240101-20240131", "2", "", "2024-01-15 12:00:00", false},
@@ -50,6 +52,26 @@ TEST_F(AccessTimes, SchedulesCoverTheirTimesWithBothEnds) {
         EXPECT_EQ(OnCheckSchedule(schedule, FirstAt(c.now)), c.covered)
             << c.date << '|' << c.weekly << '|' << c.daily << " at " << c.now;
     }
+}
+
+TEST_F(AccessTimes, AValidityBoundThatIsGivenHoldsOnItsOwn) {
+    const struct {
+        const char* start;
+        const char* end;
+        const char* now;
+        bool valid;
+    } cases[] = {
+        {"", "", "2030-01-01 00:00:00", true},
+        {"", "2025-01-01 00:00:00", "2026-12-29 12:00:00", false},
+        {"", "2025-01-01 00:00:00", "2024-12-31 23:59:59", true},
+        {"2028-01-01 00:00:00", "", "2026-12-29 12:00:00", false},
+        {"2028-01-01 00:00:00", "", "2028-01-01 00:00:00", true},
+        {"2024-01-01 00:00:00", "2025-01-01 00:00:00", "2025-01-01 00:00:01", false},
+        {"soon", "", "2026-12-29 12:00:00", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckValidTime(c.start, c.end, FirstAt(c.now)), c.valid)
+            << c.start << '|' << c.end << " at " << c.now;
 }
 
 TEST_F(AccessTimes, AUsersRelaysAreThoseOfTheSchedulesThatMatchNow) {

@@ -692,11 +692,14 @@ TEST_F(Calls, ASecondCallIsRefusedOrWaitsItsTurn) {
     EXPECT_EQ(StatusOf(patient), kCallNone);
     EXPECT_EQ(StatusOf(first), kCallTalking);
 
+    RestartTimeline();
     sip.Finish(first);
     Advance(kScreensCatchUp);
     ASSERT_EQ(FateOf(patient), "rings");
     EXPECT_STREQ(Call(patient).remote_displayname, "Unknown");
     EXPECT_EQ(Screen(), DLG_ID_RECEIVING);
+    ASSERT_THAT(AudioCalls(), Contains("tone_on 32")) << "the call that waited rings, now that it is alone";
+    EXPECT_EQ(AudioCalls().back(), "tone_on 32");
     EXPECT_EQ(item::kPhoneState.Get(), kPhoneInCall);
     sip.Finish(patient);
     ExpectIdle();

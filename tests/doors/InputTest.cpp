@@ -86,6 +86,18 @@ TEST_F(Input, RefusedExitIsRecorded) {
     EXPECT_THAT(Activities(), ElementsAre("14 1 21 1", "14 2 6 1"));
 }
 
+TEST_F(Input, APressThatShutsABistableDoorIsNoExit) {
+    EnableInput(kRex1, {{item::kInputOpenRelay[kRex1], 1}, {item::kRelayMode[kA], kRelayBistable}});
+    for (int press = 0; press < 2; ++press) {
+        Activate(kRex1);
+        Deactivate(kRex1);
+        Advance(1s);
+    }
+    EXPECT_THAT(RelayTimeline(1), SizeIs(2)) << "the first press opens, the second shuts";
+    EXPECT_THAT(History(), ElementsAre("REX1 Low 1 opened"));
+    EXPECT_THAT(Activities(), ElementsAre("14 0 0 1"));
+}
+
 TEST_F(Input, BindingsThatDoNotFitTheOutputAreDropped) {
     const int inputs[] = {kRex1, kRex2, kDps1, kDps2, kAux1};
     const int relays[] = {5, 6, 5, 6, 5};

@@ -339,7 +339,6 @@ TEST_F(Relay, InterlockKeepsOneDoorShutWhileTheOtherIsOpen) {
         Open(kA);
         Api(kApiHold, kA, 1);
         Relays().KeepActiveControl(kA, true);
-        Relays().ChimeBell(1);
         Dial("7");
         Advance(6s);
     };
@@ -588,6 +587,16 @@ TEST_F(Relay, ACloseOfAnEventThatNoneHasShutsTheDoorsThatItLists) {
     Emergency(false, "1", 0, "all-clear");
     EXPECT_FALSE(IsUnlocked(kA));
     EXPECT_FALSE(FileExists(kCloudEmergencyMarker)) << "no emergency holds a door";
+}
+
+TEST_F(Relay, ACloudEmergencyThatTakesNoDoorHoldsNothing) {
+    item::kLocalEmergencyRelays.Set("1");
+    for (const char* doors : {"", "9", "5"}) {
+        Emergency(true, doors, 0, "nowhere");
+        EXPECT_FALSE(Relays().IsInCloudEmergency() || FileExists(kCloudEmergencyMarker)) << '"' << doors << '"';
+    }
+    EXPECT_EQ(Relays().TrigByLocalEmergency(true), 0);
+    EXPECT_TRUE(IsUnlocked(kA)) << "the local emergency opens its door";
 }
 
 TEST_F(Relay, NoEmergencyOutlivesARestart) {
@@ -877,28 +886,16 @@ TEST_F(Relay, DoorsTakeOnlyTheirKindsOfCredential) {
     EXPECT_EQ(check(AppleWallet), "1 3/12");
 }
 
-TEST_F(Relay, ChimeIsAPulseWithTheDoorsOwnContactAndNoLinkedOutput) {
-    Configure({{item::kRelayContactType[kC], 1},
-               {item::kRelayLinkedOutput[kC], 6},
-               {item::kOutputUsage[1], kRelayPlainOutput}});
-    Relays().ChimeBell(3);
-    Advance(10s);
-    EXPECT_THAT(RelayTimeline(3), ElementsAre(LevelChange{100ms, 0}, LevelChange{5100ms, 1}));
-    EXPECT_THAT(RelayTimeline(6), IsEmpty());
-}
-
-TEST_F(Relay, OpeningsInQuickSuccessionAndChimesAreNotAnnounced) {
+TEST_F(Relay, OpeningsInQuickSuccessionAreNotAnnounced) {
     item::kOpenDoorWarning.Set(1);
     Announce();
     Open(kA);
     Advance(1s);
     Open(kB);
-    Advance(3s);
-    Relays().ChimeBell(3);
-    Advance(3s);
+    Advance(6s);
     Open(kD);
     Advance(1s);
-    EXPECT_EQ(MovedRelays(), "1234");
+    EXPECT_EQ(MovedRelays(), "124");
     EXPECT_THAT(Sent(peer::kCamera, MSG_P2CAMERA_OPEN_DOOR_WARNING),
                 ElementsAre(testing::Field(&SentMessage::at, 100ms), testing::Field(&SentMessage::at, 7100ms)));
 }

@@ -24,6 +24,8 @@ enum class WayIn {
     KeepActiveCard,
     Wallet,
     Pin,
+    CardThenPin,
+    PinThenCard,
     PublicPin,
     TempKey,
     Plate,
@@ -32,6 +34,8 @@ enum class WayIn {
     ApiHold,
     Dtmf,
     Http,
+    HttpNamingFace,
+    HttpNamingQrCode,
     App,
     RemoteControl,
     WebOpenRelay,
@@ -43,65 +47,6 @@ using Kind = OPEN_DOOR_TYPE_E;
 
 /// What the device may ask the platform before door 1 opens.
 enum class Question { Interlock, AntiPassback, Parking };
-
-struct Way {
-    WayIn way;
-    const char* name;
-    /// What it waits for, when the platform is to be asked. The ways that ask nothing are the platform's own order, or
-    /// the end of an opening that was decided on before the message was sent.
-    std::vector<Question> asks;
-    /// The kinds of opening that the door history may store for it. An HTTP request names its own kind, and nothing
-    /// on its way to the door reads the name, so the HTTP way stands for all it may name that no other way stores.
-    std::vector<Kind> kinds;
-};
-
-constexpr Question kInterlock = Question::Interlock;
-constexpr Question kAntiPassback = Question::AntiPassback;
-
-const Way kWaysIn[] = {
-    {WayIn::Card, "card", {kInterlock, kAntiPassback}, {Kind::Card}},
-    // The server's anti-passback finishes it as a card.
-    {WayIn::KeepActiveCard, "card kept at the reader", {kInterlock, kAntiPassback}, {Kind::KeepActiveCard, Kind::Card}},
-    // A pass that the device does not know reads as a card.
-    {WayIn::Wallet, "phone wallet pass", {kInterlock, kAntiPassback}, {Kind::Wallet, Kind::Card}},
-    {WayIn::Pin, "PIN", {kInterlock, kAntiPassback}, {Kind::PrivatePin}},
-    {WayIn::PublicPin, "public PIN", {kInterlock}, {Kind::PublicPin}},
-    {WayIn::TempKey, "temporary key", {kInterlock, kAntiPassback}, {Kind::TempKeyPin}},
-    {WayIn::Plate, "plate", {kInterlock, kAntiPassback, Question::Parking}, {Kind::LicensePlate}},
-    {WayIn::ExitButton, "exit button", {kInterlock}, {Kind::Input}},
-    {WayIn::ApiPulse, "API pulse", {kInterlock}, {Kind::Api}},
-    {WayIn::ApiHold, "API hold", {kInterlock}, {Kind::Api}},
-    {WayIn::Dtmf, "DTMF code", {kInterlock}, {Kind::Dtmf}},
-    {WayIn::Http, "HTTP", {kInterlock}, {Kind::Http, Kind::Face, Kind::QrCode}},
-    {WayIn::App, "app", {kInterlock}, {Kind::Server}},
-    {WayIn::RemoteControl, "remote control 0xf00038", {}, {Kind::Cloud}},
-    {WayIn::WebOpenRelay, "web server 0xa0090", {}, {}},
-    {WayIn::OpenDoor, "0x54001", {}, {}},
-    {WayIn::OpenDoorWithoutWebRelay, "0x54022", {}, {}},
-};
-
-/// The kinds of opening that no way in stores, and why.
-struct NoWayIn {
-    Kind kind;
-    const char* why;
-};
-
-constexpr NoWayIn kNoWaysIn[] = {
-    {Kind::None, "no kind"},
-    {Kind::CardThenPin, "a card and PIN entry, which opens where the PIN that completes it would"},
-    {Kind::PinThenCard, "a PIN and card entry, which opens where the card that completes it would"},
-    {Kind::KeepActiveRemoved, "a kept card that has left the reader, which opens nothing"},
-};
-
-bool Stores(const Way& way, Kind kind) {
-    return std::ranges::find(way.kinds, kind) != way.kinds.end();
-}
-
-std::string NameOf(Kind kind) {
-    return std::to_string(static_cast<int>(kind));
-}
-
-constexpr int kCardPinAndPlate = 0x125;
 
 /// What keeps door 1 shut: a rule of the door itself, or a question to the platform that stays unanswered, or whose
 /// consent comes after the door was locked down, or that leads to the next question.
@@ -133,6 +78,91 @@ enum class Guard {
     HttpSwitchedOff,
 };
 
+/// A kind of opening that the door history stores for a way in, and a guard under which it does.
+struct Shown {
+    Kind kind;
+    Guard guard = Guard::None;
+};
+
+/// What a way in that opened leaves: the ways that leave nothing are the ends of openings decided elsewhere.
+enum class Recorded { Nothing, History, HistoryAndReport };
+
+struct Way {
+    WayIn way;
+    const char* name;
+    /// What it waits for, when the platform is to be asked. The ways that ask nothing are the platform's own order, or
+    /// the end of an opening that was decided on before the message was sent.
+    std::vector<Question> asks;
+    /// The kinds of opening that the door history may store for it, and no other; each is stored under its guard.
+    std::vector<Shown> kinds;
+    Recorded recorded = Recorded::HistoryAndReport;
+};
+
+constexpr Question kInterlock = Question::Interlock;
+constexpr Question kAntiPassback = Question::AntiPassback;
+
+const Way kWaysIn[] = {
+    {WayIn::Card, "card", {kInterlock, kAntiPassback}, {{Kind::Card}}},
+    // The server's anti-passback finishes it as a card. A kept card is not reported.
+    {WayIn::KeepActiveCard,
+     "card kept at the reader",
+     {kInterlock, kAntiPassback},
+     {{Kind::KeepActiveCard}, {Kind::Card, Guard::AntiPassbackConsentAfterLockDown}},
+     Recorded::History},
+    // A pass that the device does not know reads as a card.
+    {WayIn::Wallet,
+     "phone wallet pass",
+     {kInterlock, kAntiPassback},
+     {{Kind::Wallet}, {Kind::Card, Guard::UserDeleted}}},
+    {WayIn::Pin, "PIN", {kInterlock, kAntiPassback}, {{Kind::PrivatePin}}},
+    // Where one factor suffices, each part opens by itself.
+    {WayIn::CardThenPin,
+     "card, then PIN",
+     {kInterlock, kAntiPassback},
+     {{Kind::CardThenPin, Guard::TwoFactor}, {Kind::Card}, {Kind::PrivatePin}}},
+    {WayIn::PinThenCard,
+     "PIN, then card",
+     {kInterlock, kAntiPassback},
+     {{Kind::PinThenCard, Guard::TwoFactor}, {Kind::Card}, {Kind::PrivatePin}}},
+    {WayIn::PublicPin, "public PIN", {kInterlock}, {{Kind::PublicPin}}},
+    {WayIn::TempKey, "temporary key", {kInterlock, kAntiPassback}, {{Kind::TempKeyPin}}},
+    {WayIn::Plate, "plate", {kInterlock, kAntiPassback, Question::Parking}, {{Kind::LicensePlate}}},
+    {WayIn::ExitButton, "exit button", {kInterlock}, {{Kind::Input}}},
+    {WayIn::ApiPulse, "API pulse", {kInterlock}, {{Kind::Api}}, Recorded::History},
+    {WayIn::ApiHold, "API hold", {kInterlock}, {{Kind::Api}}, Recorded::History},
+    {WayIn::Dtmf, "DTMF code", {kInterlock}, {{Kind::Dtmf}}},
+    // An HTTP request names its own kind, and nothing on its way to the door reads the name.
+    {WayIn::Http, "HTTP", {kInterlock}, {{Kind::Http}}},
+    {WayIn::HttpNamingFace, "HTTP naming a face", {kInterlock}, {{Kind::Face}}},
+    {WayIn::HttpNamingQrCode, "HTTP naming a QR code", {kInterlock}, {{Kind::QrCode}}},
+    {WayIn::App, "app", {kInterlock}, {{Kind::Server}}},
+    {WayIn::RemoteControl, "remote control 0xf00038", {}, {{Kind::Cloud}}},
+    {WayIn::WebOpenRelay, "web server 0xa0090", {}, {}, Recorded::Nothing},
+    {WayIn::OpenDoor, "0x54001", {}, {}, Recorded::Nothing},
+    {WayIn::OpenDoorWithoutWebRelay, "0x54022", {}, {}, Recorded::Nothing},
+};
+
+/// The kinds of opening that no way in stores, and why.
+struct NoWayIn {
+    Kind kind;
+    const char* why;
+};
+
+constexpr NoWayIn kNoWaysIn[] = {
+    {Kind::None, "no kind"},
+    {Kind::KeepActiveRemoved, "a kept card that has left the reader, which opens nothing"},
+};
+
+bool Stores(const Way& way, Kind kind) {
+    return std::ranges::find(way.kinds, kind, &Shown::kind) != way.kinds.end();
+}
+
+std::string NameOf(Kind kind) {
+    return std::to_string(static_cast<int>(kind));
+}
+
+constexpr int kCardPinAndPlate = 0x125;
+
 struct GuardCase {
     Guard guard;
     const char* name;
@@ -148,12 +178,14 @@ struct GuardCase {
     AccessFailure reason = AccessFailure::None;
 };
 
-constexpr WayIn kUsersWays[] = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet,
-                                WayIn::Pin,  WayIn::Plate,          WayIn::App};
+constexpr WayIn kUsersWays[] = {WayIn::Card,        WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin,
+                                WayIn::CardThenPin, WayIn::PinThenCard,    WayIn::Plate,  WayIn::App};
 /// The app may ask for a person whom the device does not know: the platform vouches for them.
-constexpr WayIn kCredentials[] = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin, WayIn::Plate};
-constexpr WayIn kReaderWays[] = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet,
-                                 WayIn::Pin,  WayIn::PublicPin,      WayIn::TempKey};
+constexpr WayIn kCredentials[] = {WayIn::Card,        WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin,
+                                  WayIn::CardThenPin, WayIn::PinThenCard,    WayIn::Plate};
+constexpr WayIn kReaderWays[] = {WayIn::Card,        WayIn::KeepActiveCard, WayIn::Wallet,    WayIn::Pin,
+                                 WayIn::CardThenPin, WayIn::PinThenCard,    WayIn::PublicPin, WayIn::TempKey};
+constexpr WayIn kHttpWays[] = {WayIn::Http, WayIn::HttpNamingFace, WayIn::HttpNamingQrCode};
 
 template <class... Lists>
 std::vector<WayIn> Ways(const Lists&... lists) {
@@ -239,11 +271,11 @@ const GuardCase kGuards[] = {
      .name = "withdrawn credentials",
      .shut = Ways(kCredentials),
      .reason = AccessFailure::NotFound},
-    // Without a platform, which decides on cards and PINs.
+    // Without a platform, which decides on cards and PINs. The public PIN is a PIN too.
     {.guard = Guard::NoCredentialKindAllowed,
      .name = "no credential kind allowed",
      .mode = kConnectNone,
-     .shut = Ways(kCredentials),
+     .shut = Ways(kCredentials, std::array{WayIn::PublicPin}),
      .reason = AccessFailure::ForbiddenUnlockType},
     {.guard = Guard::TwoFactor,
      .name = "two-factor entry",
@@ -251,7 +283,7 @@ const GuardCase kGuards[] = {
      .reason = AccessFailure::SecondFactorTimeout},
     {.guard = Guard::LocalAntiPassback,
      .name = "local anti-passback",
-     .shut = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin},
+     .shut = {WayIn::Card, WayIn::KeepActiveCard, WayIn::Wallet, WayIn::Pin, WayIn::CardThenPin, WayIn::PinThenCard},
      .reason = AccessFailure::AntiPassback},
     {.guard = Guard::ReaderServesNoDoor,
      .name = "a reader that serves no door",
@@ -263,7 +295,7 @@ const GuardCase kGuards[] = {
      .reason = AccessFailure::NotInValidTime},
     {.guard = Guard::HttpSwitchedOff,
      .name = "HTTP opening switched off",
-     .shut = {WayIn::Http},
+     .shut = Ways(kHttpWays),
      .reason = AccessFailure::HttpDisabled},
 };
 
@@ -401,6 +433,12 @@ protected:
             return Swipe('A', "222222");
         case WayIn::Pin:
             return EnterPin('A', "1234");
+        case WayIn::CardThenPin:
+            Swipe('A', "123456");
+            return EnterPin('A', "1234");
+        case WayIn::PinThenCard:
+            EnterPin('A', "1234");
+            return Swipe('A', "123456");
         case WayIn::PublicPin:
             return EnterPin('A', "2580");
         case WayIn::TempKey: {
@@ -420,11 +458,12 @@ protected:
             return Api(kApiHold, kA, 1);
         case WayIn::Dtmf:
             return Receive(MSG_CTRL_RELAY_DTMF, 8);
-        case WayIn::Http: {
-            const std::string query = "action=OpenDoor&UserName=api&Password=secret&DoorNum=1";
-            Receive(MSG_W2P_ACTION_URI, 0, 0, query.data(), query.size());
-            return Advance(200ms);
-        }
+        case WayIn::Http:
+            return OpenByHttp("");
+        case WayIn::HttpNamingFace:
+            return OpenByHttp("&UnlockType=Face");
+        case WayIn::HttpNamingQrCode:
+            return OpenByHttp("&UnlockType=QRCode");
         case WayIn::App:
             Command("msg 0xf00044 0 0 316 8:P1 40:0");
             return Settle();
@@ -438,6 +477,12 @@ protected:
         case WayIn::OpenDoorWithoutWebRelay:
             return Open(kA);
         }
+    }
+
+    void OpenByHttp(std::string_view unlockType) {
+        const std::string query = "action=OpenDoor&UserName=api&Password=secret&DoorNum=1" + std::string(unlockType);
+        Receive(MSG_W2P_ACTION_URI, 0, 0, query.data(), query.size());
+        Advance(200ms);
     }
 
     /// Ends what the way left behind, so that the next one finds door 1 shut and unguarded but for the guard.
@@ -512,11 +557,20 @@ std::vector<Question> AsksUnder(const Way& way, const GuardCase& guard) {
     return way.way == WayIn::TempKey && !checksTempKeys ? std::vector<Question>() : way.asks;
 }
 
+/// An opening goes into the door history, and to the platform, as the way records it.
+void ExpectRecorded(Recorded recorded, const std::vector<std::string>& records) {
+    const bool inHistory = std::ranges::any_of(
+        records, [](const std::string& record) { return record.starts_with("history") && record.ends_with("opened"); });
+    EXPECT_EQ(inHistory, recorded != Recorded::Nothing) << "whether the history holds the opening";
+    EXPECT_EQ(std::ranges::count(records, "report opened 0") > 0, recorded == Recorded::HistoryAndReport)
+        << "whether the platform is told of the opening";
+}
+
 TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
     const GuardCase& guard = CaseOf(GetParam());
     std::set<AccessFailure> reasons;
     for (const Way& entry : kWaysIn) {
-        const auto& [way, name, wayAsks, kinds] = entry;
+        const auto& [way, name, wayAsks, kinds, recorded] = entry;
         const std::vector<Question> asks = AsksUnder(entry, guard);
         SCOPED_TRACE(Format("%s under %s", name, guard.name));
         RestartTimeline();
@@ -550,12 +604,23 @@ TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
         const bool shut = guard.questions.empty() && (guard.shut.empty() || std::ranges::count(guard.shut, way) > 0);
         const bool opens = guard.guard == Guard::None || (!shut && !asksAny && !refusedTempKey);
         EXPECT_EQ(!RelayTimeline(1).empty(), opens) << "whether door 1 moved";
-        if (!opens) {
+        std::vector<Kind> stored;
+        if (opens) {
+            // The kinds first: a card kept at the reader leaves it meanwhile.
+            stored = KindsStored(history);
+            ExpectRecorded(recorded, Records(history, reports));
+        } else {
             EXPECT_THAT(Records(history, reports), Each(Not(HasSubstr("opened"))));
+            stored = KindsStored(history);
         }
-        for (const Kind stored : KindsStored(history))
-            EXPECT_TRUE(Stores(entry, stored) || (refusedTempKey && stored == Kind::PrivatePin))
-                << "the history stores kind " << NameOf(stored);
+        for (const Kind kind : stored)
+            EXPECT_TRUE(Stores(entry, kind) || (refusedTempKey && kind == Kind::PrivatePin))
+                << "the history stores kind " << NameOf(kind);
+        for (const Shown& shown : kinds) {
+            if (shown.guard == guard.guard) {
+                EXPECT_THAT(stored, testing::Contains(shown.kind)) << "the history stores kind " << NameOf(shown.kind);
+            }
+        }
         Recover(way);
         for (const SentMessage& report : Sent(peer::kManagement, MSG_P2D_REPORT_ACTIVITY) | std::views::drop(reports))
             reasons.insert(report.As<DCLIENT_REPORT_ACTIVITY_T>().nFailDetailCode);

@@ -8,6 +8,7 @@
 #include "common/items/DoorSettings.h"
 #include "common/items/Events.h"
 #include "common/items/Management.h"
+#include "common/items/Relays.h"
 #include "common/items/Status.h"
 #include "common/items/Uploads.h"
 #include "common/messages/Peers.h"
@@ -73,7 +74,9 @@ TEST_F(ActivityReport, ACardThatOpensADoorIsReportedWithinASecond) {
     EXPECT_THAT(InvalidAccesses(), IsEmpty());
 }
 
+/// Relay H is used as a door; G is a plain output, which has no access to refuse.
 TEST_F(ActivityReport, ARefusedCredentialIsLoggedOnceForEachDoor) {
+    Set(item::kOutputUsage[3], kRelayDoor);
     const auto refuse = [&](Type type, std::string_view relays) {
         Raise({.type = type,
                .result = ActivityResult::Refused,
@@ -83,7 +86,7 @@ TEST_F(ActivityReport, ARefusedCredentialIsLoggedOnceForEachDoor) {
                .failDetailCode = AccessFailure::NotInSchedule});
     };
     refuse(Type::Rfcard, "2,1,2,9");
-    refuse(Type::Remote, "8");
+    refuse(Type::Remote, "87");
     refuse(Type::Input, "3");
     EXPECT_THAT(InvalidAccesses(), ElementsAre("P1;B", "P1;A", "who;H"));
     EXPECT_TRUE(Logged("OPENDOOR_LOG: Type: Rfcard, Status: Failed, Reason: Not in schedule"));
@@ -125,19 +128,32 @@ TEST_F(ActivityReport, ACapturedCallNamesBothParties) {
     EXPECT_THAT(Stored("Seq"), IsEmpty());
 }
 
-TEST_F(ActivityReport, OnlyAnAcceptedReportStaysOutOfTheOfflineStore) {
+/// A refusal answers the report too: only the one that nobody answered is uploaded again.
+TEST_F(ActivityReport, OnlyAnAnsweredReportStaysOutOfTheOfflineStore) {
     CaptureFile picture;
     Raise({.type = Type::Http, .initiator = "accepted", .capture = &picture});
     Raise({.type = Type::Http, .initiator = "refused"});
     Raise({.type = Type::Http, .initiator = "unanswered"});
     WriteFile("/sdcard/capture/" + picture.name, "jpeg");
     Advance(1s);
-    Answer(2, 1);
     EXPECT_TRUE(FileExists("/sdcard/capture/" + picture.name));
     Answer(1, 0);
     EXPECT_FALSE(FileExists("/sdcard/capture/" + picture.name));
+    Answer(2, 1);
     Advance(kSilence);
-    EXPECT_THAT(Stored("Initiator"), ElementsAre("refused", "unanswered"));
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("unanswered"));
+}
+
+/// A power cut while a report waits for its answer must not take it: it is on the disk from the start, and once.
+TEST_F(ActivityReport, WaitsForItsAnswerInTheOfflineStore) {
+    Raise({.type = Type::Http, .initiator = "answered"});
+    Raise({.type = Type::Http, .initiator = "unanswered"});
+    Advance(1s);
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("answered", "unanswered"));
+    Answer(1, 0);
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("unanswered"));
+    Advance(kSilence);
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("unanswered")) << "the time-out stores it no second time";
 }
 
 TEST_F(ActivityReport, TheAcknowledgementOfAnAlarmCompletesNoActivity) {
@@ -247,6 +263,20 @@ TEST_F(OfflineUpload, EachBatchIsConfirmedByItself) {
     EXPECT_THAT(Stored("Seq"), ElementsAre("4294967295"));
     EXPECT_THAT(Stored("Caller"), ElementsAre("from \"old\" times"));
     EXPECT_THAT(Stored("Duration"), ElementsAre("-1"));
+}
+
+/// What waits for a confirmation is bounded by the store: an upload sent again replaces the batches of the last.
+TEST_F(OfflineUpload, OnlyTheNewestUploadOfAnEntryCanBeConfirmed) {
+    StoreOneReport("first");
+    const DCLIENT_OFFLINE_DATA_UPLOADED_T replaced = Synchronise(1).at(0);
+    StoreOneReport("second");
+    const DCLIENT_OFFLINE_DATA_UPLOADED_T newest = Synchronise(1).at(0);
+    ASSERT_NE(replaced.nSeq, newest.nSeq);
+    Confirm(replaced.nSeq);
+    EXPECT_THAT(Stored("Initiator"), ElementsAre("first", "second"));
+    EXPECT_TRUE(Logged("not found seq"));
+    Confirm(newest.nSeq);
+    EXPECT_THAT(Stored("Initiator"), IsEmpty());
 }
 
 TEST_F(OfflineUpload, ARefusedBatchIsTriedFourTimesAndNeverAnnounced) {

@@ -230,6 +230,24 @@ TEST_F(Host, ADamagedDatabaseStopsTheStartAndIsLeftAlone) {
     }
 }
 
+TEST_F(Host, AnEmptyDatabaseStartsANewDeviceAndSaysSo) {
+    HostProcess first(Root());
+    first.Type("user add id=P1");
+    ASSERT_TRUE(first.Expect(" user P1 added\n")) << first.Errors();
+    first.Type("quit");
+    ASSERT_EQ(first.Finish(), 0) << first.Errors();
+
+    m_folder.Write("root/config/doorphone.db", "");
+    HostProcess host(Root());
+    host.Type("user list");
+    host.Type("quit");
+    EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    constexpr const char* kWarning = "the database /config/doorphone.db is empty: the device starts as a new one";
+    EXPECT_THAT(host.Errors(), HasSubstr(std::string("warning: ") + kWarning));
+    EXPECT_THAT(m_folder.Read("root/var/log/doorphone.log"), HasSubstr(kWarning));
+    EXPECT_THAT(host.Output(), Not(HasSubstr("user P1")));
+}
+
 TEST_F(Host, BadOptionsAreRefusedBeforeAnythingIsStored) {
     ExpectRefusal(m_folder.Write("a file", "") + "/root", {}, "cannot write to the root");
     ExpectRefusal(Root(), {"/no/such/script"}, "cannot read /no/such/script");
@@ -301,12 +319,13 @@ TEST_F(DoorStation, BadCommandsChangeNothing) {
                              "user add id=P2 relays=9",
                              "user add id=P2 colour=red",
                              "user add id=P2 pin=12ab",
-                             "user add id=P2 pin=\" 1234\"",
+                             "user add id=P2 pin=123456789",
+                             "user add id=P2 card=00123456",
                              "user add id=P2 pin=+",
                              "user add id=P2 pin=+1234",
                              "user add id=P2 pin=101+",
                              "user add id=P2 pin=1+2+3",
-                             "user add id=P2 card=xyz",
+                             "user add id=P2 card=\"00 123456\"",
                              "user delete P2",
                              "set 51 993",
                              "set 51 993 0 extra",

@@ -131,6 +131,30 @@ TEST_F(ManagedStation, AppRequestRespectsTheLocalInterlock) {
     EXPECT_EQ(Told(MSG_P2D_APP_OPEN_DOOR_RESULT).back().data.size(), 316U) << "even to a short request";
 }
 
+TEST_F(ManagedStation, AppRequestReleasesTheFloorsOnlyWhenADoorOpens) {
+    HttpServer lift;
+    item::kFirstLiftAddresses.Set("127.0.0.1");
+    item::kFirstLiftPort.Set(lift.Port());
+    item::kLiftActionUrls[0].Set("/release?floor=$floor");
+    item::kLiftType.Set(kLiftTypeLX70);
+    item::kActionUrlEnable.Set(1);
+    SaveSection(section::kDoor);
+    SaveSection(section::kFeatures);
+    Restart();
+    AddUser({.id = "P1", .name = "Ann", .relays = "1"});
+    Set(item::kRelayLockDown[0], 1);
+    for (const char* person : {"P1", "P9"})
+        Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(316).Text(8, person).Text(40, "0").Text(136, "4"));
+    Advance(1s);
+    EXPECT_THAT(lift.Requests(), IsEmpty()) << "a refused request releases no floor";
+
+    Set(item::kRelayLockDown[0], 0);
+    Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(316).Text(8, "P1").Text(40, "0").Text(136, "4"));
+    EXPECT_EQ(lift.WaitForRequests(1).at(0).target, "/release?floor=3");
+    Advance(1s);
+    EXPECT_EQ(MovedRelays(), "1");
+}
+
 class TempKey : public ManagedStation {
 protected:
     static constexpr const char* kKey = "91234567";
@@ -253,15 +277,15 @@ TEST_F(ManagedStation, EmergencyHoldsDoorsOpenOnceUntilItIsClosed) {
     EXPECT_EQ(MovedRelays(), "13");
     EXPECT_THAT(RelayTimeline(1), SizeIs(1));
 
-    Send(MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR, close);
-    Advance(1s);
     Send(MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR, keepOpen);
+    Advance(1s);
+    Send(MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR, close);
     Send(MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR, close);
     EXPECT_THAT(Activities(), ElementsAre("9 0 13 0", "108 0 13 0"));
     EXPECT_THAT(RelayTimeline(1), SizeIs(2));
     EXPECT_THAT(TextsTold(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, 0), ElementsAre("m1", "m1"));
     EXPECT_THAT(TextsTold(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, 65), ElementsAre("1-1-00", "1-1-00"));
-    EXPECT_THAT(TextsTold(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, 97), ElementsAre("", "-1"));
+    EXPECT_THAT(TextsTold(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, 97), ElementsAre("", ""));
     EXPECT_THAT(TextsTold(MSG_P2D_EMERGENCY_CLOSE_ACK, 65), ElementsAre("1-1", "1-1"));
 }
 
@@ -289,14 +313,14 @@ TEST_F(ManagedStation, ARepeatedOrInvalidLockdownRequestDoesNotAct) {
     Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("ON", "m1"));
     Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("off", "m2"));
     EXPECT_EQ(item::kRelayLockDown[0].Get(), 1);
-    Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("OFF", "m3"));
-    Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("ON", "m4"));
+    Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("ON", "m3"));
     Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("ON", ""));
+    Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Lockdown("OFF", "m4"));
 
     EXPECT_EQ(item::kRelayLockDown[0].Get(), 0);
-    EXPECT_THAT(TextsTold(MSG_P2D_DOOR_OPERATION_EVENT, 140), ElementsAre("m1", "m3"));
+    EXPECT_THAT(TextsTold(MSG_P2D_DOOR_OPERATION_EVENT, 140), ElementsAre("m1", "m4"));
     EXPECT_THAT(TextsTold(MSG_P2D_LOCKDOWN_ACK, 160), ElementsAre("m1", "m3", "m4"));
-    EXPECT_THAT(TextsTold(MSG_P2D_LOCKDOWN_ACK, 32), ElementsAre("1", "1", "1---0"));
+    EXPECT_THAT(TextsTold(MSG_P2D_LOCKDOWN_ACK, 32), ElementsAre("1", "1", "1"));
 }
 
 TEST_F(ManagedStation, ARequestForAnotherDeviceIsOneThatADeviceCarriesOut) {

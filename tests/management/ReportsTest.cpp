@@ -227,7 +227,8 @@ TEST_F(ManagedStation, AlarmsAndActivitiesNeverShareASequenceNumber) {
                 ElementsAre("fire", "REX 1", "event", "AUX IN 1"));
 }
 
-TEST_F(ManagedStation, OnlyTheReportsThatTheClientDidNotAcceptAreKept) {
+/// An activity that the client answered is done with, even when it refused it: it is neither kept nor sent again.
+TEST_F(ManagedStation, OnlyTheReportsThatTheClientLeftOpenAreKept) {
     const auto report = [&](const char* initiator, int response) {
         Send(MSG_D2P_REMOTE_CONTROL, Payload(288).Text(0, initiator).Text(256, "OpenDoor"));
         Advance(1200ms);
@@ -248,7 +249,7 @@ TEST_F(ManagedStation, OnlyTheReportsThatTheClientDidNotAcceptAreKept) {
     Texts kept;
     for (const StoredLog& entry : SqliteLogStorage("/config/Door/Log/OfflineData.db").Read("", 10))
         kept.push_back(entry.fieldsJson);
-    EXPECT_THAT(kept, ElementsAre(HasSubstr("refused"), HasSubstr("lockdown0")));
+    EXPECT_THAT(kept, ElementsAre(HasSubstr("lockdown0")));
 }
 
 TEST_F(ManagedStation, BackupGoesToTheServerAndFolderOfItsUrl) {

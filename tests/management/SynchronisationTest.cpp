@@ -55,6 +55,14 @@ protected:
     void Supply(const Texts& perIds, const std::string& card = "", const std::string& head = R"("UserType":0,)") {
         Deliver(MSG_D2P_ACCESS_CONTROL_INFO, UserFile(perIds, R"("Card":")" + card + '"', head));
     }
+    /// Each user with a card of its own, which tells the answer: "3U7" for user U7 in answer 3.
+    void SupplyOwnCards(const Texts& perIds, const std::string& answer) {
+        std::string elements;
+        for (const std::string& perId : perIds)
+            elements += Format(R"(%s{"PerID":"%s","Card":"%s%s"})", elements.empty() ? "" : ",", perId.c_str(),
+                               answer.c_str(), perId.c_str());
+        Deliver(MSG_D2P_ACCESS_CONTROL_INFO, R"({"UserType":0,"User":[)" + elements + "]}");
+    }
 
     Texts LastRequest() const {
         const SentMessage request = Told(MSG_P2D_REQUEST_USER_INFO).back();
@@ -343,17 +351,17 @@ TEST_F(UserSync, AnswersThatComeAfterTheirTimeOutArePairedWithTheirOwnRequests) 
     ASSERT_EQ(LastRequest(), Names(300, 50));
     List(Names(200, 150), "3", "v3");
     ASSERT_EQ(LastRequest(), Names(200, 100));
-    Supply(Names(200, 100), "00000002");  // Both answers to the second list, late.
-    Supply(Names(300, 50), "00000002");
-    Supply(Names(200, 100), "00000003");
+    SupplyOwnCards(Names(200, 100), "2");  // Both answers to the second list, late.
+    SupplyOwnCards(Names(300, 50), "2");
+    SupplyOwnCards(Names(200, 100), "3");
     ASSERT_EQ(LastRequest(), Names(300, 50));
-    Supply(Names(300, 50), "00000003");
+    SupplyOwnCards(Names(300, 50), "3");
 
     EXPECT_THAT(Acknowledged(), ElementsAre("3"));
     for (const char* perId : {"U200", "U320"}) {
         const UserList user(cfg_get_user_by_perid(perId, source::kAny));
         ASSERT_TRUE(user) << perId;
-        EXPECT_THAT(Codes(user->pICKey), ElementsAre("00000003")) << perId;
+        EXPECT_THAT(Codes(user->pICKey), ElementsAre(std::string("3") + perId)) << perId;
         EXPECT_STREQ(user->Meta, "v3") << perId;
     }
 }

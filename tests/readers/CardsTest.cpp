@@ -17,6 +17,7 @@
 #include "support/SipPeer.h"
 
 using testing::Contains;
+using testing::Each;
 using testing::EndsWith;
 
 namespace {
@@ -91,8 +92,12 @@ TEST_F(Cards, EachFormatGivesItsKnownNumbers) {
          "0004886718345 0004886718345 0004886718345 0004886718345 0004886718345 0004886718345 0004886718345 "
          "0004886718345 0004886718345"},
         {3, 36, true, "0001020300", "00402060 00402060 00402060 00402060 00402060 00402060 00402060 00402060 00402060"},
-        {7, 66, false, "1122334455667788", "0287454020 01708755 01122867 112233 332211 05108721  13652497 1144201745"},
-        {7, 66, true, "1122334455667788", "2003195204 11926197 07824981 776655 556677 08526231  15321776 1146447479"},
+        // A type that the device does not know reads the three bytes of a 26-bit frame.
+        {7, 26, false, "112233", "0287453952 01708755 01122867 112233 332211 05108721 dropped 0001122867 0003351057"},
+        {7, 26, true, "112233", "0857870592 05108721 03351057 332211 112233 01708755 dropped 0003351057 0001122867"},
+        {7, 66, false, "1122334455667788", "dropped dropped dropped dropped dropped dropped dropped dropped dropped"},
+        {0, 26, false, "12345678", "dropped dropped dropped dropped dropped dropped dropped dropped dropped"},
+        {1, 26, false, "123456", "dropped dropped dropped dropped dropped dropped dropped dropped dropped"},
     };
     Command("user delete P1");  // One of the numbers is her PIN, which the log would mask.
     for (const Row& row : rows) {
@@ -109,7 +114,7 @@ TEST_F(Cards, EachFormatGivesItsKnownNumbers) {
 
 TEST_F(Cards, TheFacilityCodeCanBeLeftOutAndAnUnknownModeGivesNoNumber) {
     item::kWiegandIgnoreFacilityCode[2].Set(1);
-    for (const auto& [mode, number] : {std::pair{1, "13312"}, {5, "05204608"}, {9, ""}}) {
+    for (const auto& [mode, number] : {std::pair{1, "13312"}, {5, "05204608"}, {9, "dropped"}}) {
         Set(item::kCardDisplayMode[2], mode);
         EXPECT_EQ(NumberOf("123400", 26), number);
     }
@@ -129,17 +134,18 @@ TEST_F(Cards, TwoCardsNeverReadAsOneNumber) {
                         {1, 34, true, {"FF010203", "000102FF"}},
                         {2, 58, false, {"FF01020304", "00010203FF", "00010203040001"}},
                         {2, 58, true, {"FF01020304", "00010203FF", "00010203040001"}},
-                        {3, 36, false, {}}};
-    // In a 36-bit frame: facility code 4 with card codes 2060 and 1060, facility code 1 with card code 23 and
-    // facility code 12 with card code 3. The first one opens and the others are refused.
-    const std::vector<std::string> common = {"0001020304", "0001010900", "00004005C0", "00030000C0"};
+                        // In a 36-bit frame: facility code 4 with card codes 2060 and 1060, facility code 1 with
+                        // card code 23 and facility code 12 with card code 3.
+                        {3, 36, false, {"0001020304", "0001010900", "00004005C0", "00030000C0"}},
+                        {7, 26, false, {"000103", "FF0102", "010203"}},
+                        {7, 26, true, {"000103", "FF0102", "010203"}}};
+    // The first card of a row opens and the others are refused.
     Command("user delete P1");
     Set(item::WiegandRelayEnable(2, 0), 1);
     for (const Row& row : rows) {
         item::kWiegandType[2].Set(row.type);
         item::kWiegandReverseOrder[2].Set(row.reversed);
-        std::vector<std::string> cards = common;
-        cards.insert(cards.end(), row.alike.begin(), row.alike.end());
+        const std::vector<std::string>& cards = row.alike;
         // Ignoring the facility code is to read as one the cards that differ in it alone, as some of these do when
         // their bytes are reversed: it is tried on the 36-bit frames, whose facility code has no fixed width.
         for (int cell = 0; cell < (row.type == 3 ? 18 : 9); ++cell) {
@@ -152,6 +158,10 @@ TEST_F(Cards, TwoCardsNeverReadAsOneNumber) {
             const std::string where = Format("type %d, reversed %d, mode %d, facility code ignored %d: ", row.type,
                                              row.reversed, mode, row.type == 3 && cell % 2) +
                                       testing::PrintToString(numbers);
+            if (row.type == 7 && mode == 6) {  // The raw frame of a type that the device does not know.
+                EXPECT_THAT(numbers, Each(std::string("dropped"))) << where;
+                continue;
+            }
             std::vector<std::string> distinct = numbers;
             std::ranges::sort(distinct);
             EXPECT_EQ(std::ranges::unique(distinct).begin(), distinct.end()) << where;
@@ -307,7 +317,7 @@ TEST_F(Cards, TheFramesOfOneRecordAreTakenInOrderUpToANotice) {
     record.kind = 0x1234;
     board::SendCardRecord(record);
     Settle();
-    EXPECT_THAT(NumbersRead(), ElementsAre("00000001", "00000003", "00000004"));
+    EXPECT_THAT(NumbersRead(), ElementsAre("00000001", "00000003"));
     EXPECT_THAT(Command("history"), SizeIs(2));
     EXPECT_TRUE(Logged("card type = 1234, is no identify"));
 }
@@ -408,20 +418,21 @@ TEST_F(AdminCards, AddAndDeleteCardsAndOpenNothingMeanwhile) {
         Swipe('A', card);
         Advance(9s);
     }
-    EXPECT_THAT(StoredCards(), ElementsAre("00123456", "00AAAAAA", "00BBBBBB"));
+    // Ann holds 00123456, for whom it goes on opening; a second holder's would never open.
+    EXPECT_THAT(StoredCards(), ElementsAre("00AAAAAA", "00BBBBBB"));
     EXPECT_TRUE(Logged("AddICKeyByAdminCard::Failed to add key, key data already existed"));
 
     cards.OnDelICKeyByAdminCard();
     Swipe('A', "AAAAAA");
     Swipe('A', "CCCCCC");
-    EXPECT_THAT(StoredCards(), ElementsAre("00123456", "00BBBBBB"));
+    EXPECT_THAT(StoredCards(), ElementsAre("00BBBBBB"));
 
     cards.OnDelAllICKeyByAdminCard();
     EXPECT_EQ(cards.DelAllICKeyByAdminCard(), 0);
     EXPECT_THAT(StoredCards(), IsEmpty());
     EXPECT_EQ(MovedRelays(), "");
     EXPECT_EQ(Prompts(),
-              "choosecardmode addmode cardadded cardadded openlockfailure cardadded delcardmode carddeleted "
+              "choosecardmode addmode openlockfailure cardadded openlockfailure cardadded delcardmode carddeleted "
               "openlockfailure confirmdelallcard allcarddeleted ");
 }
 

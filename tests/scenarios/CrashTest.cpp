@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -18,6 +19,7 @@
 #include "platform/config/Database.h"
 #include "platform/config/DoorHistory.h"
 #include "platform/config/Users.h"
+#include "platform/offline/LogStorage.h"
 #include "platform/util/Descriptor.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
@@ -56,7 +58,7 @@ protected:
                 for (const char* id : {"0xf0004c", "0xf0004b"})
                     host.Type(Format("msg %s 0 0 292 0:/tmp/users-%d 256:md5", id, life));
             }
-            host.Type(Format("user add id=L%d-%u card=%d0%03u pin=9%u", life, change, life, change, change));
+            host.Type(Format("user add id=L%d-%u card=%d0%03u pin=9%d%03u", life, change, life, change, life, change));
             host.Type("card A 654321");
             if (m_random() % 3 == 0 && !m_added.empty())
                 host.Type("user delete " + m_added.extract(m_added.begin()).value());
@@ -415,12 +417,15 @@ protected:
 
     bool Mount() const { return std::system(("mount -o loop " + m_disk + ' ' + m_root.Path()).c_str()) == 0; }
 
-    /// Cuts the power and starts again with what reached the disk.
-    void CutThePower() const {
+    /// Cuts the power and starts again with what reached the disk. `stop` ends what still holds the disk's files.
+    void CutThePower(const std::function<void()>& stop = [] {}) const {
         constexpr unsigned long kShutdown = _IOR('X', 125, uint32_t);
         constexpr uint32_t kWithoutFlushingTheJournal = 2;
         uint32_t flags = kWithoutFlushingTheJournal;
-        if (ioctl(Descriptor(open(m_root.Path().c_str(), O_RDONLY | O_DIRECTORY)).Get(), kShutdown, &flags) != 0)
+        const bool shutDown =
+            ioctl(Descriptor(open(m_root.Path().c_str(), O_RDONLY | O_DIRECTORY)).Get(), kShutdown, &flags) == 0;
+        stop();
+        if (!shutDown)
             GTEST_SKIP() << "the file system cannot be shut down here";
         ASSERT_EQ(umount2(m_root.Path().c_str(), 0), 0);
         ASSERT_TRUE(Mount());
@@ -441,6 +446,25 @@ TEST_F(DiskWithAPowerCut, KeepsAMarkOnceItIsMade) {
     }
 }
 
+/// The door history keeps an access within its 3 s, and the report of it, which the platform did not answer, too.
+TEST_F(DiskWithAPowerCut, KeepsTheReportOfAnAccessThatNobodyAnswered) {
+    HostProcess host(m_root.Path());
+    for (const char* line : {"set 51 993 1", "user add id=P1 card=00123456", "clock \"2024-03-04 08:00:00\""})
+        host.Type(line);
+    ASSERT_TRUE(host.Expect(" user P1 added\n")) << host.Errors();
+    host.Type("card A 123456");
+    ASSERT_TRUE(host.Expect(" relay 1 1\n")) << host.Errors();
+    std::this_thread::sleep_for(4s);
+    ASSERT_NO_FATAL_FAILURE(CutThePower([&] {
+        host.Signal(SIGKILL);
+        host.Finish();
+    }));
+    if (!IsSkipped()) {
+        const std::vector<StoredLog> kept = SqliteLogStorage("/config/Door/Log/OfflineData.db").Read("", 10);
+        EXPECT_THAT(kept, ElementsAre(Field(&StoredLog::fieldsJson, HasSubstr("00123456"))));
+    }
+}
+
 TEST_F(FullDiskOfSmallBlocks, AStartThatFinishesAResetFailsWithItsReasonOrWorks) {
     HostProcess first(m_root.Path());
     first.Type("user add id=P1");
@@ -456,6 +480,29 @@ TEST_F(FullDiskOfSmallBlocks, AStartThatFinishesAResetFailsWithItsReasonOrWorks)
     const int status = host.Finish();
     EXPECT_TRUE(status == 0 || status == 1) << "ended by signal " << status - 128;
     EXPECT_TRUE(status == 0 || Contains(host.Errors(), "cannot use the database")) << host.Errors();
+}
+
+/// The index that the store's connections share is made anew at each start: the room kept for it lets a device whose
+/// disk filled up start, open its doors and say why it stores nothing.
+TEST_F(FullDiskOfSmallBlocks, StartsAndOpensDoorsAndSaysTheDiskIsFull) {
+    HostProcess first(m_root.Path());
+    for (const char* line : {"set 51 993 1", "user add id=P1 card=00123456"})
+        first.Type(line);
+    ASSERT_TRUE(first.Expect(" user P1 added\n")) << first.Errors();
+    first.Type("quit");
+    ASSERT_EQ(first.Finish(), 0) << first.Errors();
+
+    FillAllBut(0);
+    HostProcess host(m_root.Path());
+    for (const char* line : {"clock \"2024-03-04 08:00:00\"", "card A 123456"})
+        host.Type(line);
+    EXPECT_TRUE(host.Expect(" ready\n")) << host.Errors();
+    EXPECT_TRUE(host.Expect(" relay 1 1\n")) << host.Errors();
+    host.Type("user add id=P2");
+    host.Type("quit");
+    EXPECT_EQ(host.Finish(), 1);
+    EXPECT_THAT(host.Errors(), HasSubstr("warning: the disk of the device's stores is full"));
+    EXPECT_THAT(host.Output(), Not(HasSubstr("P2")));
 }
 
 TEST_F(FullDisk, RefusesChangesAndStillOpensDoors) {

@@ -80,12 +80,14 @@ private:
     DoorScheduleHandler m_handler;
 };
 
-TEST_F(Evaluation, WithoutSchedulesADoorIsNormalUpToAndIncludingMidnight) {
+TEST_F(Evaluation, WithoutSchedulesADoorIsNormalUpToMidnight) {
     EXPECT_FALSE(status.IsTimeValid());
     EXPECT_EQ(ModeAt("2024-05-06 09:00:00"), Normal);
     EXPECT_EQ(StateItem(), "0;0;0;-1");
     EXPECT_FALSE(status.IsTimeValid(FirstAt("2024-05-06 08:59:59")));
-    EXPECT_TRUE(status.IsTimeValid(FirstAt("2024-05-07 00:00:00")));
+    EXPECT_TRUE(status.IsTimeValid(FirstAt("2024-05-06 23:59:59")));
+    EXPECT_TRUE(status.IsTimeValid(FirstAt("2024-05-06 23:59:59").utc * 1s + 999ms));
+    EXPECT_FALSE(status.IsTimeValid(FirstAt("2024-05-07 00:00:00")));
     EXPECT_FALSE(status.IsTimeValid(FirstAt("2024-05-07 00:00:01")));
 }
 

@@ -90,11 +90,16 @@ TEST_F(RuleDocument, NeverTakesAHighRelayBitForDoorsOneAndTwo) {
                 ElementsAre(Target{.relays = "38", .securityRelays = "13"}, Target{}));
 }
 
+/// Whether the command is taken for a repeat; one that is not is carried out, or does nothing.
+bool Skips(std::string_view event, EmergencyCommand command = EmergencyCommand::KeepOpen, bool carriedOut = true) {
+    return !GetEmergencyRuleConfigControl()->CarryOutUnlessRepeated(event, command, [&] { return carriedOut; });
+}
+
 using DuplicateFilter = Platform;
 
 TEST_F(DuplicateFilter, HasASlidingWindowOfThirtySecondsForEachEventAndCommand) {
     const auto skips = [](const char* event, EmergencyCommand command = EmergencyCommand::KeepOpen) {
-        return GetEmergencyRuleConfigControl()->ShouldSkipDuplicatedEvent(event, command);
+        return Skips(event, command);
     };
     EXPECT_FALSE(skips("") || skips(""));
     EXPECT_FALSE(skips("A") || skips("B") || skips("A", EmergencyCommand::LockdownOn));
@@ -106,24 +111,25 @@ TEST_F(DuplicateFilter, HasASlidingWindowOfThirtySecondsForEachEventAndCommand) 
     EXPECT_TRUE(skips("A"));
 }
 
-TEST_F(DuplicateFilter, LetsAScenarioStartAgainOnceItHasBeenEndedButNoPeersLateCopy) {
+TEST_F(DuplicateFilter, RepeatsOnlyWhatWasCarriedOutWithNothingOppositeSince) {
     using enum EmergencyCommand;
-    using Overtaken = CEmergencyRuleConfigControl::Overtaken;
-    const auto skips = [](EmergencyCommand command, Overtaken overtaken = Overtaken::Runs) {
-        return GetEmergencyRuleConfigControl()->ShouldSkipDuplicatedEvent("E1", command, overtaken);
+    const auto skips = [](EmergencyCommand command, bool carriedOut = true) {
+        return Skips("E1", command, carriedOut);
     };
-    EXPECT_THAT((std::vector{skips(KeepOpen), skips(KeepOpen), skips(Close), skips(KeepOpen, Overtaken::Skips),
-                             skips(KeepOpen), skips(KeepOpen), skips(Close)}),
-                ElementsAre(false, true, false, true, false, true, false));
+    EXPECT_THAT((std::vector{skips(KeepOpen), skips(KeepOpen), skips(Close), skips(KeepOpen), skips(KeepOpen),
+                             skips(KeepOpen), skips(Close)}),
+                ElementsAre(false, true, false, false, true, true, false));
     EXPECT_THAT((std::vector{skips(LockdownOn), skips(LockdownOff), skips(LockdownOn), skips(LockdownOff)}),
                 ElementsAre(false, false, false, false));
     EXPECT_TRUE(skips(Close)) << "a lockdown's end overtakes no egress";
+    EXPECT_THAT(
+        (std::vector{skips(KeepOpen, false), skips(KeepOpen), skips(KeepOpen), skips(Close, false), skips(KeepOpen)}),
+        ElementsAre(false, false, true, false, true))
+        << "what did nothing leaves no trace and overtakes nothing";
 }
 
 TEST_F(DuplicateFilter, CountsTheUptimeThoughTheClockIsSet) {
-    const auto skips = [](const char* event) {
-        return GetEmergencyRuleConfigControl()->ShouldSkipDuplicatedEvent(event, EmergencyCommand::KeepOpen);
-    };
+    const auto skips = [](const char* event) { return Skips(event); };
     for (const Duration step : {Duration(1h), Duration(-1h)}) {
         EXPECT_FALSE(skips("A"));
         Advance(10s);

@@ -167,15 +167,6 @@ TEST_F(RelaySchedules, AWindowOpensAtItsLocalTimeOnTheDaySummerTimeBegins) {
     }
 }
 
-TEST_F(RelaySchedules, CanDriveAnOutputDirectly) {
-    Set(item::kRelayContactType[0], 1);
-    EXPECT_EQ(GetRelayScheduleInstance()->CloseDoorBySchedule(0), -1);
-    EXPECT_EQ(GetRelayScheduleInstance()->OpenDoorBySchedule(0), 0);
-    EXPECT_EQ(devctrl_get_relay(0), 0);
-    EXPECT_EQ(GetRelayScheduleInstance()->CloseDoorBySchedule(0), 0);
-    EXPECT_EQ(devctrl_get_relay(0), 1);
-}
-
 class UpgradedDevice : public DoorStation {
 protected:
     void BeforeBoot() override {

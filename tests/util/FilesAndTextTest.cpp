@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "host/Root.h"
+#include "platform/config/Store.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "platform/util/RingFile.h"
@@ -57,6 +61,40 @@ TEST_F(Files, AnythingButARegularFileIsRefusedWithoutBeingRead) {
         EXPECT_EQ(kt_check_ringfile(path), -1) << path << " is no ring tone to play";
         EXPECT_TRUE(Logged(Format("%s is not a regular file: it is not read", path)));
     }
+}
+
+/// Others can put a FIFO where the device writes a mark: an open for writing would wait for its reader for good.
+TEST_F(Files, AnythingButARegularFileIsRefusedWithoutBeingWritten) {
+    ASSERT_TRUE(MakeFolders("/tmp/folder") && MakeFolders("/run/shm"));
+    ASSERT_EQ(mkfifo(DevicePath("/tmp/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(DevicePath("/tmp/read").c_str(), 0600), 0);
+    const Descriptor reader(open(DevicePath("/tmp/read").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_EQ(symlink("/dev/null", DevicePath("/tmp/null").c_str()), 0);
+    ASSERT_EQ(mkfifo(DevicePath("/run/shm/7").c_str(), 0600), 0);
+    for (const char* path : {"/tmp/folder", "/tmp/fifo", "/tmp/read", "/tmp/null"}) {
+        EXPECT_FALSE(TouchFile(path)) << path;
+        EXPECT_FALSE(OpenFile(path, "wbe")) << path;
+        EXPECT_FALSE(OpenFile(path, "ab")) << path;
+    }
+    EXPECT_TRUE(Logged("/tmp/read is not a regular file in the device root: it is not written"));
+    EXPECT_EQ(kt_shm_get(7, 16, true), nullptr);
+    EXPECT_EQ(kt_file_size("/tmp/null"), 0) << "nothing was written through the link";
+}
+
+/// A link to a folder outside, anywhere on the way, would take the write there.
+TEST_F(Files, WritesRefuseAFolderLinkOutOfTheRoot) {
+    const TemporaryFolder outside;
+    ASSERT_TRUE(MakeFolders("/data/Door"));
+    std::filesystem::create_directory_symlink(outside.Path(), DevicePath("/data/Door") + "/Log");
+    for (const char* path : {"/data/Door/Log/OfflineData.db", "/data/Door/Log/../Log/x", "/data/Door/Log/a/b"}) {
+        EXPECT_FALSE(WriteFile(path, "x") || TouchFile(path) || OpenFile(path, "wbe") || MakeFolders(path)) << path;
+        EXPECT_EQ(ReadFile(path), std::nullopt) << path;
+        Store store;
+        EXPECT_NE(store.Open(path, "CREATE TABLE IF NOT EXISTS t (x)"), "") << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
+    EXPECT_TRUE(IsLink("/data/Door/Log") && RemoveFile("/data/Door/Log")) << "the link itself is in the root";
+    EXPECT_TRUE(WriteFile("/data/Door/Log/x", "inside"));
 }
 
 TEST_F(Files, SharedMemoryOutlivesItsUsers) {

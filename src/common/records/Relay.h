@@ -7,6 +7,7 @@
 
 #include "common/Limits.h"
 #include "common/records/Access.h"
+#include "common/records/Activity.h"
 
 /// Who holds a relay. It is also a rank: an opening of a lower type than the relay's present one is refused.
 enum class RelayType { Timed = 0, Schedule = 1, Api = 2, Emergency = 3, KeepActive = 4 };
@@ -43,6 +44,25 @@ constexpr bool MayEnd(DoorShutting way, RelayType hold) {
 enum RelayUsage : int { kRelayDisabled = 0, kRelayPlainOutput = 1, kRelayDoor = 2 };
 
 enum RelayMode : int { kRelayMonostable = 0, kRelayBistable = 1 };
+
+/// What a trigger did to a relay: opened it, shut it (the next trigger of an open bistable relay), or left it as it
+/// was. A refusal's reason is `AccessFailure::None` when a holder of higher type, a disabled output or the web relays
+/// alone kept the relay as it was.
+struct RelayOutcome {
+    enum class Change { Opened, Shut, Refused };
+    Change change = Change::Refused;
+    AccessFailure reason = AccessFailure::None;
+
+    constexpr bool Opened() const { return change == Change::Opened; }
+    constexpr bool Refused() const { return change == Change::Refused; }
+};
+
+/// What the platform is told of an opening or a refusal.
+constexpr ActivityResult ActivityResultOf(const RelayOutcome& outcome) {
+    if (outcome.Opened())
+        return ActivityResult::Success;
+    return outcome.reason == AccessFailure::LockDown ? ActivityResult::LockedDown : ActivityResult::Refused;
+}
 
 /// What set off an opening. It selects the open-door warning; an input gets none.
 enum class OpenDoorMode { Inside = 0, Outside = 1, Input = 14 };

@@ -1,0 +1,199 @@
+#include "platform/config/CredentialRule.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+
+#include "platform/config/KeyConverter.h"
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+#include "platform/util/Time.h"
+
+namespace {
+
+constexpr char kApartmentSeparator = '+';
+constexpr int kHoursPerDay = kSecondsPerDay / kSecondsPerHour;
+
+bool IsControlCharacter(unsigned char c) {
+    constexpr unsigned char kDelete = 0x7f;
+    return c < ' ' || c == kDelete;
+}
+
+bool HasControlCharacter(std::string_view text) {
+    return std::ranges::any_of(text, IsControlCharacter);
+}
+
+/// A name is shown and logged on a line of its own.
+template <size_t N>
+void BlankControlCharacters(char (&name)[N]) {
+    for (char& c : std::span(name, TextOf(name).size())) {
+        if (IsControlCharacter(c))
+            c = ' ';
+    }
+}
+
+/// One keypad entry, or two joined by "+".
+bool IsPinText(std::string_view code) {
+    const std::vector<std::string_view> parts = SplitKeepingEmpty(code, kApartmentSeparator);
+    return parts.size() <= 2 && std::ranges::all_of(parts, [](std::string_view part) {
+               return IsDigits(part) && part.size() <= kMaxPinDigits;
+           });
+}
+
+/// "HH:MM" or "HH:MM:SS", as a day's hours are given.
+bool IsTimeOfDay(std::string_view text) {
+    int hour = -1;
+    int minute = -1;
+    int second = 0;
+    char rest = 0;
+    const std::string copy(text);
+    const int read = sscanf(copy.c_str(), "%2d:%2d:%2d%c", &hour, &minute, &second, &rest);
+    const bool shapeFits = (read == 2 && text.size() == 5) || (read == 3 && text.size() == 8);
+    return shapeFits && hour >= 0 && hour < kHoursPerDay && minute >= 0 && minute < kMinutesPerHour && second >= 0 &&
+           second < kSecondsPerMinute;
+}
+
+RecordFault CheckHours(std::string_view begin, std::string_view end) {
+    if (begin.empty() && end.empty())
+        return RecordFault::None;
+    return IsTimeOfDay(begin) && IsTimeOfDay(end) ? RecordFault::None : RecordFault::Hours;
+}
+
+template <size_t N>
+bool NormaliseCode(CredentialKind kind, char (&code)[N]) {
+    const std::optional<std::string> normal = NormalCode(kind, TextOf(code));
+    return normal && CopyText(code, *normal);
+}
+
+bool IsHeldByAnother(Database& db, CredentialKind kind, std::string_view code, int userId) {
+    return db.Number("SELECT id FROM credentials WHERE kind = ? AND code = ? AND user_id IS NOT ?", kind, code, userId)
+        .has_value();
+}
+
+/// Brings the credentials of one kind to their form. A credential without a code is none, and is left out, as is a
+/// duplicate that is to be left out.
+RecordFault ApplyToCredentials(Database& db, USER_DATA_T& user, CredentialKind kind, Duplicates duplicates) {
+    NEW_DOOR_KEY_T*& list = user.*kCredentialLists[static_cast<int>(kind)];
+    for (NEW_DOOR_KEY_T** link = &list; *link;) {
+        NEW_DOOR_KEY_T& key = **link;
+        const bool isEmpty = kt_strtrim(TextOf(key.Code)).empty();
+        if (!isEmpty && !NormaliseCode(kind, key.Code))
+            return RecordFault::Code;
+        const bool isDuplicate = !isEmpty && IsHeldByAnother(db, kind, TextOf(key.Code), user.ID > 0 ? user.ID : -1);
+        if (isDuplicate && duplicates == Duplicates::Refuse)
+            return RecordFault::Duplicate;
+        if (isDuplicate) {
+            kt_log_warn("[%s-%s-%d] user %s: a credential of kind %d is another user's, whose it stays", KT_HERE,
+                        user.PerID, static_cast<int>(kind));
+        }
+        if (!isEmpty && !isDuplicate) {
+            link = &key.next;
+            continue;
+        }
+        *link = key.next;
+        key.next = nullptr;
+        cfg_destroy_key_list(&key);
+    }
+    return RecordFault::None;
+}
+
+/// What the key becomes as a user's credential.
+CredentialKind CredentialKindOf(KeyListId list, const DOOR_KEY_T& key) {
+    if (list == KeyListId::Pins)
+        return CredentialKind::Pin;
+    if (key.KeyKind == kKeyKindLicensePlate)
+        return CredentialKind::LicensePlate;
+    return key.KeyKind == kKeyKindSecondCard && key.FromPlatform == 1 ? CredentialKind::Wallet : CredentialKind::Card;
+}
+
+/// Whether the key makes a schedule of its own days and hours, rather than opening always, never, or by schedules.
+bool HasOwnTimes(KeyListId list, const DOOR_KEY_T& key) {
+    const bool localCard = list == KeyListId::Cards && key.FromPlatform != 1;
+    return key.ScheduleID[0] == 0 && !(localCard && key.ScheduleMode != kKeyBySchedule);
+}
+
+RecordFault CheckKeyTimes(KeyListId list, const DOOR_KEY_T& key) {
+    const bool hasWindow = *key.BeginDateTime || *key.EndDateTime;
+    if (HasOwnTimes(list, key) && !hasWindow && std::ranges::none_of(key.Week, [](uint8_t day) { return day == 1; }))
+        return RecordFault::Days;
+    if (const RecordFault hours = CheckHours(TextOf(key.DailyBegin), TextOf(key.DailyEnd)); hours != RecordFault::None)
+        return hours;
+    return CheckWindow(TextOf(key.BeginDateTime), TextOf(key.EndDateTime));
+}
+
+}  // namespace
+
+const char* FaultText(RecordFault fault) {
+    switch (fault) {
+    case RecordFault::None:
+        return "none";
+    case RecordFault::Code:
+        return "a code that no reader gives";
+    case RecordFault::Days:
+        return "no day";
+    case RecordFault::Hours:
+        return "hours that cannot be read";
+    case RecordFault::Window:
+        return "a window that cannot be read, or starts after its end";
+    case RecordFault::Duplicate:
+        return "a code that another user holds";
+    }
+    return "unknown";
+}
+
+RecordRefused::RecordRefused(RecordFault fault)
+    : DatabaseError(std::string("the credential record has ") + FaultText(fault)), fault(fault) {}
+
+std::optional<std::string> NormalCode(CredentialKind kind, std::string_view code) {
+    const std::string_view trimmed = kt_strtrim(code);
+    if (trimmed.empty() || HasControlCharacter(trimmed))
+        return std::nullopt;
+    switch (kind) {
+    case CredentialKind::Card:
+        // Readers show a card's number in decimal or in capital hexadecimal digits.
+        return trimmed.find(' ') == std::string_view::npos ? std::optional(ToUpper(trimmed)) : std::nullopt;
+    case CredentialKind::Pin:
+        return IsPinText(trimmed) ? std::optional<std::string>(trimmed) : std::nullopt;
+    case CredentialKind::LicensePlate:
+    case CredentialKind::Wallet:
+        return std::string(trimmed);
+    }
+    return std::nullopt;
+}
+
+RecordFault CheckWindow(std::string_view start, std::string_view end) {
+    const std::optional<int64_t> first = ParseDateTime(start);
+    const std::optional<int64_t> last = ParseDateTime(end);
+    if ((!start.empty() && !first) || (!end.empty() && !last))
+        return RecordFault::Window;
+    return first && last && *first > *last ? RecordFault::Window : RecordFault::None;
+}
+
+RecordFault ApplyCredentialRule(Database& db, USER_DATA_T& user, Duplicates duplicates) {
+    BlankControlCharacters(user.Name);
+    if (const RecordFault window = CheckWindow(TextOf(user.ValidTimeStart), TextOf(user.ValidTimeEnd));
+        window != RecordFault::None)
+        return window;
+    for (const CredentialKind kind :
+         {CredentialKind::Pin, CredentialKind::Card, CredentialKind::LicensePlate, CredentialKind::Wallet}) {
+        if (const RecordFault fault = ApplyToCredentials(db, user, kind, duplicates); fault != RecordFault::None)
+            return fault;
+    }
+    return RecordFault::None;
+}
+
+RecordFault ApplyCredentialRule(Database& db, KeyListId list, DOOR_KEY_T& key) {
+    const CredentialKind kind = CredentialKindOf(list, key);
+    if (!NormaliseCode(kind, key.Code))
+        return RecordFault::Code;
+    BlankControlCharacters(key.Name);
+    if (const RecordFault times = CheckKeyTimes(list, key); times != RecordFault::None)
+        return times;
+    // A local key becomes a user's credential as it is stored, once the lists have been converted.
+    const bool becomesCredential = key.FromPlatform != 1 && HasMigratedKeys(db);
+    return becomesCredential && IsCodeHeld(db, kind, TextOf(key.Code)) ? RecordFault::Duplicate : RecordFault::None;
+}
+
+bool IsCodeHeld(Database& db, CredentialKind kind, std::string_view code) {
+    return IsHeldByAnother(db, kind, code, -1);
+}

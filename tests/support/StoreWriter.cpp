@@ -1,0 +1,60 @@
+#include "support/StoreWriter.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace {
+
+/// What the device waits for a writer, as the other process should.
+constexpr int kBusyTimeoutMs = 5000;
+
+void Check(int result, sqlite3* connection) {
+    if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE)
+        throw std::runtime_error(std::string("the other process's store: ") + sqlite3_errmsg(connection));
+}
+
+}  // namespace
+
+StoreWriter::StoreWriter(const std::string& file) {
+    Check(sqlite3_open_v2(file.c_str(), &m_connection, SQLITE_OPEN_READWRITE, nullptr), m_connection);
+    sqlite3_busy_timeout(m_connection, kBusyTimeoutMs);
+}
+
+StoreWriter::~StoreWriter() {
+    sqlite3_close(m_connection);
+}
+
+void StoreWriter::Save(int section, int key, std::string_view value) {
+    Run("INSERT OR REPLACE INTO items (section, key, value) VALUES (?, ?, ?)", section, key, value);
+}
+
+void StoreWriter::Remove(int section, int key) {
+    Run("DELETE FROM items WHERE section = ? AND key = ?", section, key);
+}
+
+std::optional<std::string> StoreWriter::Stored(int section, int key) {
+    sqlite3_stmt* statement = nullptr;
+    Check(sqlite3_prepare_v2(m_connection, "SELECT value FROM items WHERE section = ? AND key = ?", -1, &statement,
+                             nullptr),
+          m_connection);
+    sqlite3_bind_int(statement, 1, section);
+    sqlite3_bind_int(statement, 2, key);
+    std::optional<std::string> value;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    return value;
+}
+
+void StoreWriter::Run(const char* sql, int section, int key, std::optional<std::string_view> value) {
+    sqlite3_stmt* statement = nullptr;
+    Check(sqlite3_prepare_v2(m_connection, sql, -1, &statement, nullptr), m_connection);
+    sqlite3_bind_int(statement, 1, section);
+    sqlite3_bind_int(statement, 2, key);
+    if (value)
+        sqlite3_bind_text(statement, 3, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
+    const int result = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    Check(result, m_connection);
+}
