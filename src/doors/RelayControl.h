@@ -230,6 +230,9 @@ private:
     int m_hangUpDelaySeconds = 0;
     int64_t m_hangUpTicks = 0;
     bool m_webRelaysOnly = false;
+    /// The web relay type's stored text is bad: its safe reading keeps cards off the local doors, but an input still
+    /// drives its local door, so that a mistyped setting shuts nobody in.
+    bool m_inputsKeepLocalDoors = false;
 
     std::atomic<bool> m_dtmfSucceeded = false;
     std::atomic<bool> m_openDoorWarning = false;

@@ -66,6 +66,8 @@ bool CRelayControl::LoadCommonSettings() {
     m_openDoorWarning = item::kOpenDoorWarning.IsOn();
     const int webRelayType = item::kWebRelayType.Get();
     m_webRelaysOnly = webRelayType != kLocalRelaysOnly && webRelayType != kLocalAndWebRelays;
+    const std::optional<IntInEffect> shown = cfg_int_in_effect(item::kWebRelayType.section, item::kWebRelayType.key);
+    m_inputsKeepLocalDoors = shown && shown->isSafe;
     return Update(m_monitorType, item::kDoorMonitorType.Get());
 }
 

@@ -82,13 +82,16 @@ public:
         EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(1100ms)));
     }
 
-    /// A bad web relay type sends openings to the web relays alone, as type 1 does, and opens no local door.
-    void LocalDoorStaysShut() {
+    /// A bad web relay type sends a card's openings to the web relays alone, as type 1 does, and opens no local door;
+    /// the exit button still opens its local door, so that nobody is shut in by a mistyped setting.
+    void CardLeavesTheLocalDoorShutAndTheExitButtonOpensIt() {
         Swipe('A', "123456");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
         SetInput(kRex1 + 1, 0);
         SetInput(kRex1 + 1, 1);
         Advance(10s);
-        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(10100ms), ClosesAt(15100ms)));
     }
 
     void ExitButtonOpens() {
@@ -220,7 +223,7 @@ const Row kRows[] = {
     {item::kSecondFactorTimeout, &BadValues::CardAndPinOpen},
     {item::kDialOutTimeout, &BadValues::DialledNumberRings},
     {item::kDialInTimeout, &BadValues::CallerRings},
-    {item::kWebRelayType, &BadValues::LocalDoorStaysShut},
+    {item::kWebRelayType, &BadValues::CardLeavesTheLocalDoorShutAndTheExitButtonOpensIt},
     {item::kRelayContactType[0], &BadValues::DoorCloses},
     {item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA},
     {item::kDtmfCodeOption, &BadValues::NoKeyOpensDoorA},
@@ -228,7 +231,7 @@ const Row kRows[] = {
 
 /// Numbers that some settings take and these do not.
 const std::tuple<Row, std::string> kOutOfRange[] = {
-    {{item::kWebRelayType, &BadValues::LocalDoorStaysShut}, "5"},
+    {{item::kWebRelayType, &BadValues::CardLeavesTheLocalDoorShutAndTheExitButtonOpensIt}, "5"},
     {{item::kRelayContactType[0], &BadValues::DoorCloses}, "2"},
     {{item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA}, "12"},
     {{item::kDtmfCodeOption, &BadValues::NoKeyOpensDoorA}, "64"},
