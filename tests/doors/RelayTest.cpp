@@ -302,6 +302,19 @@ TEST_F(Relay, ChangeOfContactTypeLocksAtOnceAndForGood) {
     EXPECT_FALSE(IsUnlocked(kA));
 }
 
+/// Which level keeps a lock shut is a matter of its wiring, which a mistyped contact type does not say: the relay keeps
+/// the rest it has, and an opening closes back to it.
+TEST_F(Relay, BadContactTypeKeepsTheRestThatTheRelayHas) {
+    Set(item::kRelayContactType[kA], 1);
+    RestartTimeline();
+    Set(TextItem{item::kRelayContactType[kA].section, item::kRelayContactType[kA].key}, "0x");
+    EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    EXPECT_TRUE(Logged("item 51 532 is"));
+    Open(kA);
+    Advance(10s);
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(LevelChange{100ms, 0}, LevelChange{5100ms, 1}));
+}
+
 TEST_F(Relay, DoorThatStopsBeingBistableClosesUnlessItIsHeld) {
     Configure({{item::kRelayMode[kA], kRelayBistable}, {item::kRelayMode[kB], kRelayBistable}});
     Open(kA);

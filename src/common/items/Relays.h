@@ -26,7 +26,8 @@ inline constexpr RelayIntItems kRelayHoldTime{
 inline constexpr RelayIntItems kRelayOpenDelay{
     .keys = KeysFrom<8>(576), .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = kDecidesNoDoor}};
 /// The output's level at rest, 0 or 1. The other level opens. Which level keeps a lock shut is a matter of its wiring,
-/// so a bad value is 0, the relay unpowered at rest, as a device without power leaves it.
+/// so a bad value is 0, the relay unpowered at rest, as a device without power leaves it, for a relay that becomes a
+/// door; a door keeps the rest that it has.
 inline constexpr RelayIntItems kRelayContactType{.keys = KeysFrom<8>(532),
                                                  .rule = {.min = 0, .max = 1, .badText = LeastOpen(0)}};
 /// A `RelayMode`. A bad value is a monostable relay, which closes again after its hold time.
