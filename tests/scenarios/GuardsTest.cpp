@@ -146,6 +146,12 @@ public:
         EXPECT_EQ(MovedRelays(), "1");
     }
 
+    /// Door A is interlocked, and its source reads as no reader: a card at reader A opens it no more.
+    void InterlockedDoorOpensForNoReader() {
+        Need(item::kRelayInterlock[0], 1);
+        CardAloneOpensNothing();
+    }
+
     void HttpCommandOpensNothing() {
         DoorStation::Set(item::kHttpOpenUser, "api");
         DoorStation::Set(item::kHttpOpenPassword, "secret");
@@ -292,6 +298,7 @@ const Row kRows[] = {
     {Members(item::kWiegandRelayEnable), &Guards::PublicPinOpensNothing},
     {Members(item::kRelayInterlock), &Guards::InterlockedDoorStaysShut},
     {Members(item::kRelayInterlockSensor), &Guards::InterlockSensorKeepsTheOtherDoorShut},
+    {Members(item::kRelayInterlockSource), &Guards::InterlockedDoorOpensForNoReader},
     {Members(item::kWiegandAntiPassbackMode), &Guards::CardAloneOpensNothing},
     {Members(item::kCardDisplayMode), &Guards::CardAloneOpensNothing},
     {Members(item::kAdminCardMode), &Guards::CardAloneOpensNothing},

@@ -10,6 +10,8 @@ inline constexpr int kDtmfStar = 10;
 inline constexpr int kDtmfPound = 11;
 /// The longest DTMF door code.
 inline constexpr int kMaxDtmfCodeKeys = 64;
+/// An interlock source that is no reader and no input.
+inline constexpr int kNoInterlockSource = -1;
 /// A single key or code length that makes no DTMF door code.
 inline constexpr int kNoDtmfCode = -1;
 
@@ -75,8 +77,10 @@ inline constexpr int kInterlockSensorShowsOpen = -1;
 /// door open for good.
 inline constexpr RelayIntItems kRelayInterlockSensor{
     .keys = KeysFrom<8>(592), .rule = {.min = 0, .max = kInputCount, .badText = LeastOpen(kInterlockSensorShowsOpen)}};
-/// What opens the interlocked relay: a Wiegand interface 0 to 7, or 8 plus an input index.
-inline constexpr RelayIntItems kRelayInterlockSource{.keys = KeysFrom<8>(601), .rule = {.badText = kDecidesNoDoor}};
+/// What opens the interlocked relay: a Wiegand interface 0 to 7, or 8 plus an input index. A bad value is no reader and
+/// no input, so that an interlocked door opens for none of them.
+inline constexpr RelayIntItems kRelayInterlockSource{.keys = KeysFrom<8>(601),
+                                                     .rule = {.badText = LeastOpen(kNoInterlockSource)}};
 /// The doors that open only with the platform's consent, as "RelayA;RelayD".
 inline constexpr TextItem kServerInterlockRelays{.key = 600};
 
