@@ -182,7 +182,7 @@ std::string CRFCardControl::OnProcRfcardDispalyMode(const WiegandPortFormat& por
     return {};
 }
 
-std::string CRFCardControl::OnProcRfcardCustomizeDispalyMode(CustomDisplayMode mode, Bytes bytes) {
+std::optional<std::string> CRFCardControl::OnProcRfcardCustomizeDispalyMode(CustomDisplayMode mode, Bytes bytes) {
     switch (mode) {
     case CustomDisplayMode::Hex:
         return ConvertHexToString(bytes);
@@ -190,7 +190,7 @@ std::string CRFCardControl::OnProcRfcardCustomizeDispalyMode(CustomDisplayMode m
         return hexToDecimal(ConvertHexToString(bytes));
     }
     kt_log_err("[%s-%s-%d] Unknown mode", KT_HERE);
-    return {};
+    return std::nullopt;
 }
 
 std::optional<std::string> CRFCardControl::WiegandCardNumber(const rfid_data_t& record, int input) const {

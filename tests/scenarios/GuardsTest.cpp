@@ -25,6 +25,7 @@
 #include "platform/device/Rs485.h"
 #include "platform/util/Linked.h"
 #include "platform/util/Text.h"
+#include "readers/CardFormat.h"
 #include "schedules/RelaySchedule.h"
 #include "support/BadNumbers.h"
 #include "support/FakeReader.h"
@@ -150,6 +151,19 @@ public:
     void InterlockedDoorOpensForNoReader() {
         Need(item::kRelayInterlock[0], 1);
         CardAloneOpensNothing();
+    }
+
+    /// Reader A reads a custom format, whose hexadecimal number of this frame, 123456, is a stored card: a bad display
+    /// mode reads no number.
+    void CustomCardOpensNothing() {
+        AddUser({.id = "P3", .card = "123456", .relays = "1"});
+        Need(item::kWiegandType[0], static_cast<int>(WiegandType::Custom));
+        Need(item::kCustomWiegandBits[0], 26);
+        Need(item::kCustomWiegandCardBegin[0], 2);
+        Need(item::kCustomWiegandCardEnd[0], 25);
+        Swipe('A', "091A2B00");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
     }
 
     void HttpCommandOpensNothing() {
@@ -301,6 +315,7 @@ const Row kRows[] = {
     {Members(item::kRelayInterlockSource), &Guards::InterlockedDoorOpensForNoReader},
     {Members(item::kWiegandAntiPassbackMode), &Guards::CardAloneOpensNothing},
     {Members(item::kCardDisplayMode), &Guards::CardAloneOpensNothing},
+    {Members(item::kCustomWiegandDisplayMode), &Guards::CustomCardOpensNothing},
     {Members(item::kAdminCardMode), &Guards::CardAloneOpensNothing},
     {Members(item::kWebRelayType), &Guards::CardAloneOpensNothing},
     {Members(item::kRelayHoldTime), &Guards::DoorClosesWithinASecond},

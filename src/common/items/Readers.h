@@ -90,9 +90,9 @@ inline constexpr PortTextItems kCustomWiegandEvenMask{.keys = CustomWiegandKeys(
 inline constexpr PortIntItems kCustomWiegandOddCheck{.keys = CustomWiegandKeys(1316),
                                                      .rule = {.badText = kDecidesNoDoor}};
 inline constexpr PortTextItems kCustomWiegandOddMask{.keys = CustomWiegandKeys(1317)};
-/// A `CustomDisplayMode`.
+/// A `CustomDisplayMode`. Stored cards depend on it, and a bad value makes no number of any card.
 inline constexpr PortIntItems kCustomWiegandDisplayMode{.keys = CustomWiegandKeys(1318),
-                                                        .rule = {.badText = kDecidesNoDoor}};
+                                                        .rule = {.badText = LeastOpen(kNoCardNumbers)}};
 
 // OSDP
 
