@@ -84,8 +84,9 @@ std::optional<int> ReadNumber(std::string_view text, const IntRule& rule) {
 
 /// What a bad stored value reads as, the safe value or else the default, and why.
 IntInEffect InPlaceOf(const std::string& text, const IntRule& rule, const std::string& fault) {
-    const bool isSafe = rule.safe.has_value();
-    const int value = rule.safe.value_or(rule.fallback);
+    const std::optional<int> safe = rule.badText.Safe();
+    const bool isSafe = safe.has_value();
+    const int value = safe.value_or(rule.fallback);
     return {.value = value,
             .isDefault = !isSafe,
             .isSafe = isSafe,
@@ -157,7 +158,7 @@ int StoreChanges(int section, const Section& changes) {
 }  // namespace
 
 int cfg_get_int(int section, int key, int fallback) {
-    return cfg_get_int(section, key, IntRule{.fallback = fallback});
+    return cfg_get_int(section, key, IntRule{.fallback = fallback, .badText = kDecidesNoDoor});
 }
 
 int cfg_get_int(int section, int key, const IntRule& rule) {

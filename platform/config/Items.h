@@ -16,20 +16,56 @@ inline constexpr int kRunTimeStatusSection = 29;
 /// What a bad stored value of a number that a door's decision reads does to the door.
 enum class DoorGuard : unsigned char {
     None,       ///< No door's decision reads the number.
-    KeepsShut,  ///< A bad value reads as the safe value, which opens no door more than any value of the number does.
+    KeepsShut,  ///< A bad value reads as the least-open value, which opens no door more than any value of the number
+                ///< does.
     Opens,  ///< A door that must open, for egress or an emergency: a bad value reads as the safe value, which opens.
 };
 
-/// How an item is read as a number: its default, and the range, bounds included, outside which the default takes the
-/// place of a stored value. An item whose default opens something names a safe value, which takes the default's place
-/// for a bad stored value. An item that a door's decision reads says what it guards, and has a safe value: a text that
-/// begins with a number, such as "1x", then opens the door no more than that number would, nor than the default.
+/// How a bad stored text of a number reads. Every rule must say it, since it has no default: a rule that says neither
+/// that the number decides no door nor the value that a bad text reads as does not build.
+class BadText {
+public:
+    /// No door's decision reads the number: a bad text reads as the default.
+    static constexpr BadText DecidesNoDoor() { return {DoorGuard::None, 0}; }
+    /// A door's decision reads the number: a bad text reads as `value`, which opens least. For a time that is the
+    /// shortest that is not "for good"; for a sensor or an input, the one that keeps the door locked; for a reader's
+    /// decoding, one under which no stored number opens.
+    static constexpr BadText LeastOpen(int value) { return {DoorGuard::KeepsShut, value}; }
+    /// A door that must open, for egress or an emergency: a bad text reads as `value`, which opens it.
+    static constexpr BadText OpensForSafety(int value) { return {DoorGuard::Opens, value}; }
+
+    constexpr DoorGuard Guards() const { return guards_; }
+    /// The value that a bad text reads as in place of the default, for a number that guards a door.
+    constexpr std::optional<int> Safe() const {
+        return guards_ == DoorGuard::None ? std::nullopt : std::optional(value_);
+    }
+
+    bool operator==(const BadText&) const = default;
+
+private:
+    constexpr BadText(DoorGuard guards, int value) : guards_(guards), value_(value) {}
+
+    DoorGuard guards_;
+    int value_;
+};
+inline constexpr BadText kDecidesNoDoor = BadText::DecidesNoDoor();
+constexpr BadText LeastOpen(int value) {
+    return BadText::LeastOpen(value);
+}
+constexpr BadText OpensForSafety(int value) {
+    return BadText::OpensForSafety(value);
+}
+
+/// How an item is read as a number: its default, the range, bounds included, outside which the default takes the
+/// place of a stored value, and what a bad stored value reads as: the default for a number that decides no door, else
+/// the value that the rule names. A text that begins with a number, such as "1x", then opens the door no more than
+/// that number would, nor than the default.
 struct IntRule {
     int fallback = 0;
     int min = std::numeric_limits<int>::min();
     int max = std::numeric_limits<int>::max();
-    std::optional<int> safe;
-    DoorGuard guards = DoorGuard::None;
+    /// Required: it has no default.
+    BadText badText;
     /// Single characters that also name numbers: the first reads as `lettersFrom`, the next as one more, and so on.
     std::string_view letters;
     int lettersFrom = 0;

@@ -72,7 +72,7 @@ void AuthenticationControl::ReloadCfg() {
                       .adminDisarm = item::kAdminDisarm.IsOn(),
                       .readerDoorMode = item::kReaderDoorMode.IsOn()};
     for (int relay = 0; relay < kRelayCount; ++relay)
-        settings.lockDown[relay] = item::kRelayLockDown[relay].Get() == 1;
+        settings.lockDown[relay] = item::kRelayLockDown[relay].IsOn();
     for (int port = 0; port < kReaderPortCount; ++port)
         settings.cardKeepActive[port] = item::kCardKeepActive[port].IsOn();
     const AutoLock lock(m_lock);

@@ -24,7 +24,7 @@ void CParkingRestrictionControl::Init() {
 }
 
 void CParkingRestrictionControl::ReloadCfg() {
-    m_enabled = item::kParkingRestriction.Get() == 1;
+    m_enabled = item::kParkingRestriction.IsOn();
     const int mode = item::kConnectMode.Get();
     m_online = mode == kConnectCloud || mode == kConnectUnknown;
 }

@@ -31,7 +31,7 @@ bool MapReaderLists(VirtualDoorControl& map) {
 std::string ReaderListFromOlderSettings(int relay) {
     std::string readers = "Internal";
     for (int port = 0; port < kReaderPortCount; ++port) {
-        if (item::WiegandRelayEnable(port, relay).Get() == 1)
+        if (item::WiegandRelayEnable(port, relay).IsOn())
             readers += Format(";Wiegand_%c", 'A' + port);
     }
     for (int channel = 0; channel < kReaderChannelCount; ++channel) {

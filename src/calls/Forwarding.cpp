@@ -29,7 +29,7 @@ Forward ForwardOf(int scope, Kind kind) {
     constexpr item::ForwardItems kItems[] = {item::kAlwaysForward, item::kBusyForward, item::kNoAnswerForward};
     const bool isWholePhone = scope == kWholePhone;
     const auto [enable, target, onCode, offCode] = isWholePhone ? kItems[kind].wholePhone : kItems[kind].account;
-    return {{SectionOf(scope), enable},
+    return {{SectionOf(scope), enable, {.badText = kDecidesNoDoor}},
             {SectionOf(scope), target},
             isWholePhone ? item::kRememberedForwards[kind] : item::kAccountRememberedForwards[kind][scope]};
 }

@@ -156,11 +156,6 @@ constexpr void ForEachIntItem(const std::array<Item, N>& items, Visit&& visit) {
         ForEachIntItem(item, visit);
 }
 
-/// A number item that guards a door says how, and has the safe value that a bad stored value reads as.
-constexpr bool DeclaresItsGuard(const IntItem& item) {
-    return item.rule.guards == DoorGuard::None || item.rule.safe.has_value();
-}
-
 template <size_t N>
 using IntItems = Items<IntItem, N>;
 template <size_t N>

@@ -31,6 +31,8 @@ void LogDisabledOutput(int relay) {
 
 bool CountsAsOpenForInterlock(const CRelayData& relay) {
     const int sensor = relay.settings.interlockSensor;
+    if (sensor == item::kInterlockSensorShowsOpen)
+        return true;
     return relay.GetStatus() || (sensor >= 1 && sensor <= kInputCount && GetInputControl()->IsTriggered(sensor - 1));
 }
 
@@ -97,6 +99,7 @@ RelayOutcome CRelayControl::Trig(int index, OpenDoorMode openDoorMode, bool webR
                          .userId = userId,
                          .scheduleRelays = scheduleRelays,
                          .lockdownBypass = lockdownBypass,
+                         .byInput = openDoorMode == OpenDoorMode::Input,
                          .initiator = index < kDoorRelayCount ? initiator : std::string_view()};
     if (IsDoor(index) && request.MayActOnSchedule(index))
         request.inOldCloudSchedule = m_relays[index].RefreshSchedule();
@@ -132,7 +135,7 @@ RelayOutcome CRelayControl::TrigLocked(CRelayData& relay, const RelayOpening& re
                     ? Change::Opened
                     : Change::Refused};
     // Where the web relays alone are used, they are doors A to D.
-    if (relay.GetID() < kDoorRelayCount && m_webRelaysOnly)
+    if (relay.GetID() < kDoorRelayCount && m_webRelaysOnly && !(request.byInput && m_inputsKeepLocalDoors))
         return {webRelay ? Change::Opened : Change::Refused};
     return relay.Trigger(opening);
 }

@@ -231,6 +231,9 @@ private:
     int64_t m_hangUpTicks = 0;
     int m_hangUpCall = 0;  ///< The call that the countdown ends.
     bool m_webRelaysOnly = false;
+    /// The web relay type's stored text is bad: its safe reading keeps cards off the local doors, but an input still
+    /// drives its local door, so that a mistyped setting shuts nobody in.
+    bool m_inputsKeepLocalDoors = false;
 
     std::atomic<bool> m_dtmfSucceeded = false;
     std::atomic<bool> m_openDoorWarning = false;

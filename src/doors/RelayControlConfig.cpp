@@ -37,6 +37,22 @@ void LoadScheduleSwitches(CRelayData& relay) {
         relay.ResetScheduleCheckType();
 }
 
+/// True when the stored text of the item is bad, so that it reads as its safe value.
+bool ReadsAsSafe(const IntItem& item) {
+    const std::optional<IntInEffect> shown = cfg_int_in_effect(item.section, item.key);
+    return shown && shown->isSafe;
+}
+
+/// Which level keeps a lock shut is a matter of its wiring, which a bad contact type does not say: the door keeps the
+/// rest that it has, and a relay that just became a door rests unpowered.
+bool LoadContactType(CRelayData& relay, bool wasDoor) {
+    const IntItem& contactType = item::kRelayContactType[relay.GetID()];
+    const bool on = contactType.IsOn();
+    if (wasDoor && ReadsAsSafe(contactType))
+        return false;
+    return relay.ApplyContactType(on, !wasDoor);
+}
+
 }  // namespace
 
 void CRelayControl::ReloadCfg() {
@@ -66,6 +82,7 @@ bool CRelayControl::LoadCommonSettings() {
     m_openDoorWarning = item::kOpenDoorWarning.IsOn();
     const int webRelayType = item::kWebRelayType.Get();
     m_webRelaysOnly = webRelayType != kLocalRelaysOnly && webRelayType != kLocalAndWebRelays;
+    m_inputsKeepLocalDoors = ReadsAsSafe(item::kWebRelayType);
     return Update(m_monitorType, item::kDoorMonitorType.Get());
 }
 
@@ -83,8 +100,8 @@ bool CRelayControl::LoadRelay(CRelayData& relay) {
     bool changed = Update(relay.settings.reported, item::kRelayReport[index].IsOn());
     changed |= Update(relay.settings.statusInput, SensorNamed(item::kRelayStatusInput[index].Get()));
     if (relay.IsDoor()) {
-        changed |= relay.ApplyContactType(item::kRelayContactType[index].IsOn(), !wasDoor);
-        changed |= relay.ApplyLockDown(item::kRelayLockDown[index].Get() == 1);
+        changed |= LoadContactType(relay, wasDoor);
+        changed |= relay.ApplyLockDown(item::kRelayLockDown[index].IsOn());
     }
     return changed;
 }

@@ -45,6 +45,7 @@ struct RelayOpening {
     int userId = 0;                   ///< Above 0 when a user's credential opens.
     std::string_view scheduleRelays;  ///< The doors on which that user may start or end a schedule hold.
     bool lockdownBypass = false;
+    bool byInput = false;  ///< An input of this device, such as an exit button, asks for the opening.
     std::string_view initiator;
     bool inOldCloudSchedule = false;  ///< What `RefreshSchedule` has just said, when `MayActOnSchedule`.
 

@@ -162,7 +162,7 @@ ActionUriResult OpenDoor(const ActionUriQuery& query) {
                  query.Text("UserName").c_str(), opening.doorNum, query.Number("SecurityMode"), opening.name.c_str(),
                  static_cast<int>(opening.unlockType), opening.antiPassbackMode);
 
-    if (item::kHttpOpenEnabled.Get() != 1)
+    if (!item::kHttpOpenEnabled.IsOn())
         return RefuseAsDisabled(opening, std::to_string(opening.doorNum));
     if (opening.doorNum < 1 || opening.doorNum > kRelayCount)
         return ActionUriResult::NoSuchDoor;

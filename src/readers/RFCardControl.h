@@ -40,7 +40,9 @@ public:
 
     // Card numbers. An unknown mode gives the empty text.
     static std::string OnProcRfcardDispalyMode(const WiegandPortFormat& port, const CardBytes& card);
-    static std::string OnProcRfcardCustomizeDispalyMode(CustomDisplayMode mode, std::span<const uint8_t> bytes);
+    /// Nothing for a mode that the device does not know, under which no stored card may open.
+    static std::optional<std::string> OnProcRfcardCustomizeDispalyMode(CustomDisplayMode mode,
+                                                                       std::span<const uint8_t> bytes);
     static std::string ConvertHexToString(std::span<const uint8_t> bytes);
 
     // The admin-card mode, which ends ten seconds after its last step.

@@ -182,7 +182,7 @@ std::string CRFCardControl::OnProcRfcardDispalyMode(const WiegandPortFormat& por
     return {};
 }
 
-std::string CRFCardControl::OnProcRfcardCustomizeDispalyMode(CustomDisplayMode mode, Bytes bytes) {
+std::optional<std::string> CRFCardControl::OnProcRfcardCustomizeDispalyMode(CustomDisplayMode mode, Bytes bytes) {
     switch (mode) {
     case CustomDisplayMode::Hex:
         return ConvertHexToString(bytes);
@@ -190,7 +190,7 @@ std::string CRFCardControl::OnProcRfcardCustomizeDispalyMode(CustomDisplayMode m
         return hexToDecimal(ConvertHexToString(bytes));
     }
     kt_log_err("[%s-%s-%d] Unknown mode", KT_HERE);
-    return {};
+    return std::nullopt;
 }
 
 std::optional<std::string> CRFCardControl::WiegandCardNumber(const rfid_data_t& record, int input) const {
@@ -219,8 +219,9 @@ std::optional<std::string> CRFCardControl::CustomCardNumber(const rfid_data_t& r
     if (wiegand.GetInputOrder(input))
         std::ranges::reverse(*field);
     // A mode that gives no text would read every card as one.
-    std::string number = OnProcRfcardCustomizeDispalyMode(wiegand.GetWiegandCustomizeDisplayMode(input), *field);
-    if (number.empty())
+    std::optional<std::string> number =
+        OnProcRfcardCustomizeDispalyMode(wiegand.GetWiegandCustomizeDisplayMode(input), *field);
+    if (!number || number->empty())
         return std::nullopt;
     return number;
 }

@@ -53,7 +53,7 @@ Fields ForwardFields(FORWARD_DATA& rule, ForwardKind kind, int account) {
     const item::ForwardItems& items = kForwardItems[IndexOf(kind)];
     const int section = account == kWholePhone ? section::kForward : account;
     const auto [enable, target, onCode, offCode] = account == kWholePhone ? items.wholePhone : items.account;
-    Fields fields = {{rule.nEnable, IntItem{section, enable}},
+    Fields fields = {{rule.nEnable, IntItem{section, enable, {.badText = kDecidesNoDoor}}},
                      {rule.szTarget, TextItem{section, target}},
                      {rule.szOnCode, TextItem{section, onCode}},
                      {rule.szOffCode, TextItem{section, offCode}}};

@@ -34,7 +34,7 @@ void Fields::Store() const {
         if (!field.writable)
             continue;
         if (field.number)
-            IntItem{field.section, field.key}.Set(*field.number);
+            field.numberItem.Set(*field.number);
         else
             TextItem{field.section, field.key}.Set({field.text, strnlen(field.text, field.textSize - 1)});
     }

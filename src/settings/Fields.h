@@ -41,8 +41,8 @@ private:
     struct Field {
         int section;
         int key;
-        int32_t* number;  ///< Null for a text.
-        IntItem numberItem;
+        int32_t* number;                                          ///< Null for a text.
+        IntItem numberItem{.rule = {.badText = kDecidesNoDoor}};  ///< Unused for a text.
         char* text;
         size_t textSize;
         std::string textFallback;

@@ -14,7 +14,7 @@ class CallDistribution : public HandlerStation {
 protected:
     void SetKey(int code, KeyType type, std::string_view account) {
         const KeyPlace place = cfg_get_key_place(code).value();
-        IntItem{place.section, place.type}.Set(type);
+        IntItem{place.section, place.type, {.badText = kDecidesNoDoor}}.Set(type);
         Set(TextItem{place.section, place.param2}, account);
     }
 
@@ -113,7 +113,7 @@ protected:
     }
 
     static void Forward(const item::ForwardItems& kind, std::string_view target) {
-        IntItem{0, kind.account[0]}.Set(1);
+        IntItem{0, kind.account[0], {.badText = kDecidesNoDoor}}.Set(1);
         TextItem{0, kind.account[1]}.Set(target);
     }
 

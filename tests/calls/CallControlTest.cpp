@@ -91,7 +91,7 @@ protected:
 };
 
 void Forward(const item::ForwardItems& kind, std::string_view target) {
-    IntItem{section::kForward, kind.wholePhone[0]}.Set(1);
+    IntItem{section::kForward, kind.wholePhone[0], {.badText = kDecidesNoDoor}}.Set(1);
     TextItem{section::kForward, kind.wholePhone[1]}.Set(target);
 }
 
@@ -547,7 +547,7 @@ TEST_F(Calls, AFailedOrUnansweredCallFallsBackOnce) {
 TEST_F(Calls, UnansweredCallsMoveOnToTheSecondAndThirdCallKeyOnce) {
     for (const auto& [key, number] : {std::pair{KEY_CODE_FUNC_2, "102"}, {KEY_CODE_FUNC_3, "103"}}) {
         const KeyPlace place = cfg_get_key_place(key).value();
-        IntItem{place.section, place.type}.Set(kKeyTypeSpeedDial);
+        IntItem{place.section, place.type, {.badText = kDecidesNoDoor}}.Set(kKeyTypeSpeedDial);
         TextItem{place.section, place.param1}.Set(number);
     }
     const auto goesUnanswered = [&] {
@@ -647,7 +647,7 @@ const Rule kRules[] = {
                                        item::kNoAnswerTimeout.Set(3); }, "rings", "forwarded to 201"},
     {"NoAnswerOfTheAccount", [](CALL_DATA&) { item::kForwardPerAccount.Set(1);
                                               Forward(item::kNoAnswerForward, "201");
-                                              IntItem{0, item::kNoAnswerForward.account[0]}.Set(1);
+                                              IntItem{0, item::kNoAnswerForward.account[0], {.badText = kDecidesNoDoor}}.Set(1);
                                               TextItem{0, item::kNoAnswerForward.account[1]}.Set("203");
                                               item::kAccountNoAnswerTimeout[0].Set(3); }, "rings", "forwarded to 203"},
     {"DoNotDisturb", [](CALL_DATA&) { item::kDndEnable.Set(1); item::kDndReturnCode.Set(480); }, "refused 480"},

@@ -209,7 +209,7 @@ TEST_F(CallLogic, ARingingCallTimesOutButAPagingCallDoesNot) {
 TEST_F(CallLogic, AFloodOfRingingCallsEndsAllAtOnceWhenItIsDue) {
     constexpr int kCalls = 1000;
     const auto forwardUnanswered = [] {
-        IntItem{section::kForward, item::kNoAnswerForward.wholePhone[0]}.Set(1);
+        IntItem{section::kForward, item::kNoAnswerForward.wholePhone[0], {.badText = kDecidesNoDoor}}.Set(1);
         TextItem{section::kForward, item::kNoAnswerForward.wholePhone[1]}.Set("201");
         item::kNoAnswerTimeout.Set(30);
     };
@@ -402,7 +402,8 @@ TEST_F(CallLogic, NumbersAreRewrittenByRuleOrElseGetTheAreaCode) {
 }
 
 TEST_F(CallLogic, ForwardingComesBackAsItWasRemembered) {
-    const IntItem always{section::kForward, 1}, busy{section::kForward, 16};
+    const IntItem always{section::kForward, 1, {.badText = kDecidesNoDoor}},
+        busy{section::kForward, 16, {.badText = kDecidesNoDoor}};
     const TextItem alwaysTarget{section::kForward, 2}, busyTarget{section::kForward, 17};
     always.Set(1);
     busy.Set(1);

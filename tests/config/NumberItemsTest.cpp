@@ -51,11 +51,11 @@ TEST_F(NumberItems, NoItemIsDeclaredWithTwoRules) {
 
 TEST_F(NumberItems, TheDeclaredRuleIsShownWhateverReadsTheItem) {
     cfg_set_string(51, 9001, "70");
-    cfg_declare_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 100});
-    EXPECT_EQ(cfg_get_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 60}), 5);
+    cfg_declare_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 100, .badText = kDecidesNoDoor});
+    EXPECT_EQ(cfg_get_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 60, .badText = kDecidesNoDoor}), 5);
     EXPECT_EQ(cfg_int_in_effect(51, 9001)->value, 70) << "a read with another rule changed what is shown";
-    EXPECT_TRUE(cfg_declare_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 100}));
-    EXPECT_FALSE(cfg_declare_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 60}));
+    EXPECT_TRUE(cfg_declare_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 100, .badText = kDecidesNoDoor}));
+    EXPECT_FALSE(cfg_declare_int(51, 9001, IntRule{.fallback = 5, .min = 0, .max = 60, .badText = kDecidesNoDoor}));
     EXPECT_EQ(cfg_int_in_effect(51, 9001)->value, 70) << "a second declaration replaced the first";
     EXPECT_FALSE(cfg_int_in_effect(51, 9002)) << "an item that nobody declared has no rule";
 }

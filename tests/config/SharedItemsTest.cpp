@@ -92,7 +92,7 @@ TEST_F(SharedItems, AnnouncedSectionsThatHoldNothingTakeNoMemory) {
 }
 
 TEST_F(SharedItems, AStoredTextIsReadByTheItemsRuleWhoeverStoredIt) {
-    const IntRule lockdown{.safe = 1, .guards = DoorGuard::KeepsShut};
+    const IntRule lockdown{.badText = LeastOpen(1)};
     for (const auto& [text, value] : {std::pair{"0", 0}, {" 0 ", 0}, {"on", 1}, {"0x", 1}, {"", 1}, {"1.0", 1}}) {
         m_other.Save(kSection, 609, text);
         ASSERT_EQ(cfg_reload(kSection), 0);

@@ -68,8 +68,8 @@ TEST_F(ConfigurationStore, ANumberIsAWholeIntegerWithinItsRangeOrElseTheDefault)
         EXPECT_EQ(cfg_get_int(51, 1, 9), 9) << '"' << text << '"';
     }
 
-    const IntRule holdTime{.fallback = 5, .min = 0};
-    const IntRule door{.fallback = -1, .min = 1, .max = 8};
+    const IntRule holdTime{.fallback = 5, .min = 0, .badText = kDecidesNoDoor};
+    const IntRule door{.fallback = -1, .min = 1, .max = 8, .badText = kDecidesNoDoor};
     const std::pair<const char*, int> numbers[] = {{"0", 0}, {"-5", 5}, {"", 5}};
     for (const auto& [text, number] : numbers) {
         cfg_set_string(51, 2, text);
@@ -84,7 +84,7 @@ TEST_F(ConfigurationStore, ANumberIsAWholeIntegerWithinItsRangeOrElseTheDefault)
 }
 
 TEST_F(ConfigurationStore, ABadValueOfANumberWhoseDefaultOpensReadsAsItsSafeValue) {
-    const IntRule key{.fallback = 0, .min = 0, .max = 11, .safe = -1};
+    const IntRule key{.fallback = 0, .min = 0, .max = 11, .badText = LeastOpen(-1)};
     EXPECT_EQ(cfg_get_int(51, 4, key), 0) << "a device that was never set up has the default";
     const std::pair<const char*, int> texts[] = {{" 5", 5}, {"0", 0}, {"abc", -1}, {"12", -1}, {"-1", -1}};
     for (const auto& [text, number] : texts) {
@@ -98,7 +98,7 @@ TEST_F(ConfigurationStore, ABadValueOfANumberWhoseDefaultOpensReadsAsItsSafeValu
 }
 
 TEST_F(ConfigurationStore, ANumberOutsideAClampingRangeReadsAsTheNearerBound) {
-    const IntRule interval{.fallback = 3600, .min = 120, .max = 86400, .clamps = true};
+    const IntRule interval{.fallback = 3600, .min = 120, .max = 86400, .badText = kDecidesNoDoor, .clamps = true};
     const std::pair<const char*, int> texts[] = {
         {"5", 120}, {"-1", 120}, {"99999", 86400}, {"600", 600}, {"abc", 3600}};
     for (const auto& [text, number] : texts) {
@@ -116,8 +116,8 @@ TEST_F(ConfigurationStore, ANumberOutsideAClampingRangeReadsAsTheNearerBound) {
 TEST_F(ConfigurationStore, TheLogNamesEachBadValueOnce) {
     for (const char* text : {"abc", "abc", "-5", "-5", "abc"}) {
         cfg_set_string(51, 1, text);
-        cfg_get_int(51, 1, IntRule{.fallback = 5, .min = 0});
-        cfg_get_int(51, 1, IntRule{.fallback = 5, .min = 0});
+        cfg_get_int(51, 1, IntRule{.fallback = 5, .min = 0, .badText = kDecidesNoDoor});
+        cfg_get_int(51, 1, IntRule{.fallback = 5, .min = 0, .badText = kDecidesNoDoor});
     }
     EXPECT_THAT(LogLines("item 51 1 is"),
                 ElementsAre(HasSubstr("item 51 1 is \"abc\", not a whole number within int: its default 5 is used"),

@@ -98,12 +98,12 @@ TEST_F(Relay, Timelines) {
     }
 }
 
-TEST_F(Relay, AHoldTimeBelowZeroIsNoHoldTimeAndTheDefaultServes) {
+TEST_F(Relay, AHoldTimeBelowZeroIsNoHoldTimeAndTheShortestServes) {
     Set(item::kRelayHoldTime[kB], -5);
     Open(kB);
     Advance(15s);
-    EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
-    EXPECT_TRUE(Logged("item 51 545 is -5, below 0: its default 5 is used"));
+    EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(1100ms)));
+    EXPECT_TRUE(Logged("item 51 545 is -5, below 0: its safe value 1 is used"));
 }
 
 TEST_F(Relay, AHoldTimeOfADayIsTheLongest) {
@@ -113,7 +113,7 @@ TEST_F(Relay, AHoldTimeOfADayIsTheLongest) {
     Set(item::kRelayHoldTime[kC], kLongestDoorSeconds);
     Open(kC);
     Advance(1min);
-    EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    EXPECT_THAT(RelayTimeline(2), ElementsAre(OpensAt(100ms), ClosesAt(1100ms)));
     EXPECT_THAT(RelayTimeline(3), ElementsAre(OpensAt(15100ms)));
     EXPECT_EQ(item::kRelayHoldTime[kC].Get(), kLongestDoorSeconds);
 }
@@ -300,6 +300,19 @@ TEST_F(Relay, ChangeOfContactTypeLocksAtOnceAndForGood) {
     EXPECT_FALSE(IsUnlocked(kA));
     Advance(10s);
     EXPECT_FALSE(IsUnlocked(kA));
+}
+
+/// Which level keeps a lock shut is a matter of its wiring, which a mistyped contact type does not say: the relay keeps
+/// the rest it has, and an opening closes back to it.
+TEST_F(Relay, BadContactTypeKeepsTheRestThatTheRelayHas) {
+    Set(item::kRelayContactType[kA], 1);
+    RestartTimeline();
+    Set(TextItem{item::kRelayContactType[kA].section, item::kRelayContactType[kA].key}, "0x");
+    EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    EXPECT_TRUE(Logged("item 51 532 is"));
+    Open(kA);
+    Advance(10s);
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(LevelChange{100ms, 0}, LevelChange{5100ms, 1}));
 }
 
 TEST_F(Relay, DoorThatStopsBeingBistableClosesUnlessItIsHeld) {

@@ -66,9 +66,9 @@ TEST_F(Host, ANumberThatTheDeviceCannotUseIsNotedAtTheConsoleAndStored) {
     host.Type("get 51 544");
     EXPECT_EQ(host.Finish(), 0);
     EXPECT_EQ(host.Errors(),
-              "note: item 51 544 is \"abc\", not a whole number within int: its default 5 is used\n"
+              "note: item 51 544 is \"abc\", not a whole number within int: its safe value 1 is used\n"
               "note: item 51 231 is 99, above 11: its safe value -1 is used\n");
-    EXPECT_THAT(host.Output(), HasSubstr(" item 51 544 5 (default; stored \"abc\")\n"));
+    EXPECT_THAT(host.Output(), HasSubstr(" item 51 544 1 (safe value; stored \"abc\")\n"));
 }
 
 TEST_F(Host, AFileThatAMessageNamesAndTheRootLacksIsNoted) {
@@ -363,8 +363,8 @@ TEST_F(DoorStation, GetShowsTheNumberInEffectAndMarksADefault) {
     for (const auto& [address, shown] : defaults)
         EXPECT_THAT(Command(Format("get %s", address)), ElementsAre(Format("item %s %s (default)", address, shown)));
     const std::pair<const char*, const char*> holdTimes[] = {
-        {"abc", "5 (default; stored \"abc\")"},
-        {"-5", "5 (default; stored \"-5\")"},
+        {"abc", "1 (safe value; stored \"abc\")"},
+        {"-5", "1 (safe value; stored \"-5\")"},
         {"0x10", "16"},
         {"0", "0"},
         {"\" 7\"", "7"},
@@ -380,8 +380,8 @@ TEST_F(DoorStation, GetShowsTheNumberInEffectAndMarksADefault) {
         {"51 231 \"+5\"", "51 231 5"},
         {"51 231 *", "51 231 10"},
         {"51 232 \"#\"", "51 232 11"},
-        {"51 302 5", "51 302 0 (default; stored \"5\")"},
-        {"51 532 2", "51 532 0 (default; stored \"2\")"},
+        {"51 302 5", "51 302 1 (safe value; stored \"5\")"},
+        {"51 532 2", "51 532 0 (safe value; stored \"2\")"},
         {"20 514 99999", "20 514 86400 (bound; stored \"99999\")"},
         {"22 81 5", "22 81 120 (bound; stored \"5\")"},
         {"51 771 0", "51 771 1 (bound; stored \"0\")"},

@@ -244,12 +244,19 @@ TEST_F(Cards, TheCustomFormatChecksTheFrameAndCutsOutItsField) {
         int bits;
         const char* number;
     } rows[] = {
-        {2, 25, false, 0, "091A2B00", 26, "123456"},  {2, 25, true, 0, "091A2B00", 26, "563412"},
-        {2, 25, false, 1, "091A2B00", 26, "1193046"}, {5, 14, false, 0, "091A2B00", 26, "0246"},
-        {2, 25, false, 0, "891A2B00", 26, "dropped"}, {2, 25, false, 0, "091A2B40", 26, "dropped"},
-        {2, 25, false, 0, "091A2B00", 27, "dropped"}, {2, 25, false, 0, "B0", 4, "dropped"},
-        {9, 8, false, 0, "091A2B00", 26, "dropped"},  {0, 8, false, 0, "091A2B00", 26, "dropped"},
-        {2, 27, false, 0, "091A2B00", 26, "dropped"}, {2, 25, false, 2, "091A2B00", 26, "dropped"},
+        {2, 25, false, 0, "091A2B00", 26, "123456"},
+        {2, 25, true, 0, "091A2B00", 26, "563412"},
+        {2, 25, false, 1, "091A2B00", 26, "1193046"},
+        {5, 14, false, 0, "091A2B00", 26, "0246"},
+        {2, 25, false, 0, "891A2B00", 26, "dropped"},
+        {2, 25, false, 0, "091A2B40", 26, "dropped"},
+        {2, 25, false, 0, "091A2B00", 27, "dropped"},
+        {2, 25, false, 0, "B0", 4, "dropped"},
+        {9, 8, false, 0, "091A2B00", 26, "dropped"},
+        {0, 8, false, 0, "091A2B00", 26, "dropped"},
+        {2, 27, false, 0, "091A2B00", 26, "dropped"},
+        {2, 25, false, 2, "091A2B00", 26, "dropped"},
+        {2, 25, false, item::kNoCardNumbers, "091A2B00", 26, "dropped"},
     };
     for (const auto& row : rows) {
         item::kCustomWiegandCardBegin[2].Set(row.first);

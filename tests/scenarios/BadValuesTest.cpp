@@ -19,8 +19,9 @@
 #include "support/SipPeer.h"
 
 // Whatever an installer types into a number setting, doors close, exit buttons and keypads work, and calls last:
-// a text that is no number, or a number out of the setting's range, reads as the setting's default, or as its safe
-// value where the default opens a door. Blanks around a number and a sign before it are part of the number.
+// a text that is no number, or a number out of the setting's range, reads as the setting's default, or as the value
+// that opens least where a door's decision reads the setting. Blanks around a number and a sign before it are part of
+// the number.
 
 namespace {
 
@@ -72,6 +73,25 @@ public:
     void DoorCloses() {
         Swipe('A', "123456");
         OpensForTheDefaultHoldTime();
+    }
+
+    /// A bad hold time is the shortest that keeps the door open at all.
+    void DoorClosesWithinASecond() {
+        Swipe('A', "123456");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(1100ms)));
+    }
+
+    /// A bad web relay type sends a card's openings to the web relays alone, as type 1 does, and opens no local door;
+    /// the exit button still opens its local door, so that nobody is shut in by a mistyped setting.
+    void CardLeavesTheLocalDoorShutAndTheExitButtonOpensIt() {
+        Swipe('A', "123456");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+        SetInput(kRex1 + 1, 0);
+        SetInput(kRex1 + 1, 1);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(10100ms), ClosesAt(15100ms)));
     }
 
     void ExitButtonOpens() {
@@ -187,7 +207,7 @@ public:
 
 /// Every setting that times or enables a door, an input, a keypad, an alarm or a call, with what must still work.
 const Row kRows[] = {
-    {item::kRelayHoldTime[0], &BadValues::DoorCloses},
+    {item::kRelayHoldTime[0], &BadValues::DoorClosesWithinASecond},
     {item::kRelayOpenDelay[0], &BadValues::DoorCloses},
     {item::kRelayDoorSensor[0], &BadValues::DoorCloses},
     {item::kRelayLinkedOutput[0], &BadValues::DoorCloses},
@@ -203,7 +223,7 @@ const Row kRows[] = {
     {item::kSecondFactorTimeout, &BadValues::CardAndPinOpen},
     {item::kDialOutTimeout, &BadValues::DialledNumberRings},
     {item::kDialInTimeout, &BadValues::CallerRings},
-    {item::kWebRelayType, &BadValues::ExitButtonOpens},
+    {item::kWebRelayType, &BadValues::CardLeavesTheLocalDoorShutAndTheExitButtonOpensIt},
     {item::kRelayContactType[0], &BadValues::DoorCloses},
     {item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA},
     {item::kDtmfCodeOption, &BadValues::NoKeyOpensDoorA},
@@ -211,7 +231,7 @@ const Row kRows[] = {
 
 /// Numbers that some settings take and these do not.
 const std::tuple<Row, std::string> kOutOfRange[] = {
-    {{item::kWebRelayType, &BadValues::ExitButtonOpens}, "5"},
+    {{item::kWebRelayType, &BadValues::CardLeavesTheLocalDoorShutAndTheExitButtonOpensIt}, "5"},
     {{item::kRelayContactType[0], &BadValues::DoorCloses}, "2"},
     {{item::kDtmfSingleKey[0], &BadValues::NoKeyOpensDoorA}, "12"},
     {{item::kDtmfCodeOption, &BadValues::NoKeyOpensDoorA}, "64"},

@@ -13,6 +13,7 @@
 #include "common/items/Readers.h"
 #include "common/items/Relays.h"
 #include "common/items/Schedules.h"
+#include "common/items/WebRelays.h"
 #include "common/messages/Control.h"
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
@@ -24,6 +25,7 @@
 #include "platform/device/Rs485.h"
 #include "platform/util/Linked.h"
 #include "platform/util/Text.h"
+#include "readers/CardFormat.h"
 #include "schedules/RelaySchedule.h"
 #include "support/BadNumbers.h"
 #include "support/FakeReader.h"
@@ -40,7 +42,7 @@ std::vector<IntItem> GuardingItems() {
     std::vector<IntItem> guards;
     item::VisitNumberItems([&](const auto& items) {
         ForEachIntItem(items, [&](const IntItem& item) {
-            if (item.rule.guards != DoorGuard::None)
+            if (item.rule.badText.Guards() != DoorGuard::None)
                 guards.push_back(item);
         });
     });
@@ -145,6 +147,25 @@ public:
         EXPECT_EQ(MovedRelays(), "1");
     }
 
+    /// Door A is interlocked, and its source reads as no reader: a card at reader A opens it no more.
+    void InterlockedDoorOpensForNoReader() {
+        Need(item::kRelayInterlock[0], 1);
+        CardAloneOpensNothing();
+    }
+
+    /// Reader A reads a custom format, whose hexadecimal number of this frame, 123456, is a stored card: a bad display
+    /// mode reads no number.
+    void CustomCardOpensNothing() {
+        AddUser({.id = "P3", .card = "123456", .relays = "1"});
+        Need(item::kWiegandType[0], static_cast<int>(WiegandType::Custom));
+        Need(item::kCustomWiegandBits[0], 26);
+        Need(item::kCustomWiegandCardBegin[0], 2);
+        Need(item::kCustomWiegandCardEnd[0], 25);
+        Swipe('A', "091A2B00");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
     void HttpCommandOpensNothing() {
         DoorStation::Set(item::kHttpOpenUser, "api");
         DoorStation::Set(item::kHttpOpenPassword, "secret");
@@ -172,6 +193,7 @@ public:
         Need(item::kInputOpenMode[kDps1], 1);
         Need(item::kInputLocalEmergency[kDps1], 0);
         Need(item::kRelayDoorSensor[0], kDps1 + 1);
+        Need(item::kRelockWhenDoorClosed[0], 1);
         Swipe('A', "123456");
         Advance(1s);
         SetInput(kDps1 + 1, 0);
@@ -180,6 +202,22 @@ public:
         const std::vector<LevelChange> timeline = RelayTimeline(1);
         ASSERT_THAT(timeline, SizeIs(2));
         EXPECT_LT(timeline[1].at, 2s);
+    }
+
+    /// The shortest time that is not for good.
+    void DoorClosesWithinASecond() {
+        Swipe('A', "123456");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(1100ms)));
+    }
+
+    /// Door A's interlock sensor shows it open, so that door B, interlocked with it, stays shut.
+    void InterlockSensorKeepsTheOtherDoorShut() {
+        Need(item::kRelayInterlock[0], 1);
+        Need(item::kRelayInterlock[1], 1);
+        Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, 1);
+        Advance(10s);
+        EXPECT_EQ(MovedRelays(), "");
     }
 
     /// In an answered call from a caller that the device does not know.
@@ -273,10 +311,20 @@ const Row kRows[] = {
     {Members(item::kPublicPinEnabled), &Guards::PublicPinOpensNothing},
     {Members(item::kWiegandRelayEnable), &Guards::PublicPinOpensNothing},
     {Members(item::kRelayInterlock), &Guards::InterlockedDoorStaysShut},
+    {Members(item::kRelayInterlockSensor), &Guards::InterlockSensorKeepsTheOtherDoorShut},
+    {Members(item::kRelayInterlockSource), &Guards::InterlockedDoorOpensForNoReader},
+    {Members(item::kWiegandAntiPassbackMode), &Guards::CardAloneOpensNothing},
+    {Members(item::kCardDisplayMode), &Guards::CardAloneOpensNothing},
+    {Members(item::kCustomWiegandDisplayMode), &Guards::CustomCardOpensNothing},
+    {Members(item::kAdminCardMode), &Guards::CardAloneOpensNothing},
+    {Members(item::kWebRelayType), &Guards::CardAloneOpensNothing},
+    {Members(item::kRelayHoldTime), &Guards::DoorClosesWithinASecond},
     {Members(item::kHttpOpenEnabled), &Guards::HttpCommandOpensNothing},
     {Members(item::kReaderDoorMode), &Guards::CardOpensOnlyTheUsersDoor},
     {Members(item::kRelayMode), &Guards::DoorClosesAfterItsHoldTime},
     {Members(item::kRelockWhenDoorClosed), &Guards::ClosingTheDoorRelocksIt},
+    {Members(item::kRelayDoorSensor), &Guards::ClosingTheDoorRelocksIt},
+    {Members(item::kRelayContactType), &Guards::DoorClosesAfterItsHoldTime},
     {Members(item::kDtmfSingleKey), &Guards::NoKeyOpensDoorA},
     {Members(item::kDtmfCodeOption), &Guards::NoKeyOpensDoorA},
     {Members(item::kDtmfWhiteList), &Guards::NoKeyOpensDoorA},
@@ -350,7 +398,7 @@ TEST_F(GuardList, EveryGuardingItemReadsEveryBadTextAsItsSafeValue) {
         for (const std::string& text : BadNumberTexts()) {
             SCOPED_TRACE(Format("item %d %d \"%s\"", guard.section, guard.key, text.c_str()));
             cfg_set_string(guard.section, guard.key, text);
-            EXPECT_EQ(guard.Get(), guard.rule.safe);
+            EXPECT_EQ(guard.Get(), guard.rule.badText.Safe());
             const std::optional<IntInEffect> shown = cfg_int_in_effect(guard.section, guard.key);
             ASSERT_TRUE(shown);
             EXPECT_TRUE(shown->isSafe);

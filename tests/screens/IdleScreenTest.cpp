@@ -30,13 +30,14 @@ constexpr Duration kRefresh = 6 * kTick;
 
 void ConfigureKey(int keyId, int type, std::string_view number = "", std::string_view account = "") {
     const KeyPlace place = cfg_get_key_place(keyId).value();
-    IntItem{place.section, place.type}.Set(type);
+    IntItem{place.section, place.type, {.badText = kDecidesNoDoor}}.Set(type);
     TextItem{place.section, place.param1}.Set(number);
     TextItem{place.section, place.param2}.Set(account);
 }
 
 void SetDefaultType(int keyId, int type) {
-    IntItem{section::kKeyDefaults, cfg_get_key_place(keyId)->defaultType.value()}.Set(type);
+    IntItem{section::kKeyDefaults, cfg_get_key_place(keyId)->defaultType.value(), {.badText = kDecidesNoDoor}}.Set(
+        type);
 }
 
 /// Whether a do-not-disturb key has acted since the last question.
@@ -251,7 +252,7 @@ TEST_F(KeyFeatures, EachRunsOnlyOnTheKindsOfKeyThatOfferIt) {
 }
 
 TEST_F(IdleScreen, AForwardKeySwitchesForwardingOffAndOnAgain) {
-    const IntItem alwaysForward{section::kForward, item::kAlwaysForward.wholePhone[0]};
+    const IntItem alwaysForward{section::kForward, item::kAlwaysForward.wholePhone[0], {.badText = kDecidesNoDoor}};
     alwaysForward.Set(1);
     TextItem{section::kForward, item::kAlwaysForward.wholePhone[1]}.Set("300");
     ConfigureKey(KEY_CODE_FORWARD, kKeyTypeForward);

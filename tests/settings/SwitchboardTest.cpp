@@ -173,7 +173,7 @@ TEST_F(Switchboard, FeatureChangesRaiseTheirEventsOnce) {
         RestartTimeline();
         return names;
     };
-    Set(IntItem{24, 824}, 1);
+    Set(IntItem{24, 824, {.badText = kDecidesNoDoor}}, 1);
     item::kAccountDndEnable[1].Set(1);
     cfg_set_int(1, 352, 1);
     item::kAccountNoAnswerTimeout[1].Set(30);

@@ -11,7 +11,7 @@ inline constexpr TextItem kActionUrlUser{.section = section::kFeatures, .key = 8
 inline constexpr TextItem kActionUrlPassword{.section = section::kFeatures, .key = 830};
 
 /// 1: the "OpenDoor" command works, with the login below; not for a bad value.
-inline constexpr IntItem kHttpOpenEnabled{.key = 563, .rule = {.safe = 0, .guards = DoorGuard::KeepsShut}};
+inline constexpr IntItem kHttpOpenEnabled{.key = 563, .rule = {.min = 0, .max = 1, .badText = LeastOpen(0)}};
 inline constexpr TextItem kHttpOpenUser{.key = 565};
 inline constexpr TextItem kHttpOpenPassword{.key = 566};
 
@@ -19,6 +19,7 @@ inline constexpr TextItem kHttpOpenPassword{.key = 566};
 inline constexpr TextItem kWebAdminPassword{.section = section::kPhone, .key = 325};
 inline constexpr TextItem kWebUserPassword{.section = section::kPhone, .key = 328};
 /// For the web server. That command clears it, also when the passwords are left as they are.
-inline constexpr IntItem kAskForNewPassword{.section = section::kPhone, .key = 395};
+inline constexpr IntItem kAskForNewPassword{
+    .section = section::kPhone, .key = 395, .rule = {.badText = kDecidesNoDoor}};
 
 }  // namespace item

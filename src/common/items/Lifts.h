@@ -10,22 +10,22 @@ inline constexpr int kLiftTypeLX70 = 6;
 namespace item {
 
 /// `kLiftTypeLX70` switches lift control on.
-inline constexpr IntItem kLiftType{.key = 24};
+inline constexpr IntItem kLiftType{.key = 24, .rule = {.badText = kDecidesNoDoor}};
 /// The controllers, between semicolons, that release all of a person's floors.
 inline constexpr TextItem kFirstLiftAddresses{.key = 783};
-inline constexpr IntItem kFirstLiftPort{.key = 784};
+inline constexpr IntItem kFirstLiftPort{.key = 784, .rule = {.badText = kDecidesNoDoor}};
 /// The controllers that serve only people with a single floor.
 inline constexpr TextItem kSecondLiftAddresses{.key = 785};
-inline constexpr IntItem kSecondLiftPort{.key = 786};
+inline constexpr IntItem kSecondLiftPort{.key = 786, .rule = {.badText = kDecidesNoDoor}};
 inline constexpr TextItem kLiftUser{.key = 787};
 inline constexpr TextItem kLiftPassword{.key = 788};
 /// How many of the floors "G0", "G1" and "G2" the building has.
-inline constexpr IntItem kGroundFloorCount{.key = 793};
+inline constexpr IntItem kGroundFloorCount{.key = 793, .rule = {.badText = kDecidesNoDoor}};
 /// The label of the lowest floor: a number, or a ground floor.
 inline constexpr TextItem kLowestFloorLabel{.key = 794, .fallback = "1"};
 /// The label of the floor that is released with every request: this door's. "0" is none.
 inline constexpr TextItem kStartFloorLabel{.key = 795, .fallback = "0"};
 /// Above 0: the platform's users are served by the lifts of the platform's device information.
-inline constexpr IntItem kCloudLiftEnabled{.key = 931};
+inline constexpr IntItem kCloudLiftEnabled{.key = 931, .rule = {.badText = kDecidesNoDoor}};
 
 }  // namespace item

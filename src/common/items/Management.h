@@ -16,25 +16,25 @@ enum DoorMonitorType { kMonitorNone = 0, kMonitorInputs = 1, kMonitorRelays = 2 
 namespace item {
 
 /// A `ServerConnectMode`.
-inline constexpr IntItem kServerConnectMode{.section = section::kStatus, .key = 112};
+inline constexpr IntItem kServerConnectMode{
+    .section = section::kStatus, .key = 112, .rule = {.badText = kDecidesNoDoor}};
 /// A `ConnectMode`. The keys and users that the platform delivers count as the cloud's while it is not set, and for a
 /// bad value.
 inline constexpr IntItem kConnectMode{.key = 979,
-                                      .rule = {.safe = kConnectUnknown,
-                                               .guards = DoorGuard::KeepsShut,
+                                      .rule = {.badText = LeastOpen(kConnectUnknown),
                                                .otherFallback = kConnectCloud,
                                                .otherUse = "for the source of the platform's records"}};
 /// 0 is off.
-inline constexpr IntItem kDiscoveryMode{.key = 980};
+inline constexpr IntItem kDiscoveryMode{.key = 980, .rule = {.badText = kDecidesNoDoor}};
 /// 1 sends call, input and relay notices to the client as JSON. The device sets it itself while it uses neither
 /// discovery nor a server. Non-zero also has a call refused that comes in during another.
-inline constexpr IntItem kJsonNotices{.key = 306};
+inline constexpr IntItem kJsonNotices{.key = 306, .rule = {.badText = kDecidesNoDoor}};
 /// The id under which the platform knows this device.
 inline constexpr TextItem kDeviceId{.key = 932};
 /// Below 0, the offline log is packed but not uploaded.
-inline constexpr IntItem kCloudServerType{.key = 897};
+inline constexpr IntItem kCloudServerType{.key = 897, .rule = {.badText = kDecidesNoDoor}};
 /// A `DoorMonitorType`.
-inline constexpr IntItem kDoorMonitorType{.key = 947};
+inline constexpr IntItem kDoorMonitorType{.key = 947, .rule = {.badText = kDecidesNoDoor}};
 /// The MD5 of the time-zone file, which the device keeps up to date.
 inline constexpr TextItem kTimeZoneMd5{.key = 812};
 /// Six characters that the platform holds too. They sign the names of the files that the device uploads.

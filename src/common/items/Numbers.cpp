@@ -12,15 +12,6 @@ void Declare(const IntItem& item) {
                    item.key);
 }
 
-constexpr bool EveryGuardHasItsSafeValue() {
-    bool declared = true;
-    item::VisitNumberItems([&](const auto& items) {
-        ForEachIntItem(items, [&](const IntItem& item) { declared = declared && DeclaresItsGuard(item); });
-    });
-    return declared;
-}
-static_assert(EveryGuardHasItsSafeValue(), "a number item that guards a door names no safe value");
-
 }  // namespace
 
 // The build lists the number items from their declarations in common/items/, and fails on one it cannot read.

@@ -15,37 +15,42 @@ using OsdpReaderTextItems = TextItems<kReaderChannelCount>;
 
 // Cards
 
-/// While on, cards are enrolled, deleted or reported, and open nothing.
-inline constexpr IntItem kAdminCardMode{.key = 775};
+/// While on, cards are enrolled, deleted or reported, and open nothing, as with a bad value.
+inline constexpr IntItem kAdminCardMode{.key = 775, .rule = {.min = 0, .max = 1, .badText = LeastOpen(1)}};
 /// Each card asks for an e-mail with a snapshot.
-inline constexpr IntItem kCardSendsEmail{.key = 778};
+inline constexpr IntItem kCardSendsEmail{.key = 778, .rule = {.badText = kDecidesNoDoor}};
 /// Each card asks for the FTP upload of a snapshot.
-inline constexpr IntItem kCardSendsFtp{.key = 779};
+inline constexpr IntItem kCardSendsFtp{.key = 779, .rule = {.badText = kDecidesNoDoor}};
 /// Each card raises the card action URL.
-inline constexpr IntItem kCardSendsActionUrl{.key = 780};
-/// A `CardDisplayMode`: how a card's bytes become its number. Stored cards depend on it.
-inline constexpr PortIntItems kCardDisplayMode{.keys = KeysFrom<kReaderPortCount>(971), .rule = {.fallback = 3}};
+inline constexpr IntItem kCardSendsActionUrl{.key = 780, .rule = {.badText = kDecidesNoDoor}};
+/// A display mode that makes no number of any card, so that no stored card opens.
+inline constexpr int kNoCardNumbers = -1;
+/// A `CardDisplayMode`: how a card's bytes become its number. Stored cards depend on it, and a bad value makes none.
+inline constexpr PortIntItems kCardDisplayMode{
+    .keys = KeysFrom<kReaderPortCount>(971),
+    .rule = {.fallback = 3, .min = 0, .max = 8, .badText = LeastOpen(kNoCardNumbers)}};
 /// The doors stay open for as long as an accepted card rests on this Wiegand reader; not for a bad value.
 inline constexpr PortIntItems kCardKeepActive{.keys = KeysFrom<kReaderPortCount>(33),
-                                              .rule = {.safe = 0, .guards = DoorGuard::KeepsShut}};
+                                              .rule = {.badText = LeastOpen(0)}};
 /// 1 for thirty minutes after the reader has reported tampering.
-inline constexpr PortIntItems kReaderTampered{.section = section::kStatus, .keys = KeysFrom<kReaderPortCount>(46)};
+inline constexpr PortIntItems kReaderTampered{
+    .section = section::kStatus, .keys = KeysFrom<kReaderPortCount>(46), .rule = {.badText = kDecidesNoDoor}};
 
 // Wiegand interfaces
 
-constexpr PortIntItems WiegandItems(int firstKey, IntRule rule = {}) {
+constexpr PortIntItems WiegandItems(int firstKey, IntRule rule) {
     return {.keys = KeysFrom<kReaderPortCount>(firstKey, 14), .rule = rule};
 }
 
 /// A `WiegandType`.
-inline constexpr PortIntItems kWiegandType = WiegandItems(990);
+inline constexpr PortIntItems kWiegandType = WiegandItems(990, {.badText = kDecidesNoDoor});
 /// Passed to the board with the type of interface A.
-inline constexpr PortIntItems kWiegandDeviceSetting = WiegandItems(991);
+inline constexpr PortIntItems kWiegandDeviceSetting = WiegandItems(991, {.badText = kDecidesNoDoor});
 /// The card bytes are taken in reverse order.
-inline constexpr PortIntItems kWiegandReverseOrder = WiegandItems(992);
+inline constexpr PortIntItems kWiegandReverseOrder = WiegandItems(992, {.badText = kDecidesNoDoor});
 /// Whether a public PIN entered on the interface may open the relay: the ports' items of each relay. A bad value
 /// keeps the relay shut to it.
-inline constexpr IntRule kPublicPinOpensRelay{.safe = 0, .guards = DoorGuard::KeepsShut};
+inline constexpr IntRule kPublicPinOpensRelay{.min = 0, .max = 1, .badText = LeastOpen(0)};
 inline constexpr std::array<PortIntItems, kRelayCount> kWiegandRelayEnable{
     WiegandItems(993, kPublicPinOpensRelay), WiegandItems(994, kPublicPinOpensRelay),
     WiegandItems(995, kPublicPinOpensRelay), WiegandItems(996, kPublicPinOpensRelay),
@@ -55,11 +60,15 @@ constexpr IntItem WiegandRelayEnable(int port, int relay) {
     return kWiegandRelayEnable.at(relay)[port];
 }
 /// Seconds without a key after which the digits entered so far are dropped.
-inline constexpr PortIntItems kWiegandPinTimeout = WiegandItems(1001, {.fallback = 4, .min = 1});
-/// Local anti-passback: 0 off, 1 an entry reader, 2 an exit reader.
-inline constexpr PortIntItems kWiegandAntiPassbackMode = WiegandItems(1002);
+inline constexpr PortIntItems kWiegandPinTimeout =
+    WiegandItems(1001, {.fallback = 4, .min = 1, .badText = kDecidesNoDoor});
+/// An anti-passback mode under which the reader lets nobody pass, as any mode but 0 to 2 does.
+inline constexpr int kAntiPassbackNobodyPasses = 3;
+/// Local anti-passback: 0 off, 1 an entry reader, 2 an exit reader. A bad value lets nobody pass.
+inline constexpr PortIntItems kWiegandAntiPassbackMode =
+    WiegandItems(1002, {.badText = LeastOpen(kAntiPassbackNobodyPasses)});
 /// The facility-and-card display mode shows the card code alone.
-inline constexpr PortIntItems kWiegandIgnoreFacilityCode = WiegandItems(1003);
+inline constexpr PortIntItems kWiegandIgnoreFacilityCode = WiegandItems(1003, {.badText = kDecidesNoDoor});
 
 // The custom Wiegand format
 
@@ -68,25 +77,31 @@ constexpr std::array<int, kReaderPortCount> CustomWiegandKeys(int firstKey) {
 }
 
 /// The length of a frame, parity bits included.
-inline constexpr PortIntItems kCustomWiegandBits{.keys = CustomWiegandKeys(1308)};
+inline constexpr PortIntItems kCustomWiegandBits{.keys = CustomWiegandKeys(1308), .rule = {.badText = kDecidesNoDoor}};
 /// The first and the last bit of the card number, counted from 1.
-inline constexpr PortIntItems kCustomWiegandCardBegin{.keys = CustomWiegandKeys(1309)};
-inline constexpr PortIntItems kCustomWiegandCardEnd{.keys = CustomWiegandKeys(1310)};
+inline constexpr PortIntItems kCustomWiegandCardBegin{.keys = CustomWiegandKeys(1309),
+                                                      .rule = {.badText = kDecidesNoDoor}};
+inline constexpr PortIntItems kCustomWiegandCardEnd{.keys = CustomWiegandKeys(1310),
+                                                    .rule = {.badText = kDecidesNoDoor}};
 /// 1 checks the parity of the bits that have a "1" at their position in the mask.
-inline constexpr PortIntItems kCustomWiegandEvenCheck{.keys = CustomWiegandKeys(1314)};
+inline constexpr PortIntItems kCustomWiegandEvenCheck{.keys = CustomWiegandKeys(1314),
+                                                      .rule = {.badText = kDecidesNoDoor}};
 inline constexpr PortTextItems kCustomWiegandEvenMask{.keys = CustomWiegandKeys(1315)};
-inline constexpr PortIntItems kCustomWiegandOddCheck{.keys = CustomWiegandKeys(1316)};
+inline constexpr PortIntItems kCustomWiegandOddCheck{.keys = CustomWiegandKeys(1316),
+                                                     .rule = {.badText = kDecidesNoDoor}};
 inline constexpr PortTextItems kCustomWiegandOddMask{.keys = CustomWiegandKeys(1317)};
-/// A `CustomDisplayMode`.
-inline constexpr PortIntItems kCustomWiegandDisplayMode{.keys = CustomWiegandKeys(1318)};
+/// A `CustomDisplayMode`. Stored cards depend on it, and a bad value makes no number of any card.
+inline constexpr PortIntItems kCustomWiegandDisplayMode{.keys = CustomWiegandKeys(1318),
+                                                        .rule = {.badText = LeastOpen(kNoCardNumbers)}};
 
 // OSDP
 
 /// 1 runs OSDP on the port; with any other value it is a Wiegand interface.
-inline constexpr PortIntItems kReaderPortMode{.keys = KeysFrom<kReaderPortCount>(25)};
+inline constexpr PortIntItems kReaderPortMode{.keys = KeysFrom<kReaderPortCount>(25),
+                                              .rule = {.badText = kDecidesNoDoor}};
 /// The port's readers are heard through the secure channel only, as they are for a bad value.
 inline constexpr PortIntItems kOsdpSecureChannel{.keys = KeysFrom<kReaderPortCount>(41),
-                                                 .rule = {.safe = 1, .guards = DoorGuard::KeepsShut}};
+                                                 .rule = {.badText = LeastOpen(1)}};
 /// The base key as 32 hexadecimal digits. Empty selects the protocol's default key; any other text locks the port.
 inline constexpr PortTextItems kOsdpBaseKey{.keys = KeysFrom<kReaderPortCount>(49)};
 /// Written by the device: the readers that hold, or may hold, another key than the base key (see `osdp::KeyRing`).
@@ -96,7 +111,7 @@ inline constexpr PortTextItems kOsdpKeyChange{.keys = KeysFrom<kReaderPortCount>
 /// The bus address of the reader in the slot, or -1 for none, which any other value reads as.
 inline constexpr OsdpReaderIntItems kOsdpAddress{
     .keys = KeysFrom<kReaderChannelCount>(57),
-    .rule = {.fallback = kNoOsdpAddress, .min = kNoOsdpAddress, .max = kHighestOsdpAddress}};
+    .rule = {.fallback = kNoOsdpAddress, .min = kNoOsdpAddress, .max = kHighestOsdpAddress, .badText = kDecidesNoDoor}};
 
 // What the readers say about themselves, for other processes to show.
 inline constexpr OsdpReaderTextItems kOsdpSerialNumber{.keys = KeysFrom<kReaderChannelCount>(89)};
@@ -104,7 +119,7 @@ inline constexpr OsdpReaderTextItems kOsdpFirmwareVersion{.keys = KeysFrom<kRead
 inline constexpr OsdpReaderTextItems kOsdpStatusText{.keys = KeysFrom<kReaderChannelCount>(153)};
 /// An `osdp::Health`; 0 is a reader in good order.
 inline constexpr OsdpReaderIntItems kOsdpStatusCode{.keys = KeysFrom<kReaderChannelCount>(185),
-                                                    .rule = {.fallback = -1}};
+                                                    .rule = {.fallback = -1, .badText = kDecidesNoDoor}};
 
 }  // namespace item
 

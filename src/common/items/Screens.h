@@ -10,12 +10,14 @@ namespace item {
 
 /// A `KeypadLockType`.
 inline constexpr IntItem kKeypadLockType{
-    .section = section::kPhone, .key = 1281, .rule = {.min = kKeypadLockOff, .max = kKeypadLockAllKeys}};
+    .section = section::kPhone,
+    .key = 1281,
+    .rule = {.min = kKeypadLockOff, .max = kKeypadLockAllKeys, .badText = kDecidesNoDoor}};
 /// Seconds without a key after which the keypad locks; 0 or less switches the lock off.
-inline constexpr IntItem kKeypadLockDelay{.section = section::kPhone, .key = 1283};
+inline constexpr IntItem kKeypadLockDelay{.section = section::kPhone, .key = 1283, .rule = {.badText = kDecidesNoDoor}};
 /// 1 while the keypad is locked. The idle screen keeps it.
-inline constexpr IntItem kKeypadLocked{.section = section::kStatus, .key = 98};
+inline constexpr IntItem kKeypadLocked{.section = section::kStatus, .key = 98, .rule = {.badText = kDecidesNoDoor}};
 /// 1: the display's bias is checked between the display and the keypad.
-inline constexpr IntItem kTestLcdBias{.section = section::kPhone, .key = 1024};
+inline constexpr IntItem kTestLcdBias{.section = section::kPhone, .key = 1024, .rule = {.badText = kDecidesNoDoor}};
 
 }  // namespace item

@@ -16,11 +16,11 @@ inline constexpr TextItem kSntpStatus{.section = section::kStatus, .key = 64};
 inline constexpr TextItem kCurrentConnectionType{.section = section::kStatus, .key = 96};
 inline constexpr TextItem kDeviceCode{.section = section::kStatus, .key = 256};
 /// A `PhoneState`.
-inline constexpr IntItem kPhoneState{.section = section::kStatus, .key = 5};
+inline constexpr IntItem kPhoneState{.section = section::kStatus, .key = 5, .rule = {.badText = kDecidesNoDoor}};
 /// Six pairs of hexadecimal digits between colons.
 inline constexpr TextItem kMacAddress{.section = section::kStatus, .key = 16};
 /// A `NetworkState`.
-inline constexpr IntItem kNetworkState{.section = section::kStatus, .key = 19};
+inline constexpr IntItem kNetworkState{.section = section::kStatus, .key = 19, .rule = {.badText = kDecidesNoDoor}};
 
 // The addresses in use, whether configured or leased.
 inline constexpr TextItem kCurrentIpAddress{.section = section::kStatus, .key = 21};
@@ -30,7 +30,7 @@ inline constexpr TextItem kCurrentPrimaryDns{.section = section::kStatus, .key =
 inline constexpr TextItem kCurrentSecondaryDns{.section = section::kStatus, .key = 25};
 
 /// The state of the network tunnel; `kTunnelUp` lights the platform LED.
-inline constexpr IntItem kTunnelState{.section = section::kStatus, .key = 70};
+inline constexpr IntItem kTunnelState{.section = section::kStatus, .key = 70, .rule = {.badText = kDecidesNoDoor}};
 
 }  // namespace item
 

@@ -12,7 +12,7 @@ inline constexpr TextItem kCameraAddress{.key = 280};
 inline constexpr TextItem kCameraStream{.key = 281};
 inline constexpr TextItem kCameraUser{.key = 282};
 inline constexpr TextItem kCameraPassword{.key = 283};
-inline constexpr IntItem kCameraOption{.key = 284};
+inline constexpr IntItem kCameraOption{.key = 284, .rule = {.badText = kDecidesNoDoor}};
 /// Takes the place of the URL that the ONVIF client finds. It may carry a user and password.
 inline constexpr TextItem kFixedSnapshotUrl{.key = 298};
 /// When both are set, they take the place of the camera's login.
@@ -33,7 +33,8 @@ inline constexpr TextItems<2> kMailPort{.keys = {463, 474}};
 inline constexpr TextItems<2> kMailUser{.keys = {464, 475}};
 inline constexpr TextItems<2> kMailPassword{.keys = {465, 476}};
 /// The events that the account mails for: 1 relay, 2 input, 4 card, 8 break-in.
-inline constexpr IntItems<2> kMailEventMask{.keys = {466, 477}, .rule = {.fallback = 15, .min = 0, .max = 15}};
+inline constexpr IntItems<2> kMailEventMask{.keys = {466, 477},
+                                            .rule = {.fallback = 15, .min = 0, .max = 15, .badText = kDecidesNoDoor}};
 inline constexpr TextItems<2> kMailSubject{.keys = {467, 478}};
 inline constexpr TextItems<2> kMailRecipientAddress{.keys = {468, 479}};
 inline constexpr TextItems<2> kMailSenderAddress{.keys = {470, 480}};
@@ -43,7 +44,8 @@ inline constexpr TextItem kMailRecipientName{.key = 469};
 inline constexpr TextItem kMailSenderName{.key = 471};
 
 /// The UDP port of the TFTP server.
-inline constexpr IntItem kTftpPort{.key = 9020, .rule = {.fallback = 69, .min = 1, .max = 65535}};
+inline constexpr IntItem kTftpPort{.key = 9020,
+                                   .rule = {.fallback = 69, .min = 1, .max = 65535, .badText = kDecidesNoDoor}};
 /// A secret of 18 characters that the cloud's file server holds too. It goes into the token of each HTTP upload.
 inline constexpr TextItem kUploadServiceString{.key = 9021};
 

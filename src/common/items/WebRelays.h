@@ -10,8 +10,10 @@ inline constexpr int kWebRelayActionCount = 50;
 
 namespace item {
 
-/// A `WebRelayType`.
-inline constexpr IntItem kWebRelayType{.key = 302, .rule = {.min = kLocalRelaysOnly, .max = kLocalAndWebRelays}};
+/// A `WebRelayType`. A bad value opens the web relays only, which open nothing until their addresses are set, but an
+/// input such as an exit button still opens its local door, so that nobody is shut in.
+inline constexpr IntItem kWebRelayType{
+    .key = 302, .rule = {.min = kLocalRelaysOnly, .max = kLocalAndWebRelays, .badText = LeastOpen(kWebRelaysOnly)}};
 /// The host, and port, for action URLs that do not begin with "http://" or "https://".
 inline constexpr TextItem kWebRelayAddress{.key = 303};
 // The login for URLs that carry none.
