@@ -17,6 +17,17 @@ void AddHolidayToday() {
     ASSERT_EQ(cfg_add_holiday(&holiday), 0);
 }
 
+/// A lift on IP that releases the floors at this server, stored for the next start to take up.
+void ReleaseFloorsAt(const HttpServer& lift) {
+    item::kFirstLiftAddresses.Set("127.0.0.1");
+    item::kFirstLiftPort.Set(lift.Port());
+    item::kLiftActionUrls[0].Set("/release?floor=$floor");
+    item::kLiftType.Set(kLiftTypeLX70);
+    item::kActionUrlEnable.Set(1);
+    SaveSection(section::kDoor);
+    SaveSection(section::kFeatures);
+}
+
 TEST_F(ManagedStation, RemoteControlOpensOneRelayAndRecordsOnlyWhatOpened) {
     const auto command = [&](const char* name, const char* relay) {
         Send(MSG_D2P_REMOTE_CONTROL, Payload(288).Text(0, "Desk").Text(32, relay).Text(256, name));
@@ -133,13 +144,7 @@ TEST_F(ManagedStation, AppRequestRespectsTheLocalInterlock) {
 
 TEST_F(ManagedStation, AppRequestReleasesTheFloorsOnlyWhenADoorOpens) {
     HttpServer lift;
-    item::kFirstLiftAddresses.Set("127.0.0.1");
-    item::kFirstLiftPort.Set(lift.Port());
-    item::kLiftActionUrls[0].Set("/release?floor=$floor");
-    item::kLiftType.Set(kLiftTypeLX70);
-    item::kActionUrlEnable.Set(1);
-    SaveSection(section::kDoor);
-    SaveSection(section::kFeatures);
+    ReleaseFloorsAt(lift);
     Restart();
     AddUser({.id = "P1", .name = "Ann", .relays = "1"});
     Set(item::kRelayLockDown[0], 1);
@@ -260,13 +265,7 @@ TEST_F(TempKey, FailsAfterThreeSecondsWithoutItsOwnAnswer) {
 
 TEST_F(TempKey, ReleasesTheFloorOfItsApartment) {
     HttpServer lift;
-    item::kFirstLiftAddresses.Set("127.0.0.1");
-    item::kFirstLiftPort.Set(lift.Port());
-    item::kLiftActionUrls[0].Set("/release?floor=$floor");
-    item::kLiftType.Set(kLiftTypeLX70);
-    item::kActionUrlEnable.Set(1);
-    SaveSection(section::kDoor);
-    SaveSection(section::kFeatures);
+    ReleaseFloorsAt(lift);
     Restart();
     Present(Answer("1").Text(100, "3-1204"));
     Advance(1s);
