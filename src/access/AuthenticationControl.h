@@ -16,6 +16,8 @@
 #include "platform/util/Clock.h"
 #include "platform/util/Singleton.h"
 
+struct DoorPass;
+
 /// What a reader hands to `AuthenticationControl::OnMessage`.
 enum AuthenticationMessage : uint32_t {
     kAuthenticatePin = 0,
@@ -119,6 +121,8 @@ public:
     /// a `code`, that of the credential of this type is taken.
     void OnAuthenticationSucc(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode,
                               bool fromWiegand, READER_TYPE_T reader, std::string_view code = {});
+    /// On the loop: opens the doors of a pass that `OnAuthenticationSucc` posted, and records what they did.
+    void OnPassAtTheDoors(DoorPass& pass);
     /// Reports and records a refusal, and resets the channel.
     void OnAuthenticationFailed(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode,
                                 READER_TYPE_T reader, bool lockdown, FailureReport report, AccessFailure failure,
@@ -179,6 +183,8 @@ private:
     void ReportNothingOpened(const Attempt& attempt, const USER_DATA_T& user, const std::string& allowed,
                              const std::string& interlocked);
     void HoldWhileCardRests(const Attempt& attempt, const USER_DATA_T& user) const;
+    void PostPass(const Attempt& attempt, const USER_DATA_T& user) const;
+    static void LogShut(const Attempt& attempt, std::string_view shut);
 
     std::atomic<bool> m_started = false;
     mutable CLock m_lock;  ///< For the settings and the callback.

@@ -2,8 +2,11 @@
 
 #include "access/Attempt.h"
 #include "access/Credentials.h"
+#include "access/DoorPass.h"
 #include "access/ICKeyControl.h"
+#include "common/Message.h"
 #include "common/items/Access.h"
+#include "common/messages/Door.h"
 #include "doors/LiftControl.h"
 #include "doors/MediaControl.h"
 #include "doors/WebRelayControl.h"
@@ -109,19 +112,63 @@ void AuthenticationControl::OnAuthenticationSucc(USER_DATA_T* user, OPEN_DOOR_TY
     const std::string opened = SelectRelays(fromWiegand ? WithoutOtherReadersRelays(allowed, channel) : allowed,
                                             [&](int relay) { return !Contains(interlocked, RelayDigit(relay)); });
     CopyText(user->ScheduleRelay, opened);
-    const bool keepsActive = KeepsActive(type, channel, reader);
     if (opened.empty())
         return ReportNothingOpened(attempt, *user, allowed, interlocked);
-    if (!keepsActive)
-        PostOpenDoors(*user);
-    TriggerWebRelayOf(*user);
+    if (!KeepsActive(type, channel, reader))
+        return PostPass(attempt, *user);
 
+    TriggerWebRelayOf(*user);
     FlipAntiPassbackArea(*user, attempt.Wiegand());
     if (CurrentSettings().adminDisarm)
         DisarmIfAdministrator(*user);
     ReportPass(attempt, *user);
-    if (keepsActive)
-        HoldWhileCardRests(attempt, *user);
+    HoldWhileCardRests(attempt, *user);
+}
+
+void AuthenticationControl::PostPass(const Attempt& attempt, const USER_DATA_T& user) const {
+    DoorPass pass = DoorPass::Of(PassRecorder::Authentication, user);
+    pass.type = attempt.type;
+    (attempt.fromWiegand ? pass.wiegand : pass.osdp) = attempt.channel;
+    pass.reader = attempt.reader;
+    pass.antiPassbackMode = attempt.antiPassbackMode;
+    CopyText(pass.code, attempt.code);
+    PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOORS_OF_PASS, 0, 0, pass);
+}
+
+void AuthenticationControl::OnPassAtTheDoors(DoorPass& pass) {
+    const Attempt attempt{pass.type,   ChannelOf(pass.wiegand, pass.osdp), pass.wiegand != kNoChannel,
+                          pass.reader, std::string(TextOf(pass.code)),     pass.antiPassbackMode};
+    USER_DATA_T user = pass.User();
+    const AutoLock area(m_areaLock);
+    if (HasChangedSides(user, attempt.Wiegand()))
+        return OnAuthenticationFailed(&user, attempt.type, attempt.channel, attempt.antiPassbackMode, attempt.reader,
+                                      false, FailureReport::ReaderDoors, AccessFailure::AntiPassback, 0, attempt.code);
+    const DoorsTried tried = TryDoors(user);
+    if (tried.OnlyShut())
+        return LogShut(attempt, tried.shut);
+    if (tried.NoneOpened()) {
+        if (tried.reason == AccessFailure::LockDown)
+            GetMediaControl()->PlayLockDownAlarm(true);
+        CopyText(user.RefusedRelay, tried.refused);
+        return OnAuthenticationFailed(&user, attempt.type, attempt.channel, attempt.antiPassbackMode, attempt.reader,
+                                      false, FailureReport::ReaderDoors, tried.reason, 0, attempt.code);
+    }
+    CopyText(user.ScheduleRelay, tried.opened);
+    TriggerWebRelayOf(user);
+    FlipAntiPassbackArea(user, attempt.Wiegand());
+    if (CurrentSettings().adminDisarm)
+        DisarmIfAdministrator(user);
+    ReportPass(attempt, user);
+}
+
+void AuthenticationControl::LogShut(const Attempt& attempt, std::string_view shut) {
+    const CredentialTraits* credential = FindCredentialTraits(attempt.type);
+    kt_log_err("OPENDOOR_LOG:Type:%s KeyCode:%s Relay:%s Status:Closed", credential ? credential->logName : "RF",
+               ShownCode(attempt.type, attempt.code).c_str(), std::string(shut).c_str());
+    if (IsValidChannel(attempt.channel)) {
+        GetICKeyControl()->ResetCurCode(attempt.channel);
+        GetPrivateKeyControl()->ResetCurCode(attempt.channel);
+    }
 }
 
 void AuthenticationControl::ReportNothingOpened(const Attempt& attempt, const USER_DATA_T& user,

@@ -5,6 +5,7 @@
 
 #include "access/AntiPassbackControl.h"
 #include "access/ICKeyControl.h"
+#include "access/UserControl.h"
 #include "common/Message.h"
 #include "common/messages/Door.h"
 #include "doors/AlarmControl.h"
@@ -114,19 +115,16 @@ std::string WithoutOtherReadersRelays(std::string_view relays, int wiegand) {
     return SelectRelays(relays, [&](int relay) { return enabled[relay]; });
 }
 
-void PostOpenDoors(const USER_DATA_T& user) {
-    // The message outlives the caller's lists.
-    USER_DATA_T copy = user;
-    copy.next = nullptr;
-    for (const auto list : kCredentialLists)
-        copy.*list = nullptr;
-    for (const char digit : TextOf(user.ScheduleRelay))
-        PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY, digit - RelayDigit(0), 0, copy);
-}
-
 void FlipAntiPassbackArea(const USER_DATA_T& user, int wiegand) {
     if (!CAntiPassbackControl::GetInstance()->CheckAntiPassbackIsOpen() && AntiPassbackModeOf(wiegand) != 0)
         cfg_set_area_by_id(user.ID, user.Area == 0);
+}
+
+bool HasChangedSides(const USER_DATA_T& user, int wiegand) {
+    if (CAntiPassbackControl::GetInstance()->CheckAntiPassbackIsOpen() || AntiPassbackModeOf(wiegand) == 0)
+        return false;
+    const UserList stored = GetUserControl()->GetUserById(user.ID);
+    return stored && stored->Area != user.Area;
 }
 
 void DisarmIfAdministrator(const USER_DATA_T& user) {

@@ -73,10 +73,11 @@ std::string InterlockedRelays();
 /// The relays without those that are bound to another Wiegand interface.
 std::string WithoutOtherReadersRelays(std::string_view relays, int wiegand);
 
-/// Asks the door hub to open the relays in the user's `ScheduleRelay`.
-void PostOpenDoors(const USER_DATA_T& user);
 /// Moves the user to the other side, when the reader has a local anti-passback mode and no server keeps track.
 void FlipAntiPassbackArea(const USER_DATA_T& user, int wiegand);
+/// Whether, since the user's `Area` was read, another pass has moved them to the other side where the reader keeps
+/// track of sides: the pass is then refused as a passback.
+bool HasChangedSides(const USER_DATA_T& user, int wiegand);
 void DisarmIfAdministrator(const USER_DATA_T& user);
 
 /// Raises the action URL of an accepted or refused credential, if action URLs are on.

@@ -113,7 +113,7 @@ int ICKeyControl::OnCheckPrivateKey(std::string_view code, int wiegand, int osdp
     const std::string whole = firstPart ? *firstPart + kApartmentSeparator + std::string(code) : std::string(code);
     const std::string text = whole.substr(0, kMaxCodeLength);
     SetCurCode(ChannelOf(wiegand, osdp), text);
-    if (!firstPart && CheckPublicKey(code, wiegand, osdp, nullptr, reader))
+    if (!firstPart && CheckPublicKey(code, wiegand, osdp, reader))
         return kHandled;
 
     if (const KeyList keys = GetUserControl()->GetDoorKeyByCode(text, CredentialKind::Pin))

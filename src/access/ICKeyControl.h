@@ -14,6 +14,8 @@
 #include "platform/util/Clock.h"
 #include "platform/util/JobThread.h"
 
+struct DoorPass;
+
 /// Checks the codes of one kind: there is one instance for cards and one for PINs. It finds a code's user, handles
 /// the PINs that belong to nobody, and finishes the credentials whose verdict comes later from a server.
 /// Any thread may call it.
@@ -39,8 +41,9 @@ public:
     /// For a PIN, `typedSince` is when its keys began, on the uptime; the card instance has no use for it.
     int IsExisted(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader,
                   Duration typedSince = Clock::Uptime());
-    /// When the code is the public PIN, opens the reader's doors, records that, and returns true.
-    bool CheckPublicKey(std::string_view code, int wiegand, int osdp, std::string* openedRelays, READER_TYPE_T reader);
+    /// When the code is the public PIN, has the loop open the reader's doors and record what they did, and returns
+    /// true.
+    bool CheckPublicKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader);
     void ClearAPTDoorKey();
 
     /// The last code that was looked up on a channel.
@@ -73,6 +76,10 @@ public:
     /// `refused` are relays that the interlock has already refused.
     void OnCheckSucc(USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,
                      std::string_view refused, OPEN_DOOR_TYPE_E type);
+    /// On the loop: opens the doors of a pass that `OnCheckSucc` posted, and records what they did.
+    void OnPassAtTheDoors(DoorPass& pass) const;
+    /// The same for the public PIN.
+    void OnPublicPinAtTheDoors(DoorPass& pass) const;
     /// Reports a refusal; as an activity only `withRelays`, where no relays stands for all of the reader's doors.
     void OnFailed(const USER_DATA_T& user, bool tempKey, bool plate, READER_TYPE_T reader, std::string_view relays,
                   bool withRelays, AccessFailure reason, OPEN_DOOR_TYPE_E type) const;

@@ -5,10 +5,13 @@
 #include "access/AntiPassbackControl.h"
 #include "access/AuthenticationControl.h"
 #include "access/Credentials.h"
+#include "access/DoorPass.h"
 #include "access/ICKeyControl.h"
 #include "access/ParkingRestrictionControl.h"
 #include "access/UserControl.h"
+#include "common/Message.h"
 #include "common/items/Access.h"
+#include "common/messages/Door.h"
 #include "doors/InterlockControl.h"
 #include "doors/LiftControl.h"
 #include "doors/MediaControl.h"
@@ -129,7 +132,6 @@ void ICKeyControl::OnAuthenticationFailedWrapper(USER_DATA_T& user, bool tempKey
 void ICKeyControl::OnCheckSucc(USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,
                                std::string_view refused, OPEN_DOOR_TYPE_E type) {
     const CredentialTraits& credential = *FindCredentialTraits(CredentialType(plate, type));
-    const Settings settings = CurrentSettings();
     // The door may have been locked down while a server decided.
     std::string allowed(TextOf(user.ScheduleRelay));
     if (std::string locked; !GetAuthenticationControl()->OnCheckRelayLockDown(allowed, locked, &user))
@@ -139,28 +141,57 @@ void ICKeyControl::OnCheckSucc(USER_DATA_T& user, int wiegand, bool tempKey, boo
         return !Contains(interlocked, RelayDigit(relay)) && IsDoor(relay);
     });
     CopyText(user.ScheduleRelay, opened);
-    PostOpenDoors(user);
-    for (const char digit : opened)
-        LogRelays(user, credential, {digit}, "Successful");
-    if (user.WebRelay != 0 && settings.hasWebRelay)
-        GetWebRelayControl()->AddTrigID(user.WebRelay);
-
-    // A temporary key has no side of the door to be on.
-    const int areaReader = tempKey ? kNoChannel : wiegand;
     if (opened.empty()) {
+        // A temporary key has no side of the door to be on.
+        const int areaReader = tempKey ? kNoChannel : wiegand;
         const std::string relays = std::string(refused) + interlocked;
         LogRelays(user, credential, allowed, "Invalid Relay Number!");
         AddICKeyFailedHistory(user, areaReader, plate, reader, AccessFailure::None, 0, type);
         return OnFailed(user, tempKey, plate, reader, relays, !relays.empty(),
                         interlocked.empty() ? AccessFailure::None : AccessFailure::RelayInterlock, type);
     }
+    DoorPass pass = DoorPass::Of(IsForPins() ? PassRecorder::PinKeys : PassRecorder::CardKeys, user);
+    pass.type = type;
+    pass.wiegand = wiegand;
+    pass.reader = reader;
+    pass.tempKey = tempKey;
+    pass.plate = plate;
+    PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOORS_OF_PASS, 0, 0, pass);
+}
 
+void ICKeyControl::OnPassAtTheDoors(DoorPass& pass) const {
+    USER_DATA_T user = pass.User();
+    const CredentialTraits& credential = *FindCredentialTraits(CredentialType(pass.plate, pass.type));
+    const int areaReader = pass.tempKey ? kNoChannel : pass.wiegand;
+    const AutoLock area(GetAuthenticationControl()->AreaLock());
+    if (HasChangedSides(user, areaReader)) {
+        OnFailed(user, pass.tempKey, pass.plate, pass.reader, TextOf(user.ScheduleRelay), true,
+                 AccessFailure::AntiPassback, pass.type);
+        return AddICKeyFailedHistory(user, areaReader, pass.plate, pass.reader, AccessFailure::AntiPassback, 0,
+                                     pass.type);
+    }
+    const DoorsTried tried = TryDoors(user);
+    if (tried.OnlyShut())
+        return LogRelays(user, credential, tried.shut, "Closed");
+    if (tried.NoneOpened()) {
+        CopyText(user.ScheduleRelay, tried.refused);
+        if (tried.reason == AccessFailure::LockDown)
+            return RefuseLockedDown(user, areaReader, pass.tempKey, pass.plate, pass.reader, tried.refused, pass.type);
+        OnFailed(user, pass.tempKey, pass.plate, pass.reader, tried.refused, true, tried.reason, pass.type);
+        return AddICKeyFailedHistory(user, areaReader, pass.plate, pass.reader, tried.reason, 0, pass.type);
+    }
+    CopyText(user.ScheduleRelay, tried.opened);
+    for (const char digit : tried.opened)
+        LogRelays(user, credential, {digit}, "Successful");
+    const Settings settings = CurrentSettings();
+    if (user.WebRelay != 0 && settings.hasWebRelay)
+        GetWebRelayControl()->AddTrigID(user.WebRelay);
     FlipAntiPassbackArea(user, areaReader);
     if (settings.adminDisarm)
         DisarmIfAdministrator(user);
-    AddICKeyHistory(user, areaReader, true, plate, reader, tempKey, type);
-    Activity activity = ActivityOf(user, credential, tempKey, reader);
-    activity.relays = opened;
+    AddICKeyHistory(user, areaReader, true, pass.plate, pass.reader, pass.tempKey, pass.type);
+    Activity activity = ActivityOf(user, credential, pass.tempKey, pass.reader);
+    activity.relays = tried.opened;
     GetActivityControlInstance()->OnActivityEvent(activity);
     RaiseUrl(user, credential, true);
 }

@@ -3,12 +3,14 @@
 #include <array>
 
 #include "access/Credentials.h"
+#include "access/DoorPass.h"
 #include "access/ICKeyControl.h"
 #include "common/Message.h"
 #include "common/messages/Door.h"
 #include "doors/InterlockControl.h"
 #include "doors/MediaControl.h"
 #include "doors/RelayControl.h"
+#include "doors/UserOpening.h"
 #include "doors/WebRelayControl.h"
 #include "events/ActivityControl.h"
 #include "platform/util/Log.h"
@@ -48,6 +50,10 @@ public:
         const std::string masked = Masked(TextOf(m_pin.Code));
         if (m_hasNoDoor && !Granted())
             return RecordInvalid(keys, masked);
+        if (OnlyShut()) {
+            kt_log_err("OPENDOOR_LOG:Type:PublicKey KeyCode:%s Relay:%s Status:Closed", masked.c_str(), m_shut.c_str());
+            return;  // Shutting a bistable door lets nobody in, and is not recorded.
+        }
         kt_log_err("OPENDOOR_LOG:Type:PublicKey KeyCode:%s Relay:%s Status:%s", masked.c_str(), m_opened.c_str(),
                    Granted() ? "Success" : "Fail");
         if (m_opened.empty() && m_awaitsServer)
@@ -60,6 +66,8 @@ public:
             Report(ActivityResult::Refused, m_interlocked, AccessFailure::RelayInterlock);
         else if (!m_forbidden.empty())
             Report(ActivityResult::Refused, m_forbidden, AccessFailure::ForbiddenUnlockType);
+        else if (!m_refused.empty())
+            Report(ActivityResult::Refused, m_refused, m_refusal);
     }
 
 private:
@@ -75,6 +83,10 @@ private:
     }
 
     bool Granted() const { return !m_opened.empty() || m_awaitsServer; }
+    bool OnlyShut() const {
+        return !m_shut.empty() && !Granted() && m_lockedDown.empty() && m_interlocked.empty() && m_forbidden.empty() &&
+               m_refused.empty();
+    }
 
     void TryRelay(int relay) {
         const bool needsServer = CInterlockControl::GetInstance()->IsRelayNeedInterlock(relay);
@@ -87,8 +99,24 @@ private:
         } else if (GetRelayControl()->CheckRelayInterlock(relay)) {
             m_interlocked += RelayDigit(relay);
         } else {
-            PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY, relay);
-            m_opened += RelayDigit(relay);
+            Note(relay, OpenDoorFor(relay, false, USER_DATA_T{}));
+        }
+    }
+
+    void Note(int relay, const RelayOutcome& outcome) {
+        const char digit = RelayDigit(relay);
+        if (outcome.Opened()) {
+            m_opened += digit;
+        } else if (outcome.change == RelayOutcome::Change::Shut) {
+            m_shut += digit;
+        } else if (outcome.reason == AccessFailure::LockDown) {
+            m_lockedDown += digit;
+        } else if (outcome.reason == AccessFailure::RelayInterlock) {
+            m_interlocked += digit;
+        } else {
+            if (m_refused.empty())
+                m_refusal = outcome.reason;
+            m_refused += digit;
         }
     }
 
@@ -141,22 +169,31 @@ private:
     std::string m_lockedDown;
     std::string m_interlocked;
     std::string m_forbidden;
+    std::string m_shut;     ///< Bistable doors that were open.
+    std::string m_refused;  ///< By the relays for another reason, `m_refusal` the first's.
+    AccessFailure m_refusal = AccessFailure::None;
 };
 
 }  // namespace
 
-bool ICKeyControl::CheckPublicKey(std::string_view code, int wiegand, int osdp, std::string* openedRelays,
-                                  READER_TYPE_T reader) {
+bool ICKeyControl::CheckPublicKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader) {
     const Settings settings = CurrentSettings();
     if (settings.publicPin.empty() || code != settings.publicPin)
         return false;
-    PublicPinEntry entry(code, wiegand, osdp, reader);
+    DoorPass pass = DoorPass::Of(PassRecorder::PublicPin, USER_DATA_T{});
+    CopyText(pass.code, code);
+    pass.wiegand = wiegand;
+    pass.osdp = osdp;
+    pass.reader = reader;
+    PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOORS_OF_PASS, 0, 0, pass);
+    return true;
+}
+
+void ICKeyControl::OnPublicPinAtTheDoors(DoorPass& pass) const {
+    PublicPinEntry entry(TextOf(pass.code), pass.wiegand, pass.osdp, pass.reader);
     entry.OpenDoors();
     // A door that waits for the platform moves them on its consent, as the pass of any credential does.
-    if (settings.hasWebRelay && !entry.Opened().empty())
+    if (CurrentSettings().hasWebRelay && !entry.Opened().empty())
         GetWebRelayControl()->OpenRelay(0);
     entry.Record(*this);
-    if (openedRelays)
-        *openedRelays = entry.Opened();
-    return true;
 }

@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "access/AuthenticationControl.h"
+#include "access/DoorPass.h"
 #include "access/ICKeyControl.h"
 #include "access/UserControl.h"
 #include "common/Message.h"
@@ -42,6 +43,22 @@ constexpr int kFactoryResetSeconds = 17;
 
 void OpenDoor(int relay, bool withWebRelays, const void* data, int len) {
     OpenDoorFor(relay, withWebRelays, WholeRecord<USER_DATA_T>(data, len).value_or(USER_DATA_T{}));
+}
+
+void OpenDoorsOfPass(const void* data, int len) {
+    std::optional<DoorPass> pass = WholeRecord<DoorPass>(data, len);
+    if (!pass)
+        return;
+    switch (pass->recorder) {
+    case PassRecorder::Authentication:
+        return GetAuthenticationControl()->OnPassAtTheDoors(*pass);
+    case PassRecorder::CardKeys:
+        return GetICKeyControl()->OnPassAtTheDoors(*pass);
+    case PassRecorder::PinKeys:
+        return GetPrivateKeyControl()->OnPassAtTheDoors(*pass);
+    case PassRecorder::PublicPin:
+        return GetPrivateKeyControl()->OnPublicPinAtTheDoors(*pass);
+    }
 }
 
 void ReloadAccessRules() {
@@ -109,6 +126,9 @@ void RouteToAccess(uint32_t msg, int wParam, int lParam, const void* data, int l
     case MSG_CTRL_DOORPHONE_LICENSE_PLATE_INPUT:
         if (data)
             GetAuthenticationControl()->OnMessage(kAuthenticateLicensePlate, kNoChannel, kNoChannel, TextOf(data, len));
+        break;
+    case MSG_CTRL_DOORPHONE_OPEN_DOORS_OF_PASS:
+        OpenDoorsOfPass(data, len);
         break;
     case MSG_CTRL_DOORPHONE_OSDP_DISCOVER:
         GetOsdp485Control()->OsdpDeviceDescover(wParam);

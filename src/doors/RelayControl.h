@@ -136,6 +136,8 @@ public:
     /// Whether the relay is open or about to open. False for an unknown relay, as is `IsDoor`.
     bool GetRelayDataStatus(int relay) const { return IsRelayIndex(relay) && m_relays[relay].GetStatus(); }
     bool IsDoor(int relay) const { return GetRelayOpenStatus(relay) == kRelayDoor; }
+    /// Whether the web relays stand for the door, whose own relay a credential then leaves alone.
+    bool LeavesToWebRelays(int relay) const { return relay >= 0 && relay < kDoorRelayCount && m_webRelaysOnly; }
     /// A `RelayUsage`.
     int GetRelayOpenStatus(int relay) const;
     /// The output's level.
@@ -230,7 +232,7 @@ private:
     int m_hangUpDelaySeconds = 0;
     int64_t m_hangUpTicks = 0;
     int m_hangUpCall = 0;  ///< The call that the countdown ends.
-    bool m_webRelaysOnly = false;
+    std::atomic<bool> m_webRelaysOnly = false;
     /// The web relay type's stored text is bad: its safe reading keeps cards off the local doors, but an input still
     /// drives its local door, so that a mistyped setting shuts nobody in.
     bool m_inputsKeepLocalDoors = false;

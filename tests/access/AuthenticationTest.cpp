@@ -243,6 +243,8 @@ TEST_F(Access, TwoEntryReadersAtOnceLetACardInOnce) {
         std::thread first(reader, 0);
         reader(1);
         first.join();
+        // The loop opens the doors of both passes, and refuses the one that finds Ann on the other side.
+        Settle();
     }
     const std::vector<DoorHistoryRow> rows = History();
     ASSERT_THAT(rows, SizeIs(2 * kRounds));

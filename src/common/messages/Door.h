@@ -52,6 +52,9 @@ inline constexpr uint32_t MSG_CTRL_DOORPHONE_RELAY_STATUS_CHANGED = 0x5402f;
 inline constexpr uint32_t MSG_CTRL_DOORPHONE_THIRD_CAM_RETRY = 0x54030;
 /// Parameters and data are passed on to the management client.
 inline constexpr uint32_t MSG_CTRL_DOORPHONE_CAMERA_MESSAGE = 0x54031;
+/// Opens the doors of a credential that the checks let through, and records what they did. Data: `DoorPass`. Never
+/// accepted from another process.
+inline constexpr uint32_t MSG_CTRL_DOORPHONE_OPEN_DOORS_OF_PASS = 0x54032;
 
 // Posted by the web adapter and the dial screen, but without a handler on this model.
 
