@@ -13,6 +13,7 @@
 #include "core/DoorControl.h"
 #include "core/FactoryReset.h"
 #include "doors/AlarmControl.h"
+#include "doors/InterlockControl.h"
 #include "doors/LiftControl.h"
 #include "doors/MediaControl.h"
 #include "doors/RelayControl.h"
@@ -79,6 +80,10 @@ void RouteToDoors(uint32_t msg, int wParam, int lParam, const void* data, int le
     case MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY:
         kt_log_info("MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY");
         OpenDoor(wParam, false, data, len);
+        break;
+    case MSG_CTRL_DOORPHONE_OPEN_DOOR_FOR_HTTP:
+        if (const auto opening = WholeRecord<CInterlockControl::HttpOpening>(data, len))
+            CInterlockControl::OpenForHttp(*opening);
         break;
     case MSG_CTRL_DOORPHONE_TRIG_RELAY_BY_API:
         GetRelayControl()->TrigByAPI(wParam, lParam, ApiOrderSource::New);

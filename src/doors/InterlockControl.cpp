@@ -50,6 +50,12 @@ void ReportHttpActivity(int relay, ActivityResult result, AccessFailure failure)
                                                    .failDetailCode = failure});
 }
 
+/// The anti-passback area of the user with this store id; -1 for nobody.
+int AreaOf(int userId) {
+    const UserList user = GetUserControl()->GetUserById(userId);
+    return user ? user->Area : -1;
+}
+
 }  // namespace
 
 void CInterlockControl::Init() {
@@ -110,9 +116,12 @@ int CInterlockControl::CheckDtmfRelayTrigInterlock(const DtmfOpening& opening) {
 int CInterlockControl::CheckHTTPRelayOpenDoorInterlock(int relay, std::string_view name, std::string_view perId,
                                                        std::string_view code, OPEN_DOOR_TYPE_E historyKind, int apbMode,
                                                        int userId, int currentArea) {
-    return AskIfNeeded("http", relay,
-                       HttpOpening{relay, std::string(name), std::string(perId), std::string(code), historyKind,
-                                   apbMode, userId, currentArea});
+    HttpOpening opening{
+        .relay = relay, .historyKind = historyKind, .apbMode = apbMode, .userId = userId, .currentArea = currentArea};
+    CopyText(opening.name, name);
+    CopyText(opening.perId, perId);
+    CopyText(opening.code, code);
+    return AskIfNeeded("http", relay, opening);
 }
 
 int CInterlockControl::CheckRelayOpenInterlock(int relay, std::function<void(bool allowed)> finish) {
@@ -249,27 +258,29 @@ void CInterlockControl::NotifyAuthFailed(const InputOpening& opening) {
 }
 
 void CInterlockControl::NotifyAuthSucc(const HttpOpening& opening) {
+    OpenForHttp(opening);
+}
+
+void CInterlockControl::OpenForHttp(const HttpOpening& opening) {
+    const AutoLock area(GetAuthenticationControl()->AreaLock());
+    const bool movesUser = opening.apbMode != 0 && opening.userId > 0;
+    RelayOutcome outcome;
     if (GetRelayControl()->IsRelayLockDown(opening.relay)) {
-        AddInterlockDoorHistory(opening, 0, {.reason = AccessFailure::LockDown});
-        ReportHttpActivity(opening.relay, ActivityResult::LockedDown, AccessFailure::LockDown);
-        return;
-    }
-    if (GetRelayControl()->CheckRelayInterlock(opening.relay)) {
-        AddInterlockDoorHistory(opening, 0, {.reason = AccessFailure::RelayInterlock});
-        ReportHttpActivity(opening.relay, ActivityResult::Refused, AccessFailure::RelayInterlock);
-        return;
+        outcome.reason = AccessFailure::LockDown;
+    } else if (GetRelayControl()->CheckRelayInterlock(opening.relay)) {
+        outcome.reason = AccessFailure::RelayInterlock;
+    } else if (movesUser && AreaOf(opening.userId) != opening.currentArea) {
+        outcome.reason = AccessFailure::NotFound;  // As for a request in the wrong area.
+    } else {
+        outcome = GetRelayControl()->Trig(opening.relay, OpenDoorMode::Inside, true);
     }
     // Shutting a bistable door lets nobody in, and is not recorded.
-    const RelayOutcome outcome = GetRelayControl()->Trig(opening.relay);
-    if (outcome.Refused()) {
-        AddInterlockDoorHistory(opening, 0, outcome);
-        ReportHttpActivity(opening.relay, ActivityResultOf(outcome), outcome.reason);
-    } else if (outcome.Opened()) {
-        if (opening.apbMode != 0 && opening.userId > 0)
-            cfg_set_area_by_id(opening.userId, opening.currentArea == 0);
-        AddInterlockDoorHistory(opening, opening.apbMode, outcome);
-        ReportHttpActivity(opening.relay, ActivityResult::Success, AccessFailure::None);
-    }
+    if (outcome.change == RelayOutcome::Change::Shut)
+        return;
+    if (outcome.Opened() && movesUser)
+        cfg_set_area_by_id(opening.userId, opening.currentArea == 0);
+    AddInterlockDoorHistory(opening, outcome.Opened() ? opening.apbMode : 0, outcome);
+    ReportHttpActivity(opening.relay, ActivityResultOf(outcome), outcome.reason);
 }
 
 void CInterlockControl::NotifyAuthFailed(const HttpOpening& opening) {

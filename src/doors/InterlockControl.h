@@ -11,6 +11,7 @@
 
 #include "common/Lock.h"
 #include "common/records/Access.h"
+#include "common/records/DoorHistory.h"
 #include "common/records/Interlock.h"
 #include "common/records/Reader.h"
 #include "doors/RelayControl.h"
@@ -23,6 +24,22 @@
 /// Any thread may call it. The `Check...` requests return 0 when sent, and -1 when the relay needs none.
 class CInterlockControl : public Singleton<CInterlockControl> {
 public:
+    /// A door that an HTTP request may open. It is posted to the loop, so it has no pointers; it never comes from
+    /// another process.
+    struct HttpOpening {
+        int32_t relay;
+        char name[sizeof(DOOR_HISTORY_DATA_T::Name)];
+        char perId[sizeof(DOOR_HISTORY_DATA_T::PerID)];
+        char code[sizeof(DOOR_HISTORY_DATA_T::Code)];  ///< A PIN is masked.
+        OPEN_DOOR_TYPE_E historyKind;
+        int32_t apbMode;  ///< With one, the opening moves the user with the store id `userId` out of `currentArea`.
+        int32_t userId;
+        int32_t currentArea;
+    };
+    /// On the loop: opens the door unless it has been locked down or interlocked, or the user has changed sides,
+    /// meanwhile, and records what the relay did.
+    static void OpenForHttp(const HttpOpening& opening);
+
     void Init();
     void ReloadCfg();
 
@@ -69,16 +86,6 @@ private:
     struct InputOpening {
         int relay;
         int input;
-    };
-    struct HttpOpening {
-        int relay;
-        std::string name;
-        std::string perId;
-        std::string code;
-        OPEN_DOOR_TYPE_E historyKind;
-        int apbMode;
-        int userId;
-        int currentArea;
     };
     using DtmfOpening = CRelayControl::DtmfOpening;
     struct OwnOpening {

@@ -194,7 +194,8 @@ private:
     static void UpdateAuthData();
 
     ApiVerdict JudgeApiOrder(const ApiOrder& order, ApiOrderSource source) const;
-    void CarryOutApiOrder(const ApiOrder& order);
+    /// True when it shut a bistable door.
+    bool CarryOutApiOrder(const ApiOrder& order);
     /// The listed relays that an emergency may take.
     std::string EmergencyTargets(bool open, std::string_view relays, bool local) const;
     EmergencyOutcome ApplyEmergency(bool open, std::string_view relays, int holdMinutes, bool holdOpenTimeout);

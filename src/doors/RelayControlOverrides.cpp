@@ -78,10 +78,9 @@ void CRelayControl::TrigByAPI(int orderWord, int timingWord, ApiOrderSource sour
     const ApiVerdict verdict = JudgeApiOrder(order, source);
     if (verdict == ApiVerdict::AskedServer)
         return;
-    if (verdict == ApiVerdict::Allowed)
-        CarryOutApiOrder(order);
-
-    if (order.state == 1) {
+    // A pulse that shuts a bistable door lets nobody in, and is not recorded.
+    const bool shut = verdict == ApiVerdict::Allowed && CarryOutApiOrder(order);
+    if (order.state == 1 && !shut) {
         DOOR_HISTORY_DATA_T entry = AnonymousHistory(OPEN_DOOR_TYPE_E::Api, verdict == ApiVerdict::Allowed, kNobody,
                                                      std::to_string(order.relay + 1));
         entry.AntiPassback = verdict == ApiVerdict::ServerInterlock ? kRefusedByServerInterlock : 0;
@@ -110,16 +109,19 @@ CRelayControl::ApiVerdict CRelayControl::JudgeApiOrder(const ApiOrder& order, Ap
     return verdict == ApiVerdict::Allowed ? ApiVerdict::LockedDown : verdict;
 }
 
-void CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
+bool CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
     CRelayData& relay = m_relays[order.relay];
     if (relay.IsDisabled())
-        return;
+        return false;
     if (order.mode == kApiPulse && relay.GetType() == RelayType::Timed) {
         // A pulse ends: one of no length lasts the relay's own hold time.
-        relay.Trigger({.holdSeconds = order.seconds > 0 ? order.seconds : relay.settings.holdSeconds.load(),
-                       .contactType = relay.settings.contactType,
-                       .linkedOutput = relay.settings.linkedOutput});
-    } else if (order.mode == kApiHold && order.state <= 1 && MayEnd(DoorShutting::ApiRelease, relay.GetType())) {
+        const RelayOutcome outcome =
+            relay.Trigger({.holdSeconds = order.seconds > 0 ? order.seconds : relay.settings.holdSeconds.load(),
+                           .contactType = relay.settings.contactType,
+                           .linkedOutput = relay.settings.linkedOutput});
+        return outcome.change == RelayOutcome::Change::Shut;
+    }
+    if (order.mode == kApiHold && order.state <= 1 && MayEnd(DoorShutting::ApiRelease, relay.GetType())) {
         const bool open = order.state == 1;
         CDoorOperationEventControl::GetInstance()->OnAPIOperation(open, relay.DoorId());
         open ? relay.Hold(RelayType::Api, CRelayData::Logging::Always) : relay.Release(CRelayData::Logging::Always);
@@ -127,6 +129,7 @@ void CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
         if (open && relay.IsDoor())
             relay.OpenLinkedOutput();
     }
+    return false;
 }
 
 std::optional<std::string> CRelayControl::TrigByEmergency(

@@ -1,9 +1,10 @@
 #include <algorithm>
 
 #include "access/AuthenticationControl.h"
+#include "common/Message.h"
 #include "common/items/ActionUrl.h"
 #include "common/items/Relays.h"
-#include "common/messages/Web.h"
+#include "common/messages/Door.h"
 #include "common/records/DoorHistory.h"
 #include "doors/InterlockControl.h"
 #include "doors/MediaControl.h"
@@ -12,7 +13,6 @@
 #include "events/ActivityControl.h"
 #include "management/WebControl.h"
 #include "platform/config/Users.h"
-#include "platform/ipc/Ipc.h"
 #include "platform/util/Log.h"
 
 namespace action_uri {
@@ -134,10 +134,17 @@ ActionUriResult OpenUnlessInterlocked(const Opening& opening) {
                    ? ActionUriResult::Done
                    : Finish(opening, AccessFailure::RelayInterlock, ActionUriResult::Done);
     }
-    if (opening.antiPassbackMode != 0)
-        cfg_set_area_by_id(opening.user.ID, opening.user.Area == 0 ? 1 : 0);
-    ipc_send(peer::kPhone, MSG_W2P_OPEN_RELAY, opening.Relay(), 0);
-    return Finish(opening, AccessFailure::None, ActionUriResult::Done);
+    // The loop opens the door, and records what it did.
+    CInterlockControl::HttpOpening door{.relay = opening.Relay(),
+                                        .historyKind = opening.unlockType,
+                                        .apbMode = opening.antiPassbackMode,
+                                        .userId = opening.user.ID,
+                                        .currentArea = opening.user.Area};
+    CopyText(door.name, opening.name);
+    CopyText(door.perId, TextOf(opening.user.PerID));
+    CopyText(door.code, opening.code);
+    PostToLoop(MSG_CTRL_DOORPHONE_OPEN_DOOR_FOR_HTTP, 0, 0, door);
+    return ActionUriResult::Done;
 }
 
 ActionUriResult OpenWithAntiPassback(const Opening& opening) {

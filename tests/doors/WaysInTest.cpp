@@ -92,6 +92,15 @@ struct Shown {
 /// What a way in that opened leaves: the ways that leave nothing are the ends of openings decided elsewhere.
 enum class Recorded { Nothing, History, HistoryAndReport };
 
+/// What a way in does to a bistable door that is open. Shutting it lets nobody in: it records no opening, and moves
+/// nothing else.
+enum class OnOpenBistable {
+    Shuts,
+    Holds,          ///< It holds the door open for as long as it lasts.
+    ShutsAndOpens,  ///< Where one factor suffices, the first part shuts the door and the second opens it again.
+    Opens,          ///< It opens the door for its hold time, whatever the door's mode.
+};
+
 struct Way {
     WayIn way;
     const char* name;
@@ -103,6 +112,7 @@ struct Way {
     Recorded recorded = Recorded::HistoryAndReport;
     /// What else an opening moves, by the path that it asks for; a door that stays shut moves nothing.
     std::set<std::string> moves = {};
+    OnOpenBistable onOpenBistable = OnOpenBistable::Shuts;
 };
 
 constexpr Question kInterlock = Question::Interlock;
@@ -123,7 +133,8 @@ const Way kWaysIn[] = {
      {kInterlock, kAntiPassback},
      {{Kind::KeepActiveCard}, {Kind::Card, Guard::AntiPassbackConsentAfterLockDown}},
      Recorded::History,
-     kCardPass},
+     kCardPass,
+     OnOpenBistable::Holds},
     // A pass that the device does not know reads as a card.
     {WayIn::Wallet,
      "phone wallet pass",
@@ -138,13 +149,15 @@ const Way kWaysIn[] = {
      {kInterlock, kAntiPassback},
      {{Kind::CardThenPin, Guard::TwoFactor}, {Kind::Card}, {Kind::PrivatePin}},
      kHistoryAndReport,
-     kTwoFactorPass},
+     kTwoFactorPass,
+     OnOpenBistable::ShutsAndOpens},
     {WayIn::PinThenCard,
      "PIN, then card",
      {kInterlock, kAntiPassback},
      {{Kind::PinThenCard, Guard::TwoFactor}, {Kind::Card}, {Kind::PrivatePin}},
      kHistoryAndReport,
-     kTwoFactorPass},
+     kTwoFactorPass,
+     OnOpenBistable::ShutsAndOpens},
     {WayIn::PublicPin, "public PIN", {kInterlock}, {{Kind::PublicPin}}, kHistoryAndReport, kWebRelays},
     // The platform's answer names no floor.
     {WayIn::TempKey,
@@ -161,8 +174,8 @@ const Way kWaysIn[] = {
      kCardPass},
     {WayIn::ExitButton, "exit button", {kInterlock}, {{Kind::Input}}, kHistoryAndReport, kWebRelays},
     {WayIn::ApiPulse, "API pulse", {kInterlock}, {{Kind::Api}}, Recorded::History},
-    {WayIn::ApiHold, "API hold", {kInterlock}, {{Kind::Api}}, Recorded::History},
-    {WayIn::Dtmf, "DTMF code", {kInterlock}, {{Kind::Dtmf}}},
+    {WayIn::ApiHold, "API hold", {kInterlock}, {{Kind::Api}}, Recorded::History, {}, OnOpenBistable::Holds},
+    {WayIn::Dtmf, "DTMF code", {kInterlock}, {{Kind::Dtmf}}, kHistoryAndReport, {}, OnOpenBistable::Opens},
     // An HTTP request names its own kind, and nothing on its way to the door reads the name.
     {WayIn::Http, "HTTP", {kInterlock}, {{Kind::Http}}, kHistoryAndReport, kWebRelays},
     {WayIn::HttpNamingFace, "HTTP naming a face", {kInterlock}, {{Kind::Face}}, kHistoryAndReport, kWebRelays},
@@ -635,7 +648,7 @@ TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
     const GuardCase& guard = CaseOf(GetParam());
     std::set<AccessFailure> reasons;
     for (const Way& entry : kWaysIn) {
-        const auto& [way, name, wayAsks, kinds, recorded, moves] = entry;
+        const auto& [way, name, wayAsks, kinds, recorded, moves, onOpenBistable] = entry;
         const std::vector<Question> asks = AsksUnder(entry, guard);
         SCOPED_TRACE(Format("%s under %s", name, guard.name));
         RestartTimeline();
@@ -700,6 +713,40 @@ TEST_P(WaysIn, EveryWayInMeetsTheGuard) {
     EXPECT_TRUE(guard.reason == AccessFailure::None || reasons.contains(guard.reason))
         << "the reason that the platform is told";
 }
+
+/// Door 1 is bistable, and open: each way in that would open it shuts it instead, which lets nobody in.
+class BistableWaysIn : public WaysIn {
+protected:
+    void BeforeBoot() override {
+        WaysIn::BeforeBoot();
+        item::kRelayMode[kA].Set(kRelayBistable);
+    }
+};
+
+TEST_P(BistableWaysIn, AWayInThatShutsTheDoorRecordsNoOpeningAndMovesNothing) {
+    for (const Way& entry : kWaysIn) {
+        SCOPED_TRACE(entry.name);
+        Open(kA);
+        Advance(500ms);
+        ASSERT_TRUE(IsUnlocked(kA));
+        const size_t history = History().size();
+        const size_t reports = Sent(peer::kManagement, MSG_P2D_REPORT_ACTIVITY).size();
+        const size_t elsewhere = RequestsElsewhere();
+        Enter(entry.way);
+        Advance(500ms);
+        const bool shuts = entry.onOpenBistable == OnOpenBistable::Shuts;
+        EXPECT_EQ(IsUnlocked(kA), !shuts) << "whether the door stayed open";
+        if (shuts) {
+            EXPECT_THAT(Records(history, reports), Each(Not(HasSubstr("opened"))));
+            EXPECT_THAT(MovedElsewhere(elsewhere), IsEmpty()) << "what else moved";
+        }
+        Recover(entry.way);
+        if (IsUnlocked(kA))
+            Open(kA);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, BistableWaysIn, testing::Values(Guard::None));
 
 /// The reasons for a shut door that no guard above gives, and why.
 struct NoGuard {

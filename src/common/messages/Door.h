@@ -55,6 +55,9 @@ inline constexpr uint32_t MSG_CTRL_DOORPHONE_CAMERA_MESSAGE = 0x54031;
 /// Opens the doors of a credential that the checks let through, and records what they did. Data: `DoorPass`. Never
 /// accepted from another process.
 inline constexpr uint32_t MSG_CTRL_DOORPHONE_OPEN_DOORS_OF_PASS = 0x54032;
+/// Opens a door for an HTTP request, and records what it did. Data: `CInterlockControl::HttpOpening`. Never accepted
+/// from another process.
+inline constexpr uint32_t MSG_CTRL_DOORPHONE_OPEN_DOOR_FOR_HTTP = 0x54033;
 
 // Posted by the web adapter and the dial screen, but without a handler on this model.
 
