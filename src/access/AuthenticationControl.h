@@ -117,8 +117,9 @@ public:
     /// The type as the door history names it: in two-factor mode, the order of the factors.
     OPEN_DOOR_TYPE_E GetDoorLogType(OPEN_DOOR_TYPE_E type, int channel) const;
 
-    /// Opens the relays in the user's `ScheduleRelay`, leaves there those that opened, and reports the pass. Without
-    /// a `code`, that of the credential of this type is taken.
+    /// Hands the relays in the user's `ScheduleRelay` that may open now to the loop, which opens them and records the
+    /// pass; a card kept at the reader holds them itself. Without a `code`, that of the credential of this type is
+    /// taken.
     void OnAuthenticationSucc(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode,
                               bool fromWiegand, READER_TYPE_T reader, std::string_view code = {});
     /// On the loop: opens the doors of a pass that `OnAuthenticationSucc` posted, and records what they did.

@@ -72,8 +72,8 @@ public:
 
     // The end of a check that a server took part in.
 
-    /// Opens the relays in the user's `ScheduleRelay`, leaves there those that opened, and reports the outcome.
-    /// `refused` are relays that the interlock has already refused.
+    /// Hands the relays in the user's `ScheduleRelay` that may open now to the loop, which opens them and records the
+    /// outcome. `refused` are relays that the interlock has already refused.
     void OnCheckSucc(USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,
                      std::string_view refused, OPEN_DOOR_TYPE_E type);
     /// On the loop: opens the doors of a pass that `OnCheckSucc` posted, and records what they did.

@@ -1,3 +1,4 @@
+#include "access/DoorPass.h"
 #include "common/DataIds.h"
 #include "common/DialogIds.h"
 #include "common/KeyCodes.h"
@@ -18,6 +19,7 @@
 #include "common/records/EventLog.h"
 #include "core/Control.h"
 #include "core/DoorControl.h"
+#include "doors/InterlockControl.h"
 #include "platform/config/Users.h"
 #include "platform/ipc/Listener.h"
 #include "platform/util/Files.h"
@@ -189,6 +191,12 @@ TEST_F(Controller, OtherProcessesCanNeitherWriteHistoryNorPassForAUser) {
     PostToLoop(MSG_CTRL_DOORPHONE_ADD_DOOR_HISTORY, 0, 0, &entry, sizeof entry - 1);
     for (const uint32_t id : {MSG_CTRL_DOORPHONE_OPEN_DOOR, MSG_CTRL_DOORPHONE_OPEN_DOOR_WITHOUT_WEBRELAY})
         Receive(id, 0, 0, USER_DATA_T{.LockDownByPass = 1});
+    DoorPass pass = DoorPass::Of(PassRecorder::Authentication, USER_DATA_T{.Name = "Mallory", .ScheduleRelay = "1"});
+    pass.type = OPEN_DOOR_TYPE_E::Card;
+    pass.wiegand = 0;
+    Receive(MSG_CTRL_DOORPHONE_OPEN_DOORS_OF_PASS, 0, 0, pass);
+    Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR_FOR_HTTP, 0, 0,
+            CInterlockControl::HttpOpening{.name = "Mallory", .historyKind = OPEN_DOOR_TYPE_E::Http});
     Advance(1s);
     EXPECT_THAT(Command("history"), IsEmpty());
     EXPECT_EQ(MovedRelays(), "");
