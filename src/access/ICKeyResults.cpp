@@ -18,6 +18,7 @@
 #include "doors/WebRelayControl.h"
 #include "events/ActivityControl.h"
 #include "events/DoorHistoryControl.h"
+#include "management/DclientControl.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 
@@ -68,6 +69,15 @@ void LogRelays(const USER_DATA_T& user, const CredentialTraits& credential, cons
                const char* status) {
     kt_log_err("OPENDOOR_LOG:Type:%s KeyCode:%s Relay:%s Status:%s", credential.IsPin() ? "PIN" : "RF",
                ShownCodeOf(user, credential).c_str(), relays.c_str(), status);
+}
+
+/// A temporary key carries the floors that the platform's answer named. One that stands for a user whom the device
+/// stores releases them on that user's behalf.
+void ReleaseTempKeyFloors(const USER_DATA_T& key) {
+    const bool stored = key.ID != 0;
+    CDclientControl::GetInstance()->CheckSendLiftData(TextOf(key.UnitApt), TextOf(key.LiftFloorNum),
+                                                      stored ? TextOf(key.ElevatorAccess) : "",
+                                                      stored ? TextOf(key.PerID) : "");
 }
 
 }  // namespace
@@ -186,6 +196,8 @@ void ICKeyControl::OnPassAtTheDoors(DoorPass& pass) const {
     const Settings settings = CurrentSettings();
     if (user.WebRelay != 0 && settings.hasWebRelay)
         GetWebRelayControl()->AddTrigID(user.WebRelay);
+    if (pass.tempKey)
+        ReleaseTempKeyFloors(user);
     FlipAntiPassbackArea(user, areaReader);
     if (settings.adminDisarm)
         DisarmIfAdministrator(user);

@@ -71,6 +71,7 @@ private:
 
     static void TakeOverRights(const USER_DATA_T& owner, USER_DATA_T& user) {
         user.ID = owner.ID;
+        CopyText(user.ElevatorAccess, owner.ElevatorAccess);
         user.LockDownByPass = owner.LockDownByPass;
         user.WebRelay = std::max(owner.WebRelay, 0);
         CopyText(user.DoorScheduleActivation, owner.DoorScheduleActivation);
@@ -93,13 +94,13 @@ private:
     void Admit(const USER_DATA_T* owner) const {
         const UserList user = NewKeyUser();
         CopyText(user->PerID, m_perId);
+        // The floors are released by a door that opens.
+        CopyText(user->UnitApt, m_unitApt);
+        CopyText(user->LiftFloorNum, m_floors);
         if (owner)
             TakeOverRights(*owner, *user);
-        if (!KeepOpenableDoors(*user))
-            return;
-        Open(*user);
-        CDclientControl::GetInstance()->CheckSendLiftData(m_unitApt, m_floors, owner ? owner->ElevatorAccess : "",
-                                                          owner ? owner->PerID : "");
+        if (KeepOpenableDoors(*user))
+            Open(*user);
     }
 
     /// Narrows the user's relays to the reader's doors that are not locked down, and refuses when none is left.

@@ -159,13 +159,7 @@ const Way kWaysIn[] = {
      kTwoFactorPass,
      OnOpenBistable::ShutsAndOpens},
     {WayIn::PublicPin, "public PIN", {kInterlock}, {{Kind::PublicPin}}, kHistoryAndReport, kWebRelays},
-    // The platform's answer names no floor.
-    {WayIn::TempKey,
-     "temporary key",
-     {kInterlock, kAntiPassback},
-     {{Kind::TempKeyPin}},
-     kHistoryAndReport,
-     {"/valid-code"}},
+    {WayIn::TempKey, "temporary key", {kInterlock, kAntiPassback}, {{Kind::TempKeyPin}}, kHistoryAndReport, kPinPass},
     {WayIn::Plate,
      "plate",
      {kInterlock, kAntiPassback, Question::Parking},
@@ -519,7 +513,7 @@ protected:
             return EnterPin('A', "2580");
         case WayIn::TempKey: {
             EnterPin('A', "91234567");
-            DCLIENT_CHECK_KEY_T answer{.szRelay = "1", .szKey = "91234567", .szCode = "91234567"};
+            DCLIENT_CHECK_KEY_T answer{.szRelay = "1", .szKey = "91234567", .szCode = "91234567", .szFloor = "3"};
             Receive(MSG_D2P_TEMP_KEY_RESULT, 0, 0, answer);
             return Advance(400ms);
         }
