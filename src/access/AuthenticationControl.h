@@ -12,6 +12,7 @@
 #include "common/records/Activity.h"
 #include "common/records/FloorRequest.h"
 #include "common/records/Reader.h"
+#include "common/records/Relay.h"
 #include "platform/config/Users.h"
 #include "platform/util/Clock.h"
 #include "platform/util/Singleton.h"
@@ -57,9 +58,10 @@ enum class FailureReport { ReaderDoors = 0, WithoutRelays = 1, ServerInterlock =
 /// a call that could come back here. The decisions on known users are taken one at a time.
 class AuthenticationControl : public Singleton<AuthenticationControl> {
 public:
-    /// Gets the relays of an accepted card that keeps its doors open while it rests on the reader.
+    /// Gets the relays of an accepted card that keeps its doors open while it rests on the reader, and answers which
+    /// of them it holds.
     using CardKeepActiveCallback =
-        std::function<void(int channel, std::string_view code, int userId, std::string_view relays, bool first)>;
+        std::function<DoorsTried(int channel, std::string_view code, int userId, std::string_view relays, bool first)>;
 
     /// Until then every code is ignored: the readers start earlier, and nothing may open on the default settings.
     void Init();
@@ -183,8 +185,10 @@ private:
                        int unlockKind) const;
     void ReportNothingOpened(const Attempt& attempt, const USER_DATA_T& user, const std::string& allowed,
                              const std::string& interlocked);
-    void HoldWhileCardRests(const Attempt& attempt, const USER_DATA_T& user) const;
+    DoorsTried HoldWhileCardRests(const Attempt& attempt, const USER_DATA_T& user) const;
     void PostPass(const Attempt& attempt, const USER_DATA_T& user) const;
+    /// Records the pass from what its doors did; only a door that opened moves anything else.
+    void RecordDoorsTried(const Attempt& attempt, USER_DATA_T& user, const DoorsTried& tried);
     static void LogShut(const Attempt& attempt, std::string_view shut);
 
     std::atomic<bool> m_started = false;

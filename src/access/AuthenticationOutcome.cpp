@@ -116,13 +116,7 @@ void AuthenticationControl::OnAuthenticationSucc(USER_DATA_T* user, OPEN_DOOR_TY
         return ReportNothingOpened(attempt, *user, allowed, interlocked);
     if (!KeepsActive(type, channel, reader))
         return PostPass(attempt, *user);
-
-    TriggerWebRelayOf(*user);
-    FlipAntiPassbackArea(*user, attempt.Wiegand());
-    if (CurrentSettings().adminDisarm)
-        DisarmIfAdministrator(*user);
-    ReportPass(attempt, *user);
-    HoldWhileCardRests(attempt, *user);
+    RecordDoorsTried(attempt, *user, HoldWhileCardRests(attempt, *user));
 }
 
 void AuthenticationControl::PostPass(const Attempt& attempt, const USER_DATA_T& user) const {
@@ -143,7 +137,10 @@ void AuthenticationControl::OnPassAtTheDoors(DoorPass& pass) {
     if (HasChangedSides(user, attempt.Wiegand()))
         return OnAuthenticationFailed(&user, attempt.type, attempt.channel, attempt.antiPassbackMode, attempt.reader,
                                       false, FailureReport::ReaderDoors, AccessFailure::AntiPassback, 0, attempt.code);
-    const DoorsTried tried = TryDoors(user);
+    RecordDoorsTried(attempt, user, TryDoors(user));
+}
+
+void AuthenticationControl::RecordDoorsTried(const Attempt& attempt, USER_DATA_T& user, const DoorsTried& tried) {
     if (tried.OnlyShut())
         return LogShut(attempt, tried.shut);
     if (tried.NoneOpened()) {
@@ -221,15 +218,15 @@ ACTIVITY_EVENT_TYPE_E AuthenticationControl::ActivityOfPass(const Attempt& attem
     return credential ? credential->activity : ActivityType::Rfcard;
 }
 
-void AuthenticationControl::HoldWhileCardRests(const Attempt& attempt, const USER_DATA_T& user) const {
+DoorsTried AuthenticationControl::HoldWhileCardRests(const Attempt& attempt, const USER_DATA_T& user) const {
     std::unique_lock<Mutex> lock(m_lock);
     const CardKeepActiveCallback callback = m_cardKeepActiveCallback;
     lock.unlock();
     if (!callback)
-        return;
+        return DoorsTried{.refused = std::string(TextOf(user.ScheduleRelay))};
     kt_log_info("[%s-%s-%d] KeepActive auth succ, reader id:%d, user:%d, relay:%s\n", KT_HERE, attempt.channel, user.ID,
                 user.ScheduleRelay);
-    callback(attempt.channel, attempt.code, user.ID, TextOf(user.ScheduleRelay), true);
+    return callback(attempt.channel, attempt.code, user.ID, TextOf(user.ScheduleRelay), true);
 }
 
 void AuthenticationControl::OnAuthenticationFailed(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel,

@@ -12,15 +12,7 @@ DoorsTried TryDoors(const USER_DATA_T& user) {
         // Where the web relays stand for the door, the user's own web relay opens it.
         const bool byWebRelay = outcome.Refused() && outcome.reason == AccessFailure::None &&
                                 GetRelayControl()->LeavesToWebRelays(relay) && user.WebRelay != 0;
-        if (outcome.Opened() || byWebRelay) {
-            tried.opened += digit;
-        } else if (outcome.change == RelayOutcome::Change::Shut) {
-            tried.shut += digit;
-        } else {
-            if (tried.refused.empty())
-                tried.reason = outcome.reason;
-            tried.refused += digit;
-        }
+        tried.Note(digit, byWebRelay ? RelayOutcome{RelayOutcome::Change::Opened} : outcome);
     }
     return tried;
 }

@@ -7,6 +7,7 @@
 #include "common/Limits.h"
 #include "common/records/Access.h"
 #include "common/records/Reader.h"
+#include "common/records/Relay.h"
 #include "platform/config/Users.h"
 
 /// Who records a pass once its doors have been tried: each kind of check keeps its own history and reports.
@@ -62,18 +63,6 @@ struct DoorPass {
             copy.*kCredentialLists[kind] = hasKey[kind] ? &keys[kind] : nullptr;
         return copy;
     }
-};
-
-/// What the relays of a pass did, as texts of door digits.
-struct DoorsTried {
-    std::string opened;
-    std::string shut;  ///< Bistable doors that were open: shutting one lets nobody in.
-    std::string refused;
-    AccessFailure reason = AccessFailure::None;  ///< The first refusal's.
-
-    bool NoneOpened() const { return opened.empty(); }
-    /// Nothing opened, and nothing was refused either: there is nothing to record.
-    bool OnlyShut() const { return opened.empty() && refused.empty() && !shut.empty(); }
 };
 
 /// On the loop: tries each relay in the user's `ScheduleRelay`, as the user.

@@ -71,9 +71,9 @@ public:
     void OnEmergencyOFF(std::string_view relays);
     void OnLockDownOFF(std::string_view relays);
     void RemoveAllRelayLockDown();
-    /// Holds a relay open while a card stays at the reader. A locked-down door stays shut, unless the card's user may
-    /// pass a lockdown.
-    void KeepActiveControl(int relay, bool on, bool lockdownBypass = false);
+    /// Holds a relay open while a card stays at the reader, and says whether the door is open for it. A locked-down
+    /// door stays shut, unless the card's user may pass a lockdown. A door that another hold keeps open stays open.
+    RelayOutcome KeepActiveControl(int relay, bool on, bool lockdownBypass = false);
     void SetHoldOpenEndTime(int relay, int minutes);
 
     /// Whether the local interlock keeps the relay closed.

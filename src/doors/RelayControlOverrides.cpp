@@ -274,28 +274,32 @@ void CRelayControl::RemoveAllRelayLockDown() {
     PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
 }
 
-void CRelayControl::KeepActiveControl(int index, bool on, bool lockdownBypass) {
+RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownBypass) {
+    using Change = RelayOutcome::Change;
     const DoorLock guard(m_mutex);
     if (!IsRelayIndex(index))
-        return;
+        return {};
     CRelayData& relay = m_relays[index];
     if (!on && MayEnd(DoorShutting::KeepActiveEnd, relay.GetType())) {
         relay.Release();
         kt_log_info("[%s-%s-%d] KeepActive relay %d close\n", KT_HERE, index);
         ReportRelayStatus();
     }
-    if (!on || relay.IsDisabled() || relay.GetType() != RelayType::Timed)
-        return;
+    if (!on || relay.IsDisabled())
+        return {};
+    if (relay.GetType() != RelayType::Timed)
+        return {relay.GetStatus() ? Change::Opened : Change::Refused};
     if (!lockdownBypass && relay.IsRelayLockDown()) {
         kt_log_info("%s-%s-%d: KeepActive relay %d blocked by lockdown\n", KT_HERE, index);
-        return;
+        return {.reason = AccessFailure::LockDown};
     }
     if (CheckRelayInterlock(index)) {
         kt_log_info("%s-%s-%d: KeepActive relay %d blocked by interlock\n", KT_HERE, index);
-        return;
+        return {.reason = AccessFailure::RelayInterlock};
     }
     kt_log_info("[%s-%s-%d] KeepActive relay %d open\n", KT_HERE, index);
     relay.Hold(RelayType::KeepActive);
     ReportRelayStatus();
     OnActionEvent(index);
+    return {Change::Opened};
 }

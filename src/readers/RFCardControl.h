@@ -10,6 +10,7 @@
 #include "common/Limits.h"
 #include "common/Lock.h"
 #include "common/records/Reader.h"
+#include "common/records/Relay.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
 #include "readers/CardFormat.h"
@@ -61,11 +62,12 @@ public:
     int DelAllICKeyByAdminCard();
 
     // Keep-active: relays stay open for as long as a Wiegand reader goes on reporting the card that opened them.
-    static void CardKeepActiveAuthCallback(int reader, std::string_view card, int user, std::string_view relays,
-                                           bool ok);
+    static DoorsTried CardKeepActiveAuthCallback(int reader, std::string_view card, int user, std::string_view relays,
+                                                 bool ok);
     /// True for the card that the reader holds, whose hold is then extended.
     bool OnCardKeepActiveDetect(int reader, std::string_view card);
-    void OnCardKeepActiveAuthSucc(int reader, std::string_view card, int user, std::string_view relays);
+    /// Holds the card's doors, and answers what they did.
+    DoorsTried OnCardKeepActiveAuthSucc(int reader, std::string_view card, int user, std::string_view relays);
     void OnCardKeepActiveTimeout(int reader) { OnCardKeepActiveRemoved(reader); }
     void OnCardKeepActiveRemoved(int reader);
 

@@ -1,3 +1,4 @@
+#include "access/DoorPass.h"
 #include "access/UserControl.h"
 #include "common/records/DoorHistory.h"
 #include "common/records/Relay.h"
@@ -19,11 +20,13 @@ void WatchForRemoval(int reader) {
     CDoorControl::GetInstance()->SetTimer(TIMER_ID_CARD_KEEP_ACTIVE + reader, kCardGoneTicks);
 }
 
-void HoldRelays(std::string_view relays, bool lockdownBypass) {
+DoorsTried HoldRelays(std::string_view relays, bool lockdownBypass) {
+    DoorsTried tried;
     for (int relay = 0; relay < kRelayCount; ++relay) {
         if (ListsRelay(relays, relay))
-            GetRelayControl()->KeepActiveControl(relay, true, lockdownBypass);
+            tried.Note(RelayDigit(relay), GetRelayControl()->KeepActiveControl(relay, true, lockdownBypass));
     }
+    return tried;
 }
 
 bool MayPassLockDown(int userId) {
@@ -33,10 +36,9 @@ bool MayPassLockDown(int userId) {
 
 }  // namespace
 
-void CRFCardControl::CardKeepActiveAuthCallback(int reader, std::string_view card, int user, std::string_view relays,
-                                                bool ok) {
-    if (ok)
-        GetInstance()->OnCardKeepActiveAuthSucc(reader, card, user, relays);
+DoorsTried CRFCardControl::CardKeepActiveAuthCallback(int reader, std::string_view card, int user,
+                                                      std::string_view relays, bool ok) {
+    return ok ? GetInstance()->OnCardKeepActiveAuthSucc(reader, card, user, relays) : DoorsTried{};
 }
 
 bool CRFCardControl::OnCardKeepActiveDetect(int reader, std::string_view card) {
@@ -47,25 +49,29 @@ bool CRFCardControl::OnCardKeepActiveDetect(int reader, std::string_view card) {
     return true;
 }
 
-void CRFCardControl::OnCardKeepActiveAuthSucc(int reader, std::string_view card, int user, std::string_view relays) {
+DoorsTried CRFCardControl::OnCardKeepActiveAuthSucc(int reader, std::string_view card, int user,
+                                                    std::string_view relays) {
     if (!IsReaderPort(reader))
-        return;
+        return {.refused = std::string(relays)};
     const AutoLock lock(m_keepActiveLock);
     std::optional<HeldCard>& held = m_heldCards[reader];
     if (held && held->card == card)
-        return;
-    const HeldCard arrived{std::string(card), std::string(relays), user, kt_get_uptime_seconds()};
+        return {.opened = held->relays};
     if (held) {
         EndHold(reader);
         kt_log_info("[%s-%s-%d] KeepActive card changed, reader id:%d, new card:%s\n", KT_HERE, reader,
-                    arrived.card.c_str());
+                    std::string(card).c_str());
     } else {
         kt_log_info("[%s-%s-%d] KeepActive first auth, reader id:%d, card:%s, relay:%s\n", KT_HERE, reader,
-                    arrived.card.c_str(), arrived.relays.c_str());
+                    std::string(card).c_str(), std::string(relays).c_str());
     }
-    held = arrived;
-    HoldRelays(relays, MayPassLockDown(user));
-    WatchForRemoval(reader);
+    // A card that holds no door has nothing to end when it leaves.
+    const DoorsTried tried = HoldRelays(relays, MayPassLockDown(user));
+    if (!tried.NoneOpened()) {
+        held = HeldCard{std::string(card), tried.opened, user, kt_get_uptime_seconds()};
+        WatchForRemoval(reader);
+    }
+    return tried;
 }
 
 void CRFCardControl::OnCardKeepActiveRemoved(int reader) {

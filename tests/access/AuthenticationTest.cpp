@@ -618,12 +618,28 @@ TEST_F(Access, KeepActiveCardIsHandedToTheReaderAndNotReported) {
     Set(item::kCardKeepActive[0], 1);
     std::string held;
     GetAuthenticationControl()->SetCardKeepActiveCallback(
-        [&](int, std::string_view, int, std::string_view relays, bool) { held = relays; });
+        [&](int, std::string_view, int, std::string_view relays, bool) {
+            held = relays;
+            return DoorsTried{.opened = held};
+        });
 
     EXPECT_EQ(RelaysAfter([] { GetAuthenticationControl()->OnMessage(kAuthenticateCard, 0, kNoChannel, "00123456"); }),
               "");
     EXPECT_EQ(held, "1");
     EXPECT_EQ(LastEntry(), "Ann 00123456 16 opened 1");
+    EXPECT_THAT(Activities(), IsEmpty());
+}
+
+// The door was locked down after the card was let through, and before the reader could hold it.
+TEST_F(Access, KeepActiveCardWhoseDoorTheReaderCannotHoldIsRecordedAsRefused) {
+    StoreUser("Ann", "123456", "1234");
+    Set(item::kCardKeepActive[0], 1);
+    GetAuthenticationControl()->SetCardKeepActiveCallback([](int, std::string_view, int, std::string_view, bool) {
+        return DoorsTried{.refused = "1", .reason = AccessFailure::LockDown};
+    });
+
+    GetAuthenticationControl()->OnMessage(kAuthenticateCard, 0, kNoChannel, "00123456");
+    EXPECT_EQ(LastEntry(), Format("Ann 00123456 16 refused %d", static_cast<int>(AccessFailure::LockDown)));
     EXPECT_THAT(Activities(), IsEmpty());
 }
 

@@ -343,6 +343,20 @@ TEST_F(Relay, LinkedOutputFollowsUntilItBecomesADoor) {
     EXPECT_EQ(item::kRelayLinkedOutput[kA].Get(), 0);
 }
 
+// A card kept at the reader is told what its door did, so that it records no opening for a door that stayed shut.
+TEST_F(Relay, ACardKeptAtTheReaderLearnsWhetherItsDoorOpened) {
+    Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}});
+    Open(kB);
+    EXPECT_EQ(Relays().KeepActiveControl(kA, true).reason, AccessFailure::RelayInterlock);
+    Advance(6s);
+    Set(item::kRelayLockDown[kA], 1);
+    EXPECT_EQ(Relays().KeepActiveControl(kA, true).reason, AccessFailure::LockDown);
+    EXPECT_TRUE(Relays().KeepActiveControl(kA, true, true).Opened()) << "a user who may pass a lockdown";
+    EXPECT_TRUE(Relays().KeepActiveControl(kA, true).Opened()) << "a door that a card holds already";
+    Relays().KeepActiveControl(kA, false);
+    EXPECT_EQ(MovedRelays(), "12");
+}
+
 TEST_F(Relay, InterlockKeepsOneDoorShutWhileTheOtherIsOpen) {
     Configure({{item::kRelayInterlock[kA], 1},
                {item::kRelayInterlock[kB], 1},

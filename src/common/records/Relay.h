@@ -57,6 +57,30 @@ struct RelayOutcome {
     constexpr bool Refused() const { return change == Change::Refused; }
 };
 
+/// What the relays of a pass did, as texts of door digits.
+struct DoorsTried {
+    std::string opened;
+    std::string shut;  ///< Bistable doors that were open: shutting one lets nobody in.
+    std::string refused;
+    AccessFailure reason = AccessFailure::None;  ///< The first refusal's.
+
+    /// Adds what one door did.
+    void Note(char digit, const RelayOutcome& outcome) {
+        if (outcome.Opened()) {
+            opened += digit;
+        } else if (outcome.change == RelayOutcome::Change::Shut) {
+            shut += digit;
+        } else {
+            if (refused.empty())
+                reason = outcome.reason;
+            refused += digit;
+        }
+    }
+    bool NoneOpened() const { return opened.empty(); }
+    /// Nothing opened, and nothing was refused either: there is nothing to record.
+    bool OnlyShut() const { return opened.empty() && refused.empty() && !shut.empty(); }
+};
+
 /// What the platform is told of an opening or a refusal.
 constexpr ActivityResult ActivityResultOf(const RelayOutcome& outcome) {
     if (outcome.Opened())
