@@ -99,7 +99,11 @@ private:
         } else if (GetRelayControl()->CheckRelayInterlock(relay)) {
             m_interlocked += RelayDigit(relay);
         } else {
-            Note(relay, OpenDoorFor(relay, false, USER_DATA_T{}));
+            const RelayOutcome outcome = OpenDoorFor(relay, false, USER_DATA_T{});
+            // Where the web relays stand for the door, they open it.
+            const bool byWebRelays = outcome.Refused() && outcome.reason == AccessFailure::None &&
+                                     GetRelayControl()->LeavesToWebRelays(relay);
+            Note(relay, byWebRelays ? RelayOutcome{RelayOutcome::Change::Opened} : outcome);
         }
     }
 

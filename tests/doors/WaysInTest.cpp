@@ -742,6 +742,26 @@ TEST_P(BistableWaysIn, AWayInThatShutsTheDoorRecordsNoOpeningAndMovesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(, BistableWaysIn, testing::Values(Guard::None));
 
+/// The web relays alone stand for the doors.
+class WebRelayDoors : public WaysIn {
+protected:
+    void BeforeBoot() override {
+        WaysIn::BeforeBoot();
+        item::kWebRelayType.Set(kWebRelaysOnly);
+    }
+};
+
+TEST_P(WebRelayDoors, ThePublicPinOpensThemAndIsRecordedAsAnOpening) {
+    const size_t elsewhere = RequestsElsewhere();
+    Enter(WayIn::PublicPin);
+    Advance(500ms);
+    EXPECT_THAT(RelayTimeline(1), IsEmpty()) << "the local door stays shut";
+    EXPECT_THAT(Records(0, 0), testing::Contains(HasSubstr("opened")));
+    EXPECT_EQ(MovedElsewhere(elsewhere), kWebRelays);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WebRelayDoors, testing::Values(Guard::None));
+
 /// The reasons for a shut door that no guard above gives, and why.
 struct NoGuard {
     AccessFailure reason;
