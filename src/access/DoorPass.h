@@ -65,5 +65,8 @@ struct DoorPass {
     }
 };
 
-/// On the loop: tries each relay in the user's `ScheduleRelay`, as the user.
+/// On the loop: opens the relay as the user. Where the web relays stand for the door, the local relay is left alone,
+/// and the door opens when `webRelaysOpen` says that the pass opens the web relays.
+RelayOutcome TryDoor(int relay, const USER_DATA_T& user, bool webRelaysOpen);
+/// On the loop: tries each relay in the user's `ScheduleRelay`, as the user, whose own web relay may stand for a door.
 DoorsTried TryDoors(const USER_DATA_T& user);

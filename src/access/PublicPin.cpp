@@ -10,7 +10,6 @@
 #include "doors/InterlockControl.h"
 #include "doors/MediaControl.h"
 #include "doors/RelayControl.h"
-#include "doors/UserOpening.h"
 #include "doors/WebRelayControl.h"
 #include "events/ActivityControl.h"
 #include "platform/util/Log.h"
@@ -99,11 +98,7 @@ private:
         } else if (GetRelayControl()->CheckRelayInterlock(relay)) {
             m_interlocked += RelayDigit(relay);
         } else {
-            const RelayOutcome outcome = OpenDoorFor(relay, false, USER_DATA_T{});
-            // Where the web relays stand for the door, they open it.
-            const bool byWebRelays = outcome.Refused() && outcome.reason == AccessFailure::None &&
-                                     GetRelayControl()->LeavesToWebRelays(relay);
-            Note(relay, byWebRelays ? RelayOutcome{RelayOutcome::Change::Opened} : outcome);
+            Note(relay, TryDoor(relay, USER_DATA_T{}, true));
         }
     }
 
