@@ -39,9 +39,9 @@ constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInp
 /// 1 switches the input on. A sensor switched on relocks its door as the door shuts and raises its alarms, so a bad
 /// value switches it on; it then opens no relay of its own, which it would not do while off. An exit button is the way
 /// out: a bad value switches it on.
-inline constexpr std::array<IntItem, kInputCount> kInputOpenMode = InputItems(
-    {1205, 683, 1216, 692, 1227, 701, 1238, 710, 1249, 1258, 1267, 1276}, {.min = 0, .max = 1, .badText = LeastOpen(1)},
-    [](int) { return IntRule{.min = 0, .max = 1, .badText = OpensForSafety(1)}; });
+inline constexpr std::array<IntItem, kInputCount> kInputOpenMode =
+    InputItems({1205, 683, 1216, 692, 1227, 701, 1238, 710, 1249, 1258, 1267, 1276}, {.badText = LeastOpen(1)},
+               [](int) { return IntRule{.badText = OpensForSafety(1)}; });
 /// The level that means "door open" or "button pressed". Which level that is depends on the wiring, which a bad value
 /// does not say: the input keeps the level that it has, 0 until it has one.
 inline constexpr InputIntItems kInputTriggerLevel{

@@ -44,8 +44,9 @@ constexpr PortIntItems WiegandItems(int firstKey, IntRule rule) {
 
 /// A type of interface under which it reads no card.
 inline constexpr int kNoCardType = -1;
-/// A `WiegandType`. Stored cards depend on it, and a bad value reads no card.
-inline constexpr PortIntItems kWiegandType = WiegandItems(990, {.badText = LeastOpen(kNoCardType)});
+/// A `WiegandType`; a type above 0 that the device does not know reads as 26 bits do. Stored cards depend on it, and a
+/// bad value, a number below 0 among them, reads no card.
+inline constexpr PortIntItems kWiegandType = WiegandItems(990, {.min = 0, .badText = LeastOpen(kNoCardType)});
 /// Passed to the board with the type of interface A.
 inline constexpr PortIntItems kWiegandDeviceSetting = WiegandItems(991, {.badText = kDecidesNoDoor});
 /// A byte order under which the interface reads no card.
