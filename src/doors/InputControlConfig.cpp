@@ -20,9 +20,9 @@ bool DropIfUnfit(int input, int& relayNumber, const IntItem& setting) {
 }
 
 /// A sensor whose switch is bad works, so that its door relocks as it shuts, but opens no relay, as it would not while
-/// switched off.
+/// switched off. An exit button whose switch is bad is off.
 bool OpensItsRelay(int input) {
-    return IsExitButton(input) || !item::kInputOpenMode[input].ReadsAsSafe();
+    return !item::kInputOpenMode[input].ReadsAsSafe();
 }
 
 }  // namespace

@@ -318,15 +318,26 @@ public:
         EXPECT_EQ(MovedRelays(), "");
     }
 
-    /// Exit button 1 is the way out through door A.
-    void ExitButtonOpensItsDoor() {
+    /// Exit button 1 is pressed; it is switched on and opens door A, unless the item under test says otherwise.
+    void PressExitButton() {
         Need(item::kInputOpenMode[kRex1], 1);
         Need(item::kInputLocalEmergency[kRex1], 0);
         Need(item::kInputOpenRelay[kRex1], 1);
         SetInput(kRex1 + 1, 0);
         SetInput(kRex1 + 1, 1);
         Advance(10s);
+    }
+
+    /// Exit button 1 is the way out through door A.
+    void ExitButtonOpensItsDoor() {
+        PressExitButton();
         EXPECT_EQ(MovedRelays(), "1");
+    }
+
+    /// Exit button 1 opens no door, whatever is wired to it.
+    void ExitButtonOpensNoDoor() {
+        PressExitButton();
+        EXPECT_EQ(MovedRelays(), "");
     }
 
     /// Door A's sensor, left open past its delay, opened door A for thirty seconds: as it shuts, door A locks.
@@ -441,9 +452,9 @@ const Row kRows[] = {
     // Inputs, reader decoding and converted schedules.
     {Members(item::kInputOpenMode), &Guards::ClosingTheDoorRelocksIt},
     {Members(item::kInputOpenMode), &Guards::SensorOpensNoDoor},
-    {Members(item::kInputOpenMode), &Guards::ExitButtonOpensItsDoor, item::kInputOpenMode[kRex1]},
+    {Members(item::kInputOpenMode), &Guards::ExitButtonOpensNoDoor, item::kInputOpenMode[kRex1]},
     {Members(item::kInputOpenRelay), &Guards::SensorOpensNoDoor},
-    {Members(item::kInputOpenRelay), &Guards::ExitButtonOpensItsDoor, item::kInputOpenRelay[kRex1]},
+    {Members(item::kInputOpenRelay), &Guards::ExitButtonOpensNoDoor, item::kInputOpenRelay[kRex1]},
     {Members(item::kInputTriggerLevel), &Guards::ClosingTheDoorRelocksIt},
     {Members(item::kInputTriggerLevel), &Guards::ExitButtonOpensItsDoor, item::kInputTriggerLevel[kRex1]},
     {Members(item::kSensorCloseAtRestore), &Guards::ShuttingTheSensorsDoorClosesTheRelayThatItOpened},

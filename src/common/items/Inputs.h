@@ -23,25 +23,24 @@ constexpr bool IsExitButtonInput(size_t input) {
     return input < 2 * kExitButtonCount && input % 2 == 1;
 }
 
-/// The items of the twelve inputs: a door sensor or an auxiliary input has the rule `sensor`, and the exit button at
-/// place `button`, 0 to 3, the rule `exitButton(button)`.
+/// The items of the twelve inputs: a door sensor or an auxiliary input has the rule `sensor`, an exit button the rule
+/// `exitButton`.
 template <size_t... Input>
 constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInputCount>& keys, const IntRule& sensor,
-                                                      IntRule (*exitButton)(int button),
-                                                      std::index_sequence<Input...>) {
-    return {{{.key = keys[Input], .rule = IsExitButtonInput(Input) ? exitButton(Input / 2) : sensor}...}};
+                                                      const IntRule& exitButton, std::index_sequence<Input...>) {
+    return {{{.key = keys[Input], .rule = IsExitButtonInput(Input) ? exitButton : sensor}...}};
 }
 constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInputCount>& keys, const IntRule& sensor,
-                                                      IntRule (*exitButton)(int button)) {
+                                                      const IntRule& exitButton) {
     return InputItems(keys, sensor, exitButton, std::make_index_sequence<kInputCount>{});
 }
 
 /// 1 switches the input on. A sensor switched on relocks its door as the door shuts and raises its alarms, so a bad
-/// value switches it on; it then opens no relay of its own, which it would not do while off. An exit button is the way
-/// out: a bad value switches it on.
+/// value switches it on; it then opens no relay of its own, which it would not do while off. Whatever is wired to an
+/// exit button opens its door, so a bad value switches the button off.
 inline constexpr std::array<IntItem, kInputCount> kInputOpenMode =
     InputItems({1205, 683, 1216, 692, 1227, 701, 1238, 710, 1249, 1258, 1267, 1276}, {.badText = LeastOpen(1)},
-               [](int) { return IntRule{.badText = OpensForSafety(1)}; });
+               {.badText = LeastOpen(0)});
 /// The level that means "door open" or "button pressed". Which level that is depends on the wiring, which a bad value
 /// does not say: the input keeps the level that it has, 0 until it has one.
 inline constexpr InputIntItems kInputTriggerLevel{
@@ -57,12 +56,10 @@ inline constexpr InputIntItems kInputActionEmail{
 /// The input fires its action URL.
 inline constexpr InputIntItems kInputActionUrl{
     .keys = {1209, 689, 1220, 698, 1231, 707, 1242, 713, 1252, 1261, 1270, 1279}, .rule = {.badText = kDecidesNoDoor}};
-/// The relay, 1 to 8, that the input opens; 0 for none. With a bad value a sensor opens none, and an exit button, the
-/// way out, opens its own door: REX1 relay A to REX4 relay D.
-inline constexpr std::array<IntItem, kInputCount> kInputOpenRelay =
-    InputItems({1213, 722, 1224, 723, 1235, 724, 1246, 725, 1256, 1265, 1274, 1283},
-               {.min = 0, .max = kRelayCount, .badText = LeastOpen(0)},
-               [](int button) { return IntRule{.min = 0, .max = kRelayCount, .badText = OpensForSafety(button + 1)}; });
+/// The relay, 1 to 8, that the input opens; 0 for none, as for a bad value.
+inline constexpr InputIntItems kInputOpenRelay{
+    .keys = {1213, 722, 1224, 723, 1235, 724, 1246, 725, 1256, 1265, 1274, 1283},
+    .rule = {.min = 0, .max = kRelayCount, .badText = LeastOpen(0)}};
 /// The relay, 1 to 8, that the input closes; 0 for none.
 inline constexpr InputIntItems kInputCloseRelay{
     .keys = {1214, 727, 1225, 728, 1236, 729, 1247, 730, 1257, 1266, 1275, 1284},
