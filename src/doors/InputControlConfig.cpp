@@ -19,12 +19,6 @@ bool DropIfUnfit(int input, int& relayNumber, const IntItem& setting) {
     return true;
 }
 
-/// A sensor whose switch is bad works, so that its door relocks as it shuts, but opens no relay, as it would not while
-/// switched off. An exit button whose switch is bad is off.
-bool OpensItsRelay(int input) {
-    return !item::kInputOpenMode[input].ReadsAsSafe();
-}
-
 }  // namespace
 
 void CInputControl::ReloadCfg() {
@@ -48,7 +42,10 @@ bool CInputControl::LoadInput(int input) {
     state.email = item::kInputActionEmail[input].IsOn();
     state.actionUrl = item::kInputActionUrl[input].IsOn();
     state.localEmergency = item::kInputLocalEmergency[input].IsOn();
-    state.openRelay = OpensItsRelay(input) ? item::kInputOpenRelay[input].Get() : 0;
+    // A sensor whose switch is bad works, so that its door relocks as it shuts, but opens no door, as it would not
+    // while switched off. An exit button whose switch is bad is off.
+    state.opensDoors = !item::kInputOpenMode[input].ReadsAsSafe();
+    state.openRelay = state.opensDoors ? item::kInputOpenRelay[input].Get() : 0;
     state.closeRelay = item::kInputCloseRelay[input].Get();
     if (IsSensor(input)) {
         state.timeoutEnabled = item::kSensorOpenTimeout[SensorIndex(input)].IsOn();

@@ -318,6 +318,19 @@ public:
         EXPECT_EQ(MovedRelays(), "");
     }
 
+    /// The input is triggered, with the local emergency set to unlock door A: it unlocks nothing.
+    void InputStartsNoEmergency(int input) {
+        DoorStation::Set(item::kLocalEmergencyRelays, "1");
+        Need(item::kInputOpenMode[input], 1);
+        Need(item::kInputLocalEmergency[input], 1);
+        Need(item::kLocalEmergencyAction, 1);
+        SetInput(input + 1, 0);
+        Advance(10s);
+        EXPECT_EQ(MovedRelays(), "");
+    }
+    void SensorStartsNoEmergency() { InputStartsNoEmergency(kDps1); }
+    void AuxInputStartsNoEmergency() { InputStartsNoEmergency(kAux1); }
+
     /// Exit button 1 is pressed; it is switched on and opens door A, unless the item under test says otherwise.
     void PressExitButton() {
         Need(item::kInputOpenMode[kRex1], 1);
@@ -452,6 +465,8 @@ const Row kRows[] = {
     // Inputs, reader decoding and converted schedules.
     {Members(item::kInputOpenMode), &Guards::ClosingTheDoorRelocksIt},
     {Members(item::kInputOpenMode), &Guards::SensorOpensNoDoor},
+    {Members(item::kInputOpenMode), &Guards::SensorStartsNoEmergency},
+    {Members(item::kInputOpenMode), &Guards::AuxInputStartsNoEmergency, item::kInputOpenMode[kAux1]},
     {Members(item::kInputOpenMode), &Guards::ExitButtonOpensNoDoor, item::kInputOpenMode[kRex1]},
     {Members(item::kInputOpenRelay), &Guards::SensorOpensNoDoor},
     {Members(item::kInputOpenRelay), &Guards::ExitButtonOpensNoDoor, item::kInputOpenRelay[kRex1]},

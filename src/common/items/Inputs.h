@@ -36,8 +36,8 @@ constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInp
 }
 
 /// 1 switches the input on. A sensor switched on relocks its door as the door shuts and raises its alarms, so a bad
-/// value switches it on; it then opens no relay of its own, which it would not do while off. Whatever is wired to an
-/// exit button opens its door, so a bad value switches the button off.
+/// value switches it on; it then opens no door, by its relay or by an emergency, which it would not do while off.
+/// Whatever is wired to an exit button opens its door, so a bad value switches the button off.
 inline constexpr std::array<IntItem, kInputCount> kInputOpenMode =
     InputItems({1205, 683, 1216, 692, 1227, 701, 1238, 710, 1249, 1258, 1267, 1276}, {.badText = LeastOpen(1)},
                {.badText = LeastOpen(0)});
