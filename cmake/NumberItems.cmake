@@ -7,6 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 
 # The functions that return number items and are no declaration of their own: each makes, or reads, items declared here.
 set(builders
+    InputItems           # makes the lists of the inputs, with a rule for the sensors and one for the exit buttons
     WiegandItems         # makes the lists of the Wiegand interfaces
     WiegandRelayEnable)  # reads an item of kWiegandRelayEnable
 list(JOIN builders "|" builder_calls)

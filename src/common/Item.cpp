@@ -18,6 +18,11 @@ int IntItem::Get() const {
     return cfg_get_int(section, key, rule);
 }
 
+bool IntItem::ReadsAsSafe() const {
+    const std::optional<IntInEffect> shown = cfg_int_in_effect(section, key);
+    return shown && shown->isSafe;
+}
+
 void IntItem::Set(int value) const {
     cfg_set_int(section, key, value);
 }

@@ -55,6 +55,8 @@ struct IntItem {
 
     int Get() const;
     bool IsOn() const { return Get() != 0; }
+    /// True when the stored text is bad, so that the item reads as its safe value.
+    bool ReadsAsSafe() const;
     void Set(int value) const;
 
     /// The item as the one reader that the rule's `otherUse` names reads it: with the rule's second default.

@@ -7,7 +7,6 @@
 #include "common/DialogIds.h"
 #include "common/KeyCodes.h"
 #include "common/Message.h"
-#include "common/items/Inputs.h"
 #include "common/items/Status.h"
 #include "common/messages/Control.h"
 #include "common/messages/Door.h"
@@ -15,6 +14,7 @@
 #include "common/messages/Web.h"
 #include "core/Control.h"
 #include "core/DoorControl.h"
+#include "doors/InputControl.h"
 #include "events/ActionURIControl.h"
 #include "management/DclientControl.h"
 #include "management/WebControl.h"
@@ -89,7 +89,7 @@ void OnDoorInputHigh(int input) {
                                      CDoorControl::InputCAction};
     kt_log_info("%s-%d: receive door%c event-High", "OnKeyUp", __LINE__, 'A' + input);
     const int exitButton = 2 * input + 1;
-    if (item::kInputTriggerLevel[exitButton].IsOn())
+    if (GetInputControl()->GetInputTrigLevel(exitButton) == 1)
         kActions.at(input)();
 }
 

@@ -85,6 +85,7 @@ private:
         bool email = false;
         bool actionUrl = false;
         bool localEmergency = false;
+        bool opensDoors = false;  ///< Its relay and its emergencies may open doors.
         bool breakInEnabled = false;
         bool timeoutEnabled = false;
         bool reportTimeout = false;

@@ -69,6 +69,8 @@ void CInputControl::OnActionEvent(int input) const {
         CActionUrlCtrl::GetInstance()->TriggerActionUrlEvent(ActionUrlOf(input));
     if (state.email)
         RequestEmail();
+    if (!state.opensDoors)
+        return;
 
     CEmergencyRuleConfigControl& rules = *GetEmergencyRuleConfigControl();
     if (!rules.HasValidEmergencyRuleConfig()) {

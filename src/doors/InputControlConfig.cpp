@@ -42,17 +42,23 @@ bool CInputControl::LoadInput(int input) {
     state.email = item::kInputActionEmail[input].IsOn();
     state.actionUrl = item::kInputActionUrl[input].IsOn();
     state.localEmergency = item::kInputLocalEmergency[input].IsOn();
-    state.openRelay = item::kInputOpenRelay[input].Get();
+    // A sensor whose switch is bad works, so that its door relocks as it shuts, but opens no door, as it would not
+    // while switched off. An exit button whose switch is bad is off.
+    state.opensDoors = !item::kInputOpenMode[input].ReadsAsSafe();
+    state.openRelay = state.opensDoors ? item::kInputOpenRelay[input].Get() : 0;
     state.closeRelay = item::kInputCloseRelay[input].Get();
     if (IsSensor(input)) {
         state.timeoutEnabled = item::kSensorOpenTimeout[SensorIndex(input)].IsOn();
         state.reportTimeout = item::kSensorReportTimeout[SensorIndex(input)].IsOn();
-        state.closeAtRestore = item::kSensorCloseAtRestore[SensorIndex(input)].Get() > 0;
+        state.closeAtRestore = item::kSensorCloseAtRestore[SensorIndex(input)].IsOn();
     }
     state.delaySeconds = IsAuxInput(input) && !state.timeoutEnabled ? 0 : item::kInputDelay[input].Get();
 
     bool changed = Update(state.enabled, item::kInputOpenMode[input].IsOn());
-    changed |= Update(state.triggerLevel, item::kInputTriggerLevel[input].Get());
+    // Which level means triggered depends on the wiring, which a bad value does not say: the input keeps its own.
+    const IntItem& triggerLevel = item::kInputTriggerLevel[input];
+    if (const int level = triggerLevel.Get(); !triggerLevel.ReadsAsSafe())
+        changed |= Update(state.triggerLevel, level);
     changed |= Update(state.reported, IsExitButton(input) && item::kExitButtonReport[IndexInKind(input)].IsOn());
     return changed;
 }

@@ -32,15 +32,9 @@ void LoadInterlock(CRelayData& relay) {
 }
 
 void LoadScheduleSwitches(CRelayData& relay) {
-    relay.settings.scheduleActivation = item::kRelayScheduleActivation[relay.GetID()].Get() == 1;
+    relay.settings.scheduleActivation = item::kRelayScheduleActivation[relay.GetID()].IsOn();
     if (Update(relay.settings.scheduleTermination, item::kRelayScheduleTermination[relay.GetID()].IsOn()))
         relay.ResetScheduleCheckType();
-}
-
-/// True when the stored text of the item is bad, so that it reads as its safe value.
-bool ReadsAsSafe(const IntItem& item) {
-    const std::optional<IntInEffect> shown = cfg_int_in_effect(item.section, item.key);
-    return shown && shown->isSafe;
 }
 
 /// Which level keeps a lock shut is a matter of its wiring, which a bad contact type does not say: the door keeps the
@@ -48,7 +42,7 @@ bool ReadsAsSafe(const IntItem& item) {
 bool LoadContactType(CRelayData& relay, bool wasDoor) {
     const IntItem& contactType = item::kRelayContactType[relay.GetID()];
     const bool on = contactType.IsOn();
-    if (wasDoor && ReadsAsSafe(contactType))
+    if (wasDoor && contactType.ReadsAsSafe())
         return false;
     return relay.ApplyContactType(on, !wasDoor);
 }
@@ -82,7 +76,7 @@ bool CRelayControl::LoadCommonSettings() {
     m_openDoorWarning = item::kOpenDoorWarning.IsOn();
     const int webRelayType = item::kWebRelayType.Get();
     m_webRelaysOnly = webRelayType != kLocalRelaysOnly && webRelayType != kLocalAndWebRelays;
-    m_inputsKeepLocalDoors = ReadsAsSafe(item::kWebRelayType);
+    m_inputsKeepLocalDoors = item::kWebRelayType.ReadsAsSafe();
     return Update(m_monitorType, item::kDoorMonitorType.Get());
 }
 

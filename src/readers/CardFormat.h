@@ -9,7 +9,8 @@
 
 // How a Wiegand frame becomes a card number. Stored cards depend on every detail of these formats.
 
-enum class WiegandType : int { Bits26 = 0, Bits34 = 1, Bits58 = 2, Bits36 = 3, Custom = 10 };
+/// `NoCards` is the type of a port whose type setting is bad: it reads no card, since stored cards depend on the type.
+enum class WiegandType : int { NoCards = -1, Bits26 = 0, Bits34 = 1, Bits58 = 2, Bits36 = 3, Custom = 10 };
 
 /// The frames that a port of a fixed-format type reads, and the card bytes that it takes from their data bits. A type
 /// that the device does not know reads as a 26-bit port does, without its leading zero byte. A frame of any other

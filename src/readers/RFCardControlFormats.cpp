@@ -129,6 +129,14 @@ CardBytes TakeCardBytes(Bytes row, const WiegandPortFormat& port) {
     return card;
 }
 
+/// Whether the port takes the card bytes in reverse order; nothing, after the log says so, where its setting is bad.
+std::optional<bool> ByteOrder(int input) {
+    const std::optional<bool> reversed = GetWiegandControl()->GetInputOrder(input);
+    if (!reversed)
+        kt_log_err("[%s-%s-%d] reader %c: the byte order is bad, so no card is read", KT_HERE, PortLetter(input));
+    return reversed;
+}
+
 }  // namespace
 
 std::string CRFCardControl::ConvertHexToString(Bytes bytes) {
@@ -136,6 +144,8 @@ std::string CRFCardControl::ConvertHexToString(Bytes bytes) {
 }
 
 std::optional<std::string> WiegandRefusal(Bytes row, int bits, WiegandType type) {
+    if (type == WiegandType::NoCards)
+        return "a frame on a port whose type is bad";
     const WiegandTypeForm form = FormOf(type);
     if (bits != form.frameBits)
         return Format("a frame of %d bits on a port of %d-bit frames", bits, form.frameBits);
@@ -195,9 +205,12 @@ std::optional<std::string> CRFCardControl::OnProcRfcardCustomizeDispalyMode(Cust
 
 std::optional<std::string> CRFCardControl::WiegandCardNumber(const rfid_data_t& record, int input) const {
     const CWiegandControl& wiegand = *GetWiegandControl();
+    const std::optional<bool> reversed = ByteOrder(input);
+    if (!reversed)
+        return std::nullopt;
     const WiegandPortFormat port{.type = wiegand.GetType(input),
                                  .mode = m_displayMode[input],
-                                 .reverseOrder = wiegand.GetInputOrder(input),
+                                 .reverseOrder = *reversed,
                                  .ignoresFacilityCode = wiegand.GetWiegandIgnoreFacilityCodeEnable(input)};
     const Bytes row(record.data[input]);
     if (const std::optional<std::string> why = WiegandRefusal(row, record.count[input], port.type)) {
@@ -214,9 +227,10 @@ std::optional<std::string> CRFCardControl::WiegandCardNumber(const rfid_data_t& 
 std::optional<std::string> CRFCardControl::CustomCardNumber(const rfid_data_t& record, int input) {
     const CWiegandControl& wiegand = *GetWiegandControl();
     std::optional<std::vector<uint8_t>> field = wiegand.WiegandCustomizeCheck(record, input);
-    if (!field)
+    const std::optional<bool> reversed = ByteOrder(input);
+    if (!field || !reversed)
         return std::nullopt;
-    if (wiegand.GetInputOrder(input))
+    if (*reversed)
         std::ranges::reverse(*field);
     // A mode that gives no text would read every card as one.
     std::optional<std::string> number =

@@ -47,7 +47,14 @@ private:
 };
 
 std::string ParityMask(const IntItem& check, const TextItem& mask) {
-    return check.Get() == 1 ? mask.Get() : "";
+    return check.IsOn() ? mask.Get() : "";
+}
+
+static_assert(static_cast<int>(WiegandType::NoCards) == item::kNoCardType);
+
+std::optional<bool> ByteOrder(const IntItem& reverseOrder) {
+    const int order = reverseOrder.Get();
+    return order == item::kNoByteOrder ? std::nullopt : std::optional(order != 0);
 }
 
 }  // namespace
@@ -65,7 +72,7 @@ CWiegandControl::Settings CWiegandControl::ReadSettings(int id) {
                    .m_nCustomizeCardEnd = item::kCustomWiegandCardEnd[id].Get(),
                    .evenMask = ParityMask(item::kCustomWiegandEvenCheck[id], item::kCustomWiegandEvenMask[id]),
                    .oddMask = ParityMask(item::kCustomWiegandOddCheck[id], item::kCustomWiegandOddMask[id])},
-        .reverseOrder = item::kWiegandReverseOrder[id].IsOn(),
+        .reverseOrder = ByteOrder(item::kWiegandReverseOrder[id]),
         .ignoreFacilityCode = item::kWiegandIgnoreFacilityCode[id].IsOn(),
     };
     for (int relay = 0; relay < kRelayCount; ++relay)
@@ -94,8 +101,9 @@ void CWiegandControl::ReloadCfg() {
 void CWiegandControl::OnReconfigDevice(int id) const {
     const BasicSettings settings = SettingsOf(id).basic;
     const bool boardChecksParity = settings.type != WiegandType::Custom;
-    // The board's call names no interface, and only the first is programmed by it.
-    if (boardChecksParity && id == 0)
+    // The board's call names no interface, and only the first is programmed by it. A port that reads no card keeps the
+    // type that the board has.
+    if (boardChecksParity && id == 0 && settings.type != WiegandType::NoCards)
         devctrl_set_wiegand_type(static_cast<int>(settings.type), static_cast<uint8_t>(settings.deviceSetting));
     devctrl_set_wiegand_recvcrc(boardChecksParity, static_cast<uint8_t>(id));
 }

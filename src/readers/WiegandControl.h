@@ -22,8 +22,8 @@ public:
     void OnReconfigDevice(int id) const;
 
     WiegandType GetType(int id) const { return SettingsOf(id).basic.type; }
-    /// True when the card bytes are taken in reverse order.
-    bool GetInputOrder(int id) const { return SettingsOf(id).reverseOrder; }
+    /// True when the card bytes are taken in reverse order; nothing where the setting is bad, so that no card is read.
+    std::optional<bool> GetInputOrder(int id) const { return SettingsOf(id).reverseOrder; }
     int GetWiegandBytes(int id) const;
     bool GetWiegandIgnoreFacilityCodeEnable(int id) const;
     CustomDisplayMode GetWiegandCustomizeDisplayMode(int id) const;
@@ -68,7 +68,7 @@ private:
         bool loaded = false;
         BasicSettings basic;
         CustomFormat custom;
-        bool reverseOrder = false;
+        std::optional<bool> reverseOrder = false;
         bool ignoreFacilityCode = false;
         std::array<bool, kRelayCount> relayEnable{};
     };

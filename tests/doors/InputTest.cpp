@@ -211,6 +211,21 @@ TEST_F(Input, DoorLeftOpenRaisesTheAlertUntilItCloses) {
     EXPECT_THAT(Events(EventLogType::AlarmDoorOpened), ElementsAre("1:10", "3:10"));
 }
 
+/// Which level presses an exit button is a matter of its wiring, which a mistyped trigger level does not say: the
+/// button keeps the level that it has.
+TEST_F(Input, BadTriggerLevelKeepsTheLevelThatTheInputHas) {
+    const IntItem& level = item::kInputTriggerLevel[kRex1];
+    EnableInput(kRex1, {{item::kInputOpenRelay[kRex1], 1}, {level, 1}});
+    Set(TextItem{level.section, level.key}, "0x");
+    EXPECT_TRUE(Logged("item 51 830 is"));
+    RestartTimeline();
+    SetInput(kRex1 + 1, 0);
+    Advance(3s);
+    SetInput(kRex1 + 1, 1);
+    Advance(10s);
+    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(3100ms), ClosesAt(8100ms)));
+}
+
 TEST_F(Input, EndOfAnAlertDoesNotOpenABistableDoorThatIsClosed) {
     EnableInput(kDps1, {{item::kSensorOpenTimeout[0], 1},
                         {item::kInputDelay[kDps1], 1},

@@ -9,7 +9,7 @@ namespace {
 using Row = std::array<uint8_t, rfid_data_t::kFrameBytes>;
 
 // The types that a port can be set to, the four known ones among them; the custom type has a check of its own.
-constexpr int kTypes[] = {0, 1, 2, 3, -1, 4, 7, 9, 11, 255};
+constexpr int kTypes[] = {0, 1, 2, 3, -2, 4, 7, 9, 11, 255};
 // Every display mode, and two that there are not.
 constexpr int kModes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1};
 constexpr int kLongestFrame = 8 * rfid_data_t::kFrameBytes;

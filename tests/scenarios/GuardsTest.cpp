@@ -21,12 +21,14 @@
 #include "common/records/Reader.h"
 #include "doors/Inputs.h"
 #include "platform/config/Schedules.h"
+#include "platform/config/Store.h"
 #include "platform/config/Users.h"
 #include "platform/device/Rs485.h"
 #include "platform/util/Linked.h"
 #include "platform/util/Text.h"
 #include "readers/CardFormat.h"
 #include "schedules/RelaySchedule.h"
+#include "schedules/RelayScheduleConversion.h"
 #include "support/BadNumbers.h"
 #include "support/FakeReader.h"
 #include "support/SipPeer.h"
@@ -62,8 +64,9 @@ struct ByAddress {
     }
 };
 
-// The inputs of door A's sensor and of the first auxiliary input.
+// The inputs of door A's sensor, of exit button 1 and of the first auxiliary input.
 constexpr int kDps1 = 0;
+constexpr int kRex1 = 1;
 constexpr int kAux1 = kFirstAuxInput;
 /// An OSDP reader's doors: door A alone.
 constexpr int kOsdpDoor1 = 0x80;
@@ -302,6 +305,125 @@ public:
         Advance(10min);
         EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(0s)));
     }
+
+    // Inputs, reader decoding and converted schedules.
+
+    /// Door A's sensor, switched on and bound to door A, opens nothing as the door opens.
+    void SensorOpensNoDoor() {
+        Need(item::kInputOpenMode[kDps1], 1);
+        Need(item::kInputLocalEmergency[kDps1], 0);
+        Need(item::kInputOpenRelay[kDps1], 1);
+        SetInput(kDps1 + 1, 0);
+        Advance(10s);
+        EXPECT_EQ(MovedRelays(), "");
+    }
+
+    /// The input is triggered, with the local emergency set to unlock door A: it unlocks nothing.
+    void InputStartsNoEmergency(int input) {
+        DoorStation::Set(item::kLocalEmergencyRelays, "1");
+        Need(item::kInputOpenMode[input], 1);
+        Need(item::kInputLocalEmergency[input], 1);
+        Need(item::kLocalEmergencyAction, 1);
+        SetInput(input + 1, 0);
+        Advance(10s);
+        EXPECT_EQ(MovedRelays(), "");
+    }
+    void SensorStartsNoEmergency() { InputStartsNoEmergency(kDps1); }
+    void AuxInputStartsNoEmergency() { InputStartsNoEmergency(kAux1); }
+
+    /// Exit button 1 is pressed; it is switched on and opens door A, unless the item under test says otherwise.
+    void PressExitButton() {
+        Need(item::kInputOpenMode[kRex1], 1);
+        Need(item::kInputLocalEmergency[kRex1], 0);
+        Need(item::kInputOpenRelay[kRex1], 1);
+        SetInput(kRex1 + 1, 0);
+        SetInput(kRex1 + 1, 1);
+        Advance(10s);
+    }
+
+    /// Exit button 1 is the way out through door A.
+    void ExitButtonOpensItsDoor() {
+        PressExitButton();
+        EXPECT_EQ(MovedRelays(), "1");
+    }
+
+    /// Exit button 1 opens no door, whatever is wired to it.
+    void ExitButtonOpensNoDoor() {
+        PressExitButton();
+        EXPECT_EQ(MovedRelays(), "");
+    }
+
+    /// Door A's sensor, left open past its delay, opened door A for thirty seconds: as it shuts, door A locks.
+    void ShuttingTheSensorsDoorClosesTheRelayThatItOpened() {
+        Need(item::kInputOpenMode[kDps1], 1);
+        Need(item::kInputLocalEmergency[kDps1], 0);
+        Need(item::kSensorOpenTimeout[0], 1);
+        Need(item::kInputDelay[kDps1], 2);
+        Need(item::kInputOpenRelay[kDps1], 1);
+        Need(item::kRelayHoldTime[0], 30);
+        SetInput(kDps1 + 1, 0);
+        Advance(3s);
+        SetInput(kDps1 + 1, 1);
+        Advance(1s);
+        const std::vector<LevelChange> timeline = RelayTimeline(1);
+        ASSERT_THAT(timeline, SizeIs(2)) << "door A opened after the delay";
+        EXPECT_LT(timeline[1].at, 4s);
+    }
+
+    /// Reader A reads the custom format of `CustomCardOpensNothing`, with a parity check over the 13 bits of a mask,
+    /// and a frame whose parity is wrong there, but whose card number, 123456, is a stored card.
+    void FrameOfBadParityOpensNothing(const IntItem& check, const TextItem& mask, std::string_view bits,
+                                      std::string_view frame) {
+        AddUser({.id = "P3", .card = "123456", .relays = "1"});
+        Need(item::kWiegandType[0], static_cast<int>(WiegandType::Custom));
+        Need(item::kCustomWiegandBits[0], 26);
+        Need(item::kCustomWiegandCardBegin[0], 2);
+        Need(item::kCustomWiegandCardEnd[0], 25);
+        Need(check, 1);
+        DoorStation::Set(mask, bits);
+        Swipe('A', frame);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+    void FrameOfBadEvenParityOpensNothing() {
+        FrameOfBadParityOpensNothing(item::kCustomWiegandEvenCheck[0], item::kCustomWiegandEvenMask[0], "1111111111111",
+                                     "891A2B00");
+    }
+    void FrameOfBadOddParityOpensNothing() {
+        FrameOfBadParityOpensNothing(item::kCustomWiegandOddCheck[0], item::kCustomWiegandOddMask[0],
+                                     "00000000000001111111111111", "091A2B40");
+    }
+
+    /// Door A's relay schedule holds all day, and is converted to a door schedule as after an upgrade.
+    void ConvertTheRelayScheduleOfDoorA() {
+        ASSERT_EQ(ConfigStore().Write([](Database& db) { db.Run("DELETE FROM door_schedule_conversion"); }), 0);
+        ASSERT_TRUE(
+            TransOldData({{.doorId = 1, .schedules = {{.type = AccessScheduleType::Daily, .times = "00:00-23:59"}}}}));
+        Receive(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);
+        Advance(2s);
+    }
+
+    void ConvertedScheduleWaitsForTheFirstCard() {
+        ConvertTheRelayScheduleOfDoorA();
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    /// The caretaker, who may start and end door A's schedules, ends its converted hold.
+    void CaretakersCardEndsTheConvertedHold() {
+        USER_DATA_T* head = nullptr;
+        USER_DATA_T& caretaker = ChainBuilder(head).Add({.SourceType = source::kLocal, .ScheduleRelay = "1001-1;"});
+        const UserList owner(head);
+        CopyText(caretaker.PerID, "P7");
+        CopyText(caretaker.Name, "Cy");
+        CopyText(caretaker.DoorScheduleActivation, "1");
+        CopyText(ChainBuilder(caretaker.pICKey).Add({.AlwaysValid = 1}).Code, "00765432");
+        ASSERT_EQ(cfg_add_doorusers(&caretaker), 0);
+        ConvertTheRelayScheduleOfDoorA();
+        ASSERT_THAT(RelayTimeline(1), SizeIs(1)) << "the schedule holds door A open";
+        Swipe('A', "765432");
+        Advance(2s);
+        EXPECT_THAT(RelayTimeline(1), SizeIs(2));
+    }
 };
 
 const Row kRows[] = {
@@ -340,6 +462,23 @@ const Row kRows[] = {
     {Members(item::kConnectMode), &Guards::PlatformInterlocksTheDoor},
     {Members(item::kInputLocalEmergency), &Guards::EmergencyUnlocksTheDoor, item::kInputLocalEmergency[kAux1]},
     {Members(item::kLocalEmergencyAction), &Guards::EmergencyUnlocksTheDoor},
+    // Inputs, reader decoding and converted schedules.
+    {Members(item::kInputOpenMode), &Guards::ClosingTheDoorRelocksIt},
+    {Members(item::kInputOpenMode), &Guards::SensorOpensNoDoor},
+    {Members(item::kInputOpenMode), &Guards::SensorStartsNoEmergency},
+    {Members(item::kInputOpenMode), &Guards::AuxInputStartsNoEmergency, item::kInputOpenMode[kAux1]},
+    {Members(item::kInputOpenMode), &Guards::ExitButtonOpensNoDoor, item::kInputOpenMode[kRex1]},
+    {Members(item::kInputOpenRelay), &Guards::SensorOpensNoDoor},
+    {Members(item::kInputOpenRelay), &Guards::ExitButtonOpensNoDoor, item::kInputOpenRelay[kRex1]},
+    {Members(item::kInputTriggerLevel), &Guards::ClosingTheDoorRelocksIt},
+    {Members(item::kInputTriggerLevel), &Guards::ExitButtonOpensItsDoor, item::kInputTriggerLevel[kRex1]},
+    {Members(item::kSensorCloseAtRestore), &Guards::ShuttingTheSensorsDoorClosesTheRelayThatItOpened},
+    {Members(item::kWiegandType), &Guards::CardAloneOpensNothing},
+    {Members(item::kWiegandReverseOrder), &Guards::CardAloneOpensNothing},
+    {Members(item::kCustomWiegandEvenCheck), &Guards::FrameOfBadEvenParityOpensNothing},
+    {Members(item::kCustomWiegandOddCheck), &Guards::FrameOfBadOddParityOpensNothing},
+    {Members(item::kRelayScheduleActivation), &Guards::ConvertedScheduleWaitsForTheFirstCard},
+    {Members(item::kRelayScheduleTermination), &Guards::CaretakersCardEndsTheConvertedHold},
 };
 
 TEST_P(Guards, ABadValueKeepsTheDecision) {

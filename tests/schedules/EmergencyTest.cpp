@@ -215,6 +215,15 @@ TEST_F(Emergency, AnInputOpensTheNamedDoorsAndFloorsUntilItIsReleased) {
               std::tuple(LiftAction::EmergencyOpen, LiftAction::EmergencyClose));
 }
 
+/// An input that a bad switch turned on watches, but opens no door that its plain number would keep shut.
+TEST_F(Emergency, AnInputSwitchedOnByABadTextStartsNoEgress) {
+    const IntItem& egressSwitch = item::kInputOpenMode[kEgressInput - 1];
+    Set(TextItem{egressSwitch.section, egressSwitch.key}, "0x");
+    Switch(kEgressInput, true);
+    Advance(10s);
+    EXPECT_EQ(OpenDoors(), "");
+}
+
 TEST_F(Emergency, AnAlarmAndARestoreThatNobodyAcknowledgesAreKept) {
     Switch(kEgressInput, true);
     Switch(kEgressInput, false);

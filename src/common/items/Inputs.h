@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "common/Item.h"
 #include "common/Message.h"
@@ -15,13 +18,34 @@ inline constexpr int kExitButtonCount = 4;
 
 namespace item {
 
-/// 1 switches the input on.
-inline constexpr InputIntItems kInputOpenMode{
-    .keys = {1205, 683, 1216, 692, 1227, 701, 1238, 710, 1249, 1258, 1267, 1276}, .rule = {.badText = kDecidesNoDoor}};
-/// The level that means "door open" or "button pressed".
+/// Whether the input is one of the exit buttons REX1 to REX4.
+constexpr bool IsExitButtonInput(size_t input) {
+    return input < 2 * kExitButtonCount && input % 2 == 1;
+}
+
+/// The items of the twelve inputs: a door sensor or an auxiliary input has the rule `sensor`, an exit button the rule
+/// `exitButton`.
+template <size_t... Input>
+constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInputCount>& keys, const IntRule& sensor,
+                                                      const IntRule& exitButton, std::index_sequence<Input...>) {
+    return {{{.key = keys[Input], .rule = IsExitButtonInput(Input) ? exitButton : sensor}...}};
+}
+constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInputCount>& keys, const IntRule& sensor,
+                                                      const IntRule& exitButton) {
+    return InputItems(keys, sensor, exitButton, std::make_index_sequence<kInputCount>{});
+}
+
+/// 1 switches the input on. A sensor switched on relocks its door as the door shuts and raises its alarms, so a bad
+/// value switches it on; it then opens no door, by its relay or by an emergency, which it would not do while off.
+/// Whatever is wired to an exit button opens its door, so a bad value switches the button off.
+inline constexpr std::array<IntItem, kInputCount> kInputOpenMode =
+    InputItems({1205, 683, 1216, 692, 1227, 701, 1238, 710, 1249, 1258, 1267, 1276}, {.badText = LeastOpen(1)},
+               {.badText = LeastOpen(0)});
+/// The level that means "door open" or "button pressed". Which level that is depends on the wiring, which a bad value
+/// does not say: the input keeps the level that it has, 0 until it has one.
 inline constexpr InputIntItems kInputTriggerLevel{
     .keys = {1206, 830, 1217, 831, 1228, 832, 1239, 833, 1250, 1259, 1268, 1277},
-    .rule = {.min = 0, .max = 1, .badText = kDecidesNoDoor}};
+    .rule = {.min = 0, .max = 1, .badText = LeastOpen(0)}};
 /// Seconds from the trigger to the input's actions, up to a day. For a sensor it is also the door-open time-out, and an
 /// auxiliary input has a delay only while that time-out is on.
 inline constexpr InputIntItems kInputDelay{.keys = {1207, 825, 1218, 826, 1229, 827, 1240, 828, 1289, 1290, 1291, 1292},
@@ -32,10 +56,10 @@ inline constexpr InputIntItems kInputActionEmail{
 /// The input fires its action URL.
 inline constexpr InputIntItems kInputActionUrl{
     .keys = {1209, 689, 1220, 698, 1231, 707, 1242, 713, 1252, 1261, 1270, 1279}, .rule = {.badText = kDecidesNoDoor}};
-/// The relay, 1 to 8, that the input opens; 0 for none.
+/// The relay, 1 to 8, that the input opens; 0 for none, as for a bad value.
 inline constexpr InputIntItems kInputOpenRelay{
     .keys = {1213, 722, 1224, 723, 1235, 724, 1246, 725, 1256, 1265, 1274, 1283},
-    .rule = {.min = 0, .max = kRelayCount, .badText = kDecidesNoDoor}};
+    .rule = {.min = 0, .max = kRelayCount, .badText = LeastOpen(0)}};
 /// The relay, 1 to 8, that the input closes; 0 for none.
 inline constexpr InputIntItems kInputCloseRelay{
     .keys = {1214, 727, 1225, 728, 1236, 729, 1247, 730, 1257, 1266, 1275, 1284},
@@ -59,9 +83,10 @@ inline constexpr IntItems<kSensorCount> kSensorOpenTimeout{.keys = KeysFrom<8>(7
 /// For each sensor: that alarm goes to the management client.
 inline constexpr IntItems<kSensorCount> kSensorReportTimeout{.keys = {1215, 1226, 1237, 1248, 1285, 1286, 1287, 1288},
                                                              .rule = {.badText = kDecidesNoDoor}};
-/// For each sensor: closing the door also closes the monostable relay that the time-out opened.
+/// For each sensor: closing the door also closes the monostable relay that the time-out opened, as it does for a bad
+/// value.
 inline constexpr IntItems<kSensorCount> kSensorCloseAtRestore{.keys = KeysFrom<8>(877),
-                                                              .rule = {.badText = kDecidesNoDoor}};
+                                                              .rule = {.min = 0, .max = 1, .badText = LeastOpen(1)}};
 /// For each exit button: it takes part in the door status report.
 inline constexpr IntItems<kExitButtonCount> kExitButtonReport{.keys = KeysFrom<4>(948),
                                                               .rule = {.fallback = 1, .badText = kDecidesNoDoor}};

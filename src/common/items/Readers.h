@@ -42,12 +42,19 @@ constexpr PortIntItems WiegandItems(int firstKey, IntRule rule) {
     return {.keys = KeysFrom<kReaderPortCount>(firstKey, 14), .rule = rule};
 }
 
-/// A `WiegandType`.
-inline constexpr PortIntItems kWiegandType = WiegandItems(990, {.badText = kDecidesNoDoor});
+/// A type of interface under which it reads no card.
+inline constexpr int kNoCardType = -1;
+/// A `WiegandType`; a type above 0 that the device does not know reads as 26 bits do. Stored cards depend on it, and a
+/// bad value, a number below 0 among them, reads no card.
+inline constexpr PortIntItems kWiegandType = WiegandItems(990, {.min = 0, .badText = LeastOpen(kNoCardType)});
 /// Passed to the board with the type of interface A.
 inline constexpr PortIntItems kWiegandDeviceSetting = WiegandItems(991, {.badText = kDecidesNoDoor});
-/// The card bytes are taken in reverse order.
-inline constexpr PortIntItems kWiegandReverseOrder = WiegandItems(992, {.badText = kDecidesNoDoor});
+/// A byte order under which the interface reads no card.
+inline constexpr int kNoByteOrder = -1;
+/// 1: the card bytes are taken in reverse order. Stored cards depend on it, and either order of a bad value could read
+/// a card as another one: a bad value reads no card.
+inline constexpr PortIntItems kWiegandReverseOrder =
+    WiegandItems(992, {.min = 0, .max = 1, .badText = LeastOpen(kNoByteOrder)});
 /// Whether a public PIN entered on the interface may open the relay: the ports' items of each relay. A bad value
 /// keeps the relay shut to it.
 inline constexpr IntRule kPublicPinOpensRelay{.min = 0, .max = 1, .badText = LeastOpen(0)};
@@ -83,12 +90,12 @@ inline constexpr PortIntItems kCustomWiegandCardBegin{.keys = CustomWiegandKeys(
                                                       .rule = {.badText = kDecidesNoDoor}};
 inline constexpr PortIntItems kCustomWiegandCardEnd{.keys = CustomWiegandKeys(1310),
                                                     .rule = {.badText = kDecidesNoDoor}};
-/// 1 checks the parity of the bits that have a "1" at their position in the mask.
-inline constexpr PortIntItems kCustomWiegandEvenCheck{.keys = CustomWiegandKeys(1314),
-                                                      .rule = {.badText = kDecidesNoDoor}};
+/// 1 checks the parity of the bits that have a "1" at their position in the mask. A check only refuses frames, so a bad
+/// value checks.
+inline constexpr IntRule kParityCheckRule{.min = 0, .max = 1, .badText = LeastOpen(1)};
+inline constexpr PortIntItems kCustomWiegandEvenCheck{.keys = CustomWiegandKeys(1314), .rule = kParityCheckRule};
 inline constexpr PortTextItems kCustomWiegandEvenMask{.keys = CustomWiegandKeys(1315)};
-inline constexpr PortIntItems kCustomWiegandOddCheck{.keys = CustomWiegandKeys(1316),
-                                                     .rule = {.badText = kDecidesNoDoor}};
+inline constexpr PortIntItems kCustomWiegandOddCheck{.keys = CustomWiegandKeys(1316), .rule = kParityCheckRule};
 inline constexpr PortTextItems kCustomWiegandOddMask{.keys = CustomWiegandKeys(1317)};
 /// A `CustomDisplayMode`. Stored cards depend on it, and a bad value makes no number of any card.
 inline constexpr PortIntItems kCustomWiegandDisplayMode{.keys = CustomWiegandKeys(1318),

@@ -84,12 +84,13 @@ inline constexpr RelayIntItems kRelayInterlockSource{.keys = KeysFrom<8>(601),
 /// The doors that open only with the platform's consent, as "RelayA;RelayD".
 inline constexpr TextItem kServerInterlockRelays{.key = 600};
 
-/// 1: the relay's old schedules are converted to first-credential-in door schedules.
+/// 1: the relay's old schedules are converted to first-credential-in door schedules, which hold the door open only
+/// after the first credential, as they do for a bad value.
 inline constexpr RelayIntItems kRelayScheduleActivation{.keys = KeysFrom<8>(657, 2),
-                                                        .rule = {.badText = kDecidesNoDoor}};
-/// A credential may end the holds converted from the relay's old schedules.
+                                                        .rule = {.min = 0, .max = 1, .badText = LeastOpen(1)}};
+/// A credential may end the holds converted from the relay's old schedules, as it may for a bad value.
 inline constexpr RelayIntItems kRelayScheduleTermination{.keys = KeysFrom<8>(658, 2),
-                                                         .rule = {.badText = kDecidesNoDoor}};
+                                                         .rule = {.min = 0, .max = 1, .badText = LeastOpen(1)}};
 
 /// The relay takes part in the door status report.
 inline constexpr RelayIntItems kRelayReport{.keys = KeysFrom<8>(961),
