@@ -2,7 +2,6 @@
 
 #include "access/AuthenticationControl.h"
 #include "common/items/ActionUrl.h"
-#include "common/items/Relays.h"
 #include "common/messages/Web.h"
 #include "common/records/DoorHistory.h"
 #include "doors/InterlockControl.h"
@@ -166,7 +165,7 @@ ActionUriResult OpenDoor(const ActionUriQuery& query) {
         return RefuseAsDisabled(opening, std::to_string(opening.doorNum));
     if (opening.doorNum < 1 || opening.doorNum > kRelayCount)
         return ActionUriResult::NoSuchDoor;
-    if (opening.Relay() >= kDoorRelayCount && !item::kOutputUsage[opening.Relay() - kDoorRelayCount].IsOn())
+    if (GetRelayControl()->GetRelayOpenStatus(opening.Relay()) == kRelayDisabled)
         return RefuseAsDisabled(opening, {});
     if (!IsAuthorized(query))
         return Finish(opening, AccessFailure::NotFound, ActionUriResult::Refused);

@@ -302,6 +302,29 @@ public:
         Advance(10min);
         EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(0s)));
     }
+
+    /// Reader A shows the facility code and the card number, 018 and 13398: a stored card number alone opens nothing.
+    void CardOfAnyFacilityOpensNothing() {
+        AddUser({.id = "P3", .card = "13398", .relays = "1"});
+        Need(item::kCardDisplayMode[0], static_cast<int>(CardDisplayMode::FacilityAndCard));
+        CardAloneOpensNothing();
+    }
+
+    /// Card and PIN are both needed, and the PIN comes seven seconds after the card.
+    void LatePinOpensNothing() {
+        Need(item::kTwoFactorMode, kCardAndPin);
+        Swipe('A', "123456");
+        Advance(7s);
+        EnterPin('A', "7391");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    void OutputEOpensNothing() {
+        Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, kDoorRelayCount);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(kDoorRelayCount + 1), IsEmpty());
+    }
 };
 
 const Row kRows[] = {
@@ -340,6 +363,13 @@ const Row kRows[] = {
     {Members(item::kConnectMode), &Guards::PlatformInterlocksTheDoor},
     {Members(item::kInputLocalEmergency), &Guards::EmergencyUnlocksTheDoor, item::kInputLocalEmergency[kAux1]},
     {Members(item::kLocalEmergencyAction), &Guards::EmergencyUnlocksTheDoor},
+    // How a reader reads a card, how long a second factor may take, and whether an output works at all.
+    {Members(item::kWiegandIgnoreFacilityCode), &Guards::CardOfAnyFacilityOpensNothing},
+    {Members(item::kCustomWiegandBits), &Guards::CustomCardOpensNothing},
+    {Members(item::kCustomWiegandCardBegin), &Guards::CustomCardOpensNothing},
+    {Members(item::kCustomWiegandCardEnd), &Guards::CustomCardOpensNothing},
+    {Members(item::kSecondFactorTimeout), &Guards::LatePinOpensNothing},
+    {Members(item::kOutputUsage), &Guards::OutputEOpensNothing},
 };
 
 TEST_P(Guards, ABadValueKeepsTheDecision) {
