@@ -19,6 +19,7 @@
 #include "common/messages/Management.h"
 #include "common/messages/Web.h"
 #include "common/records/Reader.h"
+#include "doors/AlarmControl.h"
 #include "doors/Inputs.h"
 #include "platform/config/Schedules.h"
 #include "platform/config/Users.h"
@@ -320,6 +321,22 @@ public:
         EXPECT_THAT(RelayTimeline(1), IsEmpty());
     }
 
+    /// Door A's sensor shows it open while it is locked.
+    void BreakInRaisesTheAlarm() {
+        Need(item::kInputOpenMode[kDps1], 1);
+        Need(item::kInputLocalEmergency[kDps1], 0);
+        Need(item::kRelayDoorSensor[0], kDps1 + 1);
+        SetInput(kDps1 + 1, 0);
+        Advance(1s);
+        EXPECT_FALSE(GetAlarmControl()->CheckAlarmEventMapIsEmpty());
+    }
+
+    /// The first reader of port A is to serve door A, and a bad address names no reader.
+    void OsdpReaderAtTheAddressServesNoDoor() {
+        Need(item::kOsdpDoorMask[0], kOsdpDoor1);
+        EXPECT_EQ(DoorsOfReader(OsdpReader(0, 1)), "");
+    }
+
     void OutputEOpensNothing() {
         Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, kDoorRelayCount);
         Advance(10s);
@@ -363,13 +380,16 @@ const Row kRows[] = {
     {Members(item::kConnectMode), &Guards::PlatformInterlocksTheDoor},
     {Members(item::kInputLocalEmergency), &Guards::EmergencyUnlocksTheDoor, item::kInputLocalEmergency[kAux1]},
     {Members(item::kLocalEmergencyAction), &Guards::EmergencyUnlocksTheDoor},
-    // How a reader reads a card, how long a second factor may take, and whether an output works at all.
+    // How a reader reads a card, which reader an address names, how long a second factor may take, whether an output
+    // works at all, and whether a door that is forced raises its alarm.
     {Members(item::kWiegandIgnoreFacilityCode), &Guards::CardOfAnyFacilityOpensNothing},
     {Members(item::kCustomWiegandBits), &Guards::CustomCardOpensNothing},
     {Members(item::kCustomWiegandCardBegin), &Guards::CustomCardOpensNothing},
     {Members(item::kCustomWiegandCardEnd), &Guards::CustomCardOpensNothing},
     {Members(item::kSecondFactorTimeout), &Guards::LatePinOpensNothing},
+    {Members(item::kOsdpAddress), &Guards::OsdpReaderAtTheAddressServesNoDoor},
     {Members(item::kOutputUsage), &Guards::OutputEOpensNothing},
+    {Members(item::kBreakInAlarm), &Guards::BreakInRaisesTheAlarm},
 };
 
 TEST_P(Guards, ABadValueKeepsTheDecision) {

@@ -109,10 +109,13 @@ inline constexpr PortTextItems kOsdpBaseKey{.keys = KeysFrom<kReaderPortCount>(4
 inline constexpr PortTextItems kOsdpReaderKeys{.keys = KeysFrom<kReaderPortCount>(9400)};
 /// Written by the device: the key change that is running, until it ends (see `osdp::KeyRing`).
 inline constexpr PortTextItems kOsdpKeyChange{.keys = KeysFrom<kReaderPortCount>(9408)};
-/// The bus address of the reader in the slot, or -1 for none, which any other value reads as.
-inline constexpr OsdpReaderIntItems kOsdpAddress{
-    .keys = KeysFrom<kReaderChannelCount>(57),
-    .rule = {.fallback = kNoOsdpAddress, .min = kNoOsdpAddress, .max = kHighestOsdpAddress, .badText = kDecidesNoDoor}};
+/// The bus address of the reader in the slot, or -1 for none, which any other value and a bad one read as: the doors
+/// of the slot open for no reader.
+inline constexpr OsdpReaderIntItems kOsdpAddress{.keys = KeysFrom<kReaderChannelCount>(57),
+                                                 .rule = {.fallback = kNoOsdpAddress,
+                                                          .min = kNoOsdpAddress,
+                                                          .max = kHighestOsdpAddress,
+                                                          .badText = LeastOpen(kNoOsdpAddress)}};
 
 // What the readers say about themselves, for other processes to show.
 inline constexpr OsdpReaderTextItems kOsdpSerialNumber{.keys = KeysFrom<kReaderChannelCount>(89)};
