@@ -20,6 +20,7 @@
 #include "common/messages/Web.h"
 #include "common/records/Reader.h"
 #include "doors/AlarmControl.h"
+#include "doors/InputControl.h"
 #include "doors/Inputs.h"
 #include "platform/config/Schedules.h"
 #include "platform/config/Users.h"
@@ -337,6 +338,17 @@ public:
         EXPECT_EQ(DoorsOfReader(OsdpReader(0, 1)), "");
     }
 
+    /// Door A's sensor shows it open for longer than its delay, a second.
+    void DoorLeftOpenRaisesTheAlert() {
+        Need(item::kInputOpenMode[kDps1], 1);
+        Need(item::kInputLocalEmergency[kDps1], 0);
+        Need(item::kSensorOpenTimeout[0], 1);
+        Need(item::kInputDelay[kDps1], 1);
+        SetInput(kDps1 + 1, 0);
+        Advance(2s);
+        EXPECT_TRUE(GetInputControl()->GetTimeAlertTriggered(kDps1));
+    }
+
     void OutputEOpensNothing() {
         Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, kDoorRelayCount);
         Advance(10s);
@@ -381,7 +393,7 @@ const Row kRows[] = {
     {Members(item::kInputLocalEmergency), &Guards::EmergencyUnlocksTheDoor, item::kInputLocalEmergency[kAux1]},
     {Members(item::kLocalEmergencyAction), &Guards::EmergencyUnlocksTheDoor},
     // How a reader reads a card, which reader an address names, how long a second factor may take, whether an output
-    // works at all, and whether a door that is forced raises its alarm.
+    // works at all, and whether a door that is forced or left open raises its alarm.
     {Members(item::kWiegandIgnoreFacilityCode), &Guards::CardOfAnyFacilityOpensNothing},
     {Members(item::kCustomWiegandBits), &Guards::CustomCardOpensNothing},
     {Members(item::kCustomWiegandCardBegin), &Guards::CustomCardOpensNothing},
@@ -390,6 +402,8 @@ const Row kRows[] = {
     {Members(item::kOsdpAddress), &Guards::OsdpReaderAtTheAddressServesNoDoor},
     {Members(item::kOutputUsage), &Guards::OutputEOpensNothing},
     {Members(item::kBreakInAlarm), &Guards::BreakInRaisesTheAlarm},
+    {Members(item::kSensorOpenTimeout), &Guards::DoorLeftOpenRaisesTheAlert},
+    {Members(item::kInputDelay), &Guards::DoorLeftOpenRaisesTheAlert},
 };
 
 TEST_P(Guards, ABadValueKeepsTheDecision) {

@@ -23,9 +23,10 @@ inline constexpr InputIntItems kInputTriggerLevel{
     .keys = {1206, 830, 1217, 831, 1228, 832, 1239, 833, 1250, 1259, 1268, 1277},
     .rule = {.min = 0, .max = 1, .badText = kDecidesNoDoor}};
 /// Seconds from the trigger to the input's actions, up to a day. For a sensor it is also the door-open time-out, and an
-/// auxiliary input has a delay only while that time-out is on.
+/// auxiliary input has a delay only while that time-out is on. A bad value is a second, the shortest time-out: 0 has
+/// none, and would have a sensor open its relay at the first moment of a trigger.
 inline constexpr InputIntItems kInputDelay{.keys = {1207, 825, 1218, 826, 1229, 827, 1240, 828, 1289, 1290, 1291, 1292},
-                                           .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = kDecidesNoDoor}};
+                                           .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(1)}};
 /// The input sends the action e-mail.
 inline constexpr InputIntItems kInputActionEmail{
     .keys = {1208, 691, 1219, 700, 1230, 709, 1241, 715, 1251, 1260, 1269, 1278}, .rule = {.badText = kDecidesNoDoor}};
@@ -53,9 +54,9 @@ inline constexpr int kMaxLocalEmergencyMinutes =
 inline constexpr IntItem kLocalEmergencyAction{
     .key = 848, .rule = {.min = 0, .max = kMaxLocalEmergencyMinutes, .badText = OpensForSafety(1)}};
 
-/// For each sensor: a door that stays open for the input's delay raises the time-out alarm.
-inline constexpr IntItems<kSensorCount> kSensorOpenTimeout{.keys = KeysFrom<8>(732),
-                                                           .rule = {.badText = kDecidesNoDoor}};
+/// For each sensor: a door that stays open for the input's delay raises the time-out alarm. So it does for a bad value:
+/// a door left open is never kept quiet by a mistyped setting.
+inline constexpr IntItems<kSensorCount> kSensorOpenTimeout{.keys = KeysFrom<8>(732), .rule = {.badText = LeastOpen(1)}};
 /// For each sensor: that alarm goes to the management client.
 inline constexpr IntItems<kSensorCount> kSensorReportTimeout{.keys = {1215, 1226, 1237, 1248, 1285, 1286, 1287, 1288},
                                                              .rule = {.badText = kDecidesNoDoor}};
