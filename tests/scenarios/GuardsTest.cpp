@@ -6,8 +6,10 @@
 #include "access/ParkingRestrictionControl.h"
 #include "common/items/Access.h"
 #include "common/items/ActionUrl.h"
+#include "common/items/ActionUrls.h"
 #include "common/items/Controller.h"
 #include "common/items/Inputs.h"
+#include "common/items/Lifts.h"
 #include "common/items/Management.h"
 #include "common/items/NumberItems.h"
 #include "common/items/Readers.h"
@@ -18,6 +20,7 @@
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
 #include "common/messages/Web.h"
+#include "common/records/FloorRequest.h"
 #include "common/records/Reader.h"
 #include "doors/AlarmControl.h"
 #include "doors/InputControl.h"
@@ -31,6 +34,7 @@
 #include "schedules/RelaySchedule.h"
 #include "support/BadNumbers.h"
 #include "support/FakeReader.h"
+#include "support/HttpServer.h"
 #include "support/SipPeer.h"
 
 // Every number that a door's decision reads declares what a bad stored value does to the door. Whatever an installer
@@ -349,6 +353,25 @@ public:
         EXPECT_TRUE(GetInputControl()->GetTimeAlertTriggered(kDps1));
     }
 
+    /// The lift serves the floors -1, G0, G1, 1 and up, and is asked for floor 1, then for every floor: a bad count of
+    /// ground floors releases floor 1 or none, never another floor.
+    void LiftReleasesNoOtherFloor() {
+        HttpServer lift;
+        Need(item::kLiftType, kLiftTypeLX70);
+        DoorStation::Set(item::kFirstLiftAddresses, "127.0.0.1");
+        Need(item::kFirstLiftPort, lift.Port());
+        DoorStation::Set(item::kLiftActionUrls[0], "/$floor");
+        DoorStation::Set(item::kLiftActionUrls[1], "/all/$floor");
+        Need(item::kActionUrlEnable, 1);
+        DoorStation::Set(item::kLowestFloorLabel, "-1");
+        for (const char* floors : {"1", "129"}) {
+            FLOOR_CTRL_DATA_T request{};
+            CopyText(request.Floors, floors);
+            PostToLoop(MSG_CTRL_DOORPHONE_SEND_LIFT_DATA, 0, 0, request);
+        }
+        EXPECT_EQ(lift.WaitForRequests(1).front().target, "/all/128");
+    }
+
     void OutputEOpensNothing() {
         Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, kDoorRelayCount);
         Advance(10s);
@@ -393,7 +416,7 @@ const Row kRows[] = {
     {Members(item::kInputLocalEmergency), &Guards::EmergencyUnlocksTheDoor, item::kInputLocalEmergency[kAux1]},
     {Members(item::kLocalEmergencyAction), &Guards::EmergencyUnlocksTheDoor},
     // How a reader reads a card, which reader an address names, how long a second factor may take, whether an output
-    // works at all, and whether a door that is forced or left open raises its alarm.
+    // works at all, whether a door that is forced or left open raises its alarm, and which floor a lift releases.
     {Members(item::kWiegandIgnoreFacilityCode), &Guards::CardOfAnyFacilityOpensNothing},
     {Members(item::kCustomWiegandBits), &Guards::CustomCardOpensNothing},
     {Members(item::kCustomWiegandCardBegin), &Guards::CustomCardOpensNothing},
@@ -404,6 +427,7 @@ const Row kRows[] = {
     {Members(item::kBreakInAlarm), &Guards::BreakInRaisesTheAlarm},
     {Members(item::kSensorOpenTimeout), &Guards::DoorLeftOpenRaisesTheAlert},
     {Members(item::kInputDelay), &Guards::DoorLeftOpenRaisesTheAlert},
+    {Members(item::kGroundFloorCount), &Guards::LiftReleasesNoOtherFloor},
 };
 
 TEST_P(Guards, ABadValueKeepsTheDecision) {
