@@ -353,8 +353,8 @@ public:
         EXPECT_TRUE(GetInputControl()->GetTimeAlertTriggered(kDps1));
     }
 
-    /// The lift serves the floors -1, G0, G1, 1 and up, and is asked for floor 1, then for every floor: a bad count of
-    /// ground floors releases floor 1 or none, never another floor.
+    /// The lift's lowest floor is -1, and the ground floors lie between it and floor 1. It is asked for floor 1, then
+    /// for every floor: a bad count of ground floors releases floor 1 or none, never another floor.
     void LiftReleasesNoOtherFloor() {
         HttpServer lift;
         Need(item::kLiftType, kLiftTypeLX70);
