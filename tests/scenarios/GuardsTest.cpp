@@ -68,8 +68,9 @@ struct ByAddress {
     }
 };
 
-// The inputs of door A's sensor and of the first auxiliary input.
+// The inputs of door A's sensor and exit button, and of the first auxiliary input.
 constexpr int kDps1 = 0;
+constexpr int kRex1 = 1;
 constexpr int kAux1 = kFirstAuxInput;
 /// An OSDP reader's doors: door A alone.
 constexpr int kOsdpDoor1 = 0x80;
@@ -372,6 +373,17 @@ public:
         EXPECT_EQ(lift.WaitForRequests(1).front().target, "/all/128");
     }
 
+    /// Door A's exit button lets people out at once.
+    void ExitButtonOpensAtOnce() {
+        Need(item::kInputOpenMode[kRex1], 1);
+        Need(item::kInputLocalEmergency[kRex1], 0);
+        Need(item::kInputOpenRelay[kRex1], 1);
+        SetInput(kRex1 + 1, 0);
+        SetInput(kRex1 + 1, 1);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    }
+
     void OutputEOpensNothing() {
         Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, kDoorRelayCount);
         Advance(10s);
@@ -427,6 +439,7 @@ const Row kRows[] = {
     {Members(item::kBreakInAlarm), &Guards::BreakInRaisesTheAlarm},
     {Members(item::kSensorOpenTimeout), &Guards::DoorLeftOpenRaisesTheAlert},
     {Members(item::kInputDelay), &Guards::DoorLeftOpenRaisesTheAlert},
+    {Members(item::kInputDelay), &Guards::ExitButtonOpensAtOnce, item::kInputDelay[kRex1]},
     {Members(item::kGroundFloorCount), &Guards::LiftReleasesNoOtherFloor},
 };
 

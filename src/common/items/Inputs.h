@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -23,10 +24,27 @@ inline constexpr InputIntItems kInputTriggerLevel{
     .keys = {1206, 830, 1217, 831, 1228, 832, 1239, 833, 1250, 1259, 1268, 1277},
     .rule = {.min = 0, .max = 1, .badText = kDecidesNoDoor}};
 /// Seconds from the trigger to the input's actions, up to a day. For a sensor it is also the door-open time-out, and an
-/// auxiliary input has a delay only while that time-out is on. A bad value is a second, the shortest time-out: 0 has
-/// none, and would have a sensor open its relay at the first moment of a trigger.
-inline constexpr InputIntItems kInputDelay{.keys = {1207, 825, 1218, 826, 1229, 827, 1240, 828, 1289, 1290, 1291, 1292},
-                                           .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(1)}};
+/// auxiliary input has a delay only while that time-out is on. A bad value of an exit button's is none, so that it lets
+/// people out at once; of a sensor's, a second, the shortest time-out: 0 has none, and would have the sensor open its
+/// relay at the first moment of a trigger.
+constexpr IntRule InputDelayRule(int input) {
+    const bool isExitButton = input < kInputCount - kAuxInputCount && input % 2 == 1;
+    return {.min = 0, .max = kLongestDoorSeconds, .badText = isExitButton ? OpensForSafety(0) : LeastOpen(1)};
+}
+inline constexpr std::array<IntItem, kInputCount> kInputDelay{{
+    {.key = 1207, .rule = InputDelayRule(0)},
+    {.key = 825, .rule = InputDelayRule(1)},
+    {.key = 1218, .rule = InputDelayRule(2)},
+    {.key = 826, .rule = InputDelayRule(3)},
+    {.key = 1229, .rule = InputDelayRule(4)},
+    {.key = 827, .rule = InputDelayRule(5)},
+    {.key = 1240, .rule = InputDelayRule(6)},
+    {.key = 828, .rule = InputDelayRule(7)},
+    {.key = 1289, .rule = InputDelayRule(8)},
+    {.key = 1290, .rule = InputDelayRule(9)},
+    {.key = 1291, .rule = InputDelayRule(10)},
+    {.key = 1292, .rule = InputDelayRule(11)},
+}};
 /// The input sends the action e-mail.
 inline constexpr InputIntItems kInputActionEmail{
     .keys = {1208, 691, 1219, 700, 1230, 709, 1241, 715, 1251, 1260, 1269, 1278}, .rule = {.badText = kDecidesNoDoor}};
