@@ -16,6 +16,8 @@ constexpr std::string_view kAllFloorsLabel = "129";
 
 FloorLabels::FloorLabels(std::string_view startLabel, int groundFloorCount) {
     kt_log_debug("[%s-%s-%d] start load m_vectorFloor\n", KT_HERE);
+    if (groundFloorCount < 0)
+        return;
     const int start = ToInt(startLabel);
     for (int number = start; number < 0 && HasRoom(); ++number)
         Add(std::to_string(number));

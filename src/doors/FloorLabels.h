@@ -11,6 +11,7 @@ inline constexpr int kAllFloors = 129;
 class FloorLabels {
 public:
     FloorLabels() = default;
+    /// With a count of ground floors below 0 there are no labels: only the label of every floor names floors.
     FloorLabels(std::string_view startLabel, int groundFloorCount);
 
     /// -1 for a label that is no floor of the lift.

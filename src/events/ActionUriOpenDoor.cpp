@@ -5,6 +5,7 @@
 #include "common/items/ActionUrl.h"
 #include "common/items/Relays.h"
 #include "common/messages/Door.h"
+#include "common/messages/Web.h"
 #include "common/records/DoorHistory.h"
 #include "doors/InterlockControl.h"
 #include "doors/MediaControl.h"
@@ -173,7 +174,7 @@ ActionUriResult OpenDoor(const ActionUriQuery& query) {
         return RefuseAsDisabled(opening, std::to_string(opening.doorNum));
     if (opening.doorNum < 1 || opening.doorNum > kRelayCount)
         return ActionUriResult::NoSuchDoor;
-    if (opening.Relay() >= kDoorRelayCount && !item::kOutputUsage[opening.Relay() - kDoorRelayCount].IsOn())
+    if (GetRelayControl()->GetRelayOpenStatus(opening.Relay()) == kRelayDisabled)
         return RefuseAsDisabled(opening, {});
     if (!IsAuthorized(query))
         return Finish(opening, AccessFailure::NotFound, ActionUriResult::Refused);

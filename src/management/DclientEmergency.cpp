@@ -49,7 +49,7 @@ std::string InForce(Command command, std::string_view relays) {
     for (const char digit : AllDoorRelays()) {
         if (!Contains(relays, digit))
             continue;
-        const bool lockedDown = item::kRelayLockDown[digit - RelayDigit(0)].Get() != 0;
+        const bool lockedDown = item::kRelayLockDown[digit - RelayDigit(0)].IsOn();
         const bool holds = command == Command::KeepOpen     ? Contains(held, digit)
                            : command == Command::Close      ? !Contains(held, digit)
                            : command == Command::LockdownOn ? lockedDown

@@ -77,6 +77,7 @@ TEST_F(Relay, Timelines) {
         {"bistable", kC, {{item::kRelayMode[kC], 1}}, {0s, 7s, 8s}, {OpensAt(100ms), ClosesAt(7s), OpensAt(8100ms)}},
         {"hold time 0", kD, {{item::kRelayHoldTime[kD], 0}}, {0s}, {OpensAt(100ms)}},
         {"disabled output", kE, {}, {0s}, {}},
+        {"an output of no known usage is disabled", kG, {{item::kOutputUsage[2], kRelayDoor + 1}}, {0s}, {}},
         {"plain output ignores its contact type",
          kF,
          {{item::kOutputUsage[1], kRelayPlainOutput}, {item::kRelayContactType[kF], 1}, {item::kRelayHoldTime[kF], 2}},

@@ -6,8 +6,10 @@
 #include "access/ParkingRestrictionControl.h"
 #include "common/items/Access.h"
 #include "common/items/ActionUrl.h"
+#include "common/items/ActionUrls.h"
 #include "common/items/Controller.h"
 #include "common/items/Inputs.h"
+#include "common/items/Lifts.h"
 #include "common/items/Management.h"
 #include "common/items/NumberItems.h"
 #include "common/items/Readers.h"
@@ -18,7 +20,10 @@
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
 #include "common/messages/Web.h"
+#include "common/records/FloorRequest.h"
 #include "common/records/Reader.h"
+#include "doors/AlarmControl.h"
+#include "doors/InputControl.h"
 #include "doors/Inputs.h"
 #include "platform/config/Schedules.h"
 #include "platform/config/Store.h"
@@ -31,6 +36,7 @@
 #include "schedules/RelayScheduleConversion.h"
 #include "support/BadNumbers.h"
 #include "support/FakeReader.h"
+#include "support/HttpServer.h"
 #include "support/SipPeer.h"
 
 // Every number that a door's decision reads declares what a bad stored value does to the door. Whatever an installer
@@ -424,6 +430,81 @@ public:
         Advance(2s);
         EXPECT_THAT(RelayTimeline(1), SizeIs(2));
     }
+
+    /// Reader A shows the facility code and the card number, 018 and 13398: a stored card number alone opens nothing.
+    void CardOfAnyFacilityOpensNothing() {
+        AddUser({.id = "P3", .card = "13398", .relays = "1"});
+        Need(item::kCardDisplayMode[0], static_cast<int>(CardDisplayMode::FacilityAndCard));
+        CardAloneOpensNothing();
+    }
+
+    /// Card and PIN are both needed, and the PIN comes seven seconds after the card.
+    void LatePinOpensNothing() {
+        Need(item::kTwoFactorMode, kCardAndPin);
+        Swipe('A', "123456");
+        Advance(7s);
+        EnterPin('A', "7391");
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    /// Door A's sensor shows it open while it is locked.
+    void BreakInRaisesTheAlarm() {
+        Need(item::kInputOpenMode[kDps1], 1);
+        Need(item::kInputLocalEmergency[kDps1], 0);
+        Need(item::kRelayDoorSensor[0], kDps1 + 1);
+        SetInput(kDps1 + 1, 0);
+        Advance(1s);
+        EXPECT_FALSE(GetAlarmControl()->CheckAlarmEventMapIsEmpty());
+    }
+
+    /// The first reader of port A is to serve door A, and a bad address names no reader.
+    void OsdpReaderAtTheAddressServesNoDoor() {
+        Need(item::kOsdpDoorMask[0], kOsdpDoor1);
+        EXPECT_EQ(DoorsOfReader(OsdpReader(0, 1)), "");
+    }
+
+    /// Door A's sensor shows it open for longer than its delay, a second.
+    void DoorLeftOpenRaisesTheAlert() {
+        Need(item::kInputOpenMode[kDps1], 1);
+        Need(item::kInputLocalEmergency[kDps1], 0);
+        Need(item::kSensorOpenTimeout[0], 1);
+        Need(item::kInputDelay[kDps1], 1);
+        SetInput(kDps1 + 1, 0);
+        Advance(2s);
+        EXPECT_TRUE(GetInputControl()->GetTimeAlertTriggered(kDps1));
+    }
+
+    /// The lift's lowest floor is -1, and the ground floors lie between it and floor 1. It is asked for floor 1, then
+    /// for every floor: a bad count of ground floors releases floor 1 or none, never another floor.
+    void LiftReleasesNoOtherFloor() {
+        HttpServer lift;
+        Need(item::kLiftType, kLiftTypeLX70);
+        DoorStation::Set(item::kFirstLiftAddresses, "127.0.0.1");
+        Need(item::kFirstLiftPort, lift.Port());
+        DoorStation::Set(item::kLiftActionUrls[0], "/$floor");
+        DoorStation::Set(item::kLiftActionUrls[1], "/all/$floor");
+        Need(item::kActionUrlEnable, 1);
+        DoorStation::Set(item::kLowestFloorLabel, "-1");
+        for (const char* floors : {"1", "129"}) {
+            FLOOR_CTRL_DATA_T request{};
+            CopyText(request.Floors, floors);
+            PostToLoop(MSG_CTRL_DOORPHONE_SEND_LIFT_DATA, 0, 0, request);
+        }
+        EXPECT_EQ(lift.WaitForRequests(1).front().target, "/all/128");
+    }
+
+    /// Door A's exit button lets people out at once.
+    void ExitButtonOpensAtOnce() {
+        PressExitButton();
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+    }
+
+    void OutputEOpensNothing() {
+        Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, kDoorRelayCount);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(kDoorRelayCount + 1), IsEmpty());
+    }
 };
 
 const Row kRows[] = {
@@ -479,6 +560,20 @@ const Row kRows[] = {
     {Members(item::kCustomWiegandOddCheck), &Guards::FrameOfBadOddParityOpensNothing},
     {Members(item::kRelayScheduleActivation), &Guards::ConvertedScheduleWaitsForTheFirstCard},
     {Members(item::kRelayScheduleTermination), &Guards::CaretakersCardEndsTheConvertedHold},
+    // How a reader reads a card, which reader an address names, how long a second factor may take, whether an output
+    // works at all, whether a door that is forced or left open raises its alarm, and which floor a lift releases.
+    {Members(item::kWiegandIgnoreFacilityCode), &Guards::CardOfAnyFacilityOpensNothing},
+    {Members(item::kCustomWiegandBits), &Guards::CustomCardOpensNothing},
+    {Members(item::kCustomWiegandCardBegin), &Guards::CustomCardOpensNothing},
+    {Members(item::kCustomWiegandCardEnd), &Guards::CustomCardOpensNothing},
+    {Members(item::kSecondFactorTimeout), &Guards::LatePinOpensNothing},
+    {Members(item::kOsdpAddress), &Guards::OsdpReaderAtTheAddressServesNoDoor},
+    {Members(item::kOutputUsage), &Guards::OutputEOpensNothing},
+    {Members(item::kBreakInAlarm), &Guards::BreakInRaisesTheAlarm},
+    {Members(item::kSensorOpenTimeout), &Guards::DoorLeftOpenRaisesTheAlert},
+    {Members(item::kInputDelay), &Guards::DoorLeftOpenRaisesTheAlert},
+    {Members(item::kInputDelay), &Guards::ExitButtonOpensAtOnce, item::kInputDelay[kRex1]},
+    {Members(item::kGroundFloorCount), &Guards::LiftReleasesNoOtherFloor},
 };
 
 TEST_P(Guards, ABadValueKeepsTheDecision) {

@@ -10,9 +10,8 @@ namespace item {
 
 /// A `TwoFactorMode`. With any other value no credential opens anything, as with a bad one.
 inline constexpr IntItem kTwoFactorMode{.key = 673, .rule = {.badText = LeastOpen(kNoCredentialOpens)}};
-/// The second factor must come within (value + 1) times five seconds.
-inline constexpr IntItem kSecondFactorTimeout{.key = 674,
-                                              .rule = {.min = 0, .max = 100'000, .badText = kDecidesNoDoor}};
+/// The second factor must come within (value + 1) times five seconds. A bad value gives it the shortest time.
+inline constexpr IntItem kSecondFactorTimeout{.key = 674, .rule = {.min = 0, .max = 100'000, .badText = LeastOpen(0)}};
 /// A user with both `TwoFactorByPass` and `AlarmDisarm` disarms the alarms of the doors that open for them.
 inline constexpr IntItem kAdminDisarm{.key = 1304, .rule = {.badText = kDecidesNoDoor}};
 /// A reader opens all of its doors for an accepted credential, not only the user's own.

@@ -11,8 +11,9 @@ inline constexpr IntItem kTamperAlarm{.key = 2, .rule = {.badText = kDecidesNoDo
 inline constexpr IntItem kTamperInput{.key = 3,
                                       .rule = {.min = 0, .max = kAuxInputCount - 1, .badText = kDecidesNoDoor}};
 
-/// For each door: its sensor opening while it is locked raises the break-in alarm.
-inline constexpr RelayIntItems kBreakInAlarm{.keys = KeysFrom<8>(633), .rule = {.badText = kDecidesNoDoor}};
+/// For each door: its sensor opening while it is locked raises the break-in alarm. A bad value raises it too: a door
+/// that is forced is never kept quiet by a mistyped setting.
+inline constexpr RelayIntItems kBreakInAlarm{.keys = KeysFrom<8>(633), .rule = {.badText = LeastOpen(1)}};
 /// For each door: the plain outputs that a break-in opens, as bits 0 to 3 for E to H.
 inline constexpr int kAllBreakInOutputs = 0xf;
 inline constexpr RelayIntItems kBreakInOutputs{

@@ -47,9 +47,13 @@ inline constexpr InputIntItems kInputTriggerLevel{
     .keys = {1206, 830, 1217, 831, 1228, 832, 1239, 833, 1250, 1259, 1268, 1277},
     .rule = {.min = 0, .max = 1, .badText = LeastOpen(0)}};
 /// Seconds from the trigger to the input's actions, up to a day. For a sensor it is also the door-open time-out, and an
-/// auxiliary input has a delay only while that time-out is on.
-inline constexpr InputIntItems kInputDelay{.keys = {1207, 825, 1218, 826, 1229, 827, 1240, 828, 1289, 1290, 1291, 1292},
-                                           .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = kDecidesNoDoor}};
+/// auxiliary input has a delay only while that time-out is on. A bad value of an exit button's is none, so that it lets
+/// people out at once; of a sensor's, a second, the shortest time-out: 0 has none, and would have the sensor open its
+/// relay at the first moment of a trigger.
+inline constexpr std::array<IntItem, kInputCount> kInputDelay =
+    InputItems({1207, 825, 1218, 826, 1229, 827, 1240, 828, 1289, 1290, 1291, 1292},
+               {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(1)},
+               {.min = 0, .max = kLongestDoorSeconds, .badText = OpensForSafety(0)});
 /// The input sends the action e-mail.
 inline constexpr InputIntItems kInputActionEmail{
     .keys = {1208, 691, 1219, 700, 1230, 709, 1241, 715, 1251, 1260, 1269, 1278}, .rule = {.badText = kDecidesNoDoor}};
@@ -77,9 +81,9 @@ inline constexpr int kMaxLocalEmergencyMinutes =
 inline constexpr IntItem kLocalEmergencyAction{
     .key = 848, .rule = {.min = 0, .max = kMaxLocalEmergencyMinutes, .badText = OpensForSafety(1)}};
 
-/// For each sensor: a door that stays open for the input's delay raises the time-out alarm.
-inline constexpr IntItems<kSensorCount> kSensorOpenTimeout{.keys = KeysFrom<8>(732),
-                                                           .rule = {.badText = kDecidesNoDoor}};
+/// For each sensor: a door that stays open for the input's delay raises the time-out alarm. So it does for a bad value:
+/// a door left open is never kept quiet by a mistyped setting.
+inline constexpr IntItems<kSensorCount> kSensorOpenTimeout{.keys = KeysFrom<8>(732), .rule = {.badText = LeastOpen(1)}};
 /// For each sensor: that alarm goes to the management client.
 inline constexpr IntItems<kSensorCount> kSensorReportTimeout{.keys = {1215, 1226, 1237, 1248, 1285, 1286, 1287, 1288},
                                                              .rule = {.badText = kDecidesNoDoor}};

@@ -6,6 +6,8 @@
 
 /// The one lift controller that is supported.
 inline constexpr int kLiftTypeLX70 = 6;
+/// A count of ground floors that names no floor at all, as any count below 0 does.
+inline constexpr int kNoFloorLabels = -1;
 
 namespace item {
 
@@ -19,8 +21,9 @@ inline constexpr TextItem kSecondLiftAddresses{.key = 785};
 inline constexpr IntItem kSecondLiftPort{.key = 786, .rule = {.badText = kDecidesNoDoor}};
 inline constexpr TextItem kLiftUser{.key = 787};
 inline constexpr TextItem kLiftPassword{.key = 788};
-/// How many of the floors "G0", "G1" and "G2" the building has.
-inline constexpr IntItem kGroundFloorCount{.key = 793, .rule = {.badText = kDecidesNoDoor}};
+/// How many of the floors "G0", "G1" and "G2" the building has. The number of each floor follows from it, so a bad
+/// value names no floor: a person is never given another floor than their own.
+inline constexpr IntItem kGroundFloorCount{.key = 793, .rule = {.badText = LeastOpen(kNoFloorLabels)}};
 /// The label of the lowest floor: a number, or a ground floor.
 inline constexpr TextItem kLowestFloorLabel{.key = 794, .fallback = "1"};
 /// The label of the floor that is released with every request: this door's. "0" is none.

@@ -74,8 +74,9 @@ inline constexpr int kAntiPassbackNobodyPasses = 3;
 /// Local anti-passback: 0 off, 1 an entry reader, 2 an exit reader. A bad value lets nobody pass.
 inline constexpr PortIntItems kWiegandAntiPassbackMode =
     WiegandItems(1002, {.badText = LeastOpen(kAntiPassbackNobodyPasses)});
-/// The facility-and-card display mode shows the card code alone.
-inline constexpr PortIntItems kWiegandIgnoreFacilityCode = WiegandItems(1003, {.badText = kDecidesNoDoor});
+/// The facility-and-card display mode shows the card code alone. A bad value shows the facility code too, so that a
+/// card of another facility does not open for a stored card code.
+inline constexpr PortIntItems kWiegandIgnoreFacilityCode = WiegandItems(1003, {.badText = LeastOpen(0)});
 
 // The custom Wiegand format
 
@@ -83,13 +84,13 @@ constexpr std::array<int, kReaderPortCount> CustomWiegandKeys(int firstKey) {
     return KeysFrom<kReaderPortCount>(firstKey, 12);
 }
 
-/// The length of a frame, parity bits included.
-inline constexpr PortIntItems kCustomWiegandBits{.keys = CustomWiegandKeys(1308), .rule = {.badText = kDecidesNoDoor}};
+/// The length of a frame, parity bits included. Stored cards depend on the three numbers of the format, and a bad value
+/// of any of them, 0, reads no frame: no frame has 0 bits, and no card number starts or ends at bit 0.
+inline constexpr PortIntItems kCustomWiegandBits{.keys = CustomWiegandKeys(1308), .rule = {.badText = LeastOpen(0)}};
 /// The first and the last bit of the card number, counted from 1.
 inline constexpr PortIntItems kCustomWiegandCardBegin{.keys = CustomWiegandKeys(1309),
-                                                      .rule = {.badText = kDecidesNoDoor}};
-inline constexpr PortIntItems kCustomWiegandCardEnd{.keys = CustomWiegandKeys(1310),
-                                                    .rule = {.badText = kDecidesNoDoor}};
+                                                      .rule = {.badText = LeastOpen(0)}};
+inline constexpr PortIntItems kCustomWiegandCardEnd{.keys = CustomWiegandKeys(1310), .rule = {.badText = LeastOpen(0)}};
 /// 1 checks the parity of the bits that have a "1" at their position in the mask. A check only refuses frames, so a bad
 /// value checks.
 inline constexpr IntRule kParityCheckRule{.min = 0, .max = 1, .badText = LeastOpen(1)};
@@ -115,10 +116,13 @@ inline constexpr PortTextItems kOsdpBaseKey{.keys = KeysFrom<kReaderPortCount>(4
 inline constexpr PortTextItems kOsdpReaderKeys{.keys = KeysFrom<kReaderPortCount>(9400)};
 /// Written by the device: the key change that is running, until it ends (see `osdp::KeyRing`).
 inline constexpr PortTextItems kOsdpKeyChange{.keys = KeysFrom<kReaderPortCount>(9408)};
-/// The bus address of the reader in the slot, or -1 for none, which any other value reads as.
-inline constexpr OsdpReaderIntItems kOsdpAddress{
-    .keys = KeysFrom<kReaderChannelCount>(57),
-    .rule = {.fallback = kNoOsdpAddress, .min = kNoOsdpAddress, .max = kHighestOsdpAddress, .badText = kDecidesNoDoor}};
+/// The bus address of the reader in the slot, or -1 for none, which any other value and a bad one read as: the doors
+/// of the slot open for no reader.
+inline constexpr OsdpReaderIntItems kOsdpAddress{.keys = KeysFrom<kReaderChannelCount>(57),
+                                                 .rule = {.fallback = kNoOsdpAddress,
+                                                          .min = kNoOsdpAddress,
+                                                          .max = kHighestOsdpAddress,
+                                                          .badText = LeastOpen(kNoOsdpAddress)}};
 
 // What the readers say about themselves, for other processes to show.
 inline constexpr OsdpReaderTextItems kOsdpSerialNumber{.keys = KeysFrom<kReaderChannelCount>(89)};

@@ -17,9 +17,11 @@ inline constexpr int kNoDtmfCode = -1;
 
 namespace item {
 
-/// A `RelayUsage`, for the outputs E to H.
-inline constexpr IntItems<kRelayCount - kDoorRelayCount> kOutputUsage{.keys = KeysFrom<4>(1189),
-                                                                      .rule = {.badText = kDecidesNoDoor}};
+/// A `RelayUsage`, for the outputs E to H. A bad value, or a number that is none, disables the output, which then opens
+/// for nothing.
+inline constexpr IntItems<kRelayCount - kDoorRelayCount> kOutputUsage{
+    .keys = KeysFrom<4>(1189),
+    .rule = {.min = kRelayDisabled, .max = kRelayDoor, .badText = LeastOpen(kRelayDisabled)}};
 /// Seconds that a relay stays open, up to a day; 0 keeps it open. A bad value is the shortest time, a second.
 inline constexpr RelayIntItems kRelayHoldTime{
     .keys = {544, 545, 546, 547, 1193, 1194, 1195, 1196},
