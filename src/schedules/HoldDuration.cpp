@@ -64,7 +64,8 @@ Moment EndOfHold(const DoorScheduleStatus& work, const Occurrences& occurrences)
     Moment until{work.GetValidDateTime().end};
     for (const SCHEDULE_DATE_TIME_T& other : occurrences) {
         const Moment next{IncrementSecond(until.text)};
-        if (other.mode == DoorMode::HoldOpen || other.mode == mode) {
+        // A first credential's hold ends with its own occurrence: the next one waits for a credential of its own.
+        if (other.mode == DoorMode::HoldOpen) {
             if (other.begin <= next && next <= other.end)
                 until = other.end;
         } else if (other.priority > ownPriority && from < other.begin && other.begin < next) {

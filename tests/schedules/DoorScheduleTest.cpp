@@ -233,6 +233,14 @@ TEST_F(Evaluation, AdjoiningHoldsAreChainedUntilSomethingOutranksThem) {
     EXPECT_EQ(HeldUntil("2024-05-07 09:00:00"), "2024-05-07 17:00:00");
 }
 
+TEST_F(Evaluation, AFirstCredentialHoldEndsWithItsOwnOccurrence) {
+    for (const WeekDay day : {kSunday, kMonday, kTuesday, kWednesday, kThursday, kFriday, kSaturday})
+        Weekly(day, {FirstCredentialIn, "00:00", "23:59:59"});
+    EXPECT_EQ(HeldUntil("2030-01-01 23:59:50"), "2030-01-01 23:59:59");
+    Weekly(kWednesday, {HoldOpen, "00:00", "06:00"}, kCloud);
+    EXPECT_EQ(HeldUntil("2030-01-01 23:59:50"), "2030-01-02 06:00:00");
+}
+
 TEST_F(Evaluation, ALiftedLockdownReturnsAtTheNextEvaluationButAnEmergencyLasts) {
     Weekly(kMonday, {Lockdown, "08:00", "18:00"});
     ModeAt("2024-05-06 09:00:00");
