@@ -86,10 +86,6 @@ void CInputControl::StartLocalEmergency(int input) const {
     CDclientControl::GetInstance()->SendAlarm("This is a emergency alarm message", 0, kAlarmEmergency, 0, 0, "");
     LogInputEvent(EventLogType::EmergencyAction, input);
 
-    if (GetRelayControl()->IsInCloudEmergency()) {
-        kt_log_info("%s: %d - %s, in cloud emergency. \n", __FILE_NAME__, __LINE__, __func__);
-        return;
-    }
     if (m_localEmergencyAction == kNoEmergencyAction) {
         kt_log_info("%s: %d - %s, local action select none. \n", __FILE_NAME__, __LINE__, __func__);
         return;

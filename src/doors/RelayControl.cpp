@@ -60,15 +60,22 @@ CRelayControl::CRelayControl() {
 int CRelayControl::Init() {
     if (m_relayThread.IsRunning())
         return 0;
-    // No emergency outlives a restart.
+    // The local emergency and API holds end with a run; a keep-open, which the platform was told of, stands again, as
+    // a lockdown does.
     RemoveTree(kCloudEmergencyMarker);
     RemoveTree(kLocalEmergencyMarker);
     {
         const DoorLock guard(m_mutex);
-        m_cloudEmergencies.Clear();
-        m_inCloudEmergency = m_localEmergencyOn = m_localEndPending = false;
+        for (DoorHolds& holds : m_holds)
+            holds.Clear();
+        m_inCloudEmergency = false;
     }
     ReloadCfg();
+    {
+        const DoorLock guard(m_mutex);
+        RestoreKeepOpens();
+    }
+    SaveKeepOpens();
     m_relayThread.Start("RlyCtl", [this] { OnThreadRun(); });
     m_holdOpenTimeoutThread.Start("RlyCtl-HoldTO", [this] { OnThreadHoldOpenTimeoutRun(); });
     return 0;

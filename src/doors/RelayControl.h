@@ -13,7 +13,7 @@
 #include "common/records/Activity.h"
 #include "common/records/DoorMode.h"
 #include "common/records/Relay.h"
-#include "doors/CloudEmergencies.h"
+#include "doors/DoorHolds.h"
 #include "doors/DtmfCode.h"
 #include "doors/RelayData.h"
 #include "platform/util/Singleton.h"
@@ -47,14 +47,15 @@ public:
 
     /// The words are made by `ApiOrderWord` and `ApiTimingWord`.
     void TrigByAPI(int order, int timing, ApiOrderSource source = ApiOrderSource::New);
-    /// Unlocks or locks the listed doors, for `holdMinutes` unless that is 0, and returns the doors that it took: none
-    /// for a local emergency during one from the cloud or negative minutes. `holdOpenTimeout` marks the end of such a
-    /// time limit. `beforeSwitching`, when given, is told the doors that it takes before they change, under the relay
-    /// mutex.
+    /// Adds or ends an emergency's hold on the listed doors, for `holdMinutes` unless that is 0, and returns the doors
+    /// that it took, or that it left with no emergency holding them: none for negative minutes. `beforeSwitching`, when
+    /// given, is told those doors before they change, under the relay mutex.
     ///
-    /// A cloud emergency is known by its `eventId`, and stands until its own close or time limit. While any stands,
-    /// local ones are shut out; a local end refused meanwhile is carried out when the last cloud emergency ends. One
-    /// that takes no door stands for nothing.
+    /// A keep-open is known by its `eventId`, and stands until its own close or time limit; a close of an event id
+    /// that none has ends every keep-open on the doors that it lists. The local emergency, `local` without an event id,
+    /// has a hold of its own. Neither ends the other, nor a lockdown or an API hold: a door stays open while any
+    /// emergency holds it, and what stands beneath is in force again when the last has ended. `holdOpenTimeout` is
+    /// unused and kept for the callers' sake.
     std::optional<std::string> TrigByEmergency(bool open, std::string_view relays, std::string_view securityRelays,
                                                std::string_view initiator, int initiatorType, bool local,
                                                int holdMinutes, bool holdOpenTimeout,
@@ -63,7 +64,7 @@ public:
     int TrigByLocalEmergency(bool open);
     /// False, with a line in the log, for minutes that no hold-open can last: it is refused before a relay moves.
     static bool IsHoldOpenTime(int minutes);
-    /// While one stands, emergencies of this device's own inputs and rules are refused.
+    /// While a keep-open stands on a door.
     bool IsInCloudEmergency() const;
     /// The listed doors that an emergency holds open.
     std::string HeldByEmergency(std::string_view relays) const;
@@ -74,7 +75,6 @@ public:
     /// Holds a relay open while a card stays at the reader, and says whether the door is open for it. A locked-down
     /// door stays shut, unless the card's user may pass a lockdown. A door that another hold keeps open stays open.
     RelayOutcome KeepActiveControl(int relay, bool on, bool lockdownBypass = false);
-    void SetHoldOpenEndTime(int relay, int minutes);
 
     /// Whether the local interlock keeps the relay closed.
     bool CheckRelayInterlock(int relay) const;
@@ -163,7 +163,6 @@ private:
     struct ApiOrder;
     struct EmergencyOutcome {
         std::string switched;
-        std::string releasedFromLockDown;
     };
     struct DtmfMatch {
         int relay;
@@ -187,7 +186,7 @@ private:
     void OnRelayTrigEvent(int relay, bool open) const;
     void OnActionEvent(int relay) const;
 
-    static bool LoadRelay(CRelayData& relay);
+    bool LoadRelay(CRelayData& relay);
     bool LoadCommonSettings();
     bool DropLinksToDoors();
     bool ReleaseFormerDoors();
@@ -198,24 +197,26 @@ private:
     bool CarryOutApiOrder(const ApiOrder& order);
     /// The listed relays that an emergency may take.
     std::string EmergencyTargets(bool open, std::string_view relays, bool local) const;
-    EmergencyOutcome ApplyEmergency(bool open, std::string_view relays, int holdMinutes, bool holdOpenTimeout);
     bool IsOpenToEmergency(const CRelayData& relay, bool open, bool local) const;
-    static bool SwitchForEmergency(CRelayData& relay, bool open, bool holdOpenTimeout);
-    /// The door history, and what a lockdown that an opening lifted leads to.
+    /// Ends an emergency's hold on the listed doors; those that no emergency holds any more are returned.
+    std::string EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays, bool local);
+    static bool SwitchForEmergency(CRelayData& relay, bool open, bool toSchedule);
     static void RecordEmergencyOpening(const EmergencyOutcome& outcome, std::string_view initiator, int initiatorType,
-                                       bool local, std::optional<std::string_view> messageId);
+                                       bool local);
     void OnThreadHoldOpenTimeoutRun();
-    std::string TakeExpiredHoldOpens();
-    void SetHoldOpenEnd(int relay, std::optional<Duration> end);
-    // These need the relay mutex. A true says that the local emergency is to be ended once it is released.
-    void NoteLocalEmergency(bool open);
-    bool NoteCloudEmergency(bool open, std::string_view eventId, std::string_view relays, int holdMinutes);
-    bool UpdateCloudEmergencyMarker();
-    /// A door that cloud emergencies hold ends with the last of them.
-    void SetCloudHoldOpenEnds();
-    /// Takes the relay mutex; a true says as above.
-    bool EndExpiredCloudEmergencies();
-    void EndPendingLocalEmergency();
+    /// Takes the relay mutex; true when the keep-opens that stand have changed.
+    bool EndExpiredKeepOpens();
+    // These need the relay mutex.
+    /// Drives the relay as the hold in force on it asks, and says whether its output switched. `toSchedule` lets a
+    /// door whose schedule holds it open stay open when the last emergency ends.
+    bool ApplyHolds(CRelayData& relay, bool toSchedule = false);
+    /// The markers, the ends that the report shows, and the keep-opens that a restart finds again; true when those
+    /// have changed, for `SaveKeepOpens`.
+    bool NoteHolds();
+    void RestoreKeepOpens();
+    /// Makes the keep-opens that stand durable. It takes the relay mutex for a moment, and waits on the disk without
+    /// it.
+    void SaveKeepOpens();
 
     std::vector<DtmfMatch> OnCheckDtmf(int key, int callId);
     std::optional<AccessFailure> OpenByDtmf(CRelayData& relay, int callId);
@@ -245,12 +246,13 @@ private:
     std::atomic<int> m_monitorType = 0;
     std::atomic<bool> m_scheduleReloadWanted = false;
 
-    CloudEmergencies m_cloudEmergencies;
+    std::array<DoorHolds, kRelayCount> m_holds;
     std::atomic<bool> m_inCloudEmergency = false;
-    bool m_localEmergencyOn = false;
-    bool m_localEndPending = false;  ///< Its end came during a cloud emergency.
+    std::string m_standingKeepOpens;  ///< As the file holds them.
+    CLock m_keepOpensFileMutex;       ///< Comes before the relay mutex.
 
     mutable CLock m_holdOpenEndMutex;  ///< Comes after the relay mutex.
+    /// The ends of the emergencies that hold each door open, for the report, which reads them without the relay mutex.
     std::array<std::optional<Duration>, kRelayCount> m_holdOpenEnds;
 
     Worker m_relayThread;

@@ -95,7 +95,9 @@ bool CRelayControl::LoadRelay(CRelayData& relay) {
     changed |= Update(relay.settings.statusInput, SensorNamed(item::kRelayStatusInput[index].Get()));
     if (relay.IsDoor()) {
         changed |= LoadContactType(relay, wasDoor);
-        changed |= relay.ApplyLockDown(item::kRelayLockDown[index].IsOn());
+        DoorHolds& holds = m_holds[index];
+        item::kRelayLockDown[index].IsOn() ? holds.Add(HoldSource::Lockdown) : void(holds.End(HoldSource::Lockdown));
+        changed |= ApplyHolds(relay);
     }
     return changed;
 }
@@ -104,6 +106,8 @@ bool CRelayControl::LoadRelay(CRelayData& relay) {
 bool CRelayControl::ReleaseFormerDoors() {
     bool released = false;
     for (CRelayData& relay : m_relays) {
+        if (!relay.IsDoor())
+            m_holds[relay.GetID()].End(HoldSource::Api);
         if (!relay.IsDoor() && (relay.GetType() == RelayType::Schedule || relay.GetType() == RelayType::Api)) {
             relay.Release(CRelayData::Logging::Always);
             released = true;

@@ -1,5 +1,6 @@
-// How emergencies end: by their time limits, and the cloud's, which shut local ones out while any stands.
+// How emergencies end: by their time limits, by their closes, and what of them a restart finds again.
 
+#include <charconv>
 #include <utility>
 
 #include "common/items/Relays.h"
@@ -9,11 +10,26 @@
 #include "events/DoorOperationEventControl.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
+#include "platform/util/Text.h"
 
 namespace {
 
-std::optional<Duration> HoldOpenEnd(int minutes) {
-    return minutes ? std::optional(Clock::Uptime() + std::chrono::minutes(minutes)) : std::nullopt;
+using std::chrono::seconds;
+
+int64_t UtcSecondsOf(Duration uptime) {
+    return std::chrono::floor<seconds>(Clock::UtcTime() + uptime - Clock::Uptime()).count();
+}
+
+std::optional<Duration> UptimeOf(int64_t utcSeconds) {
+    return Clock::Uptime() + (seconds(utcSeconds) - Clock::UtcTime());
+}
+
+/// "1 1767100000 EV1": a door digit, an end, an event id. An id keeps no line end of its own.
+std::string KeepOpenLine(int relay, const DoorHolds::Hold& hold) {
+    std::string id = hold.id;
+    std::ranges::replace(id, '\n', ' ');
+    return Format("%c %lld %s\n", RelayDigit(relay), static_cast<long long>(hold.end ? UtcSecondsOf(*hold.end) : 0),
+                  id.c_str());
 }
 
 }  // namespace
@@ -25,85 +41,116 @@ bool CRelayControl::IsHoldOpenTime(int minutes) {
     return false;
 }
 
-void CRelayControl::SetHoldOpenEndTime(int relay, int minutes) {
-    if (!IsHoldOpenTime(minutes) || !IsDoor(relay))
-        return;
-    SetHoldOpenEnd(relay, HoldOpenEnd(minutes));
-}
-
-void CRelayControl::SetHoldOpenEnd(int relay, std::optional<Duration> end) {
-    const AutoLock guard(m_holdOpenEndMutex);
-    m_holdOpenEnds[relay] = end;
-}
-
-void CRelayControl::SetCloudHoldOpenEnds() {
-    for (int relay = 0; relay < kRelayCount; ++relay) {
-        if (IsDoor(relay) && m_cloudEmergencies.Holds(relay))
-            SetHoldOpenEnd(relay, m_cloudEmergencies.HoldEnd(relay));
-    }
-}
-
 void CRelayControl::OnThreadHoldOpenTimeoutRun() {
     kt_log_info("[%s-%s-%d], thread id is: %d\n", KT_HERE, kt_thread_gettid());
-    // The cloud emergencies that have run out end before their doors do, so that none sets a door's end again.
     RunEvery(1s, [this] {
-        const bool endsLocalEmergency = EndExpiredCloudEmergencies();
-        if (const std::string expired = TakeExpiredHoldOpens(); !expired.empty()) {
-            CDoorOperationEventControl::GetInstance()->OnEmergencyHoldOpenTimeout(expired);
-            TrigByEmergency(false, expired, {}, {}, 0, false, 0, true, {});
-        }
-        if (endsLocalEmergency)
-            EndPendingLocalEmergency();
+        if (EndExpiredKeepOpens())
+            SaveKeepOpens();
     });
 }
 
-std::string CRelayControl::TakeExpiredHoldOpens() {
-    const AutoLock guard(m_holdOpenEndMutex);
-    std::string expired;
-    for (int relay = 0; relay < kRelayCount; ++relay) {
-        if (m_holdOpenEnds[relay].value_or(kForever) <= Clock::Uptime()) {
-            m_holdOpenEnds[relay].reset();
-            expired += RelayDigit(relay);
+bool CRelayControl::EndExpiredKeepOpens() {
+    {
+        const DoorLock guard(m_mutex);
+        std::string ended;
+        std::string released;
+        for (const CRelayData& relay : m_relays) {
+            DoorHolds& holds = m_holds[relay.GetID()];
+            if (!holds.EndExpired(Clock::Uptime()))
+                continue;
+            ended += RelayDigit(relay.GetID());
+            if (!holds.HoldsOpen())
+                released += RelayDigit(relay.GetID());
         }
+        if (ended.empty())
+            return false;
+        // Told while the doors are still held, which the report looks at.
+        if (!released.empty())
+            CDoorOperationEventControl::GetInstance()->OnEmergencyHoldOpenTimeout(released);
+        for (CRelayData& relay : m_relays) {
+            if (ListsRelay(ended, relay.GetID()))
+                ApplyHolds(relay, true);
+        }
+        ReportRelayStatus();
+        return NoteHolds();
     }
-    return expired;
 }
 
 bool CRelayControl::IsInCloudEmergency() const {
-    return m_inCloudEmergency || FileExists(kCloudEmergencyMarker);
+    return m_inCloudEmergency;
 }
 
-void CRelayControl::NoteLocalEmergency(bool open) {
-    m_localEmergencyOn = open;
-    m_localEndPending = false;
-    open ? TouchFile(kLocalEmergencyMarker) : RemoveFile(kLocalEmergencyMarker);
-}
-
-bool CRelayControl::NoteCloudEmergency(bool open, std::string_view eventId, std::string_view relays, int holdMinutes) {
-    open ? m_cloudEmergencies.Begin(eventId, relays, HoldOpenEnd(holdMinutes))
-         : m_cloudEmergencies.End(eventId, relays);
-    if (!open && m_cloudEmergencies.Any())
-        kt_log_info("%s-%s-%d: cloud emergency \"%.*s\" is over, others stand", KT_HERE,
-                    static_cast<int>(eventId.size()), eventId.data());
-    return UpdateCloudEmergencyMarker();
-}
-
-bool CRelayControl::EndExpiredCloudEmergencies() {
-    const DoorLock guard(m_mutex);
-    return m_cloudEmergencies.EndExpired(Clock::Uptime()) && UpdateCloudEmergencyMarker();
-}
-
-bool CRelayControl::UpdateCloudEmergencyMarker() {
-    m_inCloudEmergency = m_cloudEmergencies.Any();
-    if (m_inCloudEmergency) {
-        TouchFile(kCloudEmergencyMarker);
-        return false;
+std::string CRelayControl::EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays,
+                                             bool local) {
+    const bool known = std::ranges::any_of(m_holds, [&](const DoorHolds& holds) { return holds.Has(source, eventId); });
+    std::string released;
+    for (CRelayData& relay : m_relays) {
+        if (!ListsRelay(relays, relay.GetID()) || !IsOpenToEmergency(relay, false, local))
+            continue;
+        DoorHolds& holds = m_holds[relay.GetID()];
+        known ? holds.End(source, eventId) : holds.EndAll(source);
+        if (!holds.HoldsOpen())
+            released += RelayDigit(relay.GetID());
     }
-    RemoveFile(kCloudEmergencyMarker);
-    return std::exchange(m_localEndPending, false);
+    return released;
 }
 
-void CRelayControl::EndPendingLocalEmergency() {
-    kt_log_info("%s-%s-%d: the last cloud emergency has ended, so does the local one refused meanwhile", KT_HERE);
-    TrigByLocalEmergency(false);
+bool CRelayControl::NoteHolds() {
+    bool local = false;
+    bool keepOpen = false;
+    std::string standing;
+    for (int relay = 0; relay < kRelayCount; ++relay) {
+        const DoorHolds& holds = m_holds[relay];
+        local |= holds.HasAny(HoldSource::LocalEmergency);
+        keepOpen |= holds.HasAny(HoldSource::KeepOpen);
+        for (const DoorHolds::Hold& hold : holds.All()) {
+            if (hold.source == HoldSource::KeepOpen)
+                standing += KeepOpenLine(relay, hold);
+        }
+        const AutoLock guard(m_holdOpenEndMutex);
+        m_holdOpenEnds[relay] = holds.HoldsOpen() ? holds.OpenEnd() : std::nullopt;
+    }
+    m_inCloudEmergency = keepOpen;
+    local ? TouchFile(kLocalEmergencyMarker) : RemoveFile(kLocalEmergencyMarker);
+    keepOpen ? TouchFile(kCloudEmergencyMarker) : RemoveFile(kCloudEmergencyMarker);
+    return std::exchange(m_standingKeepOpens, standing) != standing;
+}
+
+void CRelayControl::SaveKeepOpens() {
+    const AutoLock saving(m_keepOpensFileMutex);
+    std::string standing;
+    {
+        const DoorLock guard(m_mutex);
+        standing = m_standingKeepOpens;
+    }
+    if (!(standing.empty() ? RemoveFile(kStandingKeepOpensFile)
+                           : WriteFile(kStandingKeepOpensFile, standing, kOwnerOnly)))
+        kt_log_err("%s-%s-%d: cannot keep the standing keep-opens in %s", KT_HERE, kStandingKeepOpensFile);
+}
+
+void CRelayControl::RestoreKeepOpens() {
+    const int64_t now = std::chrono::floor<seconds>(Clock::UtcTime()).count();
+    const std::string standing = ReadFile(kStandingKeepOpensFile).value_or("");
+    for (const std::string_view line : Split(standing, "\n")) {
+        const size_t first = line.find(' ');
+        const size_t second = line.find(' ', first == std::string_view::npos ? first : first + 1);
+        const std::string_view endText =
+            first == std::string_view::npos ? "" : line.substr(first + 1, second - first - 1);
+        int64_t end = -1;
+        const int relay = line[0] - RelayDigit(0);
+        if (first != 1 || !IsRelayIndex(relay) ||
+            std::from_chars(endText.data(), endText.data() + endText.size(), end).ec != std::errc{} || end < 0) {
+            kt_log_err("%s-%s-%d: a standing keep-open that cannot be read: %.*s", KT_HERE,
+                       static_cast<int>(line.size()), line.data());
+            continue;
+        }
+        if (!m_relays[relay].IsDoor() || (end != 0 && end <= now))
+            continue;
+        const std::string_view eventId = second == std::string_view::npos ? "" : line.substr(second + 1);
+        m_holds[relay].Add(HoldSource::KeepOpen, eventId, end ? UptimeOf(end) : std::nullopt);
+    }
+    for (CRelayData& relay : m_relays)
+        ApplyHolds(relay);
+    m_standingKeepOpens = standing;
+    NoteHolds();
 }

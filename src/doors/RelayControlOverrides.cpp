@@ -40,15 +40,6 @@ void AddEmergencyHistory(std::string_view relays, std::string_view initiator, in
               : AnonymousHistory(OPEN_DOOR_TYPE_E::Server, true, named ? initiator : kNobody, relays));
 }
 
-void AcknowledgeLockDownEnd(std::string_view relays, std::string_view initiator, std::string_view messageId) {
-    DCLIENT_REQUEST_LOCKDOWN_DOOR_T answer{};
-    CopyText(answer.Mode, kLockdownOff);
-    CopyText(answer.Relay, relays);
-    CopyText(answer.Initiator, initiator);
-    CopyText(answer.MsgUUID, messageId);
-    ipc_send(peer::kManagement, MSG_P2D_LOCKDOWN_ACK, 0, 0, answer);
-}
-
 void ClearLockDownItem(int relay) {
     item::kRelayLockDown[relay].Set(0);
     GetLedControl()->UpdataDoorRGBState(relay + 1, false, DoorLightEvent::LockdownOff);
@@ -121,7 +112,11 @@ bool CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
                            .linkedOutput = relay.settings.linkedOutput});
         return outcome.change == RelayOutcome::Change::Shut;
     }
-    if (order.mode == kApiHold && order.state <= 1 && MayEnd(DoorShutting::ApiRelease, relay.GetType())) {
+    if (order.mode != kApiHold || order.state > 1)
+        return false;
+    // The hold stands beneath an emergency or a card kept at the reader, and takes the door once they end.
+    order.state == 1 ? m_holds[order.relay].Add(HoldSource::Api) : void(m_holds[order.relay].End(HoldSource::Api));
+    if (MayEnd(DoorShutting::ApiRelease, relay.GetType())) {
         const bool open = order.state == 1;
         CDoorOperationEventControl::GetInstance()->OnAPIOperation(open, relay.DoorId());
         open ? relay.Hold(RelayType::Api, CRelayData::Logging::Always) : relay.Release(CRelayData::Logging::Always);
@@ -134,51 +129,53 @@ bool CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
 
 std::optional<std::string> CRelayControl::TrigByEmergency(
     bool open, std::string_view relays, std::string_view /*securityRelays*/, std::string_view initiator,
-    int initiatorType, bool local, int holdMinutes, bool holdOpenTimeout, std::optional<std::string_view> messageId,
-    std::string_view eventId, const std::function<void(std::string_view)>& beforeSwitching) {
+    int initiatorType, bool local, int holdMinutes, bool /*holdOpenTimeout*/,
+    std::optional<std::string_view> /*messageId*/, std::string_view eventId,
+    const std::function<void(std::string_view)>& beforeSwitching) {
     if (open && !IsHoldOpenTime(holdMinutes))
         return std::nullopt;
+    const HoldSource source = local && eventId.empty() ? HoldSource::LocalEmergency : HoldSource::KeepOpen;
     std::string doors;
     EmergencyOutcome outcome;
-    bool endsLocalEmergency = false;
+    bool changed = false;
     {
         const DoorLock guard(m_mutex);
-        if (local && IsInCloudEmergency()) {
-            kt_log_info("%s: %d - %s, in cloud emergency, current status is local. \n", __FILE_NAME__, __LINE__,
-                        __func__);
-            if (!open && m_localEmergencyOn)
-                m_localEndPending = true;
-            return std::nullopt;
+        if (open) {
+            doors = EmergencyTargets(true, relays, local);
+            const std::optional<Duration> end = source == HoldSource::KeepOpen && holdMinutes
+                                                    ? std::optional(Clock::Uptime() + std::chrono::minutes(holdMinutes))
+                                                    : std::nullopt;
+            for (const char digit : doors)
+                m_holds[digit - RelayDigit(0)].Add(source, eventId, end);
+            outcome.switched = doors;
+        } else {
+            doors = EndEmergencyHolds(source, eventId, relays, local);
         }
-        const bool cloud = !local && !holdOpenTimeout;
-        if (cloud && !open)
-            endsLocalEmergency = NoteCloudEmergency(false, eventId, relays, 0);
-        doors = EmergencyTargets(open, cloud && !open ? m_cloudEmergencies.Unheld(relays) : std::string(relays), local);
         if (beforeSwitching)
             beforeSwitching(doors);
-        outcome = ApplyEmergency(open, doors, holdMinutes, holdOpenTimeout);
-        if (cloud && open && !doors.empty())
-            endsLocalEmergency = NoteCloudEmergency(true, eventId, doors, holdMinutes);
-        if (local)
-            NoteLocalEmergency(open);
-        if (cloud)
-            SetCloudHoldOpenEnds();
+        for (CRelayData& relay : m_relays) {
+            if (!ListsRelay(relays, relay.GetID()))
+                continue;
+            ApplyHolds(relay);
+            // The end of an emergency shuts an ordinary opening, and the schedule's, but no other hold.
+            const RelayType type = relay.GetType();
+            if (!open && ListsRelay(doors, relay.GetID()) && (type == RelayType::Timed || type == RelayType::Schedule))
+                SwitchForEmergency(relay, false, false);
+        }
+        changed = NoteHolds();
         ReportRelayStatus();
     }
-    if (endsLocalEmergency)
-        EndPendingLocalEmergency();
+    // Before the platform is told, so that a keep-open that it knows of stands after a restart.
+    if (changed)
+        SaveKeepOpens();
     if (open)
-        RecordEmergencyOpening(outcome, initiator, initiatorType, local, messageId);
+        RecordEmergencyOpening(outcome, initiator, initiatorType, local);
     return doors;
 }
 
 void CRelayControl::RecordEmergencyOpening(const EmergencyOutcome& outcome, std::string_view initiator,
-                                           int initiatorType, bool local, std::optional<std::string_view> messageId) {
-    if (messageId && !outcome.releasedFromLockDown.empty())
-        AcknowledgeLockDownEnd(outcome.releasedFromLockDown, initiator, *messageId);
+                                           int initiatorType, bool local) {
     AddEmergencyHistory(outcome.switched, initiator, initiatorType, local);
-    if (!outcome.releasedFromLockDown.empty())
-        SaveDoorSettingsInBackground();
     PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
 }
 
@@ -191,28 +188,32 @@ std::string CRelayControl::EmergencyTargets(bool open, std::string_view relays, 
     return doors;
 }
 
-CRelayControl::EmergencyOutcome CRelayControl::ApplyEmergency(bool open, std::string_view doors, int holdMinutes,
-                                                              bool holdOpenTimeout) {
-    EmergencyOutcome outcome;
-    for (CRelayData& relay : m_relays) {
-        const int index = relay.GetID();
-        if (!ListsRelay(doors, index))
-            continue;
-        if (open && relay.GetRelayLockDown()) {
-            outcome.releasedFromLockDown += RelayDigit(index);
-            relay.SetRelayLockDown(false);
-            ClearLockDownItem(index);
-        }
-        if (SwitchForEmergency(relay, open, holdOpenTimeout))
-            outcome.switched += RelayDigit(index);
-        SetHoldOpenEndTime(index, open ? holdMinutes : 0);
-        relay.GetDoorScheduleStatus().SetEmergencyTrig(open);
+bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
+    const DoorHolds& holds = m_holds[relay.GetID()];
+    const std::optional<HoldSource> inForce = holds.InForce();
+    bool switched = false;
+    if (holds.HoldsOpen()) {
+        if (relay.GetType() != RelayType::Emergency && MayEnd(DoorShutting::EmergencyClose, relay.GetType()))
+            switched = SwitchForEmergency(relay, true, false);
+    } else if (inForce == HoldSource::Api && MayEnd(DoorShutting::EmergencyClose, relay.GetType()) &&
+               relay.GetType() != RelayType::Api &&
+               !(relay.IsDoor() && relay.GetDoorScheduleStatus().GetDoorStatusMode() == DoorMode::Lockdown)) {
+        switched = relay.Hold(RelayType::Api, CRelayData::Logging::Always);
+        if (switched && relay.IsDoor())
+            relay.OpenLinkedOutput();
+    } else if (relay.GetType() == RelayType::Emergency) {
+        switched = SwitchForEmergency(relay, false, toSchedule);
     }
-    return outcome;
+    relay.GetDoorScheduleStatus().SetEmergencyTrig(holds.HoldsOpen());
+    if (relay.IsDoor())
+        switched |= relay.ApplyLockDown(inForce == HoldSource::Lockdown);
+    return switched;
 }
 
+/// A card kept at the reader keeps the door for its time; the emergency's hold stands meanwhile, and takes the door
+/// once the card has left.
 bool CRelayControl::IsOpenToEmergency(const CRelayData& relay, bool open, bool local) const {
-    if ((!relay.IsDoor() && !local) || !MayEnd(DoorShutting::EmergencyClose, relay.GetType()))
+    if (!relay.IsDoor() && !local)
         return false;
     if (!(local && open && CheckRelayInterlock(relay.GetID())))
         return true;
@@ -221,16 +222,16 @@ bool CRelayControl::IsOpenToEmergency(const CRelayData& relay, bool open, bool l
 }
 
 /// False when the schedule takes the open door over instead.
-bool CRelayControl::SwitchForEmergency(CRelayData& relay, bool open, bool holdOpenTimeout) {
-    if (!open && holdOpenTimeout && relay.GetDoorScheduleStatus().GetDoorStatusMode() == DoorMode::HoldOpen) {
+bool CRelayControl::SwitchForEmergency(CRelayData& relay, bool open, bool toSchedule) {
+    if (!open && toSchedule && relay.GetDoorScheduleStatus().GetDoorStatusMode() == DoorMode::HoldOpen) {
         relay.SetType(relay.GetStatus() ? RelayType::Schedule : RelayType::Timed);
         return false;
     }
-    open ? relay.Hold(RelayType::Emergency) : relay.Release();
+    const bool switched = open ? relay.Hold(RelayType::Emergency) : relay.Release();
     kt_log_info("OPENDOOR_LOG:Type:%s Relay:%d Status:Successful", open ? "PM Unlock" : "PM Lock", relay.GetID());
     if (open)
         relay.OpenLinkedOutput();
-    return true;
+    return switched;
 }
 
 int CRelayControl::TrigByLocalEmergency(bool open) {
@@ -281,7 +282,11 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
         return {};
     CRelayData& relay = m_relays[index];
     if (!on && MayEnd(DoorShutting::KeepActiveEnd, relay.GetType())) {
-        relay.Release();
+        // What stands on the door takes it over at once, without shutting it between.
+        relay.SetType(RelayType::Timed);
+        ApplyHolds(relay);
+        if (relay.GetType() == RelayType::Timed)
+            relay.Release();
         kt_log_info("[%s-%s-%d] KeepActive relay %d close\n", KT_HERE, index);
         ReportRelayStatus();
     }

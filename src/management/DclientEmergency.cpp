@@ -42,7 +42,7 @@ std::string GetReportRelay(std::string_view relays) {
 }
 
 /// The listed doors where the command is in force now, whoever carried it out: an acknowledgement tells the platform
-/// how its doors are, and not what it asked.
+/// how its doors are, and not what it asked. A lockdown is not in force on a door that an emergency holds open.
 std::string InForce(Command command, std::string_view relays) {
     const std::string held = GetRelayControl()->HeldByEmergency(relays);
     std::string inForce;
@@ -52,7 +52,7 @@ std::string InForce(Command command, std::string_view relays) {
         const bool lockedDown = item::kRelayLockDown[digit - RelayDigit(0)].IsOn();
         const bool holds = command == Command::KeepOpen     ? Contains(held, digit)
                            : command == Command::Close      ? !Contains(held, digit)
-                           : command == Command::LockdownOn ? lockedDown
+                           : command == Command::LockdownOn ? lockedDown && !Contains(held, digit)
                                                             : !lockedDown;
         if (holds)
             inForce += digit;

@@ -185,7 +185,7 @@ TEST_F(Input, EmergencyAndExitButtonDoNotWaitForABusyStore) {
     });
     Settle();
     Restart();
-    EXPECT_EQ(item::kRelayLockDown[kA].Get(), 0);
+    EXPECT_EQ(item::kRelayLockDown[kA].Get(), 1) << "the emergency held the door over the lockdown, and ended it not";
 }
 
 TEST_F(Input, DoorLeftOpenRaisesTheAlertUntilItCloses) {

@@ -151,8 +151,8 @@ TEST_P(CompetingHolders, TheDoorStaysOpenForWhoeverHoldsIt) {
         {{100ms, 4s}, {100ms, 6500ms}, {100ms, 6s}, {100ms, 6s}, {100ms, 6s}},
         {{500ms, 4500ms}, {500ms, 4500ms}, {500ms, 6s}, {500ms, 6s}, {500ms, 4500ms}},
         {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 4s}, {0s, 6s}, {0s, 4s}},
-        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 4s}, {0s, 4s}, {0s, 4s}},
-        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 4s}, {0s, 4s}, {0s, 4s}},
+        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 6s}, {0s, 4s}, {0s, 4s}},
+        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 6s}, {0s, 6s}, {0s, 4s}},
     };
     const auto [first, second] = GetParam();
     for (const bool on : {true, false}) {
@@ -184,7 +184,7 @@ TEST_F(Holders, EachWayOfShuttingADoorEndsOnlyTheHoldsThatAreItsOwn) {
     // Whether the door is shut, by way (row) and hold (column) in the order above.
     constexpr bool kShut[][std::size(kHolds)] = {
         {true, false, false, false, false}, {true, false, false, false, false}, {true, false, false, false, false},
-        {true, true, true, false, false},   {true, true, true, true, false},    {false, false, false, false, true},
+        {true, true, true, false, false},   {true, true, false, true, false},   {false, false, false, false, true},
     };
     for (size_t way = 0; way < std::size(kWays); ++way) {
         for (size_t hold = 0; hold < std::size(kHolds); ++hold) {
@@ -383,7 +383,11 @@ TEST_F(Relay, InterlockKeepsOneDoorShutWhileTheOtherIsOpen) {
     Emergency(true, "1");
     EXPECT_TRUE(IsUnlocked(kA));
     Set(item::kRelayLockDown[kA], 1);
-    EXPECT_TRUE(Relays().CheckRelayInterlock(kA)) << "the lockdown has ended the emergency's exemption";
+    EXPECT_TRUE(IsUnlocked(kA)) << "a lockdown does not end the emergency";
+    EXPECT_FALSE(Relays().CheckRelayInterlock(kA));
+    Emergency(false, "1");
+    EXPECT_FALSE(IsUnlocked(kA)) << "the lockdown is in force again";
+    EXPECT_TRUE(Relays().CheckRelayInterlock(kA)) << "the emergency's exemption has ended with it";
     Deactivate(kDps2);
     EXPECT_FALSE(Relays().CheckRelayInterlock(kA));
 }
@@ -547,20 +551,22 @@ TEST_F(Relay, NoMessageFieldOpensARelayThatIsNotThereOrHoldsOneForGood) {
     }
 }
 
-TEST_F(Relay, EmergencyLiftsALockdownAndEndsAfterItsTime) {
+TEST_F(Relay, EmergencyHoldsALockedDownDoorOpenAndEndsAfterItsTime) {
     Schedule(kB, DoorMode::HoldOpen);
     Configure({{item::kRelayLockDown[kA], 1}, {item::kRelayInterlock[kB], 1}, {item::kRelayInterlock[kC], 1}});
     Emergency(true, "125", 1);
-    const auto answer = Sent(peer::kManagement, MSG_P2D_LOCKDOWN_ACK).at(0).As<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>();
-    EXPECT_EQ(Format("%s %s %s %s", answer.Mode, answer.Relay, answer.Initiator, answer.MsgUUID), "OFF 1 Warden m-1");
-    EXPECT_EQ(item::kRelayLockDown[kA].Get(), 0);
+    EXPECT_TRUE(IsUnlocked(kA));
+    EXPECT_THAT(Sent(peer::kManagement, MSG_P2D_LOCKDOWN_ACK), IsEmpty()) << "the lockdown stands beneath";
+    EXPECT_EQ(item::kRelayLockDown[kA].Get(), 1);
     EXPECT_THAT(History(), ElementsAre("Warden -- 12 opened"));
 
     item::kLocalEmergencyRelays.Set("1");
-    EXPECT_EQ(Relays().TrigByLocalEmergency(false), -1);
+    EXPECT_EQ(Relays().TrigByLocalEmergency(false), 0);
+    EXPECT_TRUE(IsUnlocked(kA)) << "the end of the local emergency is its own alone";
     Advance(62s);
     EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(0s), ClosesAt(60500ms)));
     EXPECT_EQ(MovedRelays(), "1") << "the schedule has taken door B over";
+    EXPECT_TRUE(Relays().IsRelayLockDown(kA)) << "the lockdown is in force again";
     EXPECT_FALSE(FileExists(kCloudEmergencyMarker));
     Schedule(kB, DoorMode::Normal);
     EXPECT_FALSE(IsUnlocked(kB));
@@ -568,25 +574,27 @@ TEST_F(Relay, EmergencyLiftsALockdownAndEndsAfterItsTime) {
     EXPECT_TRUE(Relays().CheckRelayInterlock(kB));
 }
 
-TEST_F(Relay, EachCloudEmergencyEndsAloneAndShutsLocalOnesOutUntilTheLastHasEnded) {
+TEST_F(Relay, EachEmergencyEndsItsOwnHoldAndTheDoorStaysOpenWhileAnotherStands) {
     item::kLocalEmergencyRelays.Set("12");
     Emergency(true, "1", 0, "flood");
     Emergency(true, "2", 0, "fire");
     Emergency(false, "1", 0, "flood");
-    EXPECT_EQ(Relays().TrigByLocalEmergency(true), -1) << "the fire still stands";
-    EXPECT_TRUE(IsUnlocked(kB));
-    EXPECT_TRUE(FileExists(kCloudEmergencyMarker));
-    Emergency(false, "2", 0, "fire");
+    EXPECT_EQ(Relays().TrigByLocalEmergency(true), 0) << "a local emergency stands beside the fire";
+    EXPECT_TRUE(IsUnlocked(kA) && IsUnlocked(kB));
+    EXPECT_TRUE(FileExists(kCloudEmergencyMarker) && FileExists(kLocalEmergencyMarker));
+    Emergency(false, "12", 0, "fire");
+    EXPECT_TRUE(IsUnlocked(kA) && IsUnlocked(kB)) << "the local emergency holds both";
     EXPECT_FALSE(FileExists(kCloudEmergencyMarker));
 
-    for (const auto& [minutes, lastOneEnds] : {std::pair{0, "by its close"}, {1, "by its time limit"}}) {
-        ASSERT_EQ(Relays().TrigByLocalEmergency(true), 0) << lastOneEnds;
+    for (const auto& [minutes, cloudEnds] : {std::pair{0, "by its close"}, {1, "by its time limit"}}) {
         Emergency(true, "2", minutes, "fire");
-        EXPECT_EQ(Relays().TrigByLocalEmergency(false), -1) << lastOneEnds;
-        EXPECT_TRUE(IsUnlocked(kA)) << lastOneEnds;
+        ASSERT_EQ(Relays().TrigByLocalEmergency(false), 0) << cloudEnds;
+        EXPECT_FALSE(IsUnlocked(kA)) << cloudEnds;
+        EXPECT_TRUE(IsUnlocked(kB)) << "the fire still holds door B " << cloudEnds;
+        EXPECT_FALSE(FileExists(kLocalEmergencyMarker)) << cloudEnds;
         minutes ? Advance(62s) : Emergency(false, "2", 0, "fire");
-        EXPECT_FALSE(IsUnlocked(kA) || IsUnlocked(kB)) << "the local end is carried out " << lastOneEnds;
-        EXPECT_FALSE(FileExists(kLocalEmergencyMarker)) << lastOneEnds;
+        EXPECT_FALSE(IsUnlocked(kB)) << cloudEnds;
+        ASSERT_EQ(Relays().TrigByLocalEmergency(true), 0) << cloudEnds;
     }
 }
 
@@ -655,11 +663,23 @@ TEST_F(Relay, ACloudEmergencyThatTakesNoDoorHoldsNothing) {
     EXPECT_TRUE(IsUnlocked(kA)) << "the local emergency opens its door";
 }
 
-TEST_F(Relay, NoEmergencyOutlivesARestart) {
+TEST_F(Relay, AKeepOpenOutlivesARestartUntilItsEndAndTheLocalEmergencyDoesNot) {
+    item::kLocalEmergencyRelays.Set("3");
     Emergency(true, "1");
+    Emergency(true, "2", 2, "flood");
+    ASSERT_EQ(Relays().TrigByLocalEmergency(true), 0);
     ASSERT_TRUE(FileExists(kCloudEmergencyMarker));
     Restart();
-    EXPECT_FALSE(FileExists(kCloudEmergencyMarker) || IsUnlocked(kA));
+    EXPECT_TRUE(IsUnlocked(kA) && IsUnlocked(kB) && FileExists(kCloudEmergencyMarker));
+    EXPECT_FALSE(IsUnlocked(kC) || FileExists(kLocalEmergencyMarker));
+    Advance(121s);
+    EXPECT_FALSE(IsUnlocked(kB)) << "the flood ends at its own time";
+    Restart();
+    EXPECT_TRUE(IsUnlocked(kA));
+    EXPECT_FALSE(IsUnlocked(kB));
+    Emergency(false, "1");
+    Restart();
+    EXPECT_FALSE(IsUnlocked(kA) || FileExists(kCloudEmergencyMarker));
 }
 
 TEST_F(Relay, EmergencyCloseKeepsTheScheduleFromReopening) {

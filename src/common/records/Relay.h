@@ -136,6 +136,9 @@ struct DCLIENT_REPORT_DOOR_RELAY_STATUS_T {
 static_assert(sizeof(DCLIENT_REPORT_DOOR_RELAY_STATUS_T) == 120);
 static_assert(offsetof(DCLIENT_REPORT_DOOR_RELAY_STATUS_T, holdOpenStopTime) == 32);
 
-/// While these files exist an emergency unlock is in force. The cloud's shuts out local ones.
+/// While these files exist an emergency unlock is in force: the local emergency, and a keep-open.
 inline constexpr const char* kLocalEmergencyMarker = "/tmp/local_emergency";
 inline constexpr const char* kCloudEmergencyMarker = "/tmp/cloud_emergency";
+/// The keep-opens that stand, which a restart finds again: one line each, a door digit, the end in seconds since 1970
+/// in UTC or 0 for none, and the event id.
+inline constexpr const char* kStandingKeepOpensFile = "/data/keep_opens";

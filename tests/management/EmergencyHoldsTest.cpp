@@ -1,0 +1,361 @@
+// Holds from every source on doors 1 and 2, one after another and over restarts: after each step the relays, the
+// status report and the acknowledgement are what a model of the holds, written from the guide to the messages, says.
+
+#include <map>
+#include <random>
+
+#include "common/items/Inputs.h"
+#include "common/items/Relays.h"
+#include "common/messages/Door.h"
+#include "common/records/Relay.h"
+#include "doors/RelayControl.h"
+#include "management/ManagedStation.h"
+
+namespace {
+
+constexpr int kDoors = 2;
+constexpr const char* kDoorLists[] = {"1", "2", "12"};
+constexpr const char* kEvents[] = {"E1", "E2"};
+/// With the look that follows it, seven seconds: no end of a minute's hold, nor of the 30 seconds in which a request
+/// counts as a repeat, falls on a look.
+constexpr Duration kStep = 6s;
+constexpr Duration kRepeatWindow = 30s;
+
+enum class Kind { KeepOpen, Close, LockdownOn, LockdownOff, LocalOn, LocalEnd, ApiHold, ApiRelease, Restart };
+
+struct Step {
+    Kind kind;
+    std::string doors;  ///< Door digits; the door of an API order.
+    std::string event;
+    int minutes = 0;
+};
+
+std::string Describe(const Step& step) {
+    static const char* const names[] = {"keep-open", "close", "on",      "off",    "local",
+                                        "local-end", "api",   "api-end", "restart"};
+    std::string text = names[static_cast<int>(step.kind)];
+    if (!step.doors.empty())
+        text += " " + step.doors;
+    if (!step.event.empty())
+        text += " " + step.event;
+    if (step.minutes)
+        text += Format(" %dmin", step.minutes);
+    return text;
+}
+
+/// The holds of each door as the guide tells them: an emergency (the local one, a keep-open by its event) holds a
+/// door open over all else; then a lockdown keeps it shut; then an API hold holds it open. A restart keeps the
+/// keep-opens and the lockdowns. A keep-open or close of an event within 30 seconds of the same, with nothing
+/// opposite carried out between, is only answered.
+class Model {
+public:
+    struct Door {
+        bool local = false;
+        std::map<std::string, std::optional<Duration>> keepOpens;  ///< Event, end.
+        bool lockdown = false;
+        bool api = false;
+
+        bool HeldOpen() const { return local || !keepOpens.empty(); }
+        bool LockedDown() const { return lockdown && !HeldOpen(); }
+        bool Open() const { return HeldOpen() || (!lockdown && api); }
+        DoorRelayStatus Status() const {
+            return HeldOpen() ? kDoorHeldOpen : lockdown ? kDoorLockedDown : api ? kDoorOpen : kDoorClosed;
+        }
+        /// Whether the report gives an end: only when every emergency on the door has one.
+        bool HasEnd() const {
+            return !local && !keepOpens.empty() &&
+                   std::ranges::all_of(keepOpens, [](const auto& keepOpen) { return keepOpen.second.has_value(); });
+        }
+    };
+
+    /// The acknowledgement that the step is answered with, if any.
+    std::optional<std::string> Apply(const Step& step, Duration now) {
+        const auto listed = [&](int door) { return ListsRelay(step.doors, door); };
+        const bool repeated = IsRepeated(step, now);
+        switch (step.kind) {
+        case Kind::KeepOpen:
+            for (int door = 0; door < kDoors && !repeated; ++door) {
+                if (listed(door))
+                    m_doors[door].keepOpens[step.event] =
+                        step.minutes ? std::optional(now + std::chrono::minutes(step.minutes)) : std::nullopt;
+            }
+            return Answer(step.doors, [](const Door& door) { return door.HeldOpen(); });
+        case Kind::Close: {
+            const bool known =
+                std::ranges::any_of(m_doors, [&](const Door& door) { return door.keepOpens.contains(step.event); });
+            for (int door = 0; door < kDoors && !repeated; ++door) {
+                if (listed(door))
+                    known ? void(m_doors[door].keepOpens.erase(step.event)) : m_doors[door].keepOpens.clear();
+            }
+            return Answer(step.doors, [](const Door& door) { return !door.HeldOpen(); });
+        }
+        case Kind::LockdownOn:
+        case Kind::LockdownOff: {
+            const bool on = step.kind == Kind::LockdownOn;
+            std::string inForce;
+            for (int door = 0; door < kDoors; ++door) {
+                if (!listed(door))
+                    continue;
+                m_doors[door].lockdown = on;
+                if (on == m_doors[door].LockedDown())
+                    inForce += RelayDigit(door);
+            }
+            return Answer(inForce, [](const Door&) { return true; });
+        }
+        case Kind::LocalOn:
+        case Kind::LocalEnd:
+            for (Door& door : m_doors)
+                door.local = step.kind == Kind::LocalOn;
+            return std::nullopt;
+        case Kind::ApiHold:
+        case Kind::ApiRelease: {
+            Door& door = m_doors[step.doors[0] - RelayDigit(0)];
+            // A door that a lockdown keeps shut takes no API order.
+            if (step.kind == Kind::ApiRelease || !door.LockedDown())
+                door.api = step.kind == Kind::ApiHold;
+            return std::nullopt;
+        }
+        case Kind::Restart:
+            for (Door& door : m_doors)
+                door.local = door.api = false;
+            m_recent.clear();
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    void Expire(Duration now) {
+        for (Door& door : m_doors)
+            std::erase_if(door.keepOpens,
+                          [&](const auto& keepOpen) { return keepOpen.second.value_or(kForever) <= now; });
+    }
+
+    const Door& operator[](int door) const { return m_doors[door]; }
+
+private:
+    struct Recent {
+        std::string event;
+        Kind kind;
+        Duration seen;
+        std::optional<Duration> ends;
+    };
+
+    /// Notes a keep-open or close that is carried out, and says whether it is a repeat instead.
+    bool IsRepeated(const Step& step, Duration now) {
+        if (step.kind != Kind::KeepOpen && step.kind != Kind::Close)
+            return false;
+        std::erase_if(m_recent, [&](const Recent& recent) {
+            return now - recent.seen > kRepeatWindow || recent.ends.value_or(kForever) <= now;
+        });
+        const auto same = std::ranges::find_if(
+            m_recent, [&](const Recent& recent) { return recent.event == step.event && recent.kind == step.kind; });
+        if (same != m_recent.end()) {
+            same->seen = now;
+            return true;
+        }
+        const Kind opposite = step.kind == Kind::KeepOpen ? Kind::Close : Kind::KeepOpen;
+        std::erase_if(m_recent,
+                      [&](const Recent& recent) { return recent.event == step.event && recent.kind == opposite; });
+        m_recent.push_back({step.event, step.kind, now,
+                            step.minutes ? std::optional(now + std::chrono::minutes(step.minutes)) : std::nullopt});
+        return false;
+    }
+
+    /// One character for each relay up to the last one listed: "1" where the request is in force.
+    std::string Answer(std::string_view doors, const std::function<bool(const Door&)>& inForce) const {
+        std::string answer;
+        const int count = doors.empty() ? 0 : doors.back() - '0';
+        for (int door = 0; door < count; ++door)
+            answer += ListsRelay(doors, door) && inForce(m_doors[door]) ? '1' : '-';
+        return answer;
+    }
+
+    std::array<Door, kDoors> m_doors;
+    std::vector<Recent> m_recent;
+};
+
+class EmergencyHolds : public ManagedStation {
+protected:
+    void BeforeBoot() override {
+        item::kLocalEmergencyRelays.Set("12");
+        item::kLocalEmergencyAction.Set(1);
+        item::kInputOpenMode[8].Set(1);
+        item::kInputTriggerLevel[8].Set(0);
+        item::kInputLocalEmergency[8].Set(1);
+    }
+
+    /// Carries the step out on the device and in the model, lets time pass, and compares them.
+    void Run(const Step& step) {
+        SCOPED_TRACE(Describe(step));
+        const size_t acksBefore = Acknowledgements().size();
+        Carry(step);
+        const std::optional<std::string> expected = m_model.Apply(step, m_now);
+        Advance(kStep);
+        m_now += kStep;
+        m_model.Expire(m_now);
+        const std::vector<std::string> acks = Acknowledgements();
+        if (expected) {
+            ASSERT_EQ(acks.size(), acksBefore + 1);
+            EXPECT_EQ(acks.back(), *expected) << "the acknowledgement";
+        }
+        Compare();
+    }
+
+    void Compare() {
+        Send(MSG_D2P_REQUEST_DOOR_STATUS, Payload(0));
+        Advance(1s);
+        m_now += 1s;
+        const std::vector<SentMessage> reports = Told(MSG_P2D_DOOR_RELAY_STATUS);
+        ASSERT_FALSE(reports.empty());
+        const auto report = reports.back().As<DCLIENT_REPORT_DOOR_RELAY_STATUS_T>();
+        for (int door = 0; door < kDoors; ++door) {
+            SCOPED_TRACE(Format("door %d", door + 1));
+            EXPECT_EQ(IsUnlocked(door), m_model[door].Open()) << "the relay";
+            EXPECT_EQ(report.status[door], m_model[door].Status()) << "the report";
+            EXPECT_EQ(report.holdOpenStopTime[door] != 0, m_model[door].HasEnd()) << "the end in the report";
+        }
+    }
+
+    static bool IsUnlocked(int relay) {
+        return GetRelayControl()->GetRelayStatus(relay) != item::kRelayContactType[relay].Get();
+    }
+
+    std::vector<std::string> Acknowledgements() const {
+        std::vector<std::string> acks;
+        for (const SentMessage& message : Sent(peer::kManagement)) {
+            if (message.id == MSG_P2D_EMERGENCY_KEEP_OPEN_ACK || message.id == MSG_P2D_EMERGENCY_CLOSE_ACK)
+                acks.push_back(message.TextAt(65));
+            else if (message.id == MSG_P2D_LOCKDOWN_ACK)
+                acks.push_back(message.TextAt(32));
+        }
+        return acks;
+    }
+
+    void Carry(const Step& step) {
+        const std::string id = Format("m%d", ++m_messages);
+        switch (step.kind) {
+        case Kind::KeepOpen:
+            return Send(MSG_D2P_REQUEST_EMERGENCY_KEEP_OPEN_DOOR, Payload(516)
+                                                                      .Int(0, 1)
+                                                                      .Text(4, id)
+                                                                      .Text(69, step.event)
+                                                                      .Text(197, "Admin")
+                                                                      .Text(325, step.doors)
+                                                                      .Int(392, step.minutes));
+        case Kind::Close:
+            return Send(
+                MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR,
+                Payload(512).Int(0, 1).Text(4, id).Text(69, step.event).Text(133, "Admin").Text(261, step.doors));
+        case Kind::LockdownOn:
+        case Kind::LockdownOff:
+            return Send(MSG_D2P_REQUEST_LOCKDOWN_DOOR, Payload(472)
+                                                           .Text(0, step.kind == Kind::LockdownOn ? "ON" : "OFF")
+                                                           .Text(32, step.doors)
+                                                           .Text(96, "Admin")
+                                                           .Text(160, id)
+                                                           .Text(224, "L" + id));
+        case Kind::LocalOn:
+            SetInput(9, 0);
+            return SetInput(9, 1);
+        case Kind::LocalEnd:
+            return Receive(MSG_CTRL_DOORPHONE_STOP_LOCAL_EMERGENCY);
+        case Kind::ApiHold:
+        case Kind::ApiRelease:
+            return Receive(MSG_CTRL_DOORPHONE_TRIG_RELAY_BY_API, ApiOrderWord(kApiHold, step.doors[0] - RelayDigit(0)),
+                           ApiTimingWord(0, step.kind == Kind::ApiHold));
+        case Kind::Restart:
+            return Restart();
+        }
+    }
+
+    Model m_model;
+    Duration m_now{};
+    int m_messages = 0;
+};
+
+Step KeepOpen(const char* doors, const char* event = "EV1", int minutes = 0) {
+    return {Kind::KeepOpen, doors, event, minutes};
+}
+Step Close(const char* doors, const char* event = "EV1") {
+    return {Kind::Close, doors, event};
+}
+const Step kOn{Kind::LockdownOn, "1"};
+const Step kOff{Kind::LockdownOff, "1"};
+const Step kLocal{Kind::LocalOn};
+const Step kLocalEnd{Kind::LocalEnd};
+const Step kApi{Kind::ApiHold, "1"};
+const Step kRestart{Kind::Restart};
+
+struct Sequence {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+const Sequence kSequences[] = {
+    {"LockdownOverAKeepOpenThenItsEndThenAFireInput", {KeepOpen("1"), kOn, kOff, kLocal, KeepOpen("1")}},
+    {"ACloseDuringALocalEmergency", {kLocal, KeepOpen("1"), Close("1")}},
+    {"ALocalEmergencyDuringAKeepOpen", {KeepOpen("1"), kLocal, Close("1"), kLocalEnd}},
+    {"AKeepOpenOverARestart", {KeepOpen("1", "EV1", 60), kRestart, Close("1"), kRestart}},
+    {"AnApiHoldUnderAKeepOpen", {kApi, KeepOpen("1"), Close("1")}},
+    {"ALockdownUnderAKeepOpen", {kOn, KeepOpen("1"), Close("1"), kRestart, kOff}},
+};
+
+class EmergencyHoldSequence : public EmergencyHolds, public testing::WithParamInterface<Sequence> {};
+
+TEST_P(EmergencyHoldSequence, EachHoldEndsAloneAndWhatStandsBelowReturns) {
+    for (const Step& step : GetParam().steps) {
+        Run(step);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmergencyHoldSequence, testing::ValuesIn(kSequences),
+                         [](auto& test) { return test.param.name; });
+
+Step RandomStep(std::mt19937& random) {
+    const auto pick = [&](int count) { return static_cast<int>(random() % count); };
+    const Kind kind = static_cast<Kind>(pick(static_cast<int>(Kind::Restart) + 1));
+    const char* doors = kDoorLists[pick(3)];
+    switch (kind) {
+    case Kind::KeepOpen:
+        return KeepOpen(doors, kEvents[pick(2)], pick(3));
+    case Kind::Close:
+        return Close(doors, pick(4) == 0 ? "none" : kEvents[pick(2)]);
+    case Kind::LockdownOn:
+    case Kind::LockdownOff:
+        return {kind, doors};
+    case Kind::ApiHold:
+    case Kind::ApiRelease:
+        return {kind, std::string(1, RelayDigit(pick(kDoors)))};
+    default:
+        return {kind};
+    }
+}
+
+/// What ends every hold, for the next sequence to start from nothing.
+const Step kEndAll[] = {
+    Close("12", "all"), {Kind::LockdownOff, "12"}, kLocalEnd, {Kind::ApiRelease, "1"}, {Kind::ApiRelease, "2"}};
+
+constexpr int kRandomSequences = 40;
+constexpr int kStepsInASequence = 10;
+
+TEST_F(EmergencyHolds, RandomSequencesOfHoldsAndTheirEndsMatchTheModel) {
+    std::mt19937 random(66);
+    for (int sequence = 0; sequence < kRandomSequences; ++sequence) {
+        std::string steps;
+        for (int n = 0; n < kStepsInASequence; ++n) {
+            const Step step = RandomStep(random);
+            steps += Describe(step) + ", ";
+            SCOPED_TRACE(Format("sequence %d: %s", sequence, steps.c_str()));
+            Run(step);
+            if (HasFailure())
+                return;
+        }
+        for (const Step& step : kEndAll)
+            Run(step);
+    }
+    RecordProperty("sequences", kRandomSequences);
+}
+
+}  // namespace
