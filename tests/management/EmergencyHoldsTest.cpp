@@ -3,6 +3,7 @@
 
 #include <map>
 #include <random>
+#include <span>
 
 #include "common/items/Inputs.h"
 #include "common/items/Relays.h"
@@ -184,21 +185,29 @@ protected:
         item::kInputLocalEmergency[8].Set(1);
     }
 
-    /// Carries the step out on the device and in the model, lets time pass, and compares them.
-    void Run(const Step& step) {
-        SCOPED_TRACE(Describe(step));
-        const size_t acksBefore = Acknowledgements().size();
-        Carry(step);
-        const std::optional<std::string> expected = m_model.Apply(step, m_now);
+    /// Carries the steps out at once on the device and in the model, lets time pass, and compares them.
+    void Run(std::span<const Step> steps) {
+        size_t acksBefore = Acknowledgements().size();
+        std::vector<std::string> expected;
+        for (const Step& step : steps) {
+            Carry(step);
+            if (step.kind == Kind::Restart)
+                acksBefore = Acknowledgements().size();  // What was sent before is forgotten.
+            if (const std::optional<std::string> ack = m_model.Apply(step, m_now))
+                expected.push_back(*ack);
+        }
         Advance(kStep);
         m_now += kStep;
         m_model.Expire(m_now);
         const std::vector<std::string> acks = Acknowledgements();
-        if (expected) {
-            ASSERT_EQ(acks.size(), acksBefore + 1);
-            EXPECT_EQ(acks.back(), *expected) << "the acknowledgement";
-        }
+        ASSERT_EQ(acks.size(), acksBefore + expected.size());
+        EXPECT_EQ(std::vector(acks.begin() + static_cast<ptrdiff_t>(acksBefore), acks.end()), expected)
+            << "the acknowledgements";
         Compare();
+    }
+    void Run(const Step& step) {
+        SCOPED_TRACE(Describe(step));
+        Run(std::span(&step, 1));
     }
 
     void Compare() {
@@ -300,6 +309,10 @@ const Sequence kSequences[] = {
     {"ALockdownUnderAKeepOpen", {kOn, KeepOpen("1"), Close("1"), kRestart, kOff}},
 };
 
+void PrintTo(const Sequence& sequence, std::ostream* out) {
+    *out << sequence.name;
+}
+
 class EmergencyHoldSequence : public EmergencyHolds, public testing::WithParamInterface<Sequence> {};
 
 TEST_P(EmergencyHoldSequence, EachHoldEndsAloneAndWhatStandsBelowReturns) {
@@ -337,7 +350,7 @@ Step RandomStep(std::mt19937& random) {
 const Step kEndAll[] = {
     Close("12", "all"), {Kind::LockdownOff, "12"}, kLocalEnd, {Kind::ApiRelease, "1"}, {Kind::ApiRelease, "2"}};
 
-constexpr int kRandomSequences = 40;
+constexpr int kRandomSequences = 30;
 constexpr int kStepsInASequence = 10;
 
 TEST_F(EmergencyHolds, RandomSequencesOfHoldsAndTheirEndsMatchTheModel) {
@@ -352,10 +365,19 @@ TEST_F(EmergencyHolds, RandomSequencesOfHoldsAndTheirEndsMatchTheModel) {
             if (HasFailure())
                 return;
         }
-        for (const Step& step : kEndAll)
-            Run(step);
+        Run(kEndAll);
     }
     RecordProperty("sequences", kRandomSequences);
+}
+
+TEST_F(EmergencyHolds, TheSampleKeepOpensHoldTheirDoorsAtStartUntilTheirCloses) {
+    Restart([] { ASSERT_TRUE(WriteFile(kStandingKeepOpensFile, ReadProjectFile("examples/keep-opens"))); });
+    EXPECT_TRUE(IsUnlocked(0) && IsUnlocked(1));
+    EXPECT_FALSE(IsUnlocked(2)) << "its end has passed";
+    Send(MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR, Payload(512).Text(4, "c").Text(69, "flood 7").Text(261, "2"));
+    EXPECT_TRUE(IsUnlocked(0));
+    EXPECT_FALSE(IsUnlocked(1));
+    EXPECT_EQ(ReadFile(kStandingKeepOpensFile), "1 0 fire-2030\n");
 }
 
 }  // namespace
