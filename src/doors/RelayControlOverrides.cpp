@@ -156,9 +156,9 @@ std::optional<std::string> CRelayControl::TrigByEmergency(
         for (CRelayData& relay : m_relays) {
             if (!ListsRelay(relays, relay.GetID()))
                 continue;
-            ApplyHolds(relay);
             // The end of an emergency shuts an ordinary opening, and the schedule's, but no other hold.
             const RelayType type = relay.GetType();
+            ApplyHolds(relay);
             if (!open && ListsRelay(doors, relay.GetID()) && (type == RelayType::Timed || type == RelayType::Schedule))
                 SwitchForEmergency(relay, false, false);
         }
