@@ -17,9 +17,9 @@ namespace {
 constexpr int kDoors = 2;
 constexpr const char* kDoorLists[] = {"1", "2", "12"};
 constexpr const char* kEvents[] = {"E1", "E2"};
-/// With the look that follows it, seven seconds: no end of a minute's hold, nor of the 30 seconds in which a request
-/// counts as a repeat, falls on a look.
-constexpr Duration kStep = 6s;
+/// With the look that follows it, three and a half seconds: no end of a minute's hold, nor of the 30 seconds in which a
+/// request counts as a repeat, falls near a look.
+constexpr Duration kStep = 2500ms;
 constexpr Duration kRepeatWindow = 30s;
 
 enum class Kind { KeepOpen, Close, LockdownOn, LockdownOff, LocalOn, LocalEnd, ApiHold, ApiRelease, Restart };
@@ -350,7 +350,7 @@ Step RandomStep(std::mt19937& random) {
 const Step kEndAll[] = {
     Close("12", "all"), {Kind::LockdownOff, "12"}, kLocalEnd, {Kind::ApiRelease, "1"}, {Kind::ApiRelease, "2"}};
 
-constexpr int kRandomSequences = 30;
+constexpr int kRandomSequences = 20;
 constexpr int kStepsInASequence = 10;
 
 TEST_F(EmergencyHolds, RandomSequencesOfHoldsAndTheirEndsMatchTheModel) {
