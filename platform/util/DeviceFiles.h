@@ -58,6 +58,7 @@ inline constexpr auto kDeviceFiles = std::to_array<DeviceFile>({
     {"/data/UserData/User.xml", Kept::FromPeer},
     {"/data/BatchICKey.xml", Kept::FromPeer},
     {"/data/jpeg/", Kept::Files},
+    {"/data/keep_opens", Kept::File},
     {"/sdcard/capture/", Kept::Files},
     {"/tmp/BatchDoorLog.xml", Kept::FromPeer},
     {"/tmp/BatchICKey.xml", Kept::FromPeer},
