@@ -7,6 +7,7 @@
 #include <semaphore>
 #include <vector>
 
+#include "SlowFlash.h"
 #include "common/Message.h"
 #include "common/messages/Door.h"
 #include "common/messages/Peers.h"
@@ -80,12 +81,14 @@ private:
 
 void CardToOpenDoor(benchmark::State& state) {
     Door door(static_cast<int>(state.range(0)));
+    const LoopSyncs syncs;
     for (auto _ : state) {
         if (!door.Swipe())
             return state.SkipWithError("a card did not open the door");
         state.SetIterationTime(door.LastSeconds());
     }
     door.Report(state);
+    syncs.Report(state);
 }
 BENCHMARK(CardToOpenDoor)
     ->Arg(100)
@@ -95,6 +98,13 @@ BENCHMARK(CardToOpenDoor)
     ->Iterations(kSwipes)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+/// The same on a slow flash chip, where the mean shows whether a card ever waits for the disk.
+void CardToOpenDoorOnSlowFlash(benchmark::State& state) {
+    const SlowFlash flash;
+    CardToOpenDoor(state);
+}
+BENCHMARK(CardToOpenDoorOnSlowFlash)->Arg(1000)->Iterations(kSwipes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ImportUsersWhileCardsOpen(benchmark::State& state) {
     constexpr int kResidents = 100;

@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "DoorOpenings.h"
+#include "SlowFlash.h"
 #include "common/items/ActionUrl.h"
 #include "common/items/ActionUrls.h"
 #include "common/items/Lifts.h"
@@ -140,7 +142,10 @@ double TakePeakResidentMegabytes() {
 
 enum class Trouble { None, StalledPeers, Synchronisation, LargeUserFiles, LargeCardFiles, Flood8K, Flood64K };
 
-void CardToRelay(benchmark::State& state, Trouble trouble) {
+void CardToRelay(benchmark::State& state, Trouble trouble, bool onSlowFlash = false) {
+    std::optional<SlowFlash> flash;
+    if (onSlowFlash)
+        flash.emplace();
     HttpServer server;
     server.AnswerWith({.stall = true});
 
@@ -172,6 +177,7 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
         platform.Start("Caller", [&, size] { KeepFloodingActionUris(size, done, requests); });
     }
     DoorOpenings door;
+    const LoopSyncs syncs;
 
     std::mt19937 random(1);
     for (auto _ : state) {
@@ -194,6 +200,7 @@ void CardToRelay(benchmark::State& state, Trouble trouble) {
     state.counters["synchronisations"] = synchronisations.load();
     state.counters[trouble == Trouble::LargeCardFiles ? "card_files" : "user_files"] = files.load();
     state.counters["stalled_requests"] = static_cast<double>(server.Requests().size());
+    syncs.Report(state);
 }
 
 void TimeSwipes(benchmark::internal::Benchmark* run) {
@@ -207,5 +214,8 @@ BENCHMARK_CAPTURE(CardToRelay, DuringLargestUserFiles, Trouble::LargeUserFiles)-
 BENCHMARK_CAPTURE(CardToRelay, DuringLargestCardFiles, Trouble::LargeCardFiles)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, FloodOf8KBActionUris, Trouble::Flood8K)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, FloodOf64KBActionUris, Trouble::Flood64K)->Apply(TimeSwipes);
+// Each forced write 5 ms slower, as on a slow flash chip.
+BENCHMARK_CAPTURE(CardToRelay, IdleOnSlowFlash, Trouble::None, true)->Apply(TimeSwipes);
+BENCHMARK_CAPTURE(CardToRelay, FloodOf8KBActionUrisOnSlowFlash, Trouble::Flood8K, true)->Apply(TimeSwipes);
 
 }  // namespace

@@ -45,15 +45,27 @@ bool SqliteLogStorage::Save(const LogEntries& entries, int capacity) {
 }
 
 std::optional<std::string> SqliteLogStorage::Keep(const ILogEntry& entry, int capacity) {
-    std::string id;
-    const auto keep = [&](Database& db) {
-        db.Run("INSERT INTO logs (type, fields) VALUES (?, ?)", entry.GetType(), FieldsToJson(entry.GetFields()));
-        id = std::to_string(db.LastInsertedId());
-        DropOldest(db, capacity);
+    const std::optional<LogIds> ids = KeepAndDrop({&entry}, {}, capacity);
+    return ids ? std::optional(ids->front()) : std::nullopt;
+}
+
+std::optional<LogIds> SqliteLogStorage::KeepAndDrop(const std::vector<const ILogEntry*>& kept, const LogIds& dropped,
+                                                    int capacity) {
+    LogIds ids;
+    const auto write = [&](Database& db) {
+        ids.clear();
+        for (const std::string& id : dropped)
+            db.Run("DELETE FROM logs WHERE id = ?", ToInt64(id));
+        for (const ILogEntry* entry : kept) {
+            db.Run("INSERT INTO logs (type, fields) VALUES (?, ?)", entry->GetType(), FieldsToJson(entry->GetFields()));
+            ids.push_back(std::to_string(db.LastInsertedId()));
+        }
+        if (!kept.empty())
+            DropOldest(db, capacity);
     };
-    if (m_store.Write(keep) != 0)
+    if (m_store.Write(write) != 0)
         return std::nullopt;
-    return id;
+    return ids;
 }
 
 std::vector<StoredLog> SqliteLogStorage::Read(const std::string& afterId, int count) {

@@ -23,6 +23,9 @@ public:
     bool Save(const LogEntries& entries, int capacity);
     /// Adds one entry, as `Save` does, and gives its id; none when it could not be stored.
     std::optional<std::string> Keep(const ILogEntry& entry, int capacity);
+    /// In one transaction, deletes the entries `dropped`, then adds `kept` as `Save` does. The new entries' ids in
+    /// order; none when nothing could be written.
+    std::optional<LogIds> KeepAndDrop(const std::vector<const ILogEntry*>& kept, const LogIds& dropped, int capacity);
     /// At most `count` entries, oldest first, that came after the entry `afterId`; from the first for an empty id.
     std::vector<StoredLog> Read(const std::string& afterId, int count);
     bool Delete(const LogIds& ids);

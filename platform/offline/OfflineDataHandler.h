@@ -67,6 +67,10 @@ public:
         return m_storage->Keep(entry, capacity);
     }
     bool DeleteOfflineData(const LogIds& ids) { return m_storage->Delete(ids); }
+    std::optional<LogIds> KeepAndDropOfflineData(const std::vector<const ILogEntry*>& kept, const LogIds& dropped,
+                                                 int capacity) {
+        return m_storage->KeepAndDrop(kept, dropped, capacity);
+    }
     bool EraseOfflineData() { return m_storage->Erase(); }
 
     /// The server has taken a batch, as a file with this digest and name. Returns 0 or -1.

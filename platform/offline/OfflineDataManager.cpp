@@ -44,7 +44,11 @@ OfflineDataManager::OfflineDataManager(std::unique_ptr<IOfflineDataHandler> hand
 OfflineDataManager::~OfflineDataManager() = default;
 
 bool OfflineDataManager::Initialize() {
-    return m_thread.Start("OfflineUpload", [this] {
+    {
+        const std::lock_guard lock(m_writesMutex);
+        m_writerRunning = m_writer.Start("OfflineStore", [this] { RunWriter(); });
+    }
+    return m_writerRunning && m_thread.Start("OfflineUpload", [this] {
         while (m_uploadRequests.Pop()) {
             ImportLegacyData();
             UploadAll();
@@ -54,10 +58,98 @@ bool OfflineDataManager::Initialize() {
 
 bool OfflineDataManager::Erase() {
     {
+        const std::lock_guard lock(m_writesMutex);
+        m_writes.clear();
+        m_batchWritten.Wait(m_writesMutex, [this] { return !m_writing; });
+    }
+    {
         const std::lock_guard lock(m_awaitedMutex);
         m_awaited.clear();
     }
     return m_handler->EraseOfflineData();
+}
+
+void OfflineDataManager::KeepLogThen(std::unique_ptr<ILogEntry> entry, Kept then) {
+    Queue({.kept = std::move(entry),
+           .then = [then = std::move(then)](bool, std::optional<std::string> id) { then(std::move(id)); }});
+}
+
+void OfflineDataManager::DropLogsThen(LogIds ids, std::function<void(bool deleted)> then) {
+    Queue({.dropped = std::move(ids),
+           .then = [then = std::move(then)](bool deleted, const std::optional<std::string>&) { then(deleted); }});
+}
+
+void OfflineDataManager::HoldWrites() {
+    const std::lock_guard lock(m_writesMutex);
+    ++m_holds;
+}
+
+void OfflineDataManager::ReleaseWrites() {
+    const std::lock_guard lock(m_writesMutex);
+    if (--m_holds == 0)
+        m_writesQueued.NotifyAll();
+}
+
+void OfflineDataManager::Queue(Write write) {
+    std::unique_lock lock(m_writesMutex);
+    if (m_writerRunning) {
+        m_writes.push_back(std::move(write));
+        m_writesQueued.NotifyAll();
+        return;
+    }
+    lock.unlock();
+    std::vector<Write> batch;
+    batch.push_back(std::move(write));
+    WriteBatch(batch);
+}
+
+void OfflineDataManager::RunWriter() {
+    for (std::vector<Write> batch = TakeWrites(); !batch.empty(); batch = TakeWrites()) {
+        WriteBatch(batch);
+        const std::lock_guard lock(m_writesMutex);
+        m_writing = false;
+        m_batchWritten.NotifyAll();
+    }
+}
+
+/// Waits for writes. Once the writer is asked to stop, the last of them, after which callers write themselves.
+std::vector<OfflineDataManager::Write> OfflineDataManager::TakeWrites() {
+    const std::lock_guard lock(m_writesMutex);
+    if (!m_writesQueued.Wait(m_writesMutex, [this] { return !m_writes.empty() && m_holds == 0; }))
+        m_writerRunning = false;
+    m_writing = !m_writes.empty();
+    return std::exchange(m_writes, {});
+}
+
+void OfflineDataManager::WriteBatch(std::vector<Write>& batch) {
+    std::vector<const ILogEntry*> kept;
+    LogIds dropped;
+    for (const Write& write : batch) {
+        if (write.kept)
+            kept.push_back(write.kept.get());
+        dropped.insert(dropped.end(), write.dropped.begin(), write.dropped.end());
+    }
+    for (const std::string& id : dropped)
+        ReleaseLog(id);
+    std::optional<LogIds> ids = LogIds{};
+    if (!kept.empty() || !dropped.empty())
+        ids = m_handler->KeepAndDropOfflineData(kept, dropped, m_config->GetMaxLogNum());
+    if (!ids) {
+        if (!kept.empty())
+            m_logger->Error("%zu reports could not be added to the offline store", kept.size());
+        if (!dropped.empty())
+            m_logger->Error("acknowledged reports stay in the offline store");
+    } else {
+        const std::lock_guard lock(m_awaitedMutex);
+        m_awaited.insert(ids->begin(), ids->end());
+    }
+    size_t next = 0;
+    for (Write& write : batch) {
+        std::optional<std::string> id;
+        if (write.kept && ids)
+            id = (*ids)[next++];
+        write.then(ids.has_value(), std::move(id));
+    }
 }
 
 bool OfflineDataManager::AddLog(std::unique_ptr<ILogEntry> entry) {
@@ -102,7 +194,7 @@ void OfflineDataManager::TrigUploadOfflineData() {
 }
 
 void OfflineDataManager::TrigDeleteOfflineData(const LogIds& ids) {
-    m_handler->NotifyUploadAck(ids, m_handler->DeleteOfflineData(ids) ? 0 : -1);
+    DropLogsThen(ids, [this, ids](bool deleted) { m_handler->NotifyUploadAck(ids, deleted ? 0 : -1); });
 }
 
 void OfflineDataManager::ImportLegacyData() {

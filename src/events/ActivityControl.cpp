@@ -12,6 +12,7 @@
 #include "events/DoorHistoryControl.h"
 #include "events/EventLogControl.h"
 #include "events/EventTriggerRuleControl.h"
+#include "events/OfflineDataControl.h"
 #include "events/ThirdCamPicControl.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
@@ -175,6 +176,7 @@ void CActivityControl::ProcessEvent() {
         const AutoLock lock(m_lock);
         waiting.swap(m_pending);
     }
+    const auto gathered = COfflineDataControl::GetInstance()->GatherWrites();  // The second's reports in one write.
     for (auto pending = waiting.begin(); pending != waiting.end();) {
         if (CheckPicture(*pending) || m_stopped) {
             ReportEvent(pending->event);

@@ -133,9 +133,12 @@ ACTIVITY_REPORT_NODE_T NodeOf(const DCLIENT_REPORT_ACTIVITY_T& report) {
     return node;
 }
 
-void AddEventToCBBManager(const ACTIVITY_REPORT_NODE_T& node) {
-    CEventReportControl::GetInstance()->AddReportLogNode(std::to_string(node.Seq), OFFLINE_DATA_TYPE::Activity,
-                                                         COfflineDataControl::ConvertActivityReportNodeToMap(node));
+/// The report is sent once it is in the offline store.
+void AddEventToCBBManager(const ACTIVITY_REPORT_NODE_T& node, const DCLIENT_REPORT_ACTIVITY_T& report) {
+    CEventReportControl::GetInstance()->AddReportLogNode(
+        std::to_string(node.Seq), OFFLINE_DATA_TYPE::Activity,
+        COfflineDataControl::ConvertActivityReportNodeToMap(node),
+        [report] { ipc_send(peer::kManagement, MSG_P2D_REPORT_ACTIVITY, 0, 0, report); });
 }
 
 }  // namespace
@@ -153,15 +156,13 @@ void CActivityControl::ReportEvent(const ACTIVITY_EVENT_T& event) {
     } else if (event.type == Type::CallCapture) {
         ipc_send(peer::kManagement, MSG_P2D_REPORT_CALL_CAPTURE, 0, 0, CallReport(event));
     } else {
-        const DCLIENT_REPORT_ACTIVITY_T report = AccessReport(event);
-        SetCurOpenActivity(report);
-        ipc_send(peer::kManagement, MSG_P2D_REPORT_ACTIVITY, 0, 0, report);
+        SetCurOpenActivity(AccessReport(event));
     }
 }
 
 void CActivityControl::SetCurOpenActivity(const DCLIENT_REPORT_ACTIVITY_T& report) {
     AddOpenActivityToList(report.nSeq);
-    AddEventToCBBManager(NodeOf(report));
+    AddEventToCBBManager(NodeOf(report), report);
 }
 
 void CActivityControl::AddOpenActivityToList(uint32_t sequence) {

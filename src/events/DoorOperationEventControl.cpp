@@ -170,11 +170,14 @@ int CDoorOperationEventControl::ReportDoorOperationEvent(const Record& event) {
     kt_log_info("[%s-%s-%d],Event=%d, TriggerType=%d, Initiator=%s, Msg=%s, Relay=%s, SecurityRelay=%s\n", KT_HERE,
                 static_cast<int>(event.Event), static_cast<int>(event.TriggerType), event.InitiatorUUID, event.MsgUUID,
                 event.Relay, event.SecurityRelay);
-    if (event.MsgUUID[0] != '\0') {
+    // One with a message id is sent once it is in the offline store; either keeps its turn among the door's events.
+    const auto send = [event] { ipc_send(peer::kManagement, MSG_P2D_DOOR_OPERATION_EVENT, 0, 0, event); };
+    if (event.MsgUUID[0] == '\0')
+        CEventReportControl::GetInstance()->SendInTurn(send);
+    else
         CEventReportControl::GetInstance()->AddReportLogNode(event.MsgUUID, OFFLINE_DATA_TYPE::DoorOperation,
-                                                             BuildDoorOperationEventLogMap(event));
-    }
-    return ipc_send(peer::kManagement, MSG_P2D_DOOR_OPERATION_EVENT, 0, 0, event);
+                                                             BuildDoorOperationEventLogMap(event), send);
+    return 0;
 }
 
 std::string CDoorOperationEventControl::GetTraceID() {

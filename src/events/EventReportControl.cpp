@@ -35,11 +35,11 @@ void CEventReportControl::CEventReportCallbackImpl::OnEventComplete(const std::s
         return;
     }
     kt_log_info("%s-%s-%d: Event seq=%s report success", KT_HERE, key.c_str());
-    if (!storedId.empty())
-        COfflineDataControl::GetInstance()->DropRetransLogs({storedId});
-    ReportFields fields = entry->GetFields();
-    DeletePicture(fields["PicName"]);
-    DeletePicture(fields["TCPicName"]);
+    COfflineDataControl::GetInstance()->DropRetransLogsThen(storedId.empty() ? LogIds{} : LogIds{storedId},
+                                                            [fields = entry->GetFields()]() mutable {
+                                                                DeletePicture(fields["PicName"]);
+                                                                DeletePicture(fields["TCPicName"]);
+                                                            });
 }
 
 void CEventReportControl::Init() {
@@ -53,21 +53,31 @@ void CEventReportControl::Init() {
     kt_log_info("%s-%s-%d: EventReportManager initialized", KT_HERE);
 }
 
-int CEventReportControl::AddReportLogNode(std::string key, OFFLINE_DATA_TYPE kind, ReportFields fields) {
-    IEventReportManager* manager = Manager();
-    if (!manager || key.empty())
+int CEventReportControl::AddReportLogNode(std::string key, OFFLINE_DATA_TYPE kind, ReportFields fields,
+                                          std::function<void()> send) {
+    if (!Manager() || key.empty()) {
+        SendInTurn(std::move(send));
         return -1;
-    const std::string storedId =
-        COfflineDataControl::GetInstance()->KeepRetransLog(DefaultLogEntry(kind, fields)).value_or("");
+    }
+    auto entry = std::make_unique<DefaultLogEntry>(kind, fields);
+    COfflineDataControl::GetInstance()->KeepRetransLog(
+        std::move(entry), [this, key = std::move(key), kind, fields = std::move(fields),
+                           send = std::move(send)](std::optional<std::string> storedId) mutable {
+            AwaitAcknowledgement(std::move(key), kind, std::move(fields), storedId.value_or(""));
+            send();
+        });
+    return 0;
+}
+
+/// Before the send, so that the acknowledgement cannot overtake it.
+void CEventReportControl::AwaitAcknowledgement(std::string key, OFFLINE_DATA_TYPE kind, ReportFields fields,
+                                               std::string storedId) {
     {
         const std::lock_guard lock(m_storedMutex);
         m_storedIds[key].push_back(storedId);
     }
-    if (manager->AddNode(key, kind, std::move(fields)) == 0)
-        return 0;
-    if (TakeStoredId(key) == storedId && !storedId.empty())
+    if (Manager()->AddNode(key, kind, std::move(fields)) != 0 && TakeStoredId(key) == storedId && !storedId.empty())
         COfflineDataControl::GetInstance()->DropRetransLogs({storedId});
-    return -1;
 }
 
 std::string CEventReportControl::TakeStoredId(const std::string& key) {
@@ -80,6 +90,10 @@ std::string CEventReportControl::TakeStoredId(const std::string& key) {
     if (found->second.empty())
         m_storedIds.erase(found);
     return id;
+}
+
+void CEventReportControl::SendInTurn(std::function<void()> send) {
+    COfflineDataControl::GetInstance()->DropRetransLogsThen({}, std::move(send));
 }
 
 void CEventReportControl::NotifyReportLogAck(std::string_view key) {

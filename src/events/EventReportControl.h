@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,15 +12,21 @@
 #include "platform/offline/EventReportManager.h"
 #include "platform/util/Singleton.h"
 
-/// Tracks the reports sent to the management client. Each is in the offline store from the start, so that a power cut
-/// cannot take it; an acknowledged one leaves it and has its pictures deleted, any other stays there for the offline
-/// upload. After `Init`, any thread may call it.
+/// Tracks the reports sent to the management client. Each is in the offline store before it is sent, so that a power
+/// cut cannot take it; an acknowledged one leaves it and has its pictures deleted, any other stays there for the
+/// offline upload. The store's writer does both, so that the caller never waits on the disk. After `Init`, any thread
+/// may call it.
 class CEventReportControl : public Singleton<CEventReportControl> {
 public:
     void Init();
 
-    /// `key` is what the acknowledgement will carry. Add the node before sending the report. Returns 0 or -1.
-    int AddReportLogNode(std::string key, OFFLINE_DATA_TYPE kind, ReportFields fields);
+    /// `key` is what the acknowledgement will carry. The report is stored with the others of the moment, and then
+    /// `send` is called on the store's writer, in the order of the calls. Returns 0, or -1 before `Init` and for an
+    /// empty key, when it is only sent in turn.
+    int AddReportLogNode(std::string key, OFFLINE_DATA_TYPE kind, ReportFields fields, std::function<void()> send);
+    /// Calls `send` on the store's writer once the reports handed over before it have been stored and sent, so that an
+    /// answer does not overtake the reports of what it did.
+    void SendInTurn(std::function<void()> send);
     void NotifyReportLogAck(std::string_view key);
     /// The reports that wait are dropped, and none of them goes to the offline store.
     void Forget();
@@ -38,6 +45,7 @@ private:
         CEventReportControl& m_control;
     };
 
+    void AwaitAcknowledgement(std::string key, OFFLINE_DATA_TYPE kind, ReportFields fields, std::string storedId);
     /// Where the oldest report that waits under the key is in the offline store: empty when it could not be stored.
     std::string TakeStoredId(const std::string& key);
 

@@ -126,13 +126,9 @@ void CEventTriggerRuleControl::NotifyReportEventTriggerAck(std::string_view trac
         engine->AcknowledgeReport(std::string(traceId), success);
 }
 
-bool CEventTriggerRuleControl::ReportEventTrigger(const EventTriggerReport& report) {
-    const DCLIENT_REPORT_EVENT_TRIGGER_T message = MessageOf(report);
-    // Before the send, so that the acknowledgement cannot overtake it and a failed send loses nothing.
-    if (!report.traceId.empty())
-        CEventReportControl::GetInstance()->AddReportLogNode(message.szTraceID, OFFLINE_DATA_TYPE::EventTrigger,
-                                                             FieldsOf(message));
+namespace {
 
+bool SendEventTrigger(const DCLIENT_REPORT_EVENT_TRIGGER_T& message) {
     if (const int result = ipc_send(peer::kManagement, MSG_P2D_EVENT_TRIGGER_REPORT, 0, 0, message); result != 0) {
         kt_log_err("[%s-%s-%d] report EventTrigger failed, ret:%d, eventType:%d, eventUuid:%s, traceId:%s\n", KT_HERE,
                    result, message.nEventType, message.szEventUUID, message.szTraceID);
@@ -141,6 +137,18 @@ bool CEventTriggerRuleControl::ReportEventTrigger(const EventTriggerReport& repo
     kt_log_info(
         "[%s-%s-%d] report EventTrigger success, eventType:%d, eventUuid:%s, traceId:%s, picName:%s, tcPicName:%s\n",
         KT_HERE, message.nEventType, message.szEventUUID, message.szTraceID, message.szPicName, message.szTCPicName);
+    return true;
+}
+
+}  // namespace
+
+bool CEventTriggerRuleControl::ReportEventTrigger(const EventTriggerReport& report) {
+    const DCLIENT_REPORT_EVENT_TRIGGER_T message = MessageOf(report);
+    if (report.traceId.empty())
+        return SendEventTrigger(message);
+    // Sent once it is in the offline store, so that a failed send loses nothing.
+    CEventReportControl::GetInstance()->AddReportLogNode(message.szTraceID, OFFLINE_DATA_TYPE::EventTrigger,
+                                                         FieldsOf(message), [message] { SendEventTrigger(message); });
     return true;
 }
 

@@ -52,8 +52,11 @@ void COfflineDataControl::AddRetransLog(std::unique_ptr<ILogEntry> entry) {
         m_manager->AddLog(std::move(entry));
 }
 
-std::optional<std::string> COfflineDataControl::KeepRetransLog(const ILogEntry& entry) {
-    return m_manager ? m_manager->KeepLog(entry) : std::nullopt;
+void COfflineDataControl::KeepRetransLog(std::unique_ptr<ILogEntry> entry, OfflineDataManager::Kept then) {
+    if (m_manager)
+        m_manager->KeepLogThen(std::move(entry), std::move(then));
+    else
+        then(std::nullopt);
 }
 
 void COfflineDataControl::ReleaseRetransLog(const std::string& id) {
@@ -64,6 +67,13 @@ void COfflineDataControl::ReleaseRetransLog(const std::string& id) {
 void COfflineDataControl::DropRetransLogs(const LogIds& ids) {
     if (m_manager)
         m_manager->DropLogs(ids);
+}
+
+void COfflineDataControl::DropRetransLogsThen(LogIds ids, std::function<void()> then) {
+    if (m_manager)
+        m_manager->DropLogsThen(std::move(ids), [then = std::move(then)](bool) { then(); });
+    else
+        then();
 }
 
 void COfflineDataControl::AddSyncSeqLogIds(const std::string& sequence, LogIds ids) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,11 +30,33 @@ public:
     /// Null before `Init`.
     OfflineDataManager* GetManager() const { return m_manager.get(); }
 
+    /// While it lives, the reports handed to the store's writer wait, so that they reach the disk in one write.
+    class GatheredWrites {
+    public:
+        explicit GatheredWrites(OfflineDataManager* manager) : m_manager(manager) {
+            if (m_manager)
+                m_manager->HoldWrites();
+        }
+        ~GatheredWrites() {
+            if (m_manager)
+                m_manager->ReleaseWrites();
+        }
+        GatheredWrites(const GatheredWrites&) = delete;
+        GatheredWrites& operator=(const GatheredWrites&) = delete;
+
+    private:
+        OfflineDataManager* const m_manager;
+    };
+    [[nodiscard]] GatheredWrites GatherWrites() const { return GatheredWrites(m_manager.get()); }
+
     void AddRetransLog(std::unique_ptr<ILogEntry> entry);
-    /// Stores a report that waits for its acknowledgement; its id, or none.
-    std::optional<std::string> KeepRetransLog(const ILogEntry& entry);
+    /// Stores a report that waits for its acknowledgement, batched on the store's writer, and then calls `then` there
+    /// with its id, or none.
+    void KeepRetransLog(std::unique_ptr<ILogEntry> entry, OfflineDataManager::Kept then);
     void ReleaseRetransLog(const std::string& id);  ///< Its report went unanswered: the offline upload takes it.
     void DropRetransLogs(const LogIds& ids);
+    /// As `DropRetransLogs`, batched on the store's writer, and then `then` is called there.
+    void DropRetransLogsThen(LogIds ids, std::function<void()> then);
     void AddSyncSeqLogIds(const std::string& sequence, LogIds ids);
 
     /// The platform has confirmed the upload notice with this number, given in decimal.

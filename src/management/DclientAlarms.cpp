@@ -31,9 +31,11 @@ int CDclientControl::SendAlarm(std::string_view text, int customize, int code, i
     DCLIENT_ALARM_MSG_T alarm = NewAlarm(text, customize, code, location, zone, GetInputName(inputIndex));
     alarm.nSequenceNum = GetSequenceNum(kAllDigits);
     CopyText(alarm.szEventID, eventId);
-    if (!eventId.empty())
-        GetEmergencyRuleConfigControl()->ReportEmergencyAlarmOffline(alarm, inputIndex);
-    PostMsgToDclient(MSG_P2D_ALARM, alarm);
+    const auto send = [alarm] { PostMsgToDclient(MSG_P2D_ALARM, alarm); };
+    if (eventId.empty())
+        send();
+    else
+        GetEmergencyRuleConfigControl()->ReportEmergencyAlarmOffline(alarm, inputIndex, send);
     return 0;
 }
 
@@ -49,9 +51,11 @@ int CDclientControl::SendEmergencyAlarmRestore(int code, int inputIndex, std::st
     restore.AlarmCode = code;
     CopyText(restore.InputName, GetInputName(inputIndex));
     CopyText(restore.EventID, eventId);
-    if (!eventId.empty())
-        GetEmergencyRuleConfigControl()->ReportEmergencyAlarmRestoreOffline(restore, inputIndex);
-    PostMsgToDclient(MSG_P2D_EMERGENCY_ALARM_RESTORE, restore);
+    const auto send = [restore] { PostMsgToDclient(MSG_P2D_EMERGENCY_ALARM_RESTORE, restore); };
+    if (eventId.empty())
+        send();
+    else
+        GetEmergencyRuleConfigControl()->ReportEmergencyAlarmRestoreOffline(restore, inputIndex, send);
     return 0;
 }
 

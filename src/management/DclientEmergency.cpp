@@ -10,6 +10,7 @@
 #include "doors/RelayControl.h"
 #include "events/ActivityControl.h"
 #include "events/DoorOperationEventControl.h"
+#include "events/EventReportControl.h"
 #include "management/ClientRequests.h"
 #include "management/DclientControl.h"
 #include "platform/util/Log.h"
@@ -64,7 +65,7 @@ void Acknowledge(uint32_t id, Command command, std::string_view msgUuid, std::st
     DCLIENT_EMERGENCY_DOOR_ACK_T ack{};
     CopyText(ack.MsgUUID, msgUuid);
     CopyText(ack.RelayAck, GetRelayAck(relays, InForce(command, relays)));
-    PostMsgToDclient(id, ack);
+    CEventReportControl::GetInstance()->SendInTurn([id, ack] { PostMsgToDclient(id, ack); });
 }
 
 /// The lockdown's answer is its request, with the doors where it is in force.
@@ -73,7 +74,7 @@ void AcknowledgeLockdown(DCLIENT_REQUEST_LOCKDOWN_DOOR_T answer) {
         std::string_view(answer.Mode) == kLockdownOn ? Command::LockdownOn : Command::LockdownOff, answer.Relay);
     CopyText(answer.Relay, GetRelayAck(inForce, inForce));
     CopyText(answer.SecurityRelay, "");
-    PostMsgToDclient(MSG_P2D_LOCKDOWN_ACK, answer);
+    CEventReportControl::GetInstance()->SendInTurn([answer] { PostMsgToDclient(MSG_P2D_LOCKDOWN_ACK, answer); });
 }
 
 void ReportActivity(ACTIVITY_EVENT_TYPE_E type, std::string_view initiator, std::string_view doors) {

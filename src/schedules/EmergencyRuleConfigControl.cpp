@@ -53,16 +53,17 @@ std::string GetTimeStampString() {
 }
 
 /// Adds what an alarm and its restore have in common, and queues the report under its sequence number.
-void ReportOffline(ReportFields fields, uint32_t sequence, int alarmCode, std::string_view eventId, int inputIndex) {
+void ReportOffline(ReportFields fields, uint32_t sequence, int alarmCode, std::string_view eventId, int inputIndex,
+                   std::function<void()> send) {
     if (eventId.empty())
-        return;
+        return send();
     fields.insert({{"Time", GetTimeStampString()},
                    {"AlarmCode", UIntToDecString(alarmCode)},
                    {"MsgSeq", UIntToDecString(sequence)},
                    {"EventID", std::string(eventId)},
                    {"Input", GetInputName(inputIndex)}});
     CEventReportControl::GetInstance()->AddReportLogNode(UIntToDecString(sequence), OFFLINE_DATA_TYPE::EmergencyAlarm,
-                                                         std::move(fields));
+                                                         std::move(fields), std::move(send));
 }
 
 }  // namespace
@@ -195,16 +196,17 @@ void CEmergencyRuleConfigControl::NoteCarriedOut(std::string_view eventId, Emerg
     m_recent.push_back({std::string(eventId), command, now / 1s, lasts ? std::optional(now + *lasts) : std::nullopt});
 }
 
-void CEmergencyRuleConfigControl::ReportEmergencyAlarmOffline(const DCLIENT_ALARM_MSG_T& alarm, int inputIndex) {
+void CEmergencyRuleConfigControl::ReportEmergencyAlarmOffline(const DCLIENT_ALARM_MSG_T& alarm, int inputIndex,
+                                                              std::function<void()> send) {
     ReportOffline({{"MsgType", "EmergencyAlarm"},
                    {"AlarmZone", UIntToDecString(alarm.AlarmZone)},
                    {"AlarmLocation", UIntToDecString(alarm.AlarmLocation)},
                    {"AlarmCustomize", UIntToDecString(alarm.AlarmCustomize)}},
-                  alarm.nSequenceNum, alarm.AlarmCode, TextOf(alarm.szEventID), inputIndex);
+                  alarm.nSequenceNum, alarm.AlarmCode, TextOf(alarm.szEventID), inputIndex, std::move(send));
 }
 
 void CEmergencyRuleConfigControl::ReportEmergencyAlarmRestoreOffline(const DCLIENT_ALARM_RESTORE_MSG_T& restore,
-                                                                     int inputIndex) {
+                                                                     int inputIndex, std::function<void()> send) {
     ReportOffline({{"MsgType", "EmergencyAlarmRestore"}}, restore.Sequence, restore.AlarmCode, TextOf(restore.EventID),
-                  inputIndex);
+                  inputIndex, std::move(send));
 }

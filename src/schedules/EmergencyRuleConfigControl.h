@@ -73,9 +73,11 @@ public:
     bool CarryOutUnlessRepeated(std::string_view eventId, EmergencyCommand command,
                                 const std::function<bool()>& carryOut, std::optional<Duration> lasts = std::nullopt);
 
-    // A record with an event id is handed to the report queue, which resends it until it is acknowledged.
-    void ReportEmergencyAlarmOffline(const DCLIENT_ALARM_MSG_T& alarm, int inputIndex);
-    void ReportEmergencyAlarmRestoreOffline(const DCLIENT_ALARM_RESTORE_MSG_T& restore, int inputIndex);
+    // A record with an event id is handed to the report queue, which resends it until it is acknowledged. `send` is
+    // called once it is in the offline store.
+    void ReportEmergencyAlarmOffline(const DCLIENT_ALARM_MSG_T& alarm, int inputIndex, std::function<void()> send);
+    void ReportEmergencyAlarmRestoreOffline(const DCLIENT_ALARM_RESTORE_MSG_T& restore, int inputIndex,
+                                            std::function<void()> send);
 
 private:
     struct EMERGENCY_EVENT_DEDUP_CACHE_T {

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <mutex>
 #include <thread>
 
 #include "ReportingStation.h"
@@ -19,6 +20,7 @@
 #include "management/DclientControl.h"
 #include "platform/config/EventLog.h"
 #include "platform/config/RetransLog.h"
+#include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "support/HttpServer.h"
@@ -156,10 +158,29 @@ TEST_F(ActivityReport, WaitsForItsAnswerInTheOfflineStore) {
     EXPECT_THAT(Stored("Initiator"), ElementsAre("unanswered")) << "the time-out stores it no second time";
 }
 
+/// The reports of a moment reach the disk together, on the offline store's writer, before the first of them is sent.
+TEST_F(ActivityReport, IsSentOnlyOnceTheOfflineStoreHasItWithTheOthersOfTheMoment) {
+    std::mutex mutex;
+    std::vector<std::vector<std::string>> storedAtEachSend;
+    ipc_set_observer([&](int, const IpcMessage& message) {
+        if (message.id != MSG_P2D_REPORT_ACTIVITY)
+            return;
+        const std::lock_guard lock(mutex);
+        storedAtEachSend.push_back(Stored("Initiator"));
+    });
+    Raise({.type = Type::Http, .initiator = "first"});
+    Raise({.type = Type::Http, .initiator = "second"});
+    Advance(1s);
+    ipc_set_observer(nullptr);
+    const std::vector<std::string> both{"first", "second"};
+    EXPECT_THAT(storedAtEachSend, ElementsAre(both, both));
+}
+
 TEST_F(ActivityReport, TheAcknowledgementOfAnAlarmCompletesNoActivity) {
     Raise({.type = Type::Input, .initiator = "unanswered"});
     Advance(1s);
     CDclientControl::GetInstance()->SendEmergencyAlarmRestore(9, 0, "event");
+    Settle();  // It is sent once the offline store has it.
     const SentMessage alarm = Sent(peer::kManagement).back();
     Receive(MSG_D2P_ALARM_REPORT_ACK, 0, 0, alarm.data.data(), alarm.data.size());
     EXPECT_TRUE(Logged("report success"));

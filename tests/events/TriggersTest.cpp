@@ -258,6 +258,7 @@ protected:
     std::string Told(const std::function<void(CDoorOperationEventControl&)>& action) {
         RestartTimeline();
         action(*CDoorOperationEventControl::GetInstance());
+        Settle();  // A report is sent once the offline store has it.
         std::string told;
         for (const auto& event : Events())
             told +=
@@ -314,6 +315,7 @@ TEST_F(DoorOperations, OnlyUnacknowledgedEventsWithAMessageIdAreStored) {
     control->OnAPIOperation(true, 1);
     control->OnAPIOperation(true, 2);
     control->OnLockDownOff("initiator", "", "3", "", true);
+    Settle();
     AnswerByKey(MSG_D2P_REPORT_LOG_ACK_1, Events().at(0).MsgUUID, true);
     Advance(kSilence);
     EXPECT_THAT(Stored("Relay"), ElementsAre("2"));

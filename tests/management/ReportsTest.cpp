@@ -216,6 +216,7 @@ TEST_F(ManagedStation, AlarmsAndActivitiesNeverShareASequenceNumber) {
     Send(MSG_D2P_REMOTE_CONTROL, Payload(288).Text(256, "OpenDoor"));
     Advance(2s);
     Client()->SendEmergencyAlarmRestore(9, 8, "event");
+    Settle();  // Reports are sent once the offline store has them.
 
     const SentMessage alarm = Told(MSG_P2D_ALARM).at(0);
     const SentMessage restore = Told(MSG_P2D_EMERGENCY_ALARM_RESTORE).at(0);
@@ -238,10 +239,12 @@ TEST_F(ManagedStation, OnlyTheReportsThatTheClientLeftOpenAreKept) {
     report("accepted", 0);
     report("refused", 1);
     Client()->SendAlarm("fire", 0, 9, 0, 0, 1, "echoed");
+    Settle();  // Reports are sent once the offline store has them.
     Send(MSG_D2P_ALARM_REPORT_ACK, Payload(628).Int(0, Told(MSG_P2D_ALARM).at(0).IntAt(0)));
     for (const int result : {0, 1}) {
         const std::string messageId = "lockdown" + std::to_string(result);
         Client()->HandleLockdownDoor("ON", "", messageId, std::to_string(2 + result), "", 0);
+        Settle();
         Send(MSG_D2P_REPORT_LOG_ACK_1, Payload(68).Int(0, result).Text(4, messageId));
     }
     Advance(30s);
