@@ -535,12 +535,6 @@ public:
         EXPECT_EQ(lift.WaitForRequests(1).front().target, "/all/128");
     }
 
-    /// Door A's exit button lets people out at once.
-    void ExitButtonOpensAtOnce() {
-        PressExitButton();
-        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
-    }
-
     void OutputEOpensNothing() {
         Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, kDoorRelayCount);
         Advance(10s);
@@ -614,9 +608,9 @@ const Row kRows[] = {
     {Members(item::kOutputUsage), &Guards::OutputEOpensNothing},
     {Members(item::kBreakInAlarm), &Guards::BreakInRaisesTheAlarm},
     {Members(item::kSensorOpenTimeout), &Guards::DoorLeftOpenRaisesTheAlert},
-    {Members(item::kInputDelay), &Guards::DoorLeftOpenRaisesTheAlert},
-    {Members(item::kInputDelay), &Guards::ExitButtonOpensAtOnce, item::kInputDelay[kRex1]},
     {Members(item::kInputDelay), &Guards::AuxInputOpensNothingAtOnce, item::kInputDelay[kAux1]},
+    {Members(item::kInputDelay), &Guards::ExitButtonOpensNoDoor, item::kInputDelay[kRex1]},
+    {Members(item::kRelayOpenDelay), &Guards::CardAloneOpensNothing},
     {Members(item::kGroundFloorCount), &Guards::LiftReleasesNoOtherFloor},
 };
 

@@ -23,29 +23,16 @@ constexpr bool IsExitButtonInput(size_t input) {
     return input < 2 * kExitButtonCount && input % 2 == 1;
 }
 
-/// Whether the input is one of the auxiliary inputs AUX IN1 to AUX IN4.
-constexpr bool IsAuxInputIndex(size_t input) {
-    return input >= 2 * kExitButtonCount && input < kInputCount;
-}
-
-/// The items of the twelve inputs: a door sensor has the rule `sensor`, an exit button the rule `exitButton`, and an
-/// auxiliary input `auxInput`, the sensor's unless given.
+/// The items of the twelve inputs: a door sensor or an auxiliary input has the rule `sensor`, an exit button the rule
+/// `exitButton`.
 template <size_t... Input>
 constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInputCount>& keys, const IntRule& sensor,
-                                                      const IntRule& exitButton, const IntRule& auxInput,
-                                                      std::index_sequence<Input...>) {
-    return {{{.key = keys[Input],
-              .rule = IsExitButtonInput(Input) ? exitButton
-                      : IsAuxInputIndex(Input) ? auxInput
-                                               : sensor}...}};
+                                                      const IntRule& exitButton, std::index_sequence<Input...>) {
+    return {{{.key = keys[Input], .rule = IsExitButtonInput(Input) ? exitButton : sensor}...}};
 }
 constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInputCount>& keys, const IntRule& sensor,
                                                       const IntRule& exitButton) {
-    return InputItems(keys, sensor, exitButton, sensor, std::make_index_sequence<kInputCount>{});
-}
-constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInputCount>& keys, const IntRule& sensor,
-                                                      const IntRule& exitButton, const IntRule& auxInput) {
-    return InputItems(keys, sensor, exitButton, auxInput, std::make_index_sequence<kInputCount>{});
+    return InputItems(keys, sensor, exitButton, std::make_index_sequence<kInputCount>{});
 }
 
 /// 1 switches the input on. A sensor switched on relocks its door as the door shuts and raises its alarms, so a bad
@@ -63,14 +50,11 @@ inline constexpr InputIntItems kInputTriggerLevel{
     .keys = {1206, 830, 1217, 831, 1228, 832, 1239, 833, 1250, 1259, 1268, 1277},
     .rule = {.min = 0, .max = 1, .badText = LeastOpen(kUnknownTriggerLevel)}};
 /// Seconds from the trigger to the input's actions, up to a day. For a sensor it is also the door-open time-out, and an
-/// auxiliary input has a delay only while that time-out is on. A bad value of an exit button's is none, so that it lets
-/// people out at once; of a door sensor's, a second, the shortest time-out: 0 has none, and would have the sensor open
-/// its relay at the first moment of a trigger. An auxiliary input opens its relay once its delay is over, so that the
-/// shortest delay opens most: a bad value of its delay is a day.
+/// auxiliary input has a delay only while that time-out is on. The input opens its relay once its delay is over, so the
+/// shortest delay opens most: a bad value is a day.
 inline constexpr std::array<IntItem, kInputCount> kInputDelay =
     InputItems({1207, 825, 1218, 826, 1229, 827, 1240, 828, 1289, 1290, 1291, 1292},
-               {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(1)},
-               {.min = 0, .max = kLongestDoorSeconds, .badText = OpensForSafety(0)},
+               {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(kLongestDoorSeconds)},
                {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(kLongestDoorSeconds)});
 /// The input sends the action e-mail.
 inline constexpr InputIntItems kInputActionEmail{

@@ -26,9 +26,10 @@ inline constexpr IntItems<kRelayCount - kDoorRelayCount> kOutputUsage{
 inline constexpr RelayIntItems kRelayHoldTime{
     .keys = {544, 545, 546, 547, 1193, 1194, 1195, 1196},
     .rule = {.fallback = 5, .min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(1)}};
-/// Seconds between a trigger and the opening, up to a day.
+/// Seconds between a trigger and the opening, up to a day. The shortest opens soonest: a bad value is a day.
 inline constexpr RelayIntItems kRelayOpenDelay{
-    .keys = KeysFrom<8>(576), .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = kDecidesNoDoor}};
+    .keys = KeysFrom<8>(576),
+    .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(kLongestDoorSeconds)}};
 /// The output's level at rest, 0 or 1. The other level opens. Which level keeps a lock shut is a matter of its wiring,
 /// so a bad value is 0, the relay unpowered at rest, as a device without power leaves it, for a relay that becomes a
 /// door; a door keeps the rest that it has.
