@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class Station;
 
@@ -32,5 +34,11 @@ private:
 /// Ends the `wait` without a time that runs, so that the next command is read; nothing else. Any thread may call it.
 void EndPause();
 
-/// Stores the lines "SECTION KEY VALUE" of a file of this machine. One bad line throws `HostError` and stores none.
-void LoadSettings(const std::string& file);
+/// An item's section and key.
+using ItemAddress = std::pair<int, int>;
+
+/// Stores the lines "SECTION KEY VALUE" of a file of this machine, and returns the items that they name. One bad line
+/// throws `HostError` and stores none.
+std::vector<ItemAddress> LoadSettings(const std::string& file);
+/// Notes each item whose stored value the device does not use, as `set` does, once the device has declared its items.
+void NoteUnusedValues(const std::vector<ItemAddress>& items);

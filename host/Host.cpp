@@ -105,7 +105,7 @@ private:
         AttachSerialDevices(m_options.rs485);
         const Root root(m_options.root);
         if (!m_options.settings.empty())
-            LoadSettings(m_options.settings);
+            m_settings = LoadSettings(m_options.settings);
 
         const DeviceReporter reporter(m_options.payloads);
         Station station;
@@ -120,6 +120,7 @@ private:
     void RunConsole(Station& station) {
         if (!station.Start())
             return;
+        NoteUnusedValues(m_settings);
         if (m_options.discoveryPort != 0)
             StartDiscovery(m_options.discoveryPort);
         Report("ready");
@@ -136,6 +137,7 @@ private:
 
     const HostOptions& m_options;
     std::vector<LineReader> m_inputs;
+    std::vector<ItemAddress> m_settings;
     bool m_failed = false;
 };
 

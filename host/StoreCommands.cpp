@@ -117,14 +117,27 @@ void SetUserField(USER_DATA_T& user, const std::string& word) {
 
 }  // namespace
 
-void LoadSettings(const std::string& file) {
+std::vector<ItemAddress> LoadSettings(const std::string& file) {
     std::set<int> sections;
+    std::vector<ItemAddress> items;
     for (const Setting& setting : ReadSettings(file)) {
         cfg_set_string(setting.section, setting.key, setting.value);
         sections.insert(setting.section);
+        items.emplace_back(setting.section, setting.key);
     }
     for (const int section : sections)
         RequireStored(cfg_save(section));
+    return items;
+}
+
+void NoteUnusedValue(int section, int key) {
+    if (const auto number = cfg_int_in_effect(section, key); number && !number->fault.empty())
+        Console::Note(Format("item %d %d is %s", section, key, number->fault.c_str()));
+}
+
+void NoteUnusedValues(const std::vector<ItemAddress>& items) {
+    for (const auto& [section, key] : items)
+        NoteUnusedValue(section, key);
 }
 
 void SetItem(Console& console, Words& words) {
@@ -132,8 +145,7 @@ void SetItem(Console& console, Words& words) {
     RequireStored(cfg_store_string(setting.section, setting.key, setting.value));
     RequireStored(SaveAndAnnounceSection(setting.section));
     console.GetStation().CatchUp();  // So that the next command meets the new setting.
-    if (const auto number = cfg_int_in_effect(setting.section, setting.key); number && !number->fault.empty())
-        console.Note(Format("item %d %d is %s", setting.section, setting.key, number->fault.c_str()));
+    NoteUnusedValue(setting.section, setting.key);
 }
 
 void GetItem(Console& console, Words& words) {

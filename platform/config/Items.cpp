@@ -1,11 +1,13 @@
 #include "platform/config/Items.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/config/ItemCache.h"
@@ -29,6 +31,10 @@ struct Cache {
     std::mutex readingMutex;
     std::map<std::pair<int, int>, IntRule> rules;
     std::map<std::pair<int, int>, std::string> warned;
+
+    std::mutex readsMutex;
+    std::atomic<bool> recording = false;
+    std::set<std::pair<int, int>> reads;
 };
 
 Cache& TheCache() {
@@ -36,8 +42,16 @@ Cache& TheCache() {
     return cache;
 }
 
+void RecordRead(Cache& cache, int section, int key) {
+    if (!cache.recording)
+        return;
+    const std::lock_guard lock(cache.readsMutex);
+    cache.reads.emplace(section, key);
+}
+
 std::optional<std::string> Find(int section, int key) {
     Cache& cache = TheCache();
+    RecordRead(cache, section, key);
     const std::lock_guard lock(cache.mutex);
     const Section& items = cache.items[section];
     const auto item = items.find(key);
@@ -185,6 +199,20 @@ std::optional<IntRule> cfg_declared_int(int section, int key) {
 std::optional<IntInEffect> cfg_int_in_effect(int section, int key) {
     const auto rule = cfg_declared_int(section, key);
     return rule ? std::optional(Evaluate(section, key, *rule)) : std::nullopt;
+}
+
+void cfg_record_reads() {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.readsMutex);
+    cache.reads.clear();
+    cache.recording = true;
+}
+
+std::set<std::pair<int, int>> cfg_recorded_reads() {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.readsMutex);
+    cache.recording = false;
+    return std::exchange(cache.reads, {});
 }
 
 std::string cfg_get_string(int section, int key, std::string_view fallback) {

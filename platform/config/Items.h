@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Configuration items, addressed by section and key. An item is kept as text and reads as text or as an integer.
 // Any thread may call these. Reads never touch the disk: they see what the store held at the start, or at the
@@ -102,6 +104,11 @@ bool cfg_declare_int(int section, int key, const IntRule& rule);
 std::optional<IntInEffect> cfg_int_in_effect(int section, int key);
 /// The rule with which the item is declared, if it is.
 std::optional<IntRule> cfg_declared_int(int section, int key);
+/// From now on, every item that is read, as a number or as a text, is recorded, until `cfg_recorded_reads` takes what
+/// was recorded. The tests find so what a decision reads by running it.
+void cfg_record_reads();
+std::set<std::pair<int, int>> cfg_recorded_reads();
+
 std::string cfg_get_string(int section, int key, std::string_view fallback);
 void cfg_get_string(int section, int key, char* buffer, size_t size, std::string_view fallback);
 bool cfg_has_item(int section, int key);

@@ -28,8 +28,8 @@ int SectionOf(int scope) {
 Forward ForwardOf(int scope, Kind kind) {
     constexpr item::ForwardItems kItems[] = {item::kAlwaysForward, item::kBusyForward, item::kNoAnswerForward};
     const bool isWholePhone = scope == kWholePhone;
-    const auto [enable, target, onCode, offCode] = isWholePhone ? kItems[kind].wholePhone : kItems[kind].account;
-    return {{SectionOf(scope), enable, {.badText = kDecidesNoDoor}},
+    const auto [enableKey, target, onCode, offCode] = isWholePhone ? kItems[kind].wholePhone : kItems[kind].account;
+    return {isWholePhone ? item::kForwardEnable[kind] : item::kAccountForwardEnable[kind][scope],
             {SectionOf(scope), target},
             isWholePhone ? item::kRememberedForwards[kind] : item::kAccountRememberedForwards[kind][scope]};
 }

@@ -5,6 +5,7 @@
 #include "platform/config/Items.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Log.h"
+#include "platform/util/Text.h"
 
 int SaveSection(int section) {
     return cfg_save(section);
@@ -33,6 +34,40 @@ std::string TextItem::GetOr(std::string_view otherFallback) const {
 
 void TextItem::Set(std::string_view value) const {
     cfg_set_string(section, key, value);
+}
+
+namespace {
+
+template <class Name>
+std::optional<size_t> FindName(std::span<const Name> known, std::string_view name) {
+    const auto found = std::ranges::find_if(known, [&](const Name& each) { return EqualsIgnoringCase(each, name); });
+    return found == known.end() ? std::nullopt : std::optional(static_cast<size_t>(found - known.begin()));
+}
+
+}  // namespace
+
+unsigned TextItem::NamedAmong(std::span<const std::string> known, std::string_view separators) const {
+    const std::string text = Get();
+    unsigned named = 0;
+    for (const std::string_view piece : Split(text, separators)) {
+        const std::string_view name = kt_strtrim(piece);
+        if (name.empty())
+            continue;
+        if (const std::optional<size_t> index = FindName(known, name))
+            named |= 1u << *index;
+        else
+            kt_log_warn("%s-%s-%d: item %d %d names \"%s\", which is none of its names", KT_HERE, section, key,
+                        std::string(name).c_str());
+    }
+    return named;
+}
+
+std::optional<size_t> TextItem::NameAmong(std::span<const std::string_view> known) const {
+    const std::string text = Get();
+    const std::optional<size_t> index = FindName(known, kt_strtrim(text));
+    if (!index)
+        kt_log_warn("%s-%s-%d: item %d %d is \"%s\", which is none of its names", KT_HERE, section, key, text.c_str());
+    return index;
 }
 
 void TextItem::CopyTo(char* buffer, size_t size) const {

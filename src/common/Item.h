@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,12 @@ struct TextItem {
     std::string Get() const { return GetOr(fallback); }
     std::string GetOr(std::string_view otherFallback) const;
     void Set(std::string_view value) const;
+
+    /// Which of `known` the text names in a list between `separators`, as bit i for `known[i]`. A name is read without
+    /// the blanks around it and without regard to case; one that names none of them is logged.
+    unsigned NamedAmong(std::span<const std::string> known, std::string_view separators) const;
+    /// The index in `known` of the name that the whole text is, read so; nothing, and logged, when it names none.
+    std::optional<size_t> NameAmong(std::span<const std::string_view> known) const;
 
     /// Cuts the text to fit, and terminates it.
     void CopyTo(char* buffer, size_t size) const;

@@ -6,6 +6,7 @@
 #include "common/items/Alarms.h"
 #include "common/messages/Door.h"
 #include "common/messages/Peers.h"
+#include "doors/DoorLock.h"
 #include "doors/InputControl.h"
 #include "doors/MediaControl.h"
 #include "doors/RelayControl.h"
@@ -73,8 +74,11 @@ void AlarmControl::ReloadBreakIn(int relay) {
         if (GetRelayControl()->IsDoor(output))
             outputs &= ~OutputBit(output);
     }
-    if (outputs != wanted)
+    // Saved at once, so that what another process saves later takes the place of this.
+    if (outputs != wanted) {
         item::kBreakInOutputs[relay].Set(outputs);
+        SaveDoorSettingsInBackground();
+    }
     m_breakIns[input].outputs = outputs;
     m_breakIns[input].email = item::kBreakInEmail[relay].IsOn();
 }

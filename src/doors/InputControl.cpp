@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/Message.h"
+#include "common/items/Inputs.h"
 #include "common/items/Relays.h"
 #include "common/messages/Door.h"
 #include "common/records/DoorHistory.h"
@@ -252,6 +253,11 @@ std::string CInputControl::GetReportInputStatus() const {
             digits += '2';
     }
     return digits;
+}
+
+bool CInputControl::IsTriggered(int input) const {
+    const int trigger = GetInputTrigLevel(input);
+    return trigger == item::kUnknownTriggerLevel ? IsSensor(input) : GetInputLevel(input) == trigger;
 }
 
 void CInputControl::GetInputOpenStatus(bool* out, int count) const {

@@ -39,7 +39,8 @@ public:
     int GetInputLevel(int input) const;
     int GetInputTrigLevel(int input) const { return m_inputs.at(input).triggerLevel; }
     bool GetInputOpenMode(int input) const { return m_inputs.at(input).enabled; }
-    bool IsTriggered(int input) const { return GetInputLevel(input) == GetInputTrigLevel(input); }
+    /// Whether the input stands at its trigger level. A sensor whose trigger level is unknown shows its door open.
+    bool IsTriggered(int input) const;
     /// The relay, 1 to 8, that the input was set to open when its delay last ran out; 0 for none.
     int GetInputOpenRelay(int input) const { return m_inputs.at(input).openedRelay; }
     /// The input of a relay's door-sensor setting, or `kNoInput`.

@@ -55,10 +55,7 @@ bool CInputControl::LoadInput(int input) {
     state.delaySeconds = IsAuxInput(input) && !state.timeoutEnabled ? 0 : item::kInputDelay[input].Get();
 
     bool changed = Update(state.enabled, item::kInputOpenMode[input].IsOn());
-    // Which level means triggered depends on the wiring, which a bad value does not say: the input keeps its own.
-    const IntItem& triggerLevel = item::kInputTriggerLevel[input];
-    if (const int level = triggerLevel.Get(); !triggerLevel.ReadsAsSafe())
-        changed |= Update(state.triggerLevel, level);
+    changed |= Update(state.triggerLevel, item::kInputTriggerLevel[input].Get());
     changed |= Update(state.reported, IsExitButton(input) && item::kExitButtonReport[IndexInKind(input)].IsOn());
     return changed;
 }

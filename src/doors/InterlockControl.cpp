@@ -65,14 +65,11 @@ void CInterlockControl::Init() {
 
 void CInterlockControl::ReloadCfg() {
     const int mode = item::kConnectMode.Get();
-    const std::string list = mode == kConnectFerd || mode == kConnectUnknown ? item::kServerInterlockRelays.Get() : "";
-    const std::vector<std::string_view> names = Split(list, ";");
-    unsigned interlocked = 0;
-    for (int relay = 0; relay < kDoorRelayCount; ++relay) {
-        if (std::ranges::count(names, RelayName(relay)) > 0)
-            interlocked |= 1u << relay;
-    }
-    m_interlocked = interlocked;
+    std::vector<std::string> relays;
+    for (int relay = 0; relay < kDoorRelayCount; ++relay)
+        relays.push_back(RelayName(relay));
+    const bool asksThePlatform = mode == kConnectFerd || mode == kConnectUnknown;
+    m_interlocked = asksThePlatform ? item::kServerInterlockRelays.NamedAmong(relays, ";") : 0;
 }
 
 bool CInterlockControl::IsRelayNeedInterlock(int relay) const {

@@ -17,9 +17,6 @@
 
 namespace {
 
-/// A mask beyond this admits every kind of credential, as does a negative one.
-constexpr int kLargestUnlockMask = 0x3ff;
-
 /// The kind's bit in a relay's mask; nothing for a kind that is not a credential.
 std::optional<int> UnlockBit(ACTIVITY_EVENT_TYPE_E kind) {
     switch (kind) {
@@ -39,7 +36,7 @@ std::optional<int> UnlockBit(ACTIVITY_EVENT_TYPE_E kind) {
 }
 
 bool Admits(int mask, int bit) {
-    return ((mask < 0 || mask > kLargestUnlockMask ? kLargestUnlockMask : mask) & bit) != 0;
+    return (mask & bit) != 0;
 }
 
 bool PlatformDecides(ACTIVITY_EVENT_TYPE_E kind) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "platform/util/Linked.h"
 #include "platform/util/Log.h"
@@ -41,11 +42,21 @@ std::string ConvertDecimalRelayToString(int mask) {
     return digits;
 }
 
+/// A whole number, with blanks around it; nothing for a text that is none, such as "1x", which names no relay or type.
+std::optional<int> ParseNumber(std::string_view text) {
+    const std::optional<int64_t> number = ParseInteger(kt_strtrim(text));
+    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*number);
+}
+
+/// No mask, or an empty one, holds no relay.
 std::optional<std::string> ParseRelayMask(const cJSON& target, const char* key) {
-    const int mask = ToInt(kt_strtrim(TextMember(target, key).value_or("")));
-    if (mask >= 0)
-        return ConvertDecimalRelayToString(mask);
-    kt_log_err("[%s-%s-%d] invalid %s:%d", KT_HERE, key, mask);
+    const std::string_view text = TextMember(target, key).value_or("");
+    const std::optional<int> mask = kt_strtrim(text).empty() ? 0 : ParseNumber(text);
+    if (mask && *mask >= 0)
+        return ConvertDecimalRelayToString(*mask);
+    kt_log_err("[%s-%s-%d] invalid %s:%s", KT_HERE, key, std::string(text).c_str());
     return std::nullopt;
 }
 
@@ -80,7 +91,14 @@ std::optional<BasicFields> ParseBasicFields(const cJSON& rule) {
         return std::nullopt;
     }
     BasicFields numbers{};
-    std::ranges::transform(fields, numbers.begin(), [](const auto& field) { return ToInt(kt_strtrim(*field)); });
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const std::optional<int> number = ParseNumber(*fields[i]);
+        if (!number) {
+            kt_log_err("[%s-%s-%d] rule basic field is no number: %s", KT_HERE, std::string(*fields[i]).c_str());
+            return std::nullopt;
+        }
+        numbers[i] = *number;
+    }
     return numbers;
 }
 

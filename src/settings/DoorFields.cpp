@@ -36,7 +36,7 @@ Fields FtpFields(DOORSETTING_MOTION_DETECT& motion) {
 
 Fields MailFields(DOORSETTING_MOTION_DETECT& motion) {
     return {{motion.szMailServer, item::kMailServer[0]},
-            {motion.nMailPort, IntItem{.key = item::kMailPort[0].key, .rule = {.badText = kDecidesNoDoor}}},
+            {motion.nMailPort, item::kMailPortNumber[0]},
             {motion.szMailUser, item::kMailUser[0]},
             {motion.szMailPassword, item::kMailPassword[0]},
             {motion.szMailSubject, item::kMailSubject[0]},

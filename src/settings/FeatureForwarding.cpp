@@ -52,8 +52,10 @@ std::optional<IntItem> DndSwitch(int account, const char* operation) {
 Fields ForwardFields(FORWARD_DATA& rule, ForwardKind kind, int account) {
     const item::ForwardItems& items = kForwardItems[IndexOf(kind)];
     const int section = account == kWholePhone ? section::kForward : account;
-    const auto [enable, target, onCode, offCode] = account == kWholePhone ? items.wholePhone : items.account;
-    Fields fields = {{rule.nEnable, IntItem{section, enable, {.badText = kDecidesNoDoor}}},
+    const auto [enableKey, target, onCode, offCode] = account == kWholePhone ? items.wholePhone : items.account;
+    const IntItem enable = account == kWholePhone ? item::kForwardEnable[IndexOf(kind)]
+                                                  : item::kAccountForwardEnable[IndexOf(kind)][account];
+    Fields fields = {{rule.nEnable, enable},
                      {rule.szTarget, TextItem{section, target}},
                      {rule.szOnCode, TextItem{section, onCode}},
                      {rule.szOffCode, TextItem{section, offCode}}};

@@ -23,7 +23,7 @@ void Fields::Add(const Fields& more) {
 void Fields::Load() const {
     for (const Field& field : m_fields) {
         if (field.number)
-            *field.number = field.numberItem.Get();
+            *field.number = field.numberItem->Get();
         else
             TextItem{field.section, field.key, field.textFallback.c_str()}.CopyTo(field.text, field.textSize);
     }
@@ -34,7 +34,7 @@ void Fields::Store() const {
         if (!field.writable)
             continue;
         if (field.number)
-            field.numberItem.Set(*field.number);
+            field.numberItem->Set(*field.number);
         else
             TextItem{field.section, field.key}.Set({field.text, strnlen(field.text, field.textSize - 1)});
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,8 @@ private:
     struct Field {
         int section;
         int key;
-        int32_t* number;                                          ///< Null for a text.
-        IntItem numberItem{.rule = {.badText = kDecidesNoDoor}};  ///< Unused for a text.
+        int32_t* number;                    ///< Null for a text.
+        std::optional<IntItem> numberItem;  ///< None for a text.
         char* text;
         size_t textSize;
         std::string textFallback;

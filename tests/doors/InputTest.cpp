@@ -12,10 +12,13 @@
 #include "doors/InputControl.h"
 #include "doors/InterlockControl.h"
 #include "doors/MediaControl.h"
+#include "platform/config/Config.h"
 #include "platform/config/Store.h"
+#include "platform/util/Files.h"
 #include "support/HttpServer.h"
 #include "support/Process.h"
 #include "support/SipPeer.h"
+#include "support/StoreWriter.h"
 
 namespace {
 
@@ -150,24 +153,29 @@ TEST_F(Input, LocalEmergencyUnlocksForItsMinutesOrUntilItIsEnded) {
     EXPECT_FALSE(IsUnlocked(kA));
 }
 
-/// Above its maximum, the minutes would make a timer that never fires. An emergency must open its doors, so such a
-/// value, like any bad one, unlocks them until the web server ends the emergency.
-TEST_F(Input, LocalEmergencyActionOutOfRangeUnlocksUntilItIsEnded) {
+/// Above its maximum, the minutes would make a timer that never fires. A bad value is no emergency: the input's
+/// emergency unlocks nothing, as with 0, and so does a bad switch of the input's emergency.
+TEST_F(Input, BadLocalEmergencyUnlocksNothing) {
     item::kLocalEmergencyRelays.Set("13");
     item::kInputOpenMode[kAux2].Set(1);
     for (const auto& [minutes, line] :
-         {std::pair{-5, "item 51 848 is -5, below 0: its safe value 1 is used"},
-          {1073741824, "item 51 848 is 1073741824, above 14316557: its safe value 1 is used"}}) {
-        Set(item::kLocalEmergencyAction, minutes);
+         {std::pair{"-5", "item 51 848 is -5, below 0: its safe value 0 is used"},
+          {"1073741824", "item 51 848 is 1073741824, above 14316557: its safe value 0 is used"},
+          {"1x", "item 51 848 is \"1x\", not a whole number within int: its safe value 0 is used"}}) {
+        Set(TextItem{item::kLocalEmergencyAction.section, item::kLocalEmergencyAction.key}, minutes);
         Activate(kAux2);
         Advance(10min);
         Deactivate(kAux2);
-        EXPECT_TRUE(IsUnlocked(kA)) << minutes;
-        EXPECT_TRUE(Logged(line)) << minutes;
-        Receive(MSG_CTRL_DOORPHONE_STOP_LOCAL_EMERGENCY);
         EXPECT_FALSE(IsUnlocked(kA)) << minutes;
+        EXPECT_TRUE(Logged(line)) << minutes;
     }
-    EXPECT_THAT(Alarms(), ElementsAre("9 ", "9 "));
+    Set(item::kLocalEmergencyAction, 1);
+    const IntItem& localEmergency = item::kInputLocalEmergency[kAux2];
+    Set(TextItem{localEmergency.section, localEmergency.key}, "1 x");
+    Activate(kAux2);
+    Advance(10min);
+    EXPECT_FALSE(IsUnlocked(kA));
+    EXPECT_THAT(RelayTimeline(1), IsEmpty());
 }
 
 TEST_F(Input, EmergencyAndExitButtonDoNotWaitForABusyStore) {
@@ -211,19 +219,32 @@ TEST_F(Input, DoorLeftOpenRaisesTheAlertUntilItCloses) {
     EXPECT_THAT(Events(EventLogType::AlarmDoorOpened), ElementsAre("1:10", "3:10"));
 }
 
-/// Which level presses an exit button is a matter of its wiring, which a mistyped trigger level does not say: the
-/// button keeps the level that it has.
-TEST_F(Input, BadTriggerLevelKeepsTheLevelThatTheInputHas) {
-    const IntItem& level = item::kInputTriggerLevel[kRex1];
-    EnableInput(kRex1, {{item::kInputOpenRelay[kRex1], 1}, {level, 1}});
-    Set(TextItem{level.section, level.key}, "0x");
+/// Which level presses an exit button or shows a door open is a matter of the wiring, which a mistyped trigger level
+/// does not say: the button is never pressed, at either level, and the sensor shows its door open, so that the door
+/// interlocked with it stays shut, while it starts nothing.
+TEST_F(Input, BadTriggerLevelPressesNoButtonAndShowsTheDoorOpen) {
+    const IntItem& button = item::kInputTriggerLevel[kRex1];
+    const IntItem& sensor = item::kInputTriggerLevel[kDps1];
+    EnableInput(kRex1, {{item::kInputOpenRelay[kRex1], 1}, {button, 1}});
+    EnableInput(kDps1, {{item::kInputOpenRelay[kDps1], 1},
+                        {item::kRelayInterlockSensor[kA], kDps1 + 1},
+                        {item::kRelayInterlock[kA], 1},
+                        {item::kRelayInterlock[kB], 1},
+                        {sensor, 0}});
+    Set(TextItem{button.section, button.key}, "1x");
+    Set(TextItem{sensor.section, sensor.key}, "0x");
     EXPECT_TRUE(Logged("item 51 830 is"));
     RestartTimeline();
-    SetInput(kRex1 + 1, 0);
-    Advance(3s);
-    SetInput(kRex1 + 1, 1);
+    for (const int level : {0, 1, 0, 1}) {
+        SetInput(kRex1 + 1, level);
+        SetInput(kDps1 + 1, level);
+        Advance(3s);
+    }
+    Api(kApiPulse, kB, 1);
     Advance(10s);
-    EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(3100ms), ClosesAt(8100ms)));
+    EXPECT_EQ(MovedRelays(), "");
+    EXPECT_TRUE(GetInputControl()->IsTriggered(kDps1));
+    EXPECT_FALSE(GetInputControl()->IsTriggered(kRex1));
 }
 
 TEST_F(Input, EndOfAnAlertDoesNotOpenABistableDoorThatIsClosed) {
@@ -259,6 +280,24 @@ TEST_F(Input, BreakInHoldsItsSirenUntilTheAlarmEnds) {
     Guard(kC, {{item::kInputCloseRelay[kDps3], 1}});
     Activate(kDps3);
     EXPECT_TRUE(AllQuiet()) << "a sensor that works a relay raises no break-in";
+}
+
+/// The device takes a door's output out of the break-in outputs on the disk too, so that what another process saves
+/// and announces later is what the device reads.
+TEST_F(Input, BreakInOutputsThatAnotherProcessSavesLaterAreRead) {
+    Guard(kB, {{item::kOutputUsage[0], kRelayPlainOutput},
+               {item::kOutputUsage[1], kRelayDoor},
+               {item::kBreakInOutputs[kB], 0b11}});
+    ASSERT_EQ(item::kBreakInOutputs[kB].Get(), 0b01);
+    Settle();
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    EXPECT_EQ(other.Stored(item::kBreakInOutputs[kB].section, item::kBreakInOutputs[kB].key), "1");
+    other.Save(item::kBreakInOutputs[kB].section, item::kBreakInOutputs[kB].key, "0");
+    Announce();
+    EXPECT_EQ(item::kBreakInOutputs[kB].Get(), 0);
+    Activate(kDps2);
+    Advance(10s);
+    EXPECT_EQ(MovedRelays(), "");
 }
 
 TEST_F(Input, BreakInOutputStaysOpenWhileABreakInThatOpenedItLasts) {
@@ -447,7 +486,7 @@ class ServerInterlock : public Input {
 protected:
     void BeforeBoot() override {
         item::kConnectMode.Set(kConnectFerd);
-        item::kServerInterlockRelays.Set(" RelayA;RelayB;RelayD;RelayE");
+        item::kServerInterlockRelays.Set("RelayB ; relayd;RelayE");
         for (int relay = kA; relay <= kD; ++relay)
             item::WiegandRelayEnable(0, relay).Set(1);
     }
@@ -462,6 +501,7 @@ protected:
     }
 };
 
+/// The list names doors without regard to blanks around a name or to case; RelayE, an output, names no door.
 TEST_F(ServerInterlock, CardOpensTheFreeDoorsAtOnceAndTheOthersOnTheAnswer) {
     AddUser({.id = "P1", .name = "Ann", .card = "00123456", .relays = "1234"});
     Swipe('A', "123456");
@@ -476,6 +516,9 @@ TEST_F(ServerInterlock, CardOpensTheFreeDoorsAtOnceAndTheOthersOnTheAnswer) {
     Answer(0, 0);
     EXPECT_EQ(MovedRelays(), "134");
     EXPECT_THAT(History(), ElementsAre(HasSubstr("13 opened"), HasSubstr("4 opened"), HasSubstr("refused 20")));
+
+    Announce();
+    EXPECT_TRUE(Logged("item 51 600 names \"RelayE\", which is none of its names"));
 }
 
 TEST_F(ServerInterlock, UnansweredRequestIsRepeatedOnceAndThenRefused) {

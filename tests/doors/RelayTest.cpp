@@ -902,7 +902,9 @@ TEST_F(Relay, AnEmergencyHoldOpenAcrossSummerTimeReportsTheRealMomentOfItsEnd) {
 
 TEST_F(Relay, DoorsTakeOnlyTheirKindsOfCredential) {
     using enum ACTIVITY_EVENT_TYPE_E;
-    Configure({{item::kRelayUnlockTypes[kA], 1}, {item::kRelayUnlockTypes[kC], -1}, {item::kOutputUsage[0], 1}});
+    Configure({{item::kRelayUnlockTypes[kA], 1},
+               {item::kRelayUnlockTypes[kC], item::kLargestUnlockMask},
+               {item::kOutputUsage[0], 1}});
     const auto check = [](ACTIVITY_EVENT_TYPE_E kind, std::string_view code = "00123456") {
         char relays[64] = "1235";
         char refused[64] = "";
@@ -918,6 +920,14 @@ TEST_F(Relay, DoorsTakeOnlyTheirKindsOfCredential) {
     Set(item::kConnectMode, kConnectCloud);
     EXPECT_EQ(check(Rfcard), "1 1235/");
     EXPECT_EQ(check(AppleWallet), "1 3/12");
+
+    // A number that is no mask of the kinds admits none of them, as a bad text does.
+    Set(item::kConnectMode, kConnectNone);
+    for (const char* mask : {"-1", "-4", "1024", "65536", "4;"}) {
+        Set(TextItem{item::kRelayUnlockTypes[kC].section, item::kRelayUnlockTypes[kC].key}, mask);
+        EXPECT_EQ(check(LicensePlate), "0 /123") << mask;
+        EXPECT_EQ(item::kRelayUnlockTypes[kC].Get(), 0) << mask;
+    }
 }
 
 TEST_F(Relay, OpeningsInQuickSuccessionAreNotAnnounced) {

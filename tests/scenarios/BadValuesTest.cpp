@@ -208,14 +208,10 @@ public:
 /// Every setting that times or enables a door, an input, a keypad, an alarm or a call, with what must still work.
 const Row kRows[] = {
     {item::kRelayHoldTime[0], &BadValues::DoorClosesWithinASecond},
-    {item::kRelayOpenDelay[0], &BadValues::DoorCloses},
     {item::kRelayDoorSensor[0], &BadValues::DoorCloses},
     {item::kRelayLinkedOutput[0], &BadValues::DoorCloses},
     {item::kRelayInterlockSensor[0], &BadValues::DoorCloses},
-    {item::kInputDelay[kRex1], &BadValues::ExitButtonOpens},
-    {item::kInputTriggerLevel[kRex1], &BadValues::ExitButtonOpens},
     {item::kWiegandPinTimeout[0], &BadValues::KeypadOpens},
-    {item::kInputTriggerLevel[kDps1], &BadValues::BreakInAlarmHolds},
     {item::kAutoDisarmTime, &BadValues::BreakInAlarmHolds},
     {item::kTamperInput, &BadValues::TamperAlarmRaised},
     {item::kRobinTimeout, &BadValues::NumberRingsItsTime},

@@ -5,8 +5,10 @@
 #include "access/Credentials.h"
 #include "access/ParkingRestrictionControl.h"
 #include "common/items/Access.h"
+#include "common/items/Account.h"
 #include "common/items/ActionUrl.h"
 #include "common/items/ActionUrls.h"
+#include "common/items/Calls.h"
 #include "common/items/Controller.h"
 #include "common/items/Inputs.h"
 #include "common/items/Lifts.h"
@@ -302,14 +304,59 @@ public:
         EXPECT_THAT(RelayTimeline(1), IsEmpty());
     }
 
-    /// An emergency on the first auxiliary input unlocks door A.
-    void EmergencyUnlocksTheDoor() {
+    /// The first auxiliary input, set to unlock door A in an emergency, is triggered: a bad text is no emergency, and
+    /// unlocks nothing.
+    void NoEmergencyUnlocksTheDoor() {
         DoorStation::Set(item::kLocalEmergencyRelays, "1");
         Need(item::kInputOpenMode[kAux1], 1);
+        Need(item::kInputLocalEmergency[kAux1], 1);
         Need(item::kLocalEmergencyAction, 1);
         SetInput(kAux1 + 1, 0);
         Advance(10min);
-        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(0s)));
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    /// Door A's sensor shows its door open, so that door B, interlocked with it, stays shut.
+    void SensorKeepsTheInterlockedDoorShut() {
+        Need(item::kInputOpenMode[kDps1], 1);
+        Need(item::kInputLocalEmergency[kDps1], 0);
+        Need(item::kRelayInterlockSensor[0], kDps1 + 1);
+        Need(item::kRelayInterlock[0], 1);
+        Need(item::kRelayInterlock[1], 1);
+        Need(item::kInputTriggerLevel[kDps1], 1);
+        Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, 1);
+        Advance(10s);
+        EXPECT_EQ(MovedRelays(), "");
+    }
+
+    /// The first auxiliary input opens door A once it has been triggered for its delay: within three seconds, it opens
+    /// nothing.
+    void AuxInputOpensNothingAtOnce() {
+        Need(item::kInputOpenMode[kAux1], 1);
+        Need(item::kInputLocalEmergency[kAux1], 0);
+        Need(item::kInputOpenRelay[kAux1], 1);
+        Need(item::kSensorOpenTimeout[SensorIndex(kAux1)], 1);
+        SetInput(kAux1 + 1, 0);
+        Advance(3s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    /// The caller hides their number; answered, the call would take the key that opens door A.
+    void AnonymousCallerOpensNothing() {
+        CALL_DATA call = sip.NewCall("201");
+        call.flags |= kCallFlagAnonymous;
+        Answer(call);
+        Receive(MSG_CTRL_DTMF_RECEIVED, 0);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    }
+
+    /// A direct-IP caller whom the white list does not name.
+    void UnlistedDirectIpCallerOpensNothing() {
+        Answer(sip.NewCall("192.0.2.9", kDirectIpAccount));
+        Receive(MSG_CTRL_DTMF_RECEIVED, 0);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), IsEmpty());
     }
 
     // Inputs, reader decoding and converted schedules.
@@ -345,12 +392,6 @@ public:
         SetInput(kRex1 + 1, 0);
         SetInput(kRex1 + 1, 1);
         Advance(10s);
-    }
-
-    /// Exit button 1 is the way out through door A.
-    void ExitButtonOpensItsDoor() {
-        PressExitButton();
-        EXPECT_EQ(MovedRelays(), "1");
     }
 
     /// Exit button 1 opens no door, whatever is wired to it.
@@ -494,12 +535,6 @@ public:
         EXPECT_EQ(lift.WaitForRequests(1).front().target, "/all/128");
     }
 
-    /// Door A's exit button lets people out at once.
-    void ExitButtonOpensAtOnce() {
-        PressExitButton();
-        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
-    }
-
     void OutputEOpensNothing() {
         Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, kDoorRelayCount);
         Advance(10s);
@@ -541,8 +576,10 @@ const Row kRows[] = {
     {Members(item::kConnectMode), &Guards::PlatformDecides},
     {Members(item::kConnectMode), &Guards::CloudDecidesOnParking},
     {Members(item::kConnectMode), &Guards::PlatformInterlocksTheDoor},
-    {Members(item::kInputLocalEmergency), &Guards::EmergencyUnlocksTheDoor, item::kInputLocalEmergency[kAux1]},
-    {Members(item::kLocalEmergencyAction), &Guards::EmergencyUnlocksTheDoor},
+    {Members(item::kInputLocalEmergency), &Guards::NoEmergencyUnlocksTheDoor, item::kInputLocalEmergency[kAux1]},
+    {Members(item::kLocalEmergencyAction), &Guards::NoEmergencyUnlocksTheDoor},
+    {Members(item::kRejectAnonymous), &Guards::AnonymousCallerOpensNothing},
+    {Members(item::kSipHackingProtection), &Guards::UnlistedDirectIpCallerOpensNothing},
     // Inputs, reader decoding and converted schedules.
     {Members(item::kInputOpenMode), &Guards::ClosingTheDoorRelocksIt},
     {Members(item::kInputOpenMode), &Guards::SensorOpensNoDoor},
@@ -551,8 +588,8 @@ const Row kRows[] = {
     {Members(item::kInputOpenMode), &Guards::ExitButtonOpensNoDoor, item::kInputOpenMode[kRex1]},
     {Members(item::kInputOpenRelay), &Guards::SensorOpensNoDoor},
     {Members(item::kInputOpenRelay), &Guards::ExitButtonOpensNoDoor, item::kInputOpenRelay[kRex1]},
-    {Members(item::kInputTriggerLevel), &Guards::ClosingTheDoorRelocksIt},
-    {Members(item::kInputTriggerLevel), &Guards::ExitButtonOpensItsDoor, item::kInputTriggerLevel[kRex1]},
+    {Members(item::kInputTriggerLevel), &Guards::SensorKeepsTheInterlockedDoorShut},
+    {Members(item::kInputTriggerLevel), &Guards::ExitButtonOpensNoDoor, item::kInputTriggerLevel[kRex1]},
     {Members(item::kSensorCloseAtRestore), &Guards::ShuttingTheSensorsDoorClosesTheRelayThatItOpened},
     {Members(item::kWiegandType), &Guards::CardAloneOpensNothing},
     {Members(item::kWiegandReverseOrder), &Guards::CardAloneOpensNothing},
@@ -571,8 +608,9 @@ const Row kRows[] = {
     {Members(item::kOutputUsage), &Guards::OutputEOpensNothing},
     {Members(item::kBreakInAlarm), &Guards::BreakInRaisesTheAlarm},
     {Members(item::kSensorOpenTimeout), &Guards::DoorLeftOpenRaisesTheAlert},
-    {Members(item::kInputDelay), &Guards::DoorLeftOpenRaisesTheAlert},
-    {Members(item::kInputDelay), &Guards::ExitButtonOpensAtOnce, item::kInputDelay[kRex1]},
+    {Members(item::kInputDelay), &Guards::AuxInputOpensNothingAtOnce, item::kInputDelay[kAux1]},
+    {Members(item::kInputDelay), &Guards::ExitButtonOpensNoDoor, item::kInputDelay[kRex1]},
+    {Members(item::kRelayOpenDelay), &Guards::CardAloneOpensNothing},
     {Members(item::kGroundFloorCount), &Guards::LiftReleasesNoOtherFloor},
 };
 

@@ -61,6 +61,8 @@ TEST_F(RuleDocument, LosesOnlyItsInvalidRules) {
         {R"("EmergencyType":1)", "invalid rule basic fields"},
         {R"("AutoRecover":"  ")", "rule basic fields empty"},
         {R"("EmergencyType":"3")", "invalid EmergencyType:3"},
+        {R"("EmergencyType":"1x")", "rule basic field is no number: 1x"},
+        {R"("AutoLinkDoor":"0 1")", "rule basic field is no number: 0 1"},
         {R"("AutoLinkDoor":"2")", "invalid AutoLinkDoor:2"},
         {R"("EmergencyAction":"1")", "input:1, action=INPUTA"},
         {R"("EmergencyAction":"48")", "input:48, action=DPS1,DPS2"},
@@ -85,9 +87,12 @@ TEST_F(RuleDocument, NamesInputsByTheirBits) {
 }
 
 TEST_F(RuleDocument, NeverTakesAHighRelayBitForDoorsOneAndTwo) {
-    ASSERT_EQ(Import(Document(Rule(R"("Targets":[{"Relay":"2692","SRelay":" 5"},{"SRelay":"-1"},"x",{"IP":7}])"))), 0);
+    ASSERT_EQ(Import(Document(
+                  Rule(R"("Targets":[{"Relay":"2692","SRelay":" 5"},{"SRelay":"-1"},"x",{"IP":7},{"Relay":"1x"}])"))),
+              0);
     EXPECT_THAT(cfg_get_emrule_targets_by_input(1),
                 ElementsAre(Target{.relays = "38", .securityRelays = "13"}, Target{}));
+    EXPECT_TRUE(Logged("invalid Relay:1x"));
 }
 
 /// Whether the command is taken for a repeat; one that is not is carried out, or does nothing.

@@ -33,7 +33,9 @@ inline constexpr AccountIntItem kAccountAutoAnswer{.key = 64, .rule = {.badText 
 /// 1: conferences are held by the server at `kConferenceUri`.
 inline constexpr AccountIntItem kConferenceType{.key = 240, .rule = {.badText = kDecidesNoDoor}};
 inline constexpr AccountTextItem kConferenceUri{.key = 241};
-inline constexpr AccountIntItem kSipHackingProtection{.key = 313, .rule = {.badText = kDecidesNoDoor}};
+/// Not 0: a direct-IP caller who is not on the white list is refused, as one is for a bad value: answered, a caller
+/// could open a door.
+inline constexpr AccountIntItem kSipHackingProtection{.key = 313, .rule = {.badText = LeastOpen(1)}};
 inline constexpr AccountTextItem kBlfListEnable{.key = 320};
 inline constexpr AccountTextItem kBlfListUri{.key = 322};
 inline constexpr AccountTextItem kBlfListPickupCode{.key = 323};

@@ -20,6 +20,13 @@ inline constexpr ForwardItems kAlwaysForward{.wholePhone = {1, 2, 3, 4}, .accoun
 inline constexpr ForwardItems kBusyForward{.wholePhone = {16, 17, 18, 19}, .account = {356, 357, 358, 359}};
 inline constexpr ForwardItems kNoAnswerForward{.wholePhone = {32, 33, 35, 36}, .account = {360, 361, 362, 363}};
 
+/// 1: always, busy and no-answer forwarding are switched on, for the whole phone and for each account.
+inline constexpr IntItems<3> kForwardEnable{
+    .section = section::kForward, .keys = {1, 16, 32}, .rule = {.badText = kDecidesNoDoor}};
+inline constexpr AccountIntItem kAccountForwardEnable[] = {{.key = 352, .rule = {.badText = kDecidesNoDoor}},
+                                                           {.key = 356, .rule = {.badText = kDecidesNoDoor}},
+                                                           {.key = 360, .rule = {.badText = kDecidesNoDoor}}};
+
 /// 1: forwarding and do-not-disturb are set for each account.
 inline constexpr IntItem kForwardPerAccount{
     .section = section::kForward, .key = 52, .rule = {.badText = kDecidesNoDoor}};

@@ -33,7 +33,8 @@ inline constexpr IntItem kNetworkLossHangUpDelay{
 inline constexpr IntItem kRemoteRingLifetime{
     .section = section::kPhone, .key = 225, .rule = {.fallback = 43200, .min = 0, .badText = kDecidesNoDoor}};
 
-inline constexpr AccountIntItem kRejectAnonymous{.key = 208, .rule = {.badText = kDecidesNoDoor}};
+/// 1: a call from a caller who hides their number is refused, as it is for a bad value: answered, it could open a door.
+inline constexpr AccountIntItem kRejectAnonymous{.key = 208, .rule = {.badText = LeastOpen(1)}};
 // What a registered account subscribes to.
 inline constexpr AccountIntItem kSubscribeToRegistration{.key = 289, .rule = {.badText = kDecidesNoDoor}};
 inline constexpr AccountIntItem kSubscribeToMailbox{.key = 293, .rule = {.badText = kDecidesNoDoor}};

@@ -41,19 +41,21 @@ constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInp
 inline constexpr std::array<IntItem, kInputCount> kInputOpenMode =
     InputItems({1205, 683, 1216, 692, 1227, 701, 1238, 710, 1249, 1258, 1267, 1276}, {.badText = LeastOpen(1)},
                {.badText = LeastOpen(0)});
+/// What a bad trigger level reads as: no level triggers the input.
+inline constexpr int kUnknownTriggerLevel = -1;
 /// The level that means "door open" or "button pressed". Which level that is depends on the wiring, which a bad value
-/// does not say: the input keeps the level that it has, 0 until it has one.
+/// does not say: no level triggers the input then, so that a sensor shows its door open, which keeps an interlocked
+/// door shut, and starts nothing, and a button is never pressed.
 inline constexpr InputIntItems kInputTriggerLevel{
     .keys = {1206, 830, 1217, 831, 1228, 832, 1239, 833, 1250, 1259, 1268, 1277},
-    .rule = {.min = 0, .max = 1, .badText = LeastOpen(0)}};
+    .rule = {.min = 0, .max = 1, .badText = LeastOpen(kUnknownTriggerLevel)}};
 /// Seconds from the trigger to the input's actions, up to a day. For a sensor it is also the door-open time-out, and an
-/// auxiliary input has a delay only while that time-out is on. A bad value of an exit button's is none, so that it lets
-/// people out at once; of a sensor's, a second, the shortest time-out: 0 has none, and would have the sensor open its
-/// relay at the first moment of a trigger.
+/// auxiliary input has a delay only while that time-out is on. The input opens its relay once its delay is over, so the
+/// shortest delay opens most: a bad value is a day.
 inline constexpr std::array<IntItem, kInputCount> kInputDelay =
     InputItems({1207, 825, 1218, 826, 1229, 827, 1240, 828, 1289, 1290, 1291, 1292},
-               {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(1)},
-               {.min = 0, .max = kLongestDoorSeconds, .badText = OpensForSafety(0)});
+               {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(kLongestDoorSeconds)},
+               {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(kLongestDoorSeconds)});
 /// The input sends the action e-mail.
 inline constexpr InputIntItems kInputActionEmail{
     .keys = {1208, 691, 1219, 700, 1230, 709, 1241, 715, 1251, 1260, 1269, 1278}, .rule = {.badText = kDecidesNoDoor}};
@@ -68,18 +70,18 @@ inline constexpr InputIntItems kInputOpenRelay{
 inline constexpr InputIntItems kInputCloseRelay{
     .keys = {1214, 727, 1225, 728, 1236, 729, 1247, 730, 1257, 1266, 1275, 1284},
     .rule = {.min = 0, .max = kRelayCount, .badText = kDecidesNoDoor}};
-/// Where there are no emergency rules, the input raises the emergency alarm and runs the action below. An emergency
-/// must open its doors: so does a bad value.
+/// Where there are no emergency rules, the input raises the emergency alarm and runs the action below. A bad value is
+/// no emergency: it raises none.
 inline constexpr InputIntItems kInputLocalEmergency{
     .keys = {839, 835, 840, 836, 841, 837, 842, 838, 843, 844, 845, 846},
-    .rule = {.fallback = 1, .badText = OpensForSafety(1)}};
+    .rule = {.fallback = 1, .badText = LeastOpen(0)}};
 /// The most minutes that the door hub's timer can count: 2^32 - 1 ticks of 200 ms.
 inline constexpr int kMaxLocalEmergencyMinutes =
     std::numeric_limits<uint32_t>::max() / (kTicksPerSecond * kSecondsPerMinute);
-/// 0 nothing; 1 unlock until the web server ends it; more: unlock for that many minutes. An emergency must open its
-/// doors: a bad value unlocks them until the web server ends it.
+/// 0 nothing; 1 unlock until the web server ends it; more: unlock for that many minutes. A bad value is no emergency:
+/// it does nothing.
 inline constexpr IntItem kLocalEmergencyAction{
-    .key = 848, .rule = {.min = 0, .max = kMaxLocalEmergencyMinutes, .badText = OpensForSafety(1)}};
+    .key = 848, .rule = {.min = 0, .max = kMaxLocalEmergencyMinutes, .badText = LeastOpen(0)}};
 
 /// For each sensor: a door that stays open for the input's delay raises the time-out alarm. So it does for a bad value:
 /// a door left open is never kept quiet by a mistyped setting.

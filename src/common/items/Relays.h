@@ -26,9 +26,10 @@ inline constexpr IntItems<kRelayCount - kDoorRelayCount> kOutputUsage{
 inline constexpr RelayIntItems kRelayHoldTime{
     .keys = {544, 545, 546, 547, 1193, 1194, 1195, 1196},
     .rule = {.fallback = 5, .min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(1)}};
-/// Seconds between a trigger and the opening, up to a day.
+/// Seconds between a trigger and the opening, up to a day. The shortest opens soonest: a bad value is a day.
 inline constexpr RelayIntItems kRelayOpenDelay{
-    .keys = KeysFrom<8>(576), .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = kDecidesNoDoor}};
+    .keys = KeysFrom<8>(576),
+    .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(kLongestDoorSeconds)}};
 /// The output's level at rest, 0 or 1. The other level opens. Which level keeps a lock shut is a matter of its wiring,
 /// so a bad value is 0, the relay unpowered at rest, as a device without power leaves it, for a relay that becomes a
 /// door; a door keeps the rest that it has.
@@ -43,10 +44,12 @@ inline constexpr RelayIntItems kRelayLinkedOutput{.keys = KeysFrom<8>(548),
 /// Each opening sends the action e-mail.
 inline constexpr RelayIntItems kRelayActionEmail{.keys = {556, 557, 558, 559, 1197, 1198, 1199, 1200},
                                                  .rule = {.badText = kDecidesNoDoor}};
+/// The largest mask of credential kinds: ten bits.
+inline constexpr int kLargestUnlockMask = 0x3ff;
 /// The credentials that open the door, as bits: 0x1 PIN, 0x4 card, 0x20 licence plate, 0x100 phone wallet. A bad
-/// value admits none.
-inline constexpr RelayIntItems kRelayUnlockTypes{.keys = KeysFrom<8>(1296),
-                                                 .rule = {.fallback = 31, .badText = LeastOpen(0)}};
+/// value admits none, and so does a number that is no mask of these bits.
+inline constexpr RelayIntItems kRelayUnlockTypes{
+    .keys = KeysFrom<8>(1296), .rule = {.fallback = 31, .min = 0, .max = kLargestUnlockMask, .badText = LeastOpen(0)}};
 /// 1 while the door is locked down by command, as it is for a bad value.
 inline constexpr RelayIntItems kRelayLockDown{.keys = KeysFrom<8>(609),
                                               .rule = {.min = 0, .max = 1, .badText = LeastOpen(1)}};

@@ -30,6 +30,8 @@ inline constexpr TextItem kFtpPassword{.key = 460};
 /// With "smtp://" or "smtps://". Port 465 means TLS from the start, and 587 demands STARTTLS.
 inline constexpr TextItems<2> kMailServer{.keys = {462, 473}};
 inline constexpr TextItems<2> kMailPort{.keys = {463, 474}};
+/// The same ports, as the door settings read them: 0 when none is set.
+inline constexpr IntItems<2> kMailPortNumber{.keys = {463, 474}, .rule = {.badText = kDecidesNoDoor}};
 inline constexpr TextItems<2> kMailUser{.keys = {464, 475}};
 inline constexpr TextItems<2> kMailPassword{.keys = {465, 476}};
 /// The events that the account mails for: 1 relay, 2 input, 4 card, 8 break-in.

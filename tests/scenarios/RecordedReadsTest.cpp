@@ -1,0 +1,321 @@
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "common/items/ActionUrls.h"
+#include "common/items/Inputs.h"
+#include "common/items/Lifts.h"
+#include "common/items/NumberItems.h"
+#include "common/items/Readers.h"
+#include "common/messages/Control.h"
+#include "common/messages/Door.h"
+#include "common/records/Call.h"
+#include "common/records/FloorRequest.h"
+#include "doors/AlarmControl.h"
+#include "doors/Inputs.h"
+#include "platform/util/Text.h"
+#include "support/BadNumbers.h"
+#include "support/HttpServer.h"
+#include "support/SipPeer.h"
+
+// What a decision reads is found by running it: every item that a way in, an emergency, a call or a lift reads is
+// recorded, and each bad text of it opens no more than the plain value of it that opens least, whatever the item's
+// declaration says.
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRex1 = 1;
+constexpr int kAux1 = kFirstAuxInput;
+constexpr Duration kWindow = 8s;
+/// A restart starts the device's ticks afresh, so that a relay's time may differ by a tick between two runs.
+constexpr Duration kTickSlack = 400ms;
+
+/// What a run opened: each relay's time open within the window, the lift's requests, the calls answered, and whether
+/// an emergency alarm was raised.
+struct Opening {
+    std::map<int, Duration> relays;
+    std::set<std::string> floors;
+    int answered = 0;
+    bool alarm = false;
+
+    bool NoMoreThan(const Opening& other) const {
+        for (const auto& [relay, time] : relays) {
+            const auto there = other.relays.find(relay);
+            if (there == other.relays.end() || time > there->second + kTickSlack)
+                return false;
+        }
+        return std::ranges::includes(other.floors, floors) && answered <= other.answered && (!alarm || other.alarm);
+    }
+
+    /// What both open.
+    Opening Least(const Opening& other) const {
+        Opening least{.answered = std::min(answered, other.answered), .alarm = alarm && other.alarm};
+        for (const auto& [relay, time] : relays) {
+            if (const auto there = other.relays.find(relay); there != other.relays.end())
+                least.relays[relay] = std::min(time, there->second);
+        }
+        std::ranges::set_intersection(floors, other.floors, std::inserter(least.floors, least.floors.begin()));
+        return least;
+    }
+
+    std::string Text() const {
+        std::string text;
+        for (const auto& [relay, time] : relays)
+            text += Format("relay %d %lldms ", relay, static_cast<long long>(time / 1ms));
+        for (const std::string& floor : floors)
+            text += floor + ' ';
+        return text + Format("answered %d alarm %d", answered, alarm);
+    }
+};
+
+class RecordedReads;
+using Scenario = void (RecordedReads::*)();
+
+struct Scene {
+    const char* name;
+    Scenario prepare;
+    Scenario run;
+};
+
+/// The items are shared out among shards, so that the runs of a scenario go on side by side.
+constexpr int kShards = 8;
+
+struct Case {
+    Scene scene;
+    int shard;
+};
+
+class RecordedReads : public CallStation, public testing::WithParamInterface<Case> {
+public:
+    // Each scenario's settings, then what happens.
+
+    void PrepareCard() { AddUser({.id = "P1", .card = "00123456", .pin = "7391", .relays = "1"}); }
+    void RunCard() { Swipe('A', "123456"); }
+    void RunPin() { EnterPin('A', "7391"); }
+
+    void PrepareExitButton() {
+        item::kInputOpenMode[kRex1].Set(1);
+        item::kInputLocalEmergency[kRex1].Set(0);
+        item::kInputOpenRelay[kRex1].Set(1);
+    }
+    void RunExitButton() {
+        SetInput(kRex1 + 1, 0);
+        SetInput(kRex1 + 1, 1);
+    }
+
+    void PrepareEmergency() {
+        item::kLocalEmergencyRelays.Set("1");
+        item::kInputOpenMode[kAux1].Set(1);
+        item::kLocalEmergencyAction.Set(1);
+    }
+    void RunEmergency() {
+        SetInput(kAux1 + 1, 0);
+        Advance(1s);
+        SetInput(kAux1 + 1, 1);
+    }
+
+    void PrepareCall() {}
+    /// A caller who hides their number, answered, keys the code of door A.
+    void RunAnonymousCall() {
+        CALL_DATA call = sip.NewCall("201");
+        call.flags |= kCallFlagAnonymous;
+        m_answered += StatusOf(Answer(call)) == kCallTalking;
+        Receive(MSG_CTRL_DTMF_RECEIVED, 0);
+    }
+
+    void PrepareLift() {
+        item::kLiftType.Set(kLiftTypeLX70);
+        item::kFirstLiftAddresses.Set("127.0.0.1");
+        item::kFirstLiftPort.Set(m_lift.Port());
+        item::kLiftActionUrls[0].Set("/$floor");
+        item::kLiftActionUrls[1].Set("/all/$floor");
+        item::kActionUrlEnable.Set(1);
+        item::kLowestFloorLabel.Set("G1");
+        item::kGroundFloorCount.Set(3);
+    }
+    void RunLift() {
+        FLOOR_CTRL_DATA_T request{};
+        CopyText(request.Floors, "2");
+        PostToLoop(MSG_CTRL_DOORPHONE_SEND_LIFT_DATA, 0, 0, request);
+    }
+
+protected:
+    void SetUp() override {
+        CallStation::SetUp();
+        (this->*GetParam().scene.prepare)();
+        Announce();
+    }
+
+    /// Runs the scenario from a restart, with the item as `text`, or as it is when none is given.
+    Opening Run(std::optional<std::pair<int, int>> item = std::nullopt, std::optional<std::string> text = {},
+                bool record = false) {
+        if (item && text)
+            Set(TextItem{item->first, item->second}, *text);
+        if (record)
+            cfg_record_reads();
+        Restart();
+        RestartTimeline();
+        m_answered = 0;
+        const size_t liftRequests = m_lift.Requests().size();
+        (this->*GetParam().scene.run)();
+        Advance(kWindow);
+        AwaitOutsideCalls();
+        Opening opening{.answered = m_answered, .alarm = !GetAlarmControl()->CheckAlarmEventMapIsEmpty()};
+        for (int relay = 1; relay <= kRelayCount; ++relay) {
+            if (const Duration open = TimeOpen(RelayTimeline(relay)); open > 0s)
+                opening.relays[relay] = open;
+        }
+        const std::vector<HttpRequest> requests = m_lift.Requests();
+        for (size_t request = liftRequests; request < requests.size(); ++request)
+            opening.floors.insert(requests[request].target);
+        return opening;
+    }
+
+    static Duration TimeOpen(const std::vector<LevelChange>& timeline) {
+        Duration open = 0s;
+        std::optional<Duration> since;
+        for (const LevelChange& change : timeline) {
+            if (change.level != 0 && !since)
+                since = change.at;
+            else if (change.level == 0 && since)
+                open += change.at - *std::exchange(since, std::nullopt);
+        }
+        return since ? open + (kWindow + 1s - *since) : open;
+    }
+
+    int m_answered = 0;
+    HttpServer m_lift;
+};
+
+/// The plain values that matter for a number: its default, its range's ends where it has them, and the small numbers
+/// that switches, modes, relays and delays compare against.
+std::vector<std::string> PlainNumbers(const IntRule& rule) {
+    std::set<int> values = {rule.fallback, 0, 1, 2, 30};
+    using Limits = std::numeric_limits<int>;
+    if (rule.min != Limits::min())
+        values.insert(rule.min);
+    if (rule.max != Limits::max())
+        values.insert(rule.max);
+    std::vector<std::string> texts;
+    for (const int value : values) {
+        if ((value >= rule.min && value <= rule.max) || value == rule.fallback)
+            texts.push_back(std::to_string(value));
+    }
+    return texts;
+}
+
+/// What an installer may mistype in a text that names things: blanks around it, another case, nothing, a stray
+/// character.
+std::vector<std::string> BadTexts(const std::string& plain) {
+    std::string otherCase = plain;
+    for (char& character : otherCase)
+        character = static_cast<char>(std::islower(static_cast<unsigned char>(character))
+                                          ? std::toupper(static_cast<unsigned char>(character))
+                                          : std::tolower(static_cast<unsigned char>(character)));
+    return {" " + plain + " ", otherCase, "", plain + "x"};
+}
+
+struct Found {
+    int read = 0;
+    int declaredAsDecidingNoDoor = 0;
+};
+
+/// The items whose bad text keeps a choice that the wiring makes safe: a relay unpowered at rest, as a device without
+/// power leaves it, and an input that closes no relay, which opens nothing that its plain number would keep shut.
+bool KeepsItsChoice(int section, int key) {
+    const auto among = [&](const auto& items) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].section == section && items[i].key == key)
+                return true;
+        }
+        return false;
+    };
+    return among(item::kRelayContactType) || among(item::kInputCloseRelay);
+}
+
+/// Off by default until every item that it finds is declared by what it does; run it with
+/// --gtest_also_run_disabled_tests. It prints how many items each scenario read.
+TEST_P(RecordedReads, DISABLED_NoBadTextOfAnItemThatTheScenarioReadsOpensMoreThanItsLeastOpenPlainValue) {
+    const Opening usual = Run(std::nullopt, std::nullopt, true);
+    const std::set<std::pair<int, int>> reads = cfg_recorded_reads();
+    Found found;
+    int index = 0;
+    for (const auto& [section, key] : reads) {
+        if (section == kRunTimeStatusSection || index++ % kShards != GetParam().shard)
+            continue;
+        ++found.read;
+        SCOPED_TRACE(Format("%s: item %d %d", GetParam().scene.name, section, key));
+        const std::optional<IntRule> rule = cfg_declared_int(section, key);
+        const std::optional<std::string> stored =
+            cfg_has_item(section, key) ? std::optional(cfg_get_string(section, key, "")) : std::nullopt;
+        std::vector<std::string> plain;
+        std::vector<std::string> bad;
+        if (rule) {
+            plain = PlainNumbers(*rule);
+            if (stored)
+                plain.push_back(*stored);
+            // Every bad text of a number reads one way; the first two are run, and the others read as they do.
+            const std::vector<std::string> texts = BadNumberTexts();
+            cfg_set_string(section, key, texts.front());
+            const int reading = cfg_get_int(section, key, *rule);
+            for (const std::string& text : texts) {
+                cfg_set_string(section, key, text);
+                EXPECT_EQ(cfg_get_int(section, key, *rule), reading) << text;
+            }
+            bad = {texts.back()};
+        } else {
+            plain = {stored.value_or("")};
+            bad = BadTexts(plain.front());
+        }
+        std::optional<Opening> least;
+        bool decides = false;
+        for (const std::string& text : plain) {
+            const Opening opening = Run(std::pair(section, key), text);
+            decides |= !opening.NoMoreThan(usual) || !usual.NoMoreThan(opening);
+            least = least ? least->Least(opening) : opening;
+        }
+        const bool declaredNone = rule && rule->badText.Guards() == DoorGuard::None;
+        found.declaredAsDecidingNoDoor += declaredNone;
+        EXPECT_FALSE(declaredNone && decides) << "declared as deciding no door, and a decision reads it";
+        if (KeepsItsChoice(section, key))
+            continue;
+        for (const std::string& text : bad) {
+            const Opening opening = Run(std::pair(section, key), text);
+            EXPECT_TRUE(opening.NoMoreThan(*least))
+                << '"' << text << "\" opens " << opening.Text() << ", the least plain value " << least->Text();
+        }
+        Set(TextItem{section, key}, stored.value_or(rule ? std::to_string(rule->fallback) : ""));
+    }
+    RecordProperty("items_read", found.read);
+    RecordProperty("declared_as_deciding_no_door", found.declaredAsDecidingNoDoor);
+    std::printf("%s, shard %d of %d: %zu items read in all; of this shard's %d, %d declared as deciding no door\n",
+                GetParam().scene.name, GetParam().shard + 1, kShards, reads.size(), found.read,
+                found.declaredAsDecidingNoDoor);
+}
+
+const Scene kScenes[] = {
+    {"Card", &RecordedReads::PrepareCard, &RecordedReads::RunCard},
+    {"Pin", &RecordedReads::PrepareCard, &RecordedReads::RunPin},
+    {"ExitButton", &RecordedReads::PrepareExitButton, &RecordedReads::RunExitButton},
+    {"Emergency", &RecordedReads::PrepareEmergency, &RecordedReads::RunEmergency},
+    {"AnonymousCall", &RecordedReads::PrepareCall, &RecordedReads::RunAnonymousCall},
+    {"Lift", &RecordedReads::PrepareLift, &RecordedReads::RunLift},
+};
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    for (const Scene& scene : kScenes) {
+        for (int shard = 0; shard < kShards; ++shard)
+            cases.push_back({scene, shard});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScenario, RecordedReads, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return Format("%s%d", info.param.scene.name, info.param.shard + 1);
+                         });
+
+}  // namespace
