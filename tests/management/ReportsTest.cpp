@@ -241,7 +241,9 @@ TEST_F(ManagedStation, OnlyTheReportsThatTheClientLeftOpenAreKept) {
     Send(MSG_D2P_ALARM_REPORT_ACK, Payload(628).Int(0, Told(MSG_P2D_ALARM).at(0).IntAt(0)));
     for (const int result : {0, 1}) {
         const std::string messageId = "lockdown" + std::to_string(result);
-        Client()->HandleLockdownDoor("ON", "", messageId, std::to_string(2 + result), "", 0);
+        const std::string door = std::to_string(2 + result);
+        ASSERT_EQ(Client()->HandleLockdownDoor("ON", door), 0);
+        Client()->AcknowledgeLockdownDoor("ON", "", "", messageId, "", door, "", 0, true);
         Send(MSG_D2P_REPORT_LOG_ACK_1, Payload(68).Int(0, result).Text(4, messageId));
     }
     Advance(30s);
