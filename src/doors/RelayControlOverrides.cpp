@@ -174,11 +174,15 @@ std::optional<std::string> CRelayControl::TrigByEmergency(
 
 void CRelayControl::RecordEmergencyOpening(const EmergencyOutcome& outcome, std::string_view initiator,
                                            int initiatorType, bool local, std::optional<std::string_view> messageId) {
-    if (messageId && !outcome.releasedFromLockDown.empty())
-        AcknowledgeLockDownEnd(outcome.releasedFromLockDown, initiator, *messageId);
     AddEmergencyHistory(outcome.switched, initiator, initiatorType, local);
-    if (!outcome.releasedFromLockDown.empty())
-        SaveDoorSettingsInBackground();
+    // The emergency frees the doors at once; the end of their lockdown is acknowledged only once it is stored.
+    if (!outcome.releasedFromLockDown.empty()) {
+        SaveDoorSettingsInBackground([released = outcome.releasedFromLockDown, who = std::string(initiator),
+                                      id = messageId ? std::optional<std::string>(*messageId) : std::nullopt] {
+            if (id)
+                AcknowledgeLockDownEnd(released, who, *id);
+        });
+    }
     PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
 }
 

@@ -227,6 +227,28 @@ TEST_F(ManagedStation, AlarmsAndActivitiesNeverShareASequenceNumber) {
                 ElementsAre("fire", "REX 1", "event", "AUX IN 1"));
 }
 
+/// An acknowledgement of a report from before a restart cannot complete a new one: the old report waits for the offline
+/// upload, and the new one for its own acknowledgement.
+TEST_F(ManagedStation, ReportSequencesGoOnAcrossRestarts) {
+    const auto remoteOpening = [&] {
+        Send(MSG_D2P_REMOTE_CONTROL, Payload(288).Text(0, "remote").Text(256, "OpenDoor"));
+        Advance(1200ms);
+        return Told(MSG_P2D_REPORT_ACTIVITY).back().IntAt(0);
+    };
+    const int before = remoteOpening();
+    Restart();
+    const int after = remoteOpening();
+    EXPECT_GT(after, before);
+    Send(MSG_D2P_REPORT_ACTIVITY_ACK, Payload(8).Int(0, 0).Int(4, before));
+    Advance(30s);
+
+    Texts kept;
+    for (const StoredLog& entry : SqliteLogStorage("/config/Door/Log/OfflineData.db").Read("", 10))
+        kept.push_back(entry.fieldsJson);
+    EXPECT_THAT(kept,
+                ElementsAre(HasSubstr(Format("\"Seq\":\"%d\"", before)), HasSubstr(Format("\"Seq\":\"%d\"", after))));
+}
+
 /// An activity that the client answered is done with, even when it refused it: it is neither kept nor sent again.
 TEST_F(ManagedStation, OnlyTheReportsThatTheClientLeftOpenAreKept) {
     const auto report = [&](const char* initiator, int response) {
