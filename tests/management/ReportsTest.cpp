@@ -16,6 +16,7 @@
 #include "common/messages/Peers.h"
 #include "common/messages/Web.h"
 #include "core/Utilities.h"
+#include "events/ManagementReports.h"
 #include "events/TFTPControl.h"
 #include "management/ClientRequests.h"
 #include "management/DclientControl.h"
@@ -225,6 +226,20 @@ TEST_F(ManagedStation, AlarmsAndActivitiesNeverShareASequenceNumber) {
                 ElementsAre(9, 2, 3, 4));
     EXPECT_THAT((Texts{alarm.TextAt(89), alarm.TextAt(497), alarm.TextAt(561), restore.TextAt(73)}),
                 ElementsAre("fire", "REX 1", "event", "AUX IN 1"));
+}
+
+/// The report goes out after its pictures, and says when the event was, even when the clock is set meanwhile.
+TEST_F(ManagedStation, AReportCarriesTheTimeOfItsEvent) {
+    constexpr int64_t kEvent = 1893484800;  // 2030-01-01 08:00:00 UTC
+    Clock::SetWallTime(std::chrono::seconds(kEvent));
+    Send(MSG_D2P_REMOTE_CONTROL, Payload(288).Text(0, "remote").Text(256, "OpenDoor"));
+    Advance(300ms);
+    Clock::SetWallTime(std::chrono::seconds(kEvent + 5400));
+    Advance(1200ms);
+    EXPECT_EQ(Told(MSG_P2D_REPORT_ACTIVITY).at(0).As<DCLIENT_REPORT_ACTIVITY_T>().nTime, kEvent);
+    const auto stored = SqliteLogStorage("/config/Door/Log/OfflineData.db").Read("", 10);
+    ASSERT_THAT(stored, SizeIs(1));
+    EXPECT_THAT(stored[0].fieldsJson, HasSubstr(Format("\"Time\":\"%lld\"", static_cast<long long>(kEvent))));
 }
 
 /// An acknowledgement of a report from before a restart cannot complete a new one: the old report waits for the offline
