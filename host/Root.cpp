@@ -85,13 +85,14 @@ Root::Root(const std::string& folder) {
     WarnOfEmptyDatabase();
     if (const std::string error = cfg_open(); !error.empty())
         throw HostError(error);
-    // The reports that nobody answers wait there: without it they would be lost.
-    if (const SqliteLogStorage offline(kOfflineStorePath); !offline.Problem().empty())
-        throw HostError(offline.Problem());
-    if (DiskIsFull(kConfigDatabasePath))
+    const bool full = DiskIsFull(kConfigDatabasePath);
+    if (full)
         Warn(
             "the disk of the device's stores is full: the doors work, and no change is stored until there is room "
             "again");
+    // The reports that nobody answers wait there: without it they would be lost. A full disk is said already.
+    if (const SqliteLogStorage offline(kOfflineStorePath); !offline.Problem().empty() && !full)
+        throw HostError(offline.Problem());
     FillRunTimeStatus();
 }
 

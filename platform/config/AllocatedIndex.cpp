@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
+#include "platform/util/Files.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -91,8 +93,13 @@ int Open(sqlite3_vfs* system, sqlite3_filename name, sqlite3_file* file, int fla
     return result;
 }
 
+bool IsUnderTheRoot(std::string_view path) {
+    const std::string root = DevicePath("/");
+    return !root.empty() && path.starts_with(root);
+}
+
 /// Whether a descriptor may be used as what SQLite opened: a file, a folder that it only reads to sync it, or the
-/// source of random bytes.
+/// machine's source of random bytes, which lies outside the root.
 bool IsUsable(int fd, const char* path, int flags) {
     struct stat status {};
     if (fstat(fd, &status) != 0)
@@ -101,7 +108,7 @@ bool IsUsable(int fd, const char* path, int flags) {
         return true;
     if ((flags & O_ACCMODE) != O_RDONLY)
         return false;
-    return S_ISDIR(status.st_mode) || (S_ISCHR(status.st_mode) && std::strcmp(path, "/dev/urandom") == 0);
+    return S_ISDIR(status.st_mode) || (S_ISCHR(status.st_mode) && !IsUnderTheRoot(path));
 }
 
 /// Every file that SQLite opens, its journal, log and index included, is opened without waiting and without
