@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "host/HostError.h"
 #include "platform/config/Config.h"
 #include "platform/device/Device.h"
+#include "platform/offline/LogStorage.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 
@@ -60,7 +62,8 @@ void Warn(const std::string& warning) {
 /// An empty file is what a power cut leaves of a database that was being made, and what a fault leaves of one that
 /// held everything: either way the device has nothing stored, which its keeper must hear.
 void WarnOfEmptyDatabase() {
-    if (kt_file_size(kConfigDatabasePath) == 0)
+    struct stat status {};
+    if (lstat(DevicePath(kConfigDatabasePath).c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0)
         Warn(std::string("the database ") + kConfigDatabasePath + " is empty: the device starts as a new one");
 }
 
@@ -82,10 +85,14 @@ Root::Root(const std::string& folder) {
     WarnOfEmptyDatabase();
     if (const std::string error = cfg_open(); !error.empty())
         throw HostError(error);
-    if (DiskIsFull(kConfigDatabasePath))
+    const bool full = DiskIsFull(kConfigDatabasePath);
+    if (full)
         Warn(
             "the disk of the device's stores is full: the doors work, and no change is stored until there is room "
             "again");
+    // The reports that nobody answers wait there: without it they would be lost. A full disk is said already.
+    if (const SqliteLogStorage offline(kOfflineStorePath); !offline.Problem().empty() && !full)
+        throw HostError(offline.Problem());
     FillRunTimeStatus();
 }
 

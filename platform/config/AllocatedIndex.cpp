@@ -1,14 +1,21 @@
 #include "platform/config/AllocatedIndex.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <new>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+
+#include "platform/util/Files.h"
+#include "platform/util/Log.h"
 
 namespace {
 
@@ -86,9 +93,48 @@ int Open(sqlite3_vfs* system, sqlite3_filename name, sqlite3_file* file, int fla
     return result;
 }
 
+bool IsUnderTheRoot(std::string_view path) {
+    const std::string root = DevicePath("/");
+    return !root.empty() && path.starts_with(root);
+}
+
+/// Whether a descriptor may be used as what SQLite opened: a file, a folder that it only reads to sync it, or the
+/// machine's source of random bytes, which lies outside the root.
+bool IsUsable(int fd, const char* path, int flags) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0)
+        return false;
+    if (S_ISREG(status.st_mode))
+        return true;
+    if ((flags & O_ACCMODE) != O_RDONLY)
+        return false;
+    return S_ISDIR(status.st_mode) || (S_ISCHR(status.st_mode) && !IsUnderTheRoot(path));
+}
+
+/// Every file that SQLite opens, its journal, log and index included, is opened without waiting and without
+/// following a link, and is used only when it is a regular file: a FIFO or a device in its place would hold the
+/// device in `open` or `read` for good.
+int OpenWithoutWaiting(const char* path, int flags, int mode) {
+    const int fd = open(path, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0)
+        return fd;
+    if (!IsUsable(fd, path, flags)) {
+        close(fd);
+        kt_log_err("[%s-%s-%d] %s is not a regular file: the database does not use it", KT_HERE, path);
+        errno = EINVAL;
+        return -1;
+    }
+    if ((flags & O_NONBLOCK) == 0)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 sqlite3_vfs* Register() {
     // The built-in one, whose calls other than the files' take no state from the file system they are given.
     sqlite3_vfs* wrapped = sqlite3_vfs_find("unix");
+    if (wrapped->xSetSystemCall(wrapped, "open", reinterpret_cast<sqlite3_syscall_ptr>(OpenWithoutWaiting)) !=
+        SQLITE_OK)
+        return nullptr;
     static sqlite3_vfs system = *wrapped;
     system.zName = "doorphone";
     system.szOsFile = static_cast<int>(sizeof(IndexedFile)) + wrapped->szOsFile;

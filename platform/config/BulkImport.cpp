@@ -163,7 +163,7 @@ std::atomic<bool>& TakingUp(BulkImport kind) {
     return takingUp.at(static_cast<size_t>(kind));
 }
 
-void Begin(Database& db, BulkImport kind, bool takingUp) {
+void Begin(Database& db, BulkImport kind, bool takingUp, std::optional<int64_t> replacesUpTo) {
     ErasuresAtBegin(kind) = ConfigStore().Erasures();
     RecordsHeld(kind) = 0;
     Forget(db, kind);
@@ -174,7 +174,7 @@ void Begin(Database& db, BulkImport kind, bool takingUp) {
     if (const auto lastRecord = RulesOf(kind).lastRecord) {
         db.Run(takingUp ? "INSERT INTO import_marks VALUES (?, ?) ON CONFLICT (kind) DO NOTHING"
                         : "INSERT OR REPLACE INTO import_marks VALUES (?, ?)",
-               static_cast<int>(kind), lastRecord(db));
+               static_cast<int>(kind), std::min(replacesUpTo.value_or(lastRecord(db)), lastRecord(db)));
     }
 }
 
@@ -264,7 +264,8 @@ void ForgetLeft(BulkImport kind) {
 }  // namespace
 
 int cfg_bulk_import(BulkImport kind, std::string_view source,
-                    const std::function<bool(std::string_view document)>& holdBatches) {
+                    const std::function<bool(std::string_view document)>& holdBatches,
+                    std::optional<int64_t> replacesUpTo) {
     ErasuresAtBegin(kind) = ConfigStore().Erasures();  // In case the import cannot even begin.
     int result = 0;
     std::optional<std::string> document;
@@ -289,7 +290,7 @@ int cfg_bulk_import(BulkImport kind, std::string_view source,
     };
     ForgetHeld(kind);
     const bool takingUp = TakingUp(kind).exchange(false);
-    if (ConfigStore().Write([&](Database& db) { Begin(db, kind, takingUp); }) != 0 || !readWhole() ||
+    if (ConfigStore().Write([&](Database& db) { Begin(db, kind, takingUp, replacesUpTo); }) != 0 || !readWhole() ||
         !holdBatches(*document) || !heldAll() || PutInForce(kind) != 0) {
         ConfigStore().Write([&](Database& db) { End(db, kind); });
         result = -1;

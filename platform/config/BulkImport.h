@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 /// The imports that arrive in batches and take effect whole.
@@ -24,9 +25,11 @@ enum class BulkImport { Users = 1, Cards = 2, DoorHistory = 3 };
 /// after them: a door is written to the history while the import runs, and its entries stay after any power cut. On
 /// -1 no batch stays held. Either way the source is then
 /// removed, unless a factory reset has come since the import began: a file there now is a new one, for an import of its
-/// own. A reset calls off the import under way.
+/// own. A reset calls off the import under way. `replacesUpTo`, the last record when the import was asked for, moves
+/// its beginning there: what came between the request and the worker's start is kept too.
 int cfg_bulk_import(BulkImport kind, std::string_view source,
-                    const std::function<bool(std::string_view document)>& holdBatches);
+                    const std::function<bool(std::string_view document)>& holdBatches,
+                    std::optional<int64_t> replacesUpTo = std::nullopt);
 
 /// Checks a batch, a document as docs/formats.md describes it, and holds its records for the import. The batch is
 /// given in memory and held in the store only, so that no copy of its names and codes is left in a file of its own.

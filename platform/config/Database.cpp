@@ -82,6 +82,11 @@ Database::Database(const std::string& file) {
         sqlite3_close(m_connection);
         throw DatabaseError(sqlite3_errstr(result));
     }
+    // SQLite falls back to reading a file that it may not write, such as an immutable one; nothing could be stored.
+    if (sqlite3_db_readonly(m_connection, "main") == 1) {
+        sqlite3_close(m_connection);
+        throw DatabaseError("the file cannot be written");
+    }
     sqlite3_busy_timeout(m_connection, kBusyTimeoutMs);
 }
 

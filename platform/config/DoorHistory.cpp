@@ -87,6 +87,12 @@ int cfg_add_ic_history(std::span<const DoorHistoryRow> rows) {
     return ConfigStore().Write([&](Database& db) { InsertDoorHistory(db, rows); });
 }
 
+int64_t cfg_last_ic_history_id() {
+    int64_t last = 0;
+    ConfigStore().Read([&](Database& db) { last = LastDoorHistoryId(db); });
+    return last;
+}
+
 int cfg_clear_ic_history() {
     return ConfigStore().Write([](Database& db) {
         DeleteDoorHistory(db);

@@ -29,6 +29,8 @@ inline constexpr int kMaxDoorHistoryRows = 50000;
 
 int cfg_add_ic_history(std::span<const DoorHistoryRow> rows);
 int cfg_clear_ic_history();
+/// The id of the newest entry; 0 when there is none or it cannot be read.
+int64_t cfg_last_ic_history_id();
 
 /// Adds the rows of the XML file at a device path; docs/formats.md describes it.
 int cfg_import_doorlog_xml(std::string_view path);

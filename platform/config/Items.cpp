@@ -255,13 +255,36 @@ int cfg_save(int section) {
 }
 
 int cfg_store_string(int section, int key, std::string_view value) {
+    return cfg_store_strings(section, {{key, std::string(value)}});
+}
+
+int cfg_store_strings(int section, const std::map<int, std::string>& values) {
     Cache& cache = TheCache();
     const std::lock_guard saving(cache.saveMutex);
-    if (section != kRunTimeStatusSection && StoreChanges(section, {{key, std::string(value)}}) != 0)
+    if (section != kRunTimeStatusSection && StoreChanges(section, values) != 0)
         return -1;
     const std::lock_guard lock(cache.mutex);
-    cache.items[section][key] = value;
-    cache.unsaved[section].erase(key);
+    for (const auto& [key, value] : values) {
+        cache.items[section][key] = value;
+        cache.unsaved[section].erase(key);
+    }
+    return 0;
+}
+
+int cfg_revert(int section, const std::vector<int>& keys) {
+    Cache& cache = TheCache();
+    const std::lock_guard saving(cache.saveMutex);
+    std::map<int, Section> stored;
+    if (ReadStored(stored, std::string(kAllRows) + " WHERE section = ?", section) != 0)
+        return -1;
+    const std::lock_guard lock(cache.mutex);
+    for (const int key : keys) {
+        cache.unsaved[section].erase(key);
+        if (const auto value = stored[section].find(key); value != stored[section].end())
+            cache.items[section][key] = value->second;
+        else
+            cache.items[section].erase(key);
+    }
     return 0;
 }
 

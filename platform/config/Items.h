@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Configuration items, addressed by section and key. An item is kept as text and reads as text or as an integer.
 // Any thread may call these. Reads never touch the disk: they see what the store held at the start, or at the
@@ -129,6 +131,11 @@ int cfg_reload(int section);
 
 /// Changes one item only once it is on the disk, so that a failure changes nothing. Returns 0 or -1.
 int cfg_store_string(int section, int key, std::string_view value);
+/// The same for several items of one section, all or none.
+int cfg_store_strings(int section, const std::map<int, std::string>& values);
+/// Gives the items back the values that the store holds, or their defaults where it holds none, and drops their
+/// changes that are not saved. Returns 0, or -1 with the items as they were when the store cannot be read.
+int cfg_revert(int section, const std::vector<int>& keys);
 
 // The names under which the phone and network settings reach the same items.
 inline constexpr auto& cfg_force_save = cfg_save;

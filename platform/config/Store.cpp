@@ -1,7 +1,10 @@
 #include "platform/config/Store.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -50,6 +53,17 @@ struct OpenFiles {
     std::mutex mutex;
     std::set<std::string> files;
 };
+
+/// The database or one of its side files when it is there but no regular file, as SQLite's error does not say.
+std::optional<std::string> WhatIsInTheWay(std::string_view path) {
+    for (const char* side : {"", "-journal", "-wal", "-shm"}) {
+        const std::string file = DevicePath(std::string(path) + side);
+        struct stat status {};
+        if (lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+            return file + " is not a regular file";
+    }
+    return std::nullopt;
+}
 
 OpenFiles& Opened() {
     static OpenFiles opened;
@@ -103,7 +117,7 @@ std::string Store::Open(std::string_view path, const char* schema) {
         error = OpenWriter(path, schema);
     }
     if (!error.empty())
-        return "cannot use the database " + DevicePath(path) + ": " + error;
+        return "cannot use the database " + DevicePath(path) + ": " + WhatIsInTheWay(path).value_or(error);
     if (!FileExists(room))
         WriteFile(room, std::string(kRoomForIndex, '\0'), kOwnerOnly);  // Fails, and is tried again, on a full disk.
     return {};

@@ -26,9 +26,9 @@ void DropOldest(Database& db, int capacity) {
 
 }  // namespace
 
-SqliteLogStorage::SqliteLogStorage(const std::string& path) {
-    if (const std::string problem = m_store.Open(path, kSchema); !problem.empty())
-        kt_log_err("[%s-%s-%d] the offline store cannot be used: %s", KT_HERE, problem.c_str());
+SqliteLogStorage::SqliteLogStorage(const std::string& path) : m_problem(m_store.Open(path, kSchema)) {
+    if (!m_problem.empty())
+        kt_log_err("[%s-%s-%d] the offline store cannot be used: %s", KT_HERE, m_problem.c_str());
 }
 
 bool SqliteLogStorage::Erase() {

@@ -7,6 +7,9 @@
 #include "platform/config/Store.h"
 #include "platform/offline/LogEntry.h"
 
+/// The device's offline store of reports.
+inline constexpr const char* kOfflineStorePath = "/config/Door/Log/OfflineData.db";
+
 struct StoredLog {
     std::string id;
     OFFLINE_DATA_TYPE type{};
@@ -18,6 +21,9 @@ class SqliteLogStorage {
 public:
     /// Takes a device path. When the database cannot be opened the reason is logged and every call fails.
     explicit SqliteLogStorage(const std::string& path);
+
+    /// Why the database cannot be used; empty when it can.
+    const std::string& Problem() const { return m_problem; }
 
     /// Adds all of the entries or none, and drops the oldest beyond `capacity`.
     bool Save(const LogEntries& entries, int capacity);
@@ -34,4 +40,5 @@ public:
 
 private:
     Store m_store;
+    std::string m_problem;
 };

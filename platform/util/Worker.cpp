@@ -1,5 +1,6 @@
 #include "platform/util/Worker.h"
 
+#include <openssl/crypto.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -60,6 +61,9 @@ private:
         pthread_setname_np(pthread_self(), m_waiter.Name().substr(0, kMaxKernelThreadName).c_str());
         body();
         body = nullptr;  // What it captured is destroyed while this still counts as running.
+        // The library's own thread-local state, such as its error queue, would otherwise be freed only as the thread
+        // exits, after it has been counted as ended, where a leak check that runs meanwhile finds it unreachable.
+        OPENSSL_thread_stop();
         m_ended = true;
         Clock::Current().OnWorkerEnded(m_waiter);
     }

@@ -1,15 +1,12 @@
 #include "access/UserDataControl.h"
 
 #include "common/items/Management.h"
-#include "common/items/Readers.h"
 #include "platform/config/KeyMigration.h"
 #include "platform/config/Users.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 
 void UserDataControl::Start() {
-    item::kAdminCardMode.Set(0);
-    SaveAndAnnounceSection(section::kDoor);
     m_runs.Start("KeyMigration", [this](Run run) { run == Run::StoredKeys ? OnTransDataRun() : OnTransCloudRun(); });
     if (FileExists(kMigrationMarker)) {
         kt_log_info("%s-%s-%d Old data already trans", KT_HERE);

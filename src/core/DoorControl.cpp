@@ -11,6 +11,7 @@
 #include "calls/ZolpCallControl.h"
 #include "common/Message.h"
 #include "common/items/Controller.h"
+#include "common/items/Readers.h"
 #include "common/items/Status.h"
 #include "common/messages/Screen.h"
 #include "core/Control.h"
@@ -55,6 +56,12 @@ void StartUploaders() {
     GetHttpControl()->Start();
 }
 
+/// The administrator's card mode ends with the run that entered it, before any reader is read.
+void EndAdminCardMode() {
+    item::kAdminCardMode.Set(0);
+    SaveAndAnnounceSection(section::kDoor);
+}
+
 void StartReporting() {
     COfflineDataControl::GetInstance()->Init();
     CEventReportControl::GetInstance()->Init();
@@ -66,6 +73,7 @@ void StartReporting() {
 CDoorControl::CDoorControl() : m_nDtmfWhiteList(item::kDtmfWhiteList.IsOn()) {}
 
 int CDoorControl::Init() {
+    EndAdminCardMode();
     InitWatchdog();
     GetRS485Control()->Init();
     GetDeviceEventControl()->Init();

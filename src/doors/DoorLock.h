@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "common/Item.h"
 #include "common/Lock.h"
 #include "platform/ipc/NoWait.h"
@@ -15,8 +17,13 @@ private:
     AutoLock m_guard;
 };
 
-/// Saves the door settings on a thread of its own, since an import may hold the store for seconds.
-inline void SaveDoorSettingsInBackground() {
-    if (!Worker::Spawn("DoorSave", [] { SaveSection(section::kDoor); }))
-        SaveSection(section::kDoor);
+/// Saves the door settings on a thread of its own, since an import may hold the store for seconds, and then calls
+/// `onStored` if they were stored.
+inline void SaveDoorSettingsInBackground(std::function<void()> onStored = {}) {
+    const auto save = [onStored = std::move(onStored)] {
+        if (SaveSection(section::kDoor) == 0 && onStored)
+            onStored();
+    };
+    if (!Worker::Spawn("DoorSave", save))
+        save();
 }

@@ -1,5 +1,7 @@
 // The commands that change schedules, cards and passwords.
 
+#include <map>
+
 #include "common/items/ActionUrl.h"
 #include "common/items/Readers.h"
 #include "common/messages/Web.h"
@@ -75,9 +77,13 @@ int StoreCard(const DOOR_KEY_T& key, bool isNew) {
     return sameCode && sameCode->ID != key.ID ? kKeyExists : cfg_set_ic_doorkey(&key);
 }
 
-ActionUriResult SavePasswordChoice() {
-    item::kAskForNewPassword.Set(0);
-    return SaveSection(section::kPhone) == 0 ? ActionUriResult::Done : ActionUriResult::Refused;
+/// Clears the request for a new password and stores the new one, if given, all or none: the answer says what the
+/// store holds.
+ActionUriResult SavePasswordChoice(const TextItem* password = nullptr, const std::string& value = {}) {
+    std::map<int, std::string> values{{item::kAskForNewPassword.key, "0"}};
+    if (password)
+        values[password->key] = value;
+    return cfg_store_strings(section::kPhone, values) == 0 ? ActionUriResult::Done : ActionUriResult::Refused;
 }
 
 }  // namespace
@@ -138,11 +144,7 @@ ActionUriResult ModifyPassword(const ActionUriQuery& query) {
         return ActionUriResult::WrongPassword;
     if (newPassword.empty() || newPassword == kNotGiven)
         return ActionUriResult::Refused;
-    password.Set(newPassword);
-    const ActionUriResult result = SavePasswordChoice();
-    if (result != ActionUriResult::Done)
-        password.Set(oldPassword);
-    return result;
+    return SavePasswordChoice(&password, newPassword);
 }
 
 }  // namespace action_uri

@@ -8,6 +8,7 @@
 #include "common/items/Management.h"
 #include "common/items/Uploads.h"
 #include "common/records/Relay.h"
+#include "core/Utilities.h"
 #include "doors/RelayControl.h"
 #include "events/DoorHistoryControl.h"
 #include "events/EventLogControl.h"
@@ -150,6 +151,8 @@ std::string CActivityControl::ProcessAccessMode(READER_TYPE_T reader, bool succe
 }
 
 int CActivityControl::AddEvent(ACTIVITY_EVENT_T event) {
+    if (event.time == 0)
+        GetTimeStamp(&event.time);  // The report goes later, after the pictures, and tells when it happened.
     if (event.result != ActivityResult::Success)
         PrintFailedDetailLog(event.type, event.failDetailCode);
     {

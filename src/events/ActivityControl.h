@@ -65,6 +65,7 @@ struct ACTIVITY_EVENT_T {
     int failType = 0;
     CaptureFile externalPicture;
     std::string traceId;
+    uint32_t time = 0;  ///< UTC seconds of the event; 0 for the time at which it is queued.
 };
 
 /// Reports accesses, captured calls and motion to the management client, once a second, each after waiting up to five

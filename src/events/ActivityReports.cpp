@@ -103,10 +103,10 @@ DCLIENT_REPORT_ACTIVITY_T AccessReport(const ACTIVITY_EVENT_T& event) {
     DCLIENT_REPORT_ACTIVITY_T report{.nSeq = CEventReportControl::GetInstance()->GetNextReportSequence(),
                                      .nType = event.type,
                                      .nResponse = event.result,
+                                     .nTime = event.time,
                                      .nArea = event.area,
                                      .nFailDetailCode = event.failDetailCode,
                                      .nFailType = event.failType};
-    GetTimeStamp(&report.nTime);
     CopyText(report.szPicName, event.capture.name);
     CopyText(report.szTCPicName, event.externalPicture.name);
     CopyText(report.szInitiator, event.initiator);

@@ -68,8 +68,8 @@ bool HoldHistory(std::string_view file) {
 
 /// Replaces the history whole, or changes nothing and gives -1, and keeps the entries that came meanwhile either way.
 /// A power cut leaves the file for the next start.
-int ImportHistoryFile() {
-    return cfg_bulk_import(BulkImport::DoorHistory, kImportFile, HoldHistory);
+int ImportHistoryFile(std::optional<int64_t> replacesUpTo) {
+    return cfg_bulk_import(BulkImport::DoorHistory, kImportFile, HoldHistory, replacesUpTo);
 }
 
 void ReportImport(int result) {
@@ -141,7 +141,10 @@ void DoorHistoryControl::Forget() {
 }
 
 void DoorHistoryControl::ImportDoorLog() {
+    const int64_t last = cfg_last_ic_history_id();
     const AutoLock lock(m_lock);
+    if (!m_importRequested)
+        m_replacesUpTo = last;
     m_importRequested = true;
     m_changed.NotifyAll();
 }
@@ -168,12 +171,14 @@ bool DoorHistoryControl::WaitForSave() {
 }
 
 void DoorHistoryControl::Import() {
-    while (WaitForImport())
-        ReportImport(ImportHistoryFile());
+    std::optional<int64_t> replacesUpTo;
+    while (WaitForImport(replacesUpTo))
+        ReportImport(ImportHistoryFile(replacesUpTo));
 }
 
-bool DoorHistoryControl::WaitForImport() {
+bool DoorHistoryControl::WaitForImport(std::optional<int64_t>& replacesUpTo) {
     const AutoLock lock(m_lock);
     m_changed.Wait(m_lock, [&] { return m_importRequested; });
+    replacesUpTo = std::exchange(m_replacesUpTo, std::nullopt);
     return std::exchange(m_importRequested, false) && !Worker::StopRequested();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <atomic>
 #include <vector>
 
@@ -35,7 +37,7 @@ private:
     void Save();
     bool WaitForSave();
     void Import();
-    bool WaitForImport();
+    bool WaitForImport(std::optional<int64_t>& replacesUpTo);
 
     std::atomic<bool> m_recording = true;
     CLock m_storeLock;  ///< Keeps the batches, and the erasing of the history, in order. Taken before `m_lock`.
@@ -44,6 +46,8 @@ private:
     std::vector<DOOR_HISTORY_DATA_T> m_queue;
     Duration m_saveAt = kForever;
     bool m_importRequested = false;
+    /// The newest stored entry when the import was asked for: the entries after it are kept.
+    std::optional<int64_t> m_replacesUpTo;
     bool m_saverEnded = false;
     Worker m_importer;
     Worker m_thread;

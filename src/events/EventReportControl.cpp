@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <charconv>
+
+#include "common/items/Management.h"
 #include "events/ActionEventControl.h"
 #include "events/OfflineDataControl.h"
 #include "platform/util/Files.h"
@@ -10,6 +13,8 @@
 namespace {
 
 constexpr const char* kReportedPictureFolder = "/sdcard/capture/";
+/// Sequences that are kept in the store at once, so that the store is written once for each block of reports.
+constexpr uint32_t kSequenceBlock = 1000;
 
 void DeletePicture(std::string_view name) {
     if (name.empty())
@@ -47,6 +52,10 @@ void CEventReportControl::Init() {
     if (m_manager) {
         kt_log_warn("%s-%s-%d: EventReportManager already initialized", KT_HERE);
         return;
+    }
+    {
+        const std::lock_guard sequences(m_sequenceMutex);
+        ReadSequences();  // At the start, so that the first report does not wait for the disk.
     }
     m_manager = std::make_unique<EventReportManager>();
     m_manager->RegisterCallback(&m_callback);
@@ -101,9 +110,32 @@ void CEventReportControl::NotifyReportLogAck(std::string_view key) {
         manager->Acknowledge(key);
 }
 
+void CEventReportControl::ReadSequences() {
+    if (m_sequencesRead)
+        return;
+    m_sequencesRead = true;
+    const std::string kept = item::kReportSequencesKept.Get();
+    std::from_chars(kept.data(), kept.data() + kept.size(), m_lastSequence);
+    KeepSequencesFrom(m_lastSequence + 1);
+}
+
 uint32_t CEventReportControl::GetNextReportSequence() {
-    const uint32_t sequence = ++m_lastSequence;
-    return sequence != 0 ? sequence : ++m_lastSequence;
+    const std::lock_guard lock(m_sequenceMutex);
+    ReadSequences();
+    if (m_sequencesLeft == 0)
+        KeepSequencesFrom(m_lastSequence + 1);
+    --m_sequencesLeft;
+    if (++m_lastSequence == 0)
+        ++m_lastSequence;
+    return m_lastSequence;
+}
+
+void CEventReportControl::KeepSequencesFrom(uint32_t first) {
+    // A block that cannot be stored is used all the same: only a restart before the next block could repeat one.
+    const uint32_t last = first + kSequenceBlock - 1;
+    if (cfg_store_string(item::kReportSequencesKept.section, item::kReportSequencesKept.key, std::to_string(last)) != 0)
+        kt_log_err("%s-%s-%d: the report sequences up to %u could not be kept", KT_HERE, last);
+    m_sequencesLeft = kSequenceBlock;
 }
 
 void CEventReportControl::Forget() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -31,8 +30,8 @@ public:
     /// The reports that wait are dropped, and none of them goes to the offline store.
     void Forget();
 
-    /// 1, 2, 3 and so on, never 0. Every kind of report whose key is its number draws from here, so that one's
-    /// acknowledgement cannot complete another.
+    /// 1, 2, 3 and so on, never 0, and going on above those of earlier starts. Every kind of report whose key is its
+    /// number draws from here, so that one's acknowledgement cannot complete another.
     uint32_t GetNextReportSequence();
 
 private:
@@ -50,8 +49,15 @@ private:
     std::string TakeStoredId(const std::string& key);
 
     IEventReportManager* Manager() const;
+    /// Goes on from the sequences that earlier starts kept. Needs `m_sequenceMutex`.
+    void ReadSequences();
+    /// Keeps a block of sequences from `first` on in the store as used. Needs `m_sequenceMutex`.
+    void KeepSequencesFrom(uint32_t first);
 
-    std::atomic<uint32_t> m_lastSequence = 0;
+    Mutex m_sequenceMutex;
+    bool m_sequencesRead = false;
+    uint32_t m_lastSequence = 0;
+    uint32_t m_sequencesLeft = 0;  ///< Of the block that the store holds as used.
     CEventReportCallbackImpl m_callback{*this};
     Mutex m_storedMutex;
     std::map<std::string, std::deque<std::string>, std::less<>> m_storedIds;  ///< Oldest first, under each key.

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* kOfflineDatabasePath = "/config/Door/Log/OfflineData.db";
-
 /// A batch can no longer be confirmed once its entries have left the store, or once a newer upload sent them again:
 /// the platform confirms that one. The ids of a batch ascend.
 bool IsSuperseded(const LogIds& kept, const LogIds& sent, int64_t oldestStored) {
@@ -23,7 +21,7 @@ bool IsSuperseded(const LogIds& kept, const LogIds& sent, int64_t oldestStored) 
 void COfflineDataControl::Init() {
     ReloadCfg();
     auto handler = std::make_unique<COfflineDataHandler>(*this);
-    handler->SetLogStorage(std::make_unique<SqliteLogStorage>(kOfflineDatabasePath));
+    handler->SetLogStorage(std::make_unique<SqliteLogStorage>(kOfflineStorePath));
     m_manager = std::make_unique<OfflineDataManager>(std::move(handler));
     m_manager->Initialize();
 }

@@ -102,14 +102,16 @@ public:
     int HandleEmergencyCloseDoor(int requestType, std::string_view initiator, std::string_view initiatorUuid,
                                  std::string_view msgUuid, std::string_view relays, std::string_view securityRelays,
                                  std::string_view eventId, int isLocalDevTrigger);
-    /// Sets or ends the lockdown of the listed doors, and leaves saving and answering to `AcknowledgeLockdownDoor`.
-    int HandleLockdownDoor(std::string_view mode, std::string_view initiatorUuid, std::string_view msgUuid,
-                           std::string_view relays, std::string_view securityRelays, int isLocalDevTrigger);
-    /// Saves a lockdown that was carried out, then acknowledges. The caller has let go of the lock under which requests
-    /// are carried out: an import may hold the store for seconds, and the next request's doors must not wait for it.
+    /// Takes the listed doors for a lockdown or its end, and returns -1 when none is a door. A lockdown shuts them at
+    /// once; storing, reporting, an end and the answer are left to `AcknowledgeLockdownDoor`.
+    int HandleLockdownDoor(std::string_view mode, std::string_view relays);
+    /// Stores a lockdown or its end that was carried out, reports it once it is stored and undoes it when the store
+    /// refuses it, then acknowledges with the doors where the mode is in force as the store holds them. The caller
+    /// has let go of the lock under which requests are carried out: an import may hold the store for seconds, and
+    /// the next request's doors must not wait for it.
     void AcknowledgeLockdownDoor(std::string_view mode, std::string_view initiator, std::string_view initiatorUuid,
                                  std::string_view msgUuid, std::string_view eventId, std::string_view relays,
-                                 int isLocalDevTrigger, bool carriedOut);
+                                 std::string_view securityRelays, int isLocalDevTrigger, bool carriedOut);
 
     // These ask the same of another device. They return -1 without a target address.
     int SendLanEmergencyKeepOpenDoor(std::string_view targetIp, std::string_view relays,

@@ -1,5 +1,7 @@
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "common/items/Relays.h"
 #include "common/items/Status.h"
@@ -82,19 +84,51 @@ void ReportActivity(ACTIVITY_EVENT_TYPE_E type, std::string_view initiator, std:
         GetActivityControlInstance()->OnActivityEvent({.type = type, .initiator = initiator, .relays = doors});
 }
 
-/// Sets the lockdown item and the lights of the listed doors, and returns their digits.
-std::string SetLockdown(std::string_view relays, bool on) {
-    std::string applied;
-    for (const char digit : AllDoorRelays()) {
-        if (!Contains(relays, digit))
-            continue;
+/// The listed doors, in the order of the relays.
+std::string ListedDoors(std::string_view relays) {
+    std::string doors = AllDoorRelays();
+    std::erase_if(doors, [&](char digit) { return !Contains(relays, digit); });
+    return doors;
+}
+
+/// Shows on the doors' lights whether they are locked down.
+void ShowLockdown(std::string_view doors) {
+    for (const char digit : doors) {
         const int relay = digit - RelayDigit(0);
-        item::kRelayLockDown[relay].Set(on);
-        GetLedControl()->UpdataDoorRGBState(relay + 1, false,
-                                            on ? DoorLightEvent::LockdownOn : DoorLightEvent::LockdownOff);
-        applied += digit;
+        GetLedControl()->UpdataDoorRGBState(
+            relay + 1, false,
+            item::kRelayLockDown[relay].IsOn() ? DoorLightEvent::LockdownOn : DoorLightEvent::LockdownOff);
     }
-    return applied;
+}
+
+/// Locks the doors down at once, before the lockdown is stored: the doors need not wait for the disk to be shut.
+void LockDownInMemory(std::string_view doors) {
+    for (const char digit : doors)
+        item::kRelayLockDown[digit - RelayDigit(0)].Set(1);
+    ShowLockdown(doors);
+    PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
+}
+
+/// Stores the lockdown of the doors, all or none. One that the store refuses is undone, as the store holds the doors;
+/// an end of a lockdown frees the doors only once it is stored.
+bool StoreLockdown(std::string_view doors, bool on) {
+    std::map<int, std::string> values;
+    std::vector<int> keys;
+    for (const char digit : doors) {
+        keys.push_back(item::kRelayLockDown[digit - RelayDigit(0)].key);
+        values[keys.back()] = on ? "1" : "0";
+    }
+    if (cfg_store_strings(section::kDoor, values) == 0)
+        return true;
+    kt_log_err("[%s-%s-%d] the lockdown %s of doors %.*s is refused: it could not be stored", KT_HERE,
+               on ? kLockdownOn : kLockdownOff, static_cast<int>(doors.size()), doors.data());
+    if (on) {
+        if (cfg_revert(section::kDoor, keys) != 0)
+            kt_log_err("[%s-%s-%d] the store cannot be read: the doors stay locked down", KT_HERE);
+        ShowLockdown(doors);
+        PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
+    }
+    return false;
 }
 
 void ReportLockdown(bool on, std::string_view initiatorUuid, std::string_view msgUuid, std::string_view applied,
@@ -204,14 +238,14 @@ void OnLockdownRequest(const ClientMessage& message) {
     CDclientControl& link = *CDclientControl::GetInstance();
     bool carriedOut = false;
     const auto lockdown = [&] {
-        carriedOut = link.HandleLockdownDoor(mode, request->InitiatorUUID, request->MsgUUID, request->Relay,
-                                             request->SecurityRelay, request->IsLocalDevTrigger) == 0;
+        carriedOut = link.HandleLockdownDoor(mode, request->Relay) == 0;
         return carriedOut ? 0 : -1;
     };
     if (CarryOutUnlessRepeated(request->EventID, mode == kLockdownOn ? Command::LockdownOn : Command::LockdownOff,
                                lockdown))
         link.AcknowledgeLockdownDoor(mode, request->Initiator, request->InitiatorUUID, request->MsgUUID,
-                                     request->EventID, request->Relay, request->IsLocalDevTrigger, carriedOut);
+                                     request->EventID, request->Relay, request->SecurityRelay,
+                                     request->IsLocalDevTrigger, carriedOut);
     else if (request->MsgUUID[0] != '\0')
         AcknowledgeLockdown(*request);
 }
@@ -260,22 +294,30 @@ int CDclientControl::HandleEmergencyCloseDoor(int requestType, std::string_view 
     return GetReportRelay(relays).empty() ? -1 : 0;
 }
 
-int CDclientControl::HandleLockdownDoor(std::string_view mode, std::string_view initiatorUuid, std::string_view msgUuid,
-                                        std::string_view relays, std::string_view securityRelays,
-                                        int isLocalDevTrigger) {
-    const bool on = mode == kLockdownOn;
-    const std::string applied = SetLockdown(relays, on);
-    if (!applied.empty())
-        ReportLockdown(on, initiatorUuid, msgUuid, applied, securityRelays, isLocalDevTrigger != 0);
-    return applied.empty() ? -1 : 0;
+int CDclientControl::HandleLockdownDoor(std::string_view mode, std::string_view relays) {
+    const std::string doors = ListedDoors(relays);
+    if (doors.empty())
+        return -1;
+    if (mode == kLockdownOn)
+        LockDownInMemory(doors);
+    return 0;
 }
 
 void CDclientControl::AcknowledgeLockdownDoor(std::string_view mode, std::string_view initiator,
                                               std::string_view initiatorUuid, std::string_view msgUuid,
-                                              std::string_view eventId, std::string_view relays, int isLocalDevTrigger,
-                                              bool carriedOut) {
-    if (carriedOut)
-        SaveSection(section::kDoor);  // The acknowledgement waits for the disk; the doors do not.
+                                              std::string_view eventId, std::string_view relays,
+                                              std::string_view securityRelays, int isLocalDevTrigger, bool carriedOut) {
+    const bool on = mode == kLockdownOn;
+    if (carriedOut) {
+        const std::string doors = ListedDoors(relays);
+        if (StoreLockdown(doors, on)) {
+            ShowLockdown(doors);
+            ReportLockdown(on, initiatorUuid, msgUuid, doors, securityRelays, isLocalDevTrigger != 0);
+        } else {
+            // Refused, it may be asked again under the same event.
+            GetEmergencyRuleConfigControl()->ForgetCarriedOut(eventId, on ? Command::LockdownOn : Command::LockdownOff);
+        }
+    }
     auto ack = NewRequest<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>(
         {relays, "", eventId, isLocalDevTrigger, initiator, initiatorUuid, msgUuid});
     CopyText(ack.Mode, mode);

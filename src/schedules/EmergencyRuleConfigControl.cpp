@@ -186,6 +186,11 @@ bool CEmergencyRuleConfigControl::IsRepeated(std::string_view eventId, Emergency
     return true;
 }
 
+void CEmergencyRuleConfigControl::ForgetCarriedOut(std::string_view eventId, EmergencyCommand command) {
+    const AutoLock guard(m_recentLock);
+    std::erase_if(m_recent, [&](const auto& entry) { return entry.eventId == eventId && entry.command == command; });
+}
+
 void CEmergencyRuleConfigControl::NoteCarriedOut(std::string_view eventId, EmergencyCommand command,
                                                  std::optional<Duration> lasts) {
     if (eventId.empty())

@@ -72,6 +72,8 @@ public:
     /// Commands run one at a time, so that a request arriving twice at once is carried out once.
     bool CarryOutUnlessRepeated(std::string_view eventId, EmergencyCommand command,
                                 const std::function<bool()>& carryOut, std::optional<Duration> lasts = std::nullopt);
+    /// Forgets that the command was carried out, so that its event is carried out again when it comes again.
+    void ForgetCarriedOut(std::string_view eventId, EmergencyCommand command);
 
     // A record with an event id is handed to the report queue, which resends it until it is acknowledged. `send` is
     // called once it is in the offline store.

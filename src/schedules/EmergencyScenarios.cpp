@@ -103,11 +103,10 @@ int ExecuteHere(EmergencyCommand command, const Target& target, const Task& task
     if (command == EmergencyCommand::Close)
         return link.HandleEmergencyCloseDoor(task.local ? kRuleRequest : kCloudRecovery, task.initiator, task.mac,
                                              messageId, target.relays, target.securityRelays, task.eventId, task.local);
-    return link.HandleLockdownDoor(LockdownModeOf(command), task.mac, messageId, target.relays, target.securityRelays,
-                                   task.local);
+    return link.HandleLockdownDoor(LockdownModeOf(command), target.relays);
 }
 
-/// Carries the command out here unless it repeats; a lockdown is saved and acknowledged after the request lock.
+/// Carries the command out here unless it repeats; a lockdown is stored and acknowledged after the request lock.
 void ExecuteHereUnlessRepeated(CEmergencyRuleConfigControl& rules, EmergencyCommand command, const Target& target,
                                const Task& task) {
     const std::string messageId = GenerateEmergencyMsgUUID();
@@ -116,8 +115,8 @@ void ExecuteHereUnlessRepeated(CEmergencyRuleConfigControl& rules, EmergencyComm
         task.eventId, command, [&] { return carriedOut = ExecuteHere(command, target, task, messageId) == 0; });
     if (handled && (command == EmergencyCommand::LockdownOn || command == EmergencyCommand::LockdownOff))
         CDclientControl::GetInstance()->AcknowledgeLockdownDoor(LockdownModeOf(command), task.initiator, task.mac,
-                                                                messageId, task.eventId, target.relays, task.local,
-                                                                carriedOut);
+                                                                messageId, task.eventId, target.relays,
+                                                                target.securityRelays, task.local, carriedOut);
 }
 
 void RequestOfOtherDevice(EmergencyCommand command, const Target& target, const Task& task) {

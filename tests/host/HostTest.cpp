@@ -1,6 +1,9 @@
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "access/UserDataControl.h"
@@ -228,6 +231,42 @@ TEST_F(Host, ADamagedDatabaseStopsTheStartAndIsLeftAlone) {
         ExpectRefusal(Root(), {}, "cannot use the database");
         EXPECT_TRUE(m_folder.Read(database) == damaged);
     }
+}
+
+/// What stands in the place of a database or of one of SQLite's side files stops the start at once and is named: a
+/// FIFO would hold the device in open() for good, and a store that cannot be written would lose what it is given.
+TEST_F(Host, AStoreThatIsNoWritableFileStopsTheStartAndIsNamed) {
+    ASSERT_EQ(HostProcess(Root()).Finish(), 0);
+    namespace fs = std::filesystem;
+    const auto fifo = [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0) << file; };
+    const auto folder = [](const fs::path& file) { fs::create_directory(file); };
+    const auto link = [](const fs::path& file) { fs::create_symlink("/dev/null", file); };
+    const struct {
+        const char* file;
+        std::function<void(const fs::path&)> put;
+        const char* reason;
+    } rows[] = {
+        {"config/doorphone.db-journal", fifo, "doorphone.db-journal is not a regular file"},
+        {"config/doorphone.db-wal", fifo, "doorphone.db-wal is not a regular file"},
+        {"config/doorphone.db-shm", fifo, "doorphone.db-shm is not a regular file"},
+        {"config/doorphone.db", fifo, "doorphone.db is not a regular file"},
+        {"config/Door/Log/OfflineData.db", fifo, "OfflineData.db is not a regular file"},
+        {"config/Door/Log/OfflineData.db", folder, "OfflineData.db is not a regular file"},
+        {"config/Door/Log/OfflineData.db", link, "OfflineData.db is not a regular file"},
+        {"config/Door/Log/OfflineData.db-journal", fifo, "OfflineData.db-journal is not a regular file"},
+    };
+    for (const auto& row : rows) {
+        const fs::path file = fs::path(Root()) / row.file;
+        const fs::path kept = file.string() + ".kept";
+        if (fs::exists(file))
+            fs::rename(file, kept);
+        row.put(file);
+        ExpectRefusal(Root(), {}, row.reason);
+        fs::remove(file);
+        if (fs::exists(kept))
+            fs::rename(kept, file);
+    }
+    EXPECT_EQ(HostProcess(Root()).Finish(), 0) << "the stores are as they were";
 }
 
 TEST_F(Host, AnEmptyDatabaseStartsANewDeviceAndSaysSo) {

@@ -16,6 +16,7 @@
 #include "common/messages/Peers.h"
 #include "common/messages/Web.h"
 #include "core/Utilities.h"
+#include "events/ManagementReports.h"
 #include "events/TFTPControl.h"
 #include "management/ClientRequests.h"
 #include "management/DclientControl.h"
@@ -228,6 +229,42 @@ TEST_F(ManagedStation, AlarmsAndActivitiesNeverShareASequenceNumber) {
                 ElementsAre("fire", "REX 1", "event", "AUX IN 1"));
 }
 
+/// The report goes out after its pictures, and says when the event was, even when the clock is set meanwhile.
+TEST_F(ManagedStation, AReportCarriesTheTimeOfItsEvent) {
+    constexpr int64_t kEvent = 1893484800;  // 2030-01-01 08:00:00 UTC
+    Clock::SetWallTime(std::chrono::seconds(kEvent));
+    Send(MSG_D2P_REMOTE_CONTROL, Payload(288).Text(0, "remote").Text(256, "OpenDoor"));
+    Advance(300ms);
+    Clock::SetWallTime(std::chrono::seconds(kEvent + 5400));
+    Advance(1200ms);
+    EXPECT_EQ(Told(MSG_P2D_REPORT_ACTIVITY).at(0).As<DCLIENT_REPORT_ACTIVITY_T>().nTime, kEvent);
+    const auto stored = SqliteLogStorage("/config/Door/Log/OfflineData.db").Read("", 10);
+    ASSERT_THAT(stored, SizeIs(1));
+    EXPECT_THAT(stored[0].fieldsJson, HasSubstr(Format("\"Time\":\"%lld\"", static_cast<long long>(kEvent))));
+}
+
+/// An acknowledgement of a report from before a restart cannot complete a new one: the old report waits for the offline
+/// upload, and the new one for its own acknowledgement.
+TEST_F(ManagedStation, ReportSequencesGoOnAcrossRestarts) {
+    const auto remoteOpening = [&] {
+        Send(MSG_D2P_REMOTE_CONTROL, Payload(288).Text(0, "remote").Text(256, "OpenDoor"));
+        Advance(1200ms);
+        return Told(MSG_P2D_REPORT_ACTIVITY).back().IntAt(0);
+    };
+    const int before = remoteOpening();
+    Restart();
+    const int after = remoteOpening();
+    EXPECT_GT(after, before);
+    Send(MSG_D2P_REPORT_ACTIVITY_ACK, Payload(8).Int(0, 0).Int(4, before));
+    Advance(30s);
+
+    Texts kept;
+    for (const StoredLog& entry : SqliteLogStorage("/config/Door/Log/OfflineData.db").Read("", 10))
+        kept.push_back(entry.fieldsJson);
+    EXPECT_THAT(kept,
+                ElementsAre(HasSubstr(Format("\"Seq\":\"%d\"", before)), HasSubstr(Format("\"Seq\":\"%d\"", after))));
+}
+
 /// An activity that the client answered is done with, even when it refused it: it is neither kept nor sent again.
 TEST_F(ManagedStation, OnlyTheReportsThatTheClientLeftOpenAreKept) {
     const auto report = [&](const char* initiator, int response) {
@@ -243,7 +280,9 @@ TEST_F(ManagedStation, OnlyTheReportsThatTheClientLeftOpenAreKept) {
     Send(MSG_D2P_ALARM_REPORT_ACK, Payload(628).Int(0, Told(MSG_P2D_ALARM).at(0).IntAt(0)));
     for (const int result : {0, 1}) {
         const std::string messageId = "lockdown" + std::to_string(result);
-        Client()->HandleLockdownDoor("ON", "", messageId, std::to_string(2 + result), "", 0);
+        const std::string door = std::to_string(2 + result);
+        ASSERT_EQ(Client()->HandleLockdownDoor("ON", door), 0);
+        Client()->AcknowledgeLockdownDoor("ON", "", "", messageId, "", door, "", 0, true);
         Settle();
         Send(MSG_D2P_REPORT_LOG_ACK_1, Payload(68).Int(0, result).Text(4, messageId));
     }

@@ -1,6 +1,7 @@
 // Runs the scripts of this folder and of examples/ through the real host. Their comments say what must happen:
 //
 //   #> TEXT     the output holds TEXT, after what the previous such line found
+//   #& TEXT     the output holds TEXT too, in any order with the #> line before it, as when two threads print them
 //   #! TEXT     the output never holds TEXT
 //   #http TEXT  the web server at 127.0.0.1:8080 got a request for TEXT
 //   #file PATH SAMPLE    the device has this file of examples/ at PATH
@@ -77,10 +78,15 @@ protected:
     /// Types the script, and at each expectation waits for it: a slow machine then changes nothing but the duration.
     void Play(HostProcess& host, std::string_view script) {
         ASSERT_TRUE(host.Expect(" ready\n")) << host.Errors();
-        for (const std::string_view line : Split(script, "\n")) {
-            if (line.starts_with("#> "))
-                ASSERT_TRUE(host.Expect(line.substr(3))) << line << '\n' << host.Output() << host.Errors();
-            else if (line.starts_with("#reader "))
+        const std::vector<std::string_view> lines = Split(script, "\n");
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string_view line = lines[i];
+            if (line.starts_with("#> ")) {
+                std::vector<std::string> texts{std::string(line.substr(3))};
+                while (i + 1 < lines.size() && lines[i + 1].starts_with("#& "))
+                    texts.emplace_back(lines[++i].substr(3));
+                ASSERT_TRUE(host.ExpectAll(texts)) << line << '\n' << host.Output() << host.Errors();
+            } else if (line.starts_with("#reader "))
                 ASSERT_TRUE(m_reader->WaitUntilIdentified()) << host.Output() << host.Errors();
             else if (const auto words = Split(line, " "); line.starts_with("#card "))
                 m_reader.value().PresentCard(words.at(1), ToInt(words.at(2)));

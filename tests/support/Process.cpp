@@ -99,6 +99,24 @@ bool Process::Expect(std::string_view text) {
     });
 }
 
+bool Process::ExpectAll(const std::vector<std::string>& texts) {
+    size_t end = m_seen;
+    const bool found = Eventually([&] {
+        const std::string output = Output();
+        end = m_seen;
+        for (const std::string& text : texts) {
+            const size_t at = output.find(text, m_seen);
+            if (at == std::string::npos)
+                return false;
+            end = std::max(end, at + text.size());
+        }
+        return true;
+    });
+    if (found)
+        m_seen = end;
+    return found;
+}
+
 HostProcess::HostProcess(const std::string& root, std::vector<std::string> options,
                          const std::vector<std::string>& launcher)
     : Process(HostCommand(root, std::move(options), launcher)) {}

@@ -25,6 +25,9 @@ public:
     std::string Errors() const { return m_files.Read("err"); }
     /// Waits until the output holds `text` after what earlier calls have found.
     [[nodiscard]] bool Expect(std::string_view text);
+    /// Waits until the output holds each of the texts, in any order, after what earlier calls have found; later
+    /// calls look after the last of them.
+    [[nodiscard]] bool ExpectAll(const std::vector<std::string>& texts);
     pid_t Id() const { return m_id; }
 
 private:

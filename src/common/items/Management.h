@@ -39,5 +39,8 @@ inline constexpr IntItem kDoorMonitorType{.key = 947, .rule = {.badText = kDecid
 inline constexpr TextItem kTimeZoneMd5{.key = 812};
 /// Six characters that the platform holds too. They sign the names of the files that the device uploads.
 inline constexpr TextItem kUploadTokenSalt{.key = 9001, .fallback = "dp#log"};
+/// The highest report sequence that the device has kept for itself: a start goes on above it, so that an
+/// acknowledgement of a report from before a restart cannot complete a new one.
+inline constexpr TextItem kReportSequencesKept{.key = 9040};
 
 }  // namespace item

@@ -1,0 +1,181 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/util/Text.h"
+#include "support/Paths.h"
+#include "support/Process.h"
+#include "support/StoreWriter.h"
+
+// Each command that the device acknowledges meets a store that refuses it; after a restart, what was acknowledged is
+// stored and what was refused is not. Nothing else is said of a refused command.
+
+namespace {
+
+constexpr const char* kLockdownAck = " ipc 11 0xf10080 ";
+constexpr const char* kLockdownEvent = " ipc 11 0xf10089 ";
+constexpr size_t kAckRelayOffset = 32;
+
+/// How the store refuses: another process holds its write lock, or it cannot take a row, as on a full disk.
+struct Fault {
+    const char* name;
+    std::function<void(StoreWriter&)> begin;
+    std::function<void(StoreWriter&)> end;
+};
+
+const std::vector<Fault>& Faults() {
+    const auto nothing = [](StoreWriter&) {};
+    static const std::vector<Fault> faults{
+        {"none", nothing, nothing},
+        {"locked", [](StoreWriter& other) { other.Execute("BEGIN IMMEDIATE"); },
+         [](StoreWriter& other) { other.Execute("ROLLBACK"); }},
+        {"full",
+         [](StoreWriter& other) {
+             for (const char* table : {"items", "users"}) {
+                 for (const char* change : {"INSERT", "UPDATE", "DELETE"})
+                     other.Execute(Format("CREATE TRIGGER full_%s_%s BEFORE %s ON %s BEGIN SELECT RAISE(ABORT, "
+                                          "'database or disk is full'); END",
+                                          change, table, change, table)
+                                       .c_str());
+             }
+         },
+         [](StoreWriter& other) {
+             for (const char* table : {"items", "users"}) {
+                 for (const char* change : {"INSERT", "UPDATE", "DELETE"})
+                     other.Execute(Format("DROP TRIGGER full_%s_%s", change, table).c_str());
+             }
+         }},
+    };
+    return faults;
+}
+
+/// An acknowledged command: how it is given, and whether the device said that it was carried out. `stored` tells
+/// from a restarted device whether it is in force.
+struct Command {
+    const char* name;
+    const char* before;  ///< A setting that the command changes back, or nothing.
+    std::function<bool(HostProcess&)> give;
+    std::function<bool(HostProcess&)> stored;
+};
+
+std::string Text(std::string_view hex) {
+    std::string text;
+    for (size_t i = 0; i + 1 < hex.size() && hex.substr(i, 2) != "00"; i += 2)
+        text += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    return text;
+}
+
+/// The rest of the next line that holds `text`.
+std::string LineAfter(HostProcess& host, const char* text) {
+    if (!host.Expect(text))
+        return "(none)";
+    const std::string output = host.Output();
+    const size_t start = output.rfind(text) + std::string_view(text).size();
+    return output.substr(start, output.find('\n', start) - start);
+}
+
+/// The doors that the lockdown's acknowledgement names as being in force: "1" for door 1.
+std::string AcknowledgedDoors(HostProcess& host) {
+    const std::string line = LineAfter(host, kLockdownAck);
+    return Text(line.substr(line.rfind(' ') + 1 + 2 * kAckRelayOffset));
+}
+
+bool LockedDown(HostProcess& host) {
+    host.Type("get 51 609");
+    return LineAfter(host, " item 51 609 ") == "1";
+}
+
+bool Said(HostProcess& host, const char* line, const char* reply) {
+    host.Type(line);
+    host.Type("get 51 993");  // Its answer comes after the command's.
+    EXPECT_TRUE(host.Expect(" item 51 993 1\n"));
+    return Contains(host.Output(), reply);
+}
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands{
+        {"lockdown on", "",
+         [](HostProcess& host) {
+             host.Type("msg 0xf0008d 0 0 472 0:ON 32:1 96:Admin 160:L1 224:EV1");
+             return AcknowledgedDoors(host) == "1";
+         },
+         LockedDown},
+        {"lockdown off", "set 51 609 1",
+         [](HostProcess& host) {
+             host.Type("msg 0xf0008d 0 0 472 0:OFF 32:1 96:Admin 160:L1 224:EV2");
+             return AcknowledgedDoors(host) == "1";
+         },
+         [](HostProcess& host) { return !LockedDown(host); }},
+        {"set", "", [](HostProcess& host) { return Said(host, "set 51 609 1", "") && host.Errors().empty(); },
+         LockedDown},
+        {"user add", "", [](HostProcess& host) { return Said(host, "user add id=P2", " user P2 added\n"); },
+         [](HostProcess& host) {
+             host.Type("user list");
+             host.Type("get 51 993");
+             EXPECT_TRUE(host.Expect(" item 51 993 1\n"));
+             return Contains(host.Output(), " user P2 ");
+         }},
+    };
+    return commands;
+}
+
+struct Case {
+    const Fault& fault;
+    const Command& command;
+};
+
+std::vector<Case> AllCases() {
+    std::vector<Case> cases;
+    for (const Fault& fault : Faults()) {
+        for (const Command& command : Commands())
+            cases.push_back({fault, command});
+    }
+    return cases;
+}
+
+class AcknowledgedCommand : public testing::TestWithParam<Case> {
+protected:
+    void Prepare(const char* before) const {
+        HostProcess host(m_root.Path());
+        for (const char* line : {"set 51 993 1", "set 51 544 1", "user add id=P1 name=Ann card=00123456 relays=1"})
+            host.Type(line);
+        if (before[0] != '\0')
+            host.Type(before);
+        host.Type("get 51 993");
+        ASSERT_TRUE(host.Expect(" item 51 993 1\n")) << host.Errors();
+        EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    }
+
+    const TemporaryFolder m_root;
+};
+
+TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
+    const auto [fault, command] = GetParam();
+    Prepare(command.before);
+    HostProcess host(m_root.Path(), {"--payloads"});
+    ASSERT_TRUE(host.Expect(" ready\n"));
+    StoreWriter other(m_root.Path() + "/config/doorphone.db");
+    fault.begin(other);
+    const bool acknowledged = command.give(host);
+    fault.end(other);
+    host.Finish();
+    if (!acknowledged) {
+        EXPECT_FALSE(Contains(host.Output(), kLockdownEvent)) << "a refused lockdown is reported:\n" << host.Output();
+    }
+
+    HostProcess restarted(m_root.Path());
+    EXPECT_EQ(command.stored(restarted), acknowledged)
+        << (acknowledged ? "acknowledged and lost" : "refused but stored");
+    if (std::string_view(fault.name) != "none") {
+        EXPECT_FALSE(acknowledged) << "the store refused, so the command must be refused";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, AcknowledgedCommand, testing::ValuesIn(AllCases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             std::string name = std::string(info.param.fault.name) + "_" + info.param.command.name;
+                             std::ranges::replace(name, ' ', '_');
+                             return name;
+                         });
+
+}  // namespace
