@@ -84,11 +84,41 @@ bool ClashesWithApartment(Database& db, std::string_view code, int userId) {
         .has_value();
 }
 
+/// A reader that gives a code looks it up under every kind (a plate first, a card last), so a code of any kind is
+/// another's whatever kind it is held as.
 bool IsHeldByAnother(Database& db, CredentialKind kind, std::string_view code, int userId) {
     const bool isHeld =
-        db.Number("SELECT id FROM credentials WHERE kind = ? AND code = ? AND user_id IS NOT ?", kind, code, userId)
-            .has_value();
+        db.Number("SELECT id FROM credentials WHERE code = ? AND user_id IS NOT ?", code, userId).has_value();
     return isHeld || (kind == CredentialKind::Pin && ClashesWithApartment(db, code, userId));
+}
+
+/// A code that the user holds under two kinds would open as one of them only.
+bool HoldsUnderTwoKinds(const USER_DATA_T& user) {
+    std::vector<std::pair<std::string_view, size_t>> codes;
+    for (size_t kind = 0; kind < std::size(kCredentialLists); ++kind) {
+        for (const NEW_DOOR_KEY_T& key : Linked(user.*kCredentialLists[kind]))
+            codes.emplace_back(TextOf(key.Code), kind);
+    }
+    return std::ranges::any_of(codes, [&](const auto& entry) {
+        return std::ranges::any_of(
+            codes, [&](const auto& other) { return other.first == entry.first && other.second != entry.second; });
+    });
+}
+
+/// The normal form of a credential's own window: none, when neither side is bounded.
+RecordFault ApplyToOwnWindow(NEW_DOOR_KEY_T& key) {
+    const bool isNone = key.AlwaysValid == 1 || (key.BeginTime == kOpenBound && key.EndTime == kOpenBound) ||
+                        (key.BeginTime == 0 && key.EndTime == 0);
+    if (isNone) {
+        key.AlwaysValid = 1;
+        key.BeginTime = 0;
+        key.EndTime = 0;
+        return RecordFault::None;
+    }
+    key.AlwaysValid = 0;
+    const bool unreadable = key.BeginTime < kOpenBound || key.EndTime < kOpenBound;
+    const bool inverted = key.BeginTime != kOpenBound && key.EndTime != kOpenBound && key.BeginTime > key.EndTime;
+    return unreadable || inverted ? RecordFault::Window : RecordFault::None;
 }
 
 /// Brings the credentials of one kind to their form. A credential without a code is none, and is left out, as is a
@@ -100,6 +130,8 @@ RecordFault ApplyToCredentials(Database& db, USER_DATA_T& user, CredentialKind k
         const bool isEmpty = kt_strtrim(TextOf(key.Code)).empty();
         if (!isEmpty && !NormaliseCode(kind, key.Code))
             return RecordFault::Code;
+        if (const RecordFault window = ApplyToOwnWindow(key); !isEmpty && window != RecordFault::None)
+            return window;
         const bool isDuplicate = !isEmpty && IsHeldByAnother(db, kind, TextOf(key.Code), user.ID > 0 ? user.ID : -1);
         if (isDuplicate && duplicates == Duplicates::Refuse)
             return RecordFault::Duplicate;
@@ -200,7 +232,7 @@ RecordFault ApplyCredentialRule(Database& db, USER_DATA_T& user, Duplicates dupl
         if (const RecordFault fault = ApplyToCredentials(db, user, kind, duplicates); fault != RecordFault::None)
             return fault;
     }
-    return RecordFault::None;
+    return HoldsUnderTwoKinds(user) ? RecordFault::Duplicate : RecordFault::None;
 }
 
 RecordFault ApplyCredentialRule(Database& db, KeyListId list, DOOR_KEY_T& key) {
@@ -217,4 +249,16 @@ RecordFault ApplyCredentialRule(Database& db, KeyListId list, DOOR_KEY_T& key) {
 
 bool IsCodeHeld(Database& db, CredentialKind kind, std::string_view code) {
     return IsHeldByAnother(db, kind, code, -1);
+}
+
+bool IsWithinOwnWindow(const NEW_DOOR_KEY_T& key, const LocalMoment& moment) {
+    const bool isNone = key.AlwaysValid == 1 || (key.BeginTime == 0 && key.EndTime == 0);
+    if (isNone)
+        return true;
+    if (key.BeginTime < kOpenBound || key.EndTime < kOpenBound)
+        return false;
+    // An open side is taken a day beyond the moment, which no change of the clock's offset crosses.
+    const int64_t begin = key.BeginTime == kOpenBound ? moment.local - kSecondsPerDay : key.BeginTime;
+    const int64_t end = key.EndTime == kOpenBound ? moment.local + kSecondsPerDay : key.EndTime;
+    return moment.Within(begin, end, WindowEffect::LetsIn);
 }

@@ -7,6 +7,7 @@
 #include "platform/config/Database.h"
 #include "platform/config/DoorKeyTables.h"
 #include "platform/config/Users.h"
+#include "platform/util/Time.h"
 
 // One rule for a credential record, whichever way it reaches the device: a user from the console, a platform or an
 // import, or a key of the older lists. Its codes are brought to the form in which a reader or keypad gives them, and a
@@ -54,5 +55,9 @@ RecordFault ApplyCredentialRule(Database& db, USER_DATA_T& user, Duplicates dupl
 /// A platform's key is checked for a duplicate only as it becomes a user's credential (see `IsCodeHeld`).
 RecordFault ApplyCredentialRule(Database& db, KeyListId list, DOOR_KEY_T& key);
 
-/// Whether some user holds the code as a credential of that kind.
+/// Whether some user holds the code as a credential of any kind, or, for a PIN, one that clashes with an apartment's.
 bool IsCodeHeld(Database& db, CredentialKind kind, std::string_view code);
+
+/// Whether the moment lies in the credential's own window: both bounds that it has, each end included. A window that
+/// the rule would refuse holds at no moment.
+bool IsWithinOwnWindow(const NEW_DOOR_KEY_T& key, const LocalMoment& moment);

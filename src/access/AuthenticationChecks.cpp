@@ -10,6 +10,7 @@
 #include "doors/MediaControl.h"
 #include "doors/RelayControl.h"
 #include "events/ActivityControl.h"
+#include "platform/config/CredentialRule.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "readers/WiegandControl.h"
@@ -64,6 +65,8 @@ AuthenticationResult AuthenticationControl::OnProcessAuthenticationType(USER_DAT
 
     if (const AuthenticationResult times = CheckTimesAndDoors(*user, attempt.reader); times != Passed)
         return times;
+    if (!IsShownCredentialValid(*user, credential.kind, code, plateKey))
+        return CredentialExpired;
     const AuthenticationResult factor = OnCheckAuthenticationType(*user, type, channel, attempt.reader);
     if (factor >= Passed && !PassesUnlockTypes(*user, credential, code))
         return ForbiddenUnlockType;
@@ -71,8 +74,6 @@ AuthenticationResult AuthenticationControl::OnProcessAuthenticationType(USER_DAT
         return factor;
     if (!PassesLockDown(attempt, *user))
         return LockDown;
-    if (attempt.IsPlate() && !CheckLicensePlateAvailable(plateKey))
-        return PlateExpired;
 
     PutCodeFirst(*user, credential.kind, code);
     const AuthenticationResult result = CheckAntiPassbackAndParking(attempt, *user);
@@ -158,16 +159,28 @@ std::string AuthenticationControl::TakeLockedDownRelays(USER_DATA_T& user) const
     return locked;
 }
 
-bool AuthenticationControl::CheckLicensePlateAvailable(const NEW_DOOR_KEY_T* plateKey) {
+bool AuthenticationControl::IsShownCredentialValid(const USER_DATA_T& user, CredentialKind kind, std::string_view code,
+                                                   const NEW_DOOR_KEY_T* plateKey) {
+    const LocalMoment now = LocalMoment::Now();
+    bool valid = plateKey && IsWithinOwnWindow(*plateKey, now);
     if (!plateKey) {
-        kt_log_err("%s-%s-%d, pLicensePlate is null.\n", KT_HERE);
-        return false;
+        // A code that matches none of the user's own is held to all of them.
+        bool anyShown = false;
+        bool allHold = true;
+        for (const NEW_DOOR_KEY_T& key : Linked(user.*kCredentialLists[static_cast<int>(kind)])) {
+            const std::string_view held = TextOf(key.Code);
+            const bool isShown = EqualsIgnoringCase(held, code) ||
+                                 (kind == CredentialKind::Pin && held.ends_with(std::string("+").append(code)));
+            const bool holds = IsWithinOwnWindow(key, now);
+            valid |= isShown && holds;
+            anyShown |= isShown;
+            allHold &= holds;
+        }
+        valid |= !anyShown && allHold;
     }
-    if (plateKey->AlwaysValid == 1 ||
-        LocalMoment::Now().Within(plateKey->BeginTime, plateKey->EndTime, WindowEffect::LetsIn))
-        return true;
-    kt_log_err("%s-%s-%d,OPENDOOR FAILED  Reason: license plate is not in duration\n", KT_HERE);
-    return false;
+    if (!valid)
+        kt_log_err("%s-%s-%d,OPENDOOR FAILED  Reason: the credential is not in its own time\n", KT_HERE);
+    return valid;
 }
 
 AuthenticationResult AuthenticationControl::CheckAntiPassbackAndParking(const Attempt& attempt, USER_DATA_T& user) {
@@ -200,7 +213,7 @@ void AuthenticationControl::HandOverInterlockedRelays(const Attempt& attempt, US
 
 AccessFailure AuthenticationControl::CheckFailedReport(AuthenticationResult result) {
     switch (result) {
-    case PlateExpired:
+    case CredentialExpired:
         return AccessFailure::NotInValidTime;
     case AntiPassback:
         return AccessFailure::AntiPassback;

@@ -42,7 +42,8 @@ enum class AuthenticationResult {
     Holiday = -9,
     ForbiddenUnlockType = -10,
     AntiPassback = -11,
-    PlateExpired = -12,
+    /// Outside the credential's own window.
+    CredentialExpired = -12,
     AwaitingParking = -13,
     /// Outside the user's own validity window, which the door history tells apart from a schedule that does not hold.
     OutsideValidity = -14,
@@ -114,7 +115,10 @@ public:
     /// Takes the relays in lockdown off the user's `ScheduleRelay` and gives them, so that no server is asked to open
     /// them; the caller puts them back for the opening to refuse.
     std::string TakeLockedDownRelays(USER_DATA_T& user) const;
-    static bool CheckLicensePlateAvailable(const NEW_DOOR_KEY_T* plateKey);
+    /// Whether the credential that was shown, the plate that was found or the user's of its kind with its code, holds
+    /// now by its own window.
+    static bool IsShownCredentialValid(const USER_DATA_T& user, CredentialKind kind, std::string_view code,
+                                       const NEW_DOOR_KEY_T* plateKey);
     static AccessFailure CheckFailedReport(AuthenticationResult result);
     /// The type as the door history names it: in two-factor mode, the order of the factors.
     OPEN_DOOR_TYPE_E GetDoorLogType(OPEN_DOOR_TYPE_E type, int channel) const;

@@ -148,20 +148,17 @@ TEST_F(UserSync, AbsentMembersTakeTheirDefaults) {
     EXPECT_THAT(Acknowledged(), IsEmpty()) << "there was no MD5 to echo";
 }
 
-/// Such a plate is valid at any time, as one without dates; what the platform meant can be read only in the log.
-TEST_F(UserSync, ACarDatedByTextsThatAreNoTimesIsValidAlwaysAndTheLogNamesThem) {
-    List({"A"}, "");
+/// What the platform meant can be read only in the log, and the person opens nowhere until it sends times that are.
+TEST_F(UserSync, ACarDatedByTextsThatAreNoTimesKeepsItsUserOutAndTheLogNamesThem) {
+    List({"A", "B"}, "");
     Deliver(MSG_D2P_ACCESS_CONTROL_INFO,
             R"({"User":[{"PerID":"A","Cars":[)"
             R"({"LicensePlate":"AB1","BeginTime":"2024-02-30 08:00:00","EndTime":"2024-03-31 18:00:00"},)"
-            R"({"LicensePlate":"AB2","BeginTime":"2024-03-01 08:00:00","EndTime":"soon"},)"
-            R"({"LicensePlate":"AB3"}]}]})");
+            R"({"LicensePlate":"AB3"}]},)"
+            R"({"PerID":"B","Cars":[{"LicensePlate":"AB2","BeginTime":"2024-03-01 08:00:00","EndTime":"soon"}]}]})");
 
-    const UserList user(cfg_get_user_by_perid("A", source::kCloud));
-    ASSERT_TRUE(user);
-    ASSERT_THAT(Codes(user->pLicensePlate), ElementsAre("AB3", "AB2", "AB1"));
-    for (const NEW_DOOR_KEY_T& plate : Linked(user->pLicensePlate))
-        EXPECT_EQ(plate.AlwaysValid, 1) << plate.Code;
+    EXPECT_FALSE(UserList(cfg_get_user_by_perid("A", source::kCloud)));
+    EXPECT_FALSE(UserList(cfg_get_user_by_perid("B", source::kCloud)));
     EXPECT_THAT(
         LogLines("is no date and time"),
         testing::UnorderedElementsAre(testing::AllOf(HasSubstr("AB1"), HasSubstr("BeginTime \"2024-02-30 08:00:00\"")),
