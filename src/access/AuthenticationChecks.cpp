@@ -28,7 +28,7 @@ bool IsUsersCredential(Type type) {
 bool PassesUnlockTypes(USER_DATA_T& user, const CredentialTraits& credential, std::string_view code) {
     return GetRelayControl()->OnCheckRelayUnlockType(user.ScheduleRelay, sizeof user.ScheduleRelay, user.RefusedRelay,
                                                      sizeof user.RefusedRelay, credential.activity,
-                                                     credential.IsPin() ? std::string_view() : code);
+                                                     credential.IsPin() ? std::string_view() : code, user.SourceType);
 }
 
 /// The lift request and a server's late answer find the code there.
