@@ -1,6 +1,7 @@
 #include "platform/config/CredentialRule.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <span>
 
@@ -57,6 +58,10 @@ RecordFault CheckHours(std::string_view begin, std::string_view end) {
     if (begin.empty() && end.empty())
         return RecordFault::None;
     return IsTimeOfDay(begin) && IsTimeOfDay(end) ? RecordFault::None : RecordFault::Hours;
+}
+
+bool AreRelayDigits(std::string_view digits) {
+    return !digits.empty() && std::ranges::all_of(digits, [](char c) { return c >= '1' && c <= '8'; });
 }
 
 template <size_t N>
@@ -165,6 +170,15 @@ bool HasOwnTimes(KeyListId list, const DOOR_KEY_T& key) {
     return key.ScheduleID[0] == 0 && !(localCard && key.ScheduleMode != kKeyBySchedule);
 }
 
+/// The relays of a key are the decimal digits of one number; its mode is one of the three, or it has none at all.
+RecordFault CheckKeyTerms(KeyListId list, const DOOR_KEY_T& key) {
+    if (key.Relay <= 0 || !AreRelayDigits(std::to_string(key.Relay)))
+        return RecordFault::Relays;
+    const bool knownMode = key.ScheduleMode == kKeyAlwaysAllowed || key.ScheduleMode == kKeyBySchedule ||
+                           key.ScheduleMode == kKeyNeverAllowed;
+    return list == KeyListId::Cards && !knownMode ? RecordFault::Mode : RecordFault::None;
+}
+
 RecordFault CheckKeyTimes(KeyListId list, const DOOR_KEY_T& key) {
     const bool hasWindow = *key.BeginDateTime || *key.EndDateTime;
     if (HasOwnTimes(list, key) && !hasWindow && std::ranges::none_of(key.Week, [](uint8_t day) { return day == 1; }))
@@ -190,6 +204,10 @@ const char* FaultText(RecordFault fault) {
         return "a window that cannot be read, or starts after its end";
     case RecordFault::Duplicate:
         return "a code that another user holds";
+    case RecordFault::Relays:
+        return "relays that no door has";
+    case RecordFault::Mode:
+        return "a schedule mode that no key has";
     }
     return "unknown";
 }
@@ -204,7 +222,9 @@ std::optional<std::string> NormalCode(CredentialKind kind, std::string_view code
     switch (kind) {
     case CredentialKind::Card:
         // Readers show a card's number in decimal or in capital hexadecimal digits.
-        return trimmed.find(' ') == std::string_view::npos ? std::optional(ToUpper(trimmed)) : std::nullopt;
+        return std::ranges::all_of(trimmed, [](unsigned char c) { return std::isxdigit(c) != 0; })
+                   ? std::optional(ToUpper(trimmed))
+                   : std::nullopt;
     case CredentialKind::Pin:
         return IsPinText(trimmed) ? std::optional<std::string>(trimmed) : std::nullopt;
     case CredentialKind::LicensePlate:
@@ -222,8 +242,20 @@ RecordFault CheckWindow(std::string_view start, std::string_view end) {
     return first && last && *first > *last ? RecordFault::Window : RecordFault::None;
 }
 
+RecordFault CheckScheduleRelays(std::string_view list) {
+    for (const std::string_view entry : Split(list, ";")) {
+        const size_t dash = entry.find('-');
+        if (dash == std::string_view::npos || !ParseDigits(entry.substr(0, dash)) ||
+            !AreRelayDigits(entry.substr(dash + 1)))
+            return RecordFault::Relays;
+    }
+    return RecordFault::None;
+}
+
 RecordFault ApplyCredentialRule(Database& db, USER_DATA_T& user, Duplicates duplicates) {
     BlankControlCharacters(user.Name);
+    if (const RecordFault relays = CheckScheduleRelays(TextOf(user.ScheduleRelay)); relays != RecordFault::None)
+        return relays;
     if (const RecordFault window = CheckWindow(TextOf(user.ValidTimeStart), TextOf(user.ValidTimeEnd));
         window != RecordFault::None)
         return window;
@@ -240,6 +272,8 @@ RecordFault ApplyCredentialRule(Database& db, KeyListId list, DOOR_KEY_T& key) {
     if (!NormaliseCode(kind, key.Code))
         return RecordFault::Code;
     BlankControlCharacters(key.Name);
+    if (const RecordFault terms = CheckKeyTerms(list, key); terms != RecordFault::None)
+        return terms;
     if (const RecordFault times = CheckKeyTimes(list, key); times != RecordFault::None)
         return times;
     // A local key becomes a user's credential as it is stored, once the lists have been converted.

@@ -22,6 +22,8 @@ enum class RecordFault {
     Hours,      ///< Hours of the day that are not a pair of "HH:MM" or "HH:MM:SS".
     Window,     ///< A bound that is no date and time, or a start after the end.
     Duplicate,  ///< A code that another user holds, for whom it would go on opening, or a PIN that clashes with one.
+    Relays,     ///< Relays outside 1 to 8, or a list of schedules and relays that cannot be read.
+    Mode,       ///< A schedule mode that no key has.
 };
 
 /// For a log line.
@@ -36,12 +38,15 @@ public:
 
 /// The code as readers give it: without blanks around it, and a card's hexadecimal letters in capitals. Nothing for a
 /// code that no reader or keypad can give: a PIN of other than digits, or longer than a keypad's entry, or a code with
-/// a control character, or a card with a blank within.
+/// a control character, or a card of other than decimal or hexadecimal digits.
 std::optional<std::string> NormalCode(CredentialKind kind, std::string_view code);
 
 /// Two empty texts are no window. A bound that is given reads as "YYYY-MM-DD HH:MM:SS" and holds on its own; the
 /// start may not follow the end.
 RecordFault CheckWindow(std::string_view start, std::string_view end);
+
+/// A user's schedules and relays, as "1001-12;7-3;": each entry a schedule's number and the digits of relays 1 to 8.
+RecordFault CheckScheduleRelays(std::string_view list);
 
 /// How a store treats a code that another user holds.
 enum class Duplicates {

@@ -55,12 +55,12 @@ protected:
     void Supply(const Texts& perIds, const std::string& card = "", const std::string& head = R"("UserType":0,)") {
         Deliver(MSG_D2P_ACCESS_CONTROL_INFO, UserFile(perIds, R"("Card":")" + card + '"', head));
     }
-    /// Each user with a card of its own, which tells the answer: "3U7" for user U7 in answer 3.
+    /// Each user with a card of its own, which tells the answer: "3A7" for user U7 in answer 3.
     void SupplyOwnCards(const Texts& perIds, const std::string& answer) {
         std::string elements;
         for (const std::string& perId : perIds)
-            elements += Format(R"(%s{"PerID":"%s","Card":"%s%s"})", elements.empty() ? "" : ",", perId.c_str(),
-                               answer.c_str(), perId.c_str());
+            elements += Format(R"(%s{"PerID":"%s","Card":"%sA%s"})", elements.empty() ? "" : ",", perId.c_str(),
+                               answer.c_str(), perId.c_str() + 1);
         Deliver(MSG_D2P_ACCESS_CONTROL_INFO, R"({"UserType":0,"User":[)" + elements + "]}");
     }
 
@@ -167,30 +167,30 @@ TEST_F(UserSync, ACarDatedByTextsThatAreNoTimesKeepsItsUserOutAndTheLogNamesThem
 
 TEST_F(UserSync, AChangedUserKeepsItsIdAndAreaAndLosesItsOldCard) {
     List({"A"}, "1");
-    Supply({"A"}, "OLD");
+    Supply({"A"}, "0A1D");
     const int id = UserList(cfg_get_all_userdata_by_perid("A"))->ID;
     cfg_set_area_by_id(id, 1);
 
     List({"A", "B"}, "2", "v2");
-    Supply({"A"}, "NEW");
+    Supply({"A"}, "0E1A");
     const UserList user(cfg_get_all_userdata_by_perid("A"));
     EXPECT_EQ(user->ID, id);
     EXPECT_EQ(user->Area, 1);
-    EXPECT_THAT(Codes(user->pICKey), ElementsAre("NEW"));
-    EXPECT_FALSE(KeyList(cfg_get_doorkeys_by_code(CredentialKind::Card, "OLD")));
+    EXPECT_THAT(Codes(user->pICKey), ElementsAre("0E1A"));
+    EXPECT_FALSE(KeyList(cfg_get_doorkeys_by_code(CredentialKind::Card, "0A1D")));
 }
 
 TEST_F(UserSync, AUserWhoWasNotAskedForIsUpdatedAndNotDoubled) {
     List({"A"}, "1");
-    Supply({"A"}, "OLD");
-    Supply({"A"}, "IGNORED");
+    Supply({"A"}, "0A1D");
+    Supply({"A"}, "0B0C");
     EXPECT_TRUE(Logged("user nothing to be updated!"));
 
     List({"A", "B", "B"}, "2");
     EXPECT_THAT(LastRequest(), ElementsAre("B"));
-    Supply({"A", "B"}, "NEW");
+    Supply({"A", "B"}, "0E1A");
     EXPECT_THAT(Stored(), ElementsAre("A", "B"));
-    EXPECT_FALSE(KeyList(cfg_get_doorkeys_by_code(CredentialKind::Card, "OLD")));
+    EXPECT_FALSE(KeyList(cfg_get_doorkeys_by_code(CredentialKind::Card, "0A1D")));
 }
 
 TEST_F(UserSync, AListWithoutUsersDeletesThePlatformsOnly) {
@@ -358,7 +358,7 @@ TEST_F(UserSync, AnswersThatComeAfterTheirTimeOutArePairedWithTheirOwnRequests) 
     for (const char* perId : {"U200", "U320"}) {
         const UserList user(cfg_get_user_by_perid(perId, source::kAny));
         ASSERT_TRUE(user) << perId;
-        EXPECT_THAT(Codes(user->pICKey), ElementsAre(std::string("3") + perId)) << perId;
+        EXPECT_THAT(Codes(user->pICKey), ElementsAre(std::string("3A") + (perId + 1))) << perId;
         EXPECT_STREQ(user->Meta, "v3") << perId;
     }
 }
