@@ -159,6 +159,17 @@ std::string AuthenticationControl::TakeLockedDownRelays(USER_DATA_T& user) const
     return locked;
 }
 
+namespace {
+
+/// Whether the key is the one that was shown: its code, or the last step of an apartment's PIN.
+bool IsShownKey(const NEW_DOOR_KEY_T& key, CredentialKind kind, std::string_view code) {
+    const std::string_view held = TextOf(key.Code);
+    return EqualsIgnoringCase(held, code) ||
+           (kind == CredentialKind::Pin && held.ends_with(std::string("+").append(code)));
+}
+
+}  // namespace
+
 bool AuthenticationControl::IsShownCredentialValid(const USER_DATA_T& user, CredentialKind kind, std::string_view code,
                                                    const NEW_DOOR_KEY_T* plateKey) {
     const LocalMoment now = LocalMoment::Now();
@@ -168,9 +179,7 @@ bool AuthenticationControl::IsShownCredentialValid(const USER_DATA_T& user, Cred
         bool anyShown = false;
         bool allHold = true;
         for (const NEW_DOOR_KEY_T& key : Linked(user.*kCredentialLists[static_cast<int>(kind)])) {
-            const std::string_view held = TextOf(key.Code);
-            const bool isShown = EqualsIgnoringCase(held, code) ||
-                                 (kind == CredentialKind::Pin && held.ends_with(std::string("+").append(code)));
+            const bool isShown = IsShownKey(key, kind, code);
             const bool holds = IsWithinOwnWindow(key, now);
             valid |= isShown && holds;
             anyShown |= isShown;
@@ -181,6 +190,29 @@ bool AuthenticationControl::IsShownCredentialValid(const USER_DATA_T& user, Cred
     if (!valid)
         kt_log_err("%s-%s-%d,OPENDOOR FAILED  Reason: the credential is not in its own time\n", KT_HERE);
     return valid;
+}
+
+bool AuthenticationControl::NarrowToUserAsStored(USER_DATA_T& user, CredentialKind kind, std::string_view code,
+                                                 READER_TYPE_T reader) const {
+    if (user.ID <= 0)
+        return true;  // Nobody of the store: a temporary key, which its own server vouched for.
+    const UserList stored = GetUserControl()->GetUserById(user.ID);
+    const auto holdsCode = [&] {
+        const NEW_DOOR_KEY_T* keys = (*stored).*kCredentialLists[static_cast<int>(kind)];
+        return std::ranges::any_of(Linked(keys),
+                                   [&](const NEW_DOOR_KEY_T& key) { return IsShownKey(key, kind, code); });
+    };
+    const bool stillPasses = stored && TextOf(stored->PerID) == TextOf(user.PerID) && holdsCode() &&
+                             IsShownCredentialValid(*stored, kind, code, nullptr) &&
+                             CheckTimesAndDoors(*stored, reader) == Passed;
+    if (!stillPasses) {
+        kt_log_err("[%s-%s-%d] user %s was changed or removed while a server was asked", KT_HERE, user.PerID);
+        return false;
+    }
+    const std::string_view now = TextOf(stored->ScheduleRelay);
+    CopyText(user.ScheduleRelay,
+             SelectRelays(TextOf(user.ScheduleRelay), [&](int relay) { return Contains(now, RelayDigit(relay)); }));
+    return *user.ScheduleRelay != 0;
 }
 
 AuthenticationResult AuthenticationControl::CheckAntiPassbackAndParking(const Attempt& attempt, USER_DATA_T& user) {

@@ -119,6 +119,10 @@ public:
     /// now by its own window.
     static bool IsShownCredentialValid(const USER_DATA_T& user, CredentialKind kind, std::string_view code,
                                        const NEW_DOOR_KEY_T* plateKey);
+    /// A server's consent answers for the user as they were when it was asked. Narrows the relays to those that the
+    /// user as stored now may open with that credential; false when that leaves none, or the user or code is gone.
+    bool NarrowToUserAsStored(USER_DATA_T& user, CredentialKind kind, std::string_view code,
+                              READER_TYPE_T reader) const;
     static AccessFailure CheckFailedReport(AuthenticationResult result);
     /// The type as the door history names it: in two-factor mode, the order of the factors.
     OPEN_DOOR_TYPE_E GetDoorLogType(OPEN_DOOR_TYPE_E type, int channel) const;
@@ -128,6 +132,9 @@ public:
     /// taken.
     void OnAuthenticationSucc(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode,
                               bool fromWiegand, READER_TYPE_T reader, std::string_view code = {});
+    /// `OnAuthenticationSucc` for a pass that a server consented to, held to the user as stored when the consent comes.
+    void OnConsentedPass(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode, bool fromWiegand,
+                         READER_TYPE_T reader, std::string_view code);
     /// On the loop: opens the doors of a pass that `OnAuthenticationSucc` posted, and records what they did.
     void OnPassAtTheDoors(DoorPass& pass);
     /// Reports and records a refusal, and resets the channel.
