@@ -132,6 +132,9 @@ public:
     /// taken.
     void OnAuthenticationSucc(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode,
                               bool fromWiegand, READER_TYPE_T reader, std::string_view code = {});
+    /// How long a first factor waits for the second (item 51 674); a credential kept for the end of a call waits no
+    /// longer.
+    Duration SecondFactorTimeout() const { return std::chrono::seconds(CurrentSettings().factorTimeoutSeconds); }
     /// `OnAuthenticationSucc` for a pass that a server consented to, held to the user as stored when the consent comes.
     void OnConsentedPass(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode, bool fromWiegand,
                          READER_TYPE_T reader, std::string_view code);
