@@ -1,6 +1,7 @@
 #include "platform/config/CredentialRule.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <span>
 
@@ -59,6 +60,10 @@ RecordFault CheckHours(std::string_view begin, std::string_view end) {
     return IsTimeOfDay(begin) && IsTimeOfDay(end) ? RecordFault::None : RecordFault::Hours;
 }
 
+bool AreRelayDigits(std::string_view digits) {
+    return !digits.empty() && std::ranges::all_of(digits, [](char c) { return c >= '1' && c <= '8'; });
+}
+
 template <size_t N>
 bool NormaliseCode(CredentialKind kind, char (&code)[N]) {
     const std::optional<std::string> normal = NormalCode(kind, TextOf(code));
@@ -84,11 +89,41 @@ bool ClashesWithApartment(Database& db, std::string_view code, int userId) {
         .has_value();
 }
 
+/// A reader that gives a code looks it up under every kind (a plate first, a card last), so a code of any kind is
+/// another's whatever kind it is held as.
 bool IsHeldByAnother(Database& db, CredentialKind kind, std::string_view code, int userId) {
     const bool isHeld =
-        db.Number("SELECT id FROM credentials WHERE kind = ? AND code = ? AND user_id IS NOT ?", kind, code, userId)
-            .has_value();
+        db.Number("SELECT id FROM credentials WHERE code = ? AND user_id IS NOT ?", code, userId).has_value();
     return isHeld || (kind == CredentialKind::Pin && ClashesWithApartment(db, code, userId));
+}
+
+/// A code that the user holds under two kinds would open as one of them only.
+bool HoldsUnderTwoKinds(const USER_DATA_T& user) {
+    std::vector<std::pair<std::string_view, size_t>> codes;
+    for (size_t kind = 0; kind < std::size(kCredentialLists); ++kind) {
+        for (const NEW_DOOR_KEY_T& key : Linked(user.*kCredentialLists[kind]))
+            codes.emplace_back(TextOf(key.Code), kind);
+    }
+    return std::ranges::any_of(codes, [&](const auto& entry) {
+        return std::ranges::any_of(
+            codes, [&](const auto& other) { return other.first == entry.first && other.second != entry.second; });
+    });
+}
+
+/// The normal form of a credential's own window: none, when neither side is bounded.
+RecordFault ApplyToOwnWindow(NEW_DOOR_KEY_T& key) {
+    const bool isNone = key.AlwaysValid == 1 || (key.BeginTime == kOpenBound && key.EndTime == kOpenBound) ||
+                        (key.BeginTime == 0 && key.EndTime == 0);
+    if (isNone) {
+        key.AlwaysValid = 1;
+        key.BeginTime = 0;
+        key.EndTime = 0;
+        return RecordFault::None;
+    }
+    key.AlwaysValid = 0;
+    const bool unreadable = key.BeginTime < kOpenBound || key.EndTime < kOpenBound;
+    const bool inverted = key.BeginTime != kOpenBound && key.EndTime != kOpenBound && key.BeginTime > key.EndTime;
+    return unreadable || inverted ? RecordFault::Window : RecordFault::None;
 }
 
 /// Brings the credentials of one kind to their form. A credential without a code is none, and is left out, as is a
@@ -100,6 +135,8 @@ RecordFault ApplyToCredentials(Database& db, USER_DATA_T& user, CredentialKind k
         const bool isEmpty = kt_strtrim(TextOf(key.Code)).empty();
         if (!isEmpty && !NormaliseCode(kind, key.Code))
             return RecordFault::Code;
+        if (const RecordFault window = ApplyToOwnWindow(key); !isEmpty && window != RecordFault::None)
+            return window;
         const bool isDuplicate = !isEmpty && IsHeldByAnother(db, kind, TextOf(key.Code), user.ID > 0 ? user.ID : -1);
         if (isDuplicate && duplicates == Duplicates::Refuse)
             return RecordFault::Duplicate;
@@ -133,6 +170,15 @@ bool HasOwnTimes(KeyListId list, const DOOR_KEY_T& key) {
     return key.ScheduleID[0] == 0 && !(localCard && key.ScheduleMode != kKeyBySchedule);
 }
 
+/// The relays of a key are the decimal digits of one number; its mode is one of the three, or it has none at all.
+RecordFault CheckKeyTerms(KeyListId list, const DOOR_KEY_T& key) {
+    if (key.Relay <= 0 || !AreRelayDigits(std::to_string(key.Relay)))
+        return RecordFault::Relays;
+    const bool knownMode = key.ScheduleMode == kKeyAlwaysAllowed || key.ScheduleMode == kKeyBySchedule ||
+                           key.ScheduleMode == kKeyNeverAllowed;
+    return list == KeyListId::Cards && !knownMode ? RecordFault::Mode : RecordFault::None;
+}
+
 RecordFault CheckKeyTimes(KeyListId list, const DOOR_KEY_T& key) {
     const bool hasWindow = *key.BeginDateTime || *key.EndDateTime;
     if (HasOwnTimes(list, key) && !hasWindow && std::ranges::none_of(key.Week, [](uint8_t day) { return day == 1; }))
@@ -158,6 +204,10 @@ const char* FaultText(RecordFault fault) {
         return "a window that cannot be read, or starts after its end";
     case RecordFault::Duplicate:
         return "a code that another user holds";
+    case RecordFault::Relays:
+        return "relays that no door has";
+    case RecordFault::Mode:
+        return "a schedule mode that no key has";
     }
     return "unknown";
 }
@@ -172,7 +222,9 @@ std::optional<std::string> NormalCode(CredentialKind kind, std::string_view code
     switch (kind) {
     case CredentialKind::Card:
         // Readers show a card's number in decimal or in capital hexadecimal digits.
-        return trimmed.find(' ') == std::string_view::npos ? std::optional(ToUpper(trimmed)) : std::nullopt;
+        return std::ranges::all_of(trimmed, [](unsigned char c) { return std::isxdigit(c) != 0; })
+                   ? std::optional(ToUpper(trimmed))
+                   : std::nullopt;
     case CredentialKind::Pin:
         return IsPinText(trimmed) ? std::optional<std::string>(trimmed) : std::nullopt;
     case CredentialKind::LicensePlate:
@@ -190,8 +242,20 @@ RecordFault CheckWindow(std::string_view start, std::string_view end) {
     return first && last && *first > *last ? RecordFault::Window : RecordFault::None;
 }
 
+RecordFault CheckScheduleRelays(std::string_view list) {
+    for (const std::string_view entry : Split(list, ";")) {
+        const size_t dash = entry.find('-');
+        if (dash == std::string_view::npos || !ParseDigits(entry.substr(0, dash)) ||
+            !AreRelayDigits(entry.substr(dash + 1)))
+            return RecordFault::Relays;
+    }
+    return RecordFault::None;
+}
+
 RecordFault ApplyCredentialRule(Database& db, USER_DATA_T& user, Duplicates duplicates) {
     BlankControlCharacters(user.Name);
+    if (const RecordFault relays = CheckScheduleRelays(TextOf(user.ScheduleRelay)); relays != RecordFault::None)
+        return relays;
     if (const RecordFault window = CheckWindow(TextOf(user.ValidTimeStart), TextOf(user.ValidTimeEnd));
         window != RecordFault::None)
         return window;
@@ -200,7 +264,7 @@ RecordFault ApplyCredentialRule(Database& db, USER_DATA_T& user, Duplicates dupl
         if (const RecordFault fault = ApplyToCredentials(db, user, kind, duplicates); fault != RecordFault::None)
             return fault;
     }
-    return RecordFault::None;
+    return HoldsUnderTwoKinds(user) ? RecordFault::Duplicate : RecordFault::None;
 }
 
 RecordFault ApplyCredentialRule(Database& db, KeyListId list, DOOR_KEY_T& key) {
@@ -208,6 +272,8 @@ RecordFault ApplyCredentialRule(Database& db, KeyListId list, DOOR_KEY_T& key) {
     if (!NormaliseCode(kind, key.Code))
         return RecordFault::Code;
     BlankControlCharacters(key.Name);
+    if (const RecordFault terms = CheckKeyTerms(list, key); terms != RecordFault::None)
+        return terms;
     if (const RecordFault times = CheckKeyTimes(list, key); times != RecordFault::None)
         return times;
     // A local key becomes a user's credential as it is stored, once the lists have been converted.
@@ -217,4 +283,16 @@ RecordFault ApplyCredentialRule(Database& db, KeyListId list, DOOR_KEY_T& key) {
 
 bool IsCodeHeld(Database& db, CredentialKind kind, std::string_view code) {
     return IsHeldByAnother(db, kind, code, -1);
+}
+
+bool IsWithinOwnWindow(const NEW_DOOR_KEY_T& key, const LocalMoment& moment) {
+    const bool isNone = key.AlwaysValid == 1 || (key.BeginTime == 0 && key.EndTime == 0);
+    if (isNone)
+        return true;
+    if (key.BeginTime < kOpenBound || key.EndTime < kOpenBound)
+        return false;
+    // An open side is taken a day beyond the moment, which no change of the clock's offset crosses.
+    const int64_t begin = key.BeginTime == kOpenBound ? moment.local - kSecondsPerDay : key.BeginTime;
+    const int64_t end = key.EndTime == kOpenBound ? moment.local + kSecondsPerDay : key.EndTime;
+    return moment.Within(begin, end, WindowEffect::LetsIn);
 }

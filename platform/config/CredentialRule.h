@@ -7,6 +7,7 @@
 #include "platform/config/Database.h"
 #include "platform/config/DoorKeyTables.h"
 #include "platform/config/Users.h"
+#include "platform/util/Time.h"
 
 // One rule for a credential record, whichever way it reaches the device: a user from the console, a platform or an
 // import, or a key of the older lists. Its codes are brought to the form in which a reader or keypad gives them, and a
@@ -21,6 +22,8 @@ enum class RecordFault {
     Hours,      ///< Hours of the day that are not a pair of "HH:MM" or "HH:MM:SS".
     Window,     ///< A bound that is no date and time, or a start after the end.
     Duplicate,  ///< A code that another user holds, for whom it would go on opening, or a PIN that clashes with one.
+    Relays,     ///< Relays outside 1 to 8, or a list of schedules and relays that cannot be read.
+    Mode,       ///< A schedule mode that no key has.
 };
 
 /// For a log line.
@@ -35,12 +38,15 @@ public:
 
 /// The code as readers give it: without blanks around it, and a card's hexadecimal letters in capitals. Nothing for a
 /// code that no reader or keypad can give: a PIN of other than digits, or longer than a keypad's entry, or a code with
-/// a control character, or a card with a blank within.
+/// a control character, or a card of other than decimal or hexadecimal digits.
 std::optional<std::string> NormalCode(CredentialKind kind, std::string_view code);
 
 /// Two empty texts are no window. A bound that is given reads as "YYYY-MM-DD HH:MM:SS" and holds on its own; the
 /// start may not follow the end.
 RecordFault CheckWindow(std::string_view start, std::string_view end);
+
+/// A user's schedules and relays, as "1001-12;7-3;": each entry a schedule's number and the digits of relays 1 to 8.
+RecordFault CheckScheduleRelays(std::string_view list);
 
 /// How a store treats a code that another user holds.
 enum class Duplicates {
@@ -54,5 +60,9 @@ RecordFault ApplyCredentialRule(Database& db, USER_DATA_T& user, Duplicates dupl
 /// A platform's key is checked for a duplicate only as it becomes a user's credential (see `IsCodeHeld`).
 RecordFault ApplyCredentialRule(Database& db, KeyListId list, DOOR_KEY_T& key);
 
-/// Whether some user holds the code as a credential of that kind.
+/// Whether some user holds the code as a credential of any kind, or, for a PIN, one that clashes with an apartment's.
 bool IsCodeHeld(Database& db, CredentialKind kind, std::string_view code);
+
+/// Whether the moment lies in the credential's own window: both bounds that it has, each end included. A window that
+/// the rule would refuse holds at no moment.
+bool IsWithinOwnWindow(const NEW_DOOR_KEY_T& key, const LocalMoment& moment);

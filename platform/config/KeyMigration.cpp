@@ -98,12 +98,18 @@ struct KeyConverter::Key : DOOR_KEY_T {
     }
 };
 
-void KeyConverter::Convert(KeyListId list, const DOOR_KEY_T& stored) {
+void KeyConverter::Convert(KeyListId list, const DOOR_KEY_T& given) {
     const bool isPin = list == KeyListId::Pins;
     if (isPin)
-        kt_log_debug("user transfer PrivateKey %s:%d", Masked(TextOf(stored.Code)).c_str(), stored.ID);
+        kt_log_debug("user transfer PrivateKey %s:%d", Masked(TextOf(given.Code)).c_str(), given.ID);
     else
-        kt_log_debug("user transfer ICKey %s:%d", stored.Code, stored.ID);
+        kt_log_debug("user transfer ICKey %s:%d", given.Code, given.ID);
+    // A key from before the credential rule is held to it as it becomes a credential.
+    DOOR_KEY_T stored = given;
+    if (const RecordFault fault = ApplyCredentialRule(m_db, list, stored); fault != RecordFault::None) {
+        kt_log_warn("[%s-%s-%d] key %d opens nothing: it has %s", KT_HERE, given.ID, FaultText(fault));
+        return;
+    }
     const int sourceType = stored.FromPlatform == 1 ? m_platformSource : source::kLocal;
     const Key key{stored, isPin, sourceType, m_schedules.PreTransDoorKey(list, stored, sourceType)};
     if (IsCodeHeld(m_db, key.Credential(), TextOf(key.Code))) {

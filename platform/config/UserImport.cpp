@@ -28,14 +28,16 @@ bool ReadCredential(pugi::xml_node element, USER_DATA_T& user) {
         kt_log_err("[%s-%s-%d] user %s holds something that is no credential", KT_HERE, user.PerID);
         return false;
     }
-    NEW_DOOR_KEY_T& key = ChainBuilder(user.*kCredentialLists[static_cast<int>(*kind)]).Add({.PerType = -1});
+    NEW_DOOR_KEY_T& key = ChainBuilder(user.*kCredentialLists[static_cast<int>(*kind)])
+                              .Add({.PerType = -1, .BeginTime = kOpenBound, .EndTime = kOpenBound});
     XmlFields fields(element);
     fields.Read("Code", key.Code);
     fields.Read("PerType", key.PerType);
     fields.Read("BeginTime", key.BeginTime);
     fields.Read("EndTime", key.EndTime);
     fields.Require("Code", *key.Code);
-    key.AlwaysValid = key.BeginTime < 0 || key.BeginTime >= key.EndTime;
+    // A bound that is given holds alone; the credential rule refuses one before 1970 or a start after the end.
+    key.AlwaysValid = key.BeginTime == kOpenBound && key.EndTime == kOpenBound;
     return fields.AreValid();
 }
 

@@ -20,10 +20,15 @@ struct NEW_DOOR_KEY_T {
     char Code[64];
     int32_t PerType;
     int32_t AlwaysValid;  ///< 1: the two times below do not apply.
-    int64_t BeginTime;    ///< Seconds; the window includes both ends.
+    int64_t BeginTime;    ///< Local seconds; the window includes both ends. `kOpenBound` for no bound on that side.
     int64_t EndTime;
     NEW_DOOR_KEY_T* next;
 };
+
+/// A side of a credential's own window that is not bounded. Any other negative bound is one that could not be read,
+/// which the credential rule refuses. Two bounds of 0, as older records have, are no window at all.
+inline constexpr int64_t kOpenBound = -1;
+inline constexpr int64_t kUnreadableBound = -2;
 
 /// A person who may pass. It holds pointers, so it never crosses a process boundary.
 struct USER_DATA_T {

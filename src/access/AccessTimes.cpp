@@ -68,20 +68,28 @@ bool CheckScheduleWeek(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& n
     return (days.empty() || ListsWeekDay(days, now.Parsed().wday)) && CheckScheduleTime(schedule, now);
 }
 
-bool CheckScheduleDate(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& now) {
-    if (TextOf(schedule.Date).empty())
+/// Whole days from the first date to the last; no dates bound nothing.
+bool WithinDates(std::string_view dates, const LocalMoment& now) {
+    if (dates.empty())
         return true;
-    const auto [first, last] = SplitRange(TextOf(schedule.Date));
+    const auto [first, last] = SplitRange(dates);
     const std::optional<int64_t> lastDay = ParseCompactMoment(last);
-    return Within(now, ParseCompactMoment(first), lastDay ? std::optional(*lastDay + kSecondsPerDay - 1) : lastDay) &&
-           CheckScheduleWeek(schedule, now) && CheckScheduleTime(schedule, now);
+    return Within(now, ParseCompactMoment(first), lastDay ? std::optional(*lastDay + kSecondsPerDay - 1) : lastDay);
 }
 
+// Each field of a schedule bounds its times on its own: an empty one bounds nothing and leaves the others in force.
+
+bool CheckScheduleDate(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& now) {
+    return WithinDates(TextOf(schedule.Date), now) && CheckScheduleWeek(schedule, now);
+}
+
+/// From the first date at the first time to the last date at the last; without times, whole days, and without dates,
+/// the times of every day.
 bool CheckScheduleRange(const NEW_DOOR_SCHEDULE_T& schedule, const LocalMoment& now) {
-    if (TextOf(schedule.Date).empty() || TextOf(schedule.Daily).empty()) {
-        kt_log_debug("%s-%d: timestamp is empty", __func__, __LINE__);
-        return true;
-    }
+    if (TextOf(schedule.Date).empty())
+        return CheckScheduleTime(schedule, now);
+    if (TextOf(schedule.Daily).empty())
+        return WithinDates(TextOf(schedule.Date), now);
     const Range dates = SplitRange(TextOf(schedule.Date));
     const Range times = SplitRange(TextOf(schedule.Daily));
     return Within(now, ParseCompactMoment(dates.begin, times.begin), ParseCompactMoment(dates.end, times.end));

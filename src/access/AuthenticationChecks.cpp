@@ -10,6 +10,7 @@
 #include "doors/MediaControl.h"
 #include "doors/RelayControl.h"
 #include "events/ActivityControl.h"
+#include "platform/config/CredentialRule.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "readers/WiegandControl.h"
@@ -27,7 +28,7 @@ bool IsUsersCredential(Type type) {
 bool PassesUnlockTypes(USER_DATA_T& user, const CredentialTraits& credential, std::string_view code) {
     return GetRelayControl()->OnCheckRelayUnlockType(user.ScheduleRelay, sizeof user.ScheduleRelay, user.RefusedRelay,
                                                      sizeof user.RefusedRelay, credential.activity,
-                                                     credential.IsPin() ? std::string_view() : code);
+                                                     credential.IsPin() ? std::string_view() : code, user.SourceType);
 }
 
 /// The lift request and a server's late answer find the code there.
@@ -64,6 +65,8 @@ AuthenticationResult AuthenticationControl::OnProcessAuthenticationType(USER_DAT
 
     if (const AuthenticationResult times = CheckTimesAndDoors(*user, attempt.reader); times != Passed)
         return times;
+    if (!IsShownCredentialValid(*user, credential.kind, code, plateKey))
+        return CredentialExpired;
     const AuthenticationResult factor = OnCheckAuthenticationType(*user, type, channel, attempt.reader);
     if (factor >= Passed && !PassesUnlockTypes(*user, credential, code))
         return ForbiddenUnlockType;
@@ -71,8 +74,6 @@ AuthenticationResult AuthenticationControl::OnProcessAuthenticationType(USER_DAT
         return factor;
     if (!PassesLockDown(attempt, *user))
         return LockDown;
-    if (attempt.IsPlate() && !CheckLicensePlateAvailable(plateKey))
-        return PlateExpired;
 
     PutCodeFirst(*user, credential.kind, code);
     const AuthenticationResult result = CheckAntiPassbackAndParking(attempt, *user);
@@ -158,16 +159,60 @@ std::string AuthenticationControl::TakeLockedDownRelays(USER_DATA_T& user) const
     return locked;
 }
 
-bool AuthenticationControl::CheckLicensePlateAvailable(const NEW_DOOR_KEY_T* plateKey) {
+namespace {
+
+/// Whether the key is the one that was shown: its code, or the last step of an apartment's PIN.
+bool IsShownKey(const NEW_DOOR_KEY_T& key, CredentialKind kind, std::string_view code) {
+    const std::string_view held = TextOf(key.Code);
+    return EqualsIgnoringCase(held, code) ||
+           (kind == CredentialKind::Pin && held.ends_with(std::string("+").append(code)));
+}
+
+}  // namespace
+
+bool AuthenticationControl::IsShownCredentialValid(const USER_DATA_T& user, CredentialKind kind, std::string_view code,
+                                                   const NEW_DOOR_KEY_T* plateKey) {
+    const LocalMoment now = LocalMoment::Now();
+    bool valid = plateKey && IsWithinOwnWindow(*plateKey, now);
     if (!plateKey) {
-        kt_log_err("%s-%s-%d, pLicensePlate is null.\n", KT_HERE);
+        // A code that matches none of the user's own is held to all of them.
+        bool anyShown = false;
+        bool allHold = true;
+        for (const NEW_DOOR_KEY_T& key : Linked(user.*kCredentialLists[static_cast<int>(kind)])) {
+            const bool isShown = IsShownKey(key, kind, code);
+            const bool holds = IsWithinOwnWindow(key, now);
+            valid |= isShown && holds;
+            anyShown |= isShown;
+            allHold &= holds;
+        }
+        valid |= !anyShown && allHold;
+    }
+    if (!valid)
+        kt_log_err("%s-%s-%d,OPENDOOR FAILED  Reason: the credential is not in its own time\n", KT_HERE);
+    return valid;
+}
+
+bool AuthenticationControl::NarrowToUserAsStored(USER_DATA_T& user, CredentialKind kind, std::string_view code,
+                                                 READER_TYPE_T reader) const {
+    if (user.ID <= 0)
+        return true;  // Nobody of the store: a temporary key, which its own server vouched for.
+    const UserList stored = GetUserControl()->GetUserById(user.ID);
+    const auto holdsCode = [&] {
+        const NEW_DOOR_KEY_T* keys = (*stored).*kCredentialLists[static_cast<int>(kind)];
+        return std::ranges::any_of(Linked(keys),
+                                   [&](const NEW_DOOR_KEY_T& key) { return IsShownKey(key, kind, code); });
+    };
+    const bool stillPasses = stored && TextOf(stored->PerID) == TextOf(user.PerID) && holdsCode() &&
+                             IsShownCredentialValid(*stored, kind, code, nullptr) &&
+                             CheckTimesAndDoors(*stored, reader) == Passed;
+    if (!stillPasses) {
+        kt_log_err("[%s-%s-%d] user %s was changed or removed while a server was asked", KT_HERE, user.PerID);
         return false;
     }
-    if (plateKey->AlwaysValid == 1 ||
-        LocalMoment::Now().Within(plateKey->BeginTime, plateKey->EndTime, WindowEffect::LetsIn))
-        return true;
-    kt_log_err("%s-%s-%d,OPENDOOR FAILED  Reason: license plate is not in duration\n", KT_HERE);
-    return false;
+    const std::string_view now = TextOf(stored->ScheduleRelay);
+    CopyText(user.ScheduleRelay,
+             SelectRelays(TextOf(user.ScheduleRelay), [&](int relay) { return Contains(now, RelayDigit(relay)); }));
+    return *user.ScheduleRelay != 0;
 }
 
 AuthenticationResult AuthenticationControl::CheckAntiPassbackAndParking(const Attempt& attempt, USER_DATA_T& user) {
@@ -200,7 +245,7 @@ void AuthenticationControl::HandOverInterlockedRelays(const Attempt& attempt, US
 
 AccessFailure AuthenticationControl::CheckFailedReport(AuthenticationResult result) {
     switch (result) {
-    case PlateExpired:
+    case CredentialExpired:
         return AccessFailure::NotInValidTime;
     case AntiPassback:
         return AccessFailure::AntiPassback;

@@ -42,7 +42,8 @@ enum class AuthenticationResult {
     Holiday = -9,
     ForbiddenUnlockType = -10,
     AntiPassback = -11,
-    PlateExpired = -12,
+    /// Outside the credential's own window.
+    CredentialExpired = -12,
     AwaitingParking = -13,
     /// Outside the user's own validity window, which the door history tells apart from a schedule that does not hold.
     OutsideValidity = -14,
@@ -114,7 +115,14 @@ public:
     /// Takes the relays in lockdown off the user's `ScheduleRelay` and gives them, so that no server is asked to open
     /// them; the caller puts them back for the opening to refuse.
     std::string TakeLockedDownRelays(USER_DATA_T& user) const;
-    static bool CheckLicensePlateAvailable(const NEW_DOOR_KEY_T* plateKey);
+    /// Whether the credential that was shown, the plate that was found or the user's of its kind with its code, holds
+    /// now by its own window.
+    static bool IsShownCredentialValid(const USER_DATA_T& user, CredentialKind kind, std::string_view code,
+                                       const NEW_DOOR_KEY_T* plateKey);
+    /// A server's consent answers for the user as they were when it was asked. Narrows the relays to those that the
+    /// user as stored now may open with that credential; false when that leaves none, or the user or code is gone.
+    bool NarrowToUserAsStored(USER_DATA_T& user, CredentialKind kind, std::string_view code,
+                              READER_TYPE_T reader) const;
     static AccessFailure CheckFailedReport(AuthenticationResult result);
     /// The type as the door history names it: in two-factor mode, the order of the factors.
     OPEN_DOOR_TYPE_E GetDoorLogType(OPEN_DOOR_TYPE_E type, int channel) const;
@@ -124,6 +132,12 @@ public:
     /// taken.
     void OnAuthenticationSucc(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode,
                               bool fromWiegand, READER_TYPE_T reader, std::string_view code = {});
+    /// How long a first factor waits for the second (item 51 674); a credential kept for the end of a call waits no
+    /// longer.
+    Duration SecondFactorTimeout() const { return std::chrono::seconds(CurrentSettings().factorTimeoutSeconds); }
+    /// `OnAuthenticationSucc` for a pass that a server consented to, held to the user as stored when the consent comes.
+    void OnConsentedPass(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode, bool fromWiegand,
+                         READER_TYPE_T reader, std::string_view code);
     /// On the loop: opens the doors of a pass that `OnAuthenticationSucc` posted, and records what they did.
     void OnPassAtTheDoors(DoorPass& pass);
     /// Reports and records a refusal, and resets the channel.

@@ -119,6 +119,18 @@ void AuthenticationControl::OnAuthenticationSucc(USER_DATA_T* user, OPEN_DOOR_TY
     RecordDoorsTried(attempt, *user, HoldWhileCardRests(attempt, *user));
 }
 
+void AuthenticationControl::OnConsentedPass(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel, int antiPassbackMode,
+                                            bool fromWiegand, READER_TYPE_T reader, std::string_view code) {
+    if (!user)
+        return;
+    const std::string shown = CodeOf(*user, type, channel, code);
+    if (const CredentialTraits* credential = FindCredentialTraits(type);
+        credential && !NarrowToUserAsStored(*user, credential->kind, shown, reader))
+        return OnAuthenticationFailed(user, type, channel, antiPassbackMode, reader, false, FailureReport::ReaderDoors,
+                                      AccessFailure::NotFound, 0, shown);
+    OnAuthenticationSucc(user, type, channel, antiPassbackMode, fromWiegand, reader, code);
+}
+
 void AuthenticationControl::PostPass(const Attempt& attempt, const USER_DATA_T& user) const {
     DoorPass pass = DoorPass::Of(PassRecorder::Authentication, user);
     pass.type = attempt.type;

@@ -142,6 +142,11 @@ void ICKeyControl::OnAuthenticationFailedWrapper(USER_DATA_T& user, bool tempKey
 void ICKeyControl::OnCheckSucc(USER_DATA_T& user, int wiegand, bool tempKey, bool plate, READER_TYPE_T reader,
                                std::string_view refused, OPEN_DOOR_TYPE_E type) {
     const CredentialTraits& credential = *FindCredentialTraits(CredentialType(plate, type));
+    if (!tempKey && !GetAuthenticationControl()->NarrowToUserAsStored(user, credential.kind,
+                                                                      FirstCode(user, credential.kind), reader)) {
+        OnFailed(user, tempKey, plate, reader, user.ScheduleRelay, true, AccessFailure::NotFound, type);
+        return AddICKeyFailedHistory(user, wiegand, plate, reader, AccessFailure::NotFound, 0, type);
+    }
     // The door may have been locked down while a server decided.
     std::string allowed(TextOf(user.ScheduleRelay));
     if (std::string locked; !GetAuthenticationControl()->OnCheckRelayLockDown(allowed, locked, &user))

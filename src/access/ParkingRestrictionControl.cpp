@@ -76,8 +76,8 @@ void CParkingRestrictionControl::NotifyResult(const CParkingRestrictionRequest& 
     else
         kt_log_info("[%s-%d] Parking restriction offline, allow access. License: %s", __func__, __LINE__, plate);
     if (!HandOverInterlockedRelays(request))
-        GetAuthenticationControl()->OnAuthenticationSucc(request.user.get(), OPEN_DOOR_TYPE_E::LicensePlate, kNoChannel,
-                                                         0, true, request.reader, plate);
+        GetAuthenticationControl()->OnConsentedPass(request.user.get(), OPEN_DOOR_TYPE_E::LicensePlate, kNoChannel, 0,
+                                                    true, request.reader, plate);
 }
 
 // The car may park, and the server interlock has still to let the door open.

@@ -76,7 +76,7 @@ private:
         char forbidden[kRelayCount + 1]{};
         CopyText(taking, relays);
         GetRelayControl()->OnCheckRelayUnlockType(taking, sizeof taking, forbidden, sizeof forbidden,
-                                                  ACTIVITY_EVENT_TYPE_E::LocalKey, {});
+                                                  ACTIVITY_EVENT_TYPE_E::LocalKey, {}, source::kLocal);
         m_forbidden = TextOf(forbidden);
         return std::string(TextOf(taking));
     }

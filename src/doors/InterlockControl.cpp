@@ -207,9 +207,9 @@ void CInterlockControl::NotifyAuthSucc(const Credential& credential) {
         GetPrivateKeyControl()->OnCheckSucc(*credential.user, credential.keyChannel, credential.isTempKey,
                                             credential.isPlate, credential.reader, {}, OPEN_DOOR_TYPE_E::None);
     else
-        GetAuthenticationControl()->OnAuthenticationSucc(credential.user.get(), credential.openType, credential.channel,
-                                                         credential.apbMode, credential.fromWiegand, credential.reader,
-                                                         credential.code);
+        GetAuthenticationControl()->OnConsentedPass(credential.user.get(), credential.openType, credential.channel,
+                                                    credential.apbMode, credential.fromWiegand, credential.reader,
+                                                    credential.code);
 }
 
 void CInterlockControl::NotifyAuthFailed(const Credential& credential, AccessFailure failure) {

@@ -89,8 +89,10 @@ public:
     int GetDoorSensorInput(int relay) const;
 
     /// Moves the doors that this kind of credential may not open from `relays` to `refused`. False when none is left.
+    /// `holderSource` is the source of the user who holds it (`source::kLocal` for the public PIN): the platform in use
+    /// decides on the cards and PINs of its own users.
     bool OnCheckRelayUnlockType(char* relays, int relaysSize, char* refused, int refusedSize,
-                                ACTIVITY_EVENT_TYPE_E kind, std::string_view cardCode) const;
+                                ACTIVITY_EVENT_TYPE_E kind, std::string_view cardCode, int holderSource) const;
 
     /// A key of a door code: 0 to 9, 10 for "*", 11 for "#". Only the door hub may hand over the key of a call, once it
     /// has found that the call may open doors.

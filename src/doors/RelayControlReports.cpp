@@ -10,6 +10,7 @@
 #include "doors/RelayControl.h"
 #include "events/EventTriggerRuleControl.h"
 #include "management/DclientControl.h"
+#include "platform/config/Users.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "platform/util/Time.h"
@@ -39,10 +40,13 @@ bool Admits(int mask, int bit) {
     return (mask & bit) != 0;
 }
 
-bool PlatformDecides(ACTIVITY_EVENT_TYPE_E kind) {
+/// The platform in use decides on the cards and PINs of its own users; no platform decides a local user, another
+/// platform's, or the public PIN.
+bool PlatformDecides(ACTIVITY_EVENT_TYPE_E kind, int holderSource) {
     const int mode = item::kConnectMode.Get();
-    return (kind == ACTIVITY_EVENT_TYPE_E::LocalKey || kind == ACTIVITY_EVENT_TYPE_E::Rfcard) &&
-           (mode == kConnectFerd || mode == kConnectCloud);
+    const bool platformsOwn = (mode == kConnectFerd && holderSource == source::kFerd) ||
+                              (mode == kConnectCloud && holderSource == source::kCloud);
+    return platformsOwn && (kind == ACTIVITY_EVENT_TYPE_E::LocalKey || kind == ACTIVITY_EVENT_TYPE_E::Rfcard);
 }
 
 int64_t InUtc(int64_t localTime) {
@@ -53,11 +57,12 @@ int64_t InUtc(int64_t localTime) {
 }  // namespace
 
 bool CRelayControl::OnCheckRelayUnlockType(char* relays, int relaysSize, char* refused, int refusedSize,
-                                           ACTIVITY_EVENT_TYPE_E kind, std::string_view cardCode) const {
+                                           ACTIVITY_EVENT_TYPE_E kind, std::string_view cardCode,
+                                           int holderSource) const {
     const std::string_view wanted = TextOf(relays, relaysSize);
     if (wanted.empty())
         return false;
-    if (PlatformDecides(kind))
+    if (PlatformDecides(kind, holderSource))
         return true;
     const std::optional<int> bit = UnlockBit(kind);
     if (!bit || (kind == ACTIVITY_EVENT_TYPE_E::Rfcard && cardCode.empty()))

@@ -54,7 +54,7 @@ void SetScheduleIds(DOOR_KEY_T& key, std::string_view list) {
 
 DOOR_KEY_T GetTagValue_AddCard(const ActionUriQuery& query) {
     DOOR_KEY_T key{.ID = query.Number("KeyID"),
-                   .Relay = query.Number("DoorNum"),
+                   .Relay = query.Text("DoorNum").empty() ? kDefaultKeyRelay : query.Number("DoorNum"),
                    .WebRelay = query.Number("DoorWebRelay"),
                    .ScheduleMode = query.Number("DoorTags"),
                    .Frequency = query.Number("DoorFrequency"),

@@ -7,6 +7,7 @@
 #include "platform/config/PlatformUsers.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
+#include "platform/util/Time.h"
 
 namespace {
 
@@ -38,14 +39,17 @@ NEW_DOOR_KEY_T* ParseCode(std::string_view codes, int perType, int userId) {
     return keys;
 }
 
-/// A time that is absent or cannot be read is negative, and leaves the plate valid at any time.
+/// An absent time leaves that side of the window open; one that cannot be read has the credential rule refuse the user.
 int64_t CarTime(const JsonData& car, std::string_view plate, const char* field) {
     const std::string_view text = car.GetText(field);
-    const int64_t seconds = cfg_datetime_to_timestamp(text);
-    if (seconds < 0 && !text.empty())
+    if (text.empty())
+        return kOpenBound;
+    const std::optional<int64_t> seconds = ParseDateTime(text);
+    if (!seconds) {
         kt_log_err("%s-%s-%d, the %s \"%s\" of the car %s is no date and time from 1970 on.\n", KT_HERE, field,
                    std::string(text).c_str(), std::string(plate).c_str());
-    return seconds;
+    }
+    return seconds.value_or(kUnreadableBound);
 }
 
 std::optional<NEW_DOOR_KEY_T> ParseLicensePlate(const JsonData& car, int perType, int userId) {
@@ -59,7 +63,7 @@ std::optional<NEW_DOOR_KEY_T> ParseLicensePlate(const JsonData& car, int perType
     NEW_DOOR_KEY_T key = NewKey(code, perType, userId);
     key.BeginTime = CarTime(car, code, "BeginTime");
     key.EndTime = CarTime(car, code, "EndTime");
-    key.AlwaysValid = key.BeginTime < 0 || key.BeginTime >= key.EndTime;
+    key.AlwaysValid = key.BeginTime == kOpenBound && key.EndTime == kOpenBound;
     return key;
 }
 

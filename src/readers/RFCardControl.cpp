@@ -114,7 +114,11 @@ void CRFCardControl::ReloadCfg() {
 void CRFCardControl::OnThreadRun() {
     m_keySegment = static_cast<KeySegment*>(kt_shm_get(KeySegment::kKey, KeySegment::kSize, true));
     while (!Worker::StopRequested()) {
-        if (rfid_data_t record{}; devctrl_get_rf_data(&record) > 0 && WaitForTheCallToEnd()) {
+        rfid_data_t record{};
+        if (devctrl_get_rf_data(&record) <= 0)
+            continue;
+        const Duration shownAt = Clock::Uptime();
+        if (WaitForTheCallToEnd() && !WaitedTooLong(shownAt)) {
             ShowReaderActivity();
             OnNewCard(record, kNoChannel);
         }
@@ -125,6 +129,18 @@ void CRFCardControl::OnThreadRun() {
 // follows at once.
 bool CRFCardControl::WaitForTheCallToEnd() {
     return CallEnds::GetInstance()->AwaitEndOfCall();
+}
+
+// Whoever showed a card that waited longer than a second factor may wait can be gone, and somebody else at the door.
+bool CRFCardControl::WaitedTooLong(Duration shownAt) {
+    const Duration waited = Clock::Uptime() - shownAt;
+    const Duration limit = GetAuthenticationControl()->SecondFactorTimeout();
+    if (waited <= limit)
+        return false;
+    kt_log_warn("[%s-%s-%d] a card shown %lld s before the call ended is dropped: a credential waits %lld s at most",
+                KT_HERE, static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(waited).count()),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+    return true;
 }
 
 void CRFCardControl::OnNewCard(const rfid_data_t& record, int readerIndex) {

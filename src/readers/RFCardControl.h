@@ -83,6 +83,8 @@ private:
 
     void OnThreadRun();
     bool WaitForTheCallToEnd();
+    /// Drops, with a log line, a card that waited for the end of a call longer than a second factor may wait.
+    static bool WaitedTooLong(Duration shownAt);
     /// False when the rest of the record is to be dropped.
     bool OnWiegandFrame(const rfid_data_t& record, int input);
     void OnCardNumber(const std::string& number, int wiegand, int osdpReader);

@@ -175,6 +175,34 @@ TEST_F(ServerChecks, ServerInterlockRefusalIsRecorded) {
     EXPECT_EQ(LastEntry(), "Bob 00654321 1 refused 21");
 }
 
+/// A consent answers for the user as they were when it was asked; a synchronisation may have removed them meanwhile,
+/// or taken a door or the credential from them.
+TEST_F(ServerChecks, AConsentOpensOnlyWhatTheUserAsStoredMayOpenWhenItComes) {
+    item::kConnectMode.Set(kConnectFerd);
+    Set(item::kServerInterlockRelays, "RelayA");
+    const auto consent = [&](const std::function<void()>& meanwhile) {
+        return RelaysAfter([&] {
+            Swipe('A', "654321");
+            const auto requests = Asked<DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_T>(MSG_P2D_REQUEST_INTERLOCK);
+            ASSERT_EQ(requests.size(), 1u);
+            meanwhile();
+            DCLIENT_REQUEST_INTERLOCK_OPEN_DOOR_ACK_T answer{.nResult = 0};
+            CopyText(answer.szTraceID, requests.back().szTraceID);
+            Receive(MSG_D2P_REQUEST_INTERLOCK_OPEN_DOOR_ACK, 0, 0, answer);
+        });
+    };
+    const auto bobId = [] { return UserList(cfg_get_user_by_perid("Bob", source::kCloud))->ID; };
+    EXPECT_EQ(consent([] {}), "1");
+    EXPECT_EQ(consent([&] { ASSERT_EQ(cfg_del_user_by_id(bobId()), 0); }), "");
+    EXPECT_EQ(LastEntry(), "Bob 00654321 1 refused 1");
+    StoreCloudUser("Bob", "654321", "4321", "1-1;", "CD456");
+    EXPECT_EQ(consent([&] {
+                  ASSERT_EQ(cfg_del_user_by_id(bobId()), 0);
+                  StoreCloudUser("Bob", "765432", "4321", "1-1;", "CD456");
+              }),
+              "");
+}
+
 TEST_F(ServerChecks, TemporaryKeyOpensWhenThePlatformAcceptsItInTime) {
     EnterPin('A', "91234567");
     AcceptTempKey("91234567");

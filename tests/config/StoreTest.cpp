@@ -166,12 +166,14 @@ TEST_F(ConfigurationStore, CodesMatchExactlyAndWithinTheirKind) {
     ASSERT_EQ(
         cfg_add_doorusers(NewUser("P1", source::kLocal, CredentialKind::Pin, {"12", "123", "12+34", "1+2", ""}).get()),
         0);
-    ASSERT_EQ(cfg_add_doorusers(NewUser("P2", source::kLocal, CredentialKind::Card, {"12", "99", "98"}).get()), 0);
+    ASSERT_EQ(cfg_add_doorusers(NewUser("P2", source::kLocal, CredentialKind::Card, {"13", "99", "98"}).get()), 0);
     ASSERT_EQ(cfg_add_doorusers(NewUser("P3", source::kLocal, CredentialKind::Pin, {"97"}).get()), 0);
-    // Codes that no reader gives are no longer stored, but a store from before may hold them.
+    // Codes that no reader gives, and one code under two kinds, are no longer stored, but a store from before may hold
+    // them.
     ASSERT_EQ(ConfigStore().Write([](Database& db) {
         db.RunScript(
-            "UPDATE credentials SET code = '12+34' WHERE code = '99'; UPDATE credentials SET code = 'ab' WHERE code = "
+            "UPDATE credentials SET code = '12' WHERE code = '13'; UPDATE credentials SET code = '12+34' WHERE code = "
+            "'99'; UPDATE credentials SET code = 'ab' WHERE code = "
             "'98'; UPDATE credentials SET code = '12+' WHERE code = '97';");
     }),
               0);

@@ -905,10 +905,10 @@ TEST_F(Relay, DoorsTakeOnlyTheirKindsOfCredential) {
     Configure({{item::kRelayUnlockTypes[kA], 1},
                {item::kRelayUnlockTypes[kC], item::kLargestUnlockMask},
                {item::kOutputUsage[0], 1}});
-    const auto check = [](ACTIVITY_EVENT_TYPE_E kind, std::string_view code = "00123456") {
+    const auto check = [](ACTIVITY_EVENT_TYPE_E kind, std::string_view code = "00123456", int holder = source::kCloud) {
         char relays[64] = "1235";
         char refused[64] = "";
-        const bool passes = Relays().OnCheckRelayUnlockType(relays, 64, refused, 64, kind, code);
+        const bool passes = Relays().OnCheckRelayUnlockType(relays, 64, refused, 64, kind, code, holder);
         return Format("%d %s/%s", passes, relays, refused);
     };
     EXPECT_EQ(check(LocalKey), "1 123/");
@@ -920,6 +920,14 @@ TEST_F(Relay, DoorsTakeOnlyTheirKindsOfCredential) {
     Set(item::kConnectMode, kConnectCloud);
     EXPECT_EQ(check(Rfcard), "1 1235/");
     EXPECT_EQ(check(AppleWallet), "1 3/12");
+    // The platform decides on its own users' cards and PINs only: not on a local user's, another platform's, or the
+    // public PIN, which is held by nobody.
+    EXPECT_EQ(check(LocalKey, "", source::kLocal), "1 123/");
+    EXPECT_EQ(check(Rfcard, "00123456", source::kLocal), "1 23/1");
+    EXPECT_EQ(check(Rfcard, "00123456", source::kFerd), "1 23/1");
+    Set(item::kConnectMode, kConnectFerd);
+    EXPECT_EQ(check(Rfcard, "00123456", source::kFerd), "1 1235/");
+    EXPECT_EQ(check(LocalKey, "", source::kLocal), "1 123/");
 
     // A number that is no mask of the kinds admits none of them, as a bad text does.
     Set(item::kConnectMode, kConnectNone);

@@ -79,7 +79,7 @@ enum class Guard {
     TwoFactor,
     LocalAntiPassback,
     ReaderServesNoDoor,
-    PlateExpired,
+    CredentialExpired,
     HttpSwitchedOff,
 };
 
@@ -328,9 +328,9 @@ const GuardCase kGuards[] = {
      .name = "a reader that serves no door",
      .shut = Ways(kReaderWays),
      .reason = AccessFailure::NotInSchedule},
-    {.guard = Guard::PlateExpired,
-     .name = "a plate whose own validity has ended",
-     .shut = {WayIn::Plate},
+    {.guard = Guard::CredentialExpired,
+     .name = "credentials whose own validity has ended",
+     .shut = Ways(kCredentials),
      .reason = AccessFailure::NotInValidTime},
     {.guard = Guard::HttpSwitchedOff,
      .name = "HTTP opening switched off",
@@ -482,8 +482,8 @@ protected:
             {&USER_DATA_T::pLicensePlate, codes.plate},
             {&USER_DATA_T::pWalletKey, codes.wallet}};
         for (const auto& [list, code] : lists) {
-            // A plate that is not always valid was valid for the first second of 1970.
-            const bool expires = guard == Guard::PlateExpired && list == &USER_DATA_T::pLicensePlate;
+            // A credential that is not always valid was valid for the first second of 1970.
+            const bool expires = guard == Guard::CredentialExpired;
             if (!code.empty())
                 CopyText(ChainBuilder(user.*list).Add({.AlwaysValid = !expires, .EndTime = 1}).Code, code);
         }

@@ -55,12 +55,12 @@ protected:
     void Supply(const Texts& perIds, const std::string& card = "", const std::string& head = R"("UserType":0,)") {
         Deliver(MSG_D2P_ACCESS_CONTROL_INFO, UserFile(perIds, R"("Card":")" + card + '"', head));
     }
-    /// Each user with a card of its own, which tells the answer: "3U7" for user U7 in answer 3.
+    /// Each user with a card of its own, which tells the answer: "3A7" for user U7 in answer 3.
     void SupplyOwnCards(const Texts& perIds, const std::string& answer) {
         std::string elements;
         for (const std::string& perId : perIds)
-            elements += Format(R"(%s{"PerID":"%s","Card":"%s%s"})", elements.empty() ? "" : ",", perId.c_str(),
-                               answer.c_str(), perId.c_str());
+            elements += Format(R"(%s{"PerID":"%s","Card":"%sA%s"})", elements.empty() ? "" : ",", perId.c_str(),
+                               answer.c_str(), perId.c_str() + 1);
         Deliver(MSG_D2P_ACCESS_CONTROL_INFO, R"({"UserType":0,"User":[)" + elements + "]}");
     }
 
@@ -148,20 +148,17 @@ TEST_F(UserSync, AbsentMembersTakeTheirDefaults) {
     EXPECT_THAT(Acknowledged(), IsEmpty()) << "there was no MD5 to echo";
 }
 
-/// Such a plate is valid at any time, as one without dates; what the platform meant can be read only in the log.
-TEST_F(UserSync, ACarDatedByTextsThatAreNoTimesIsValidAlwaysAndTheLogNamesThem) {
-    List({"A"}, "");
+/// What the platform meant can be read only in the log, and the person opens nowhere until it sends times that are.
+TEST_F(UserSync, ACarDatedByTextsThatAreNoTimesKeepsItsUserOutAndTheLogNamesThem) {
+    List({"A", "B"}, "");
     Deliver(MSG_D2P_ACCESS_CONTROL_INFO,
             R"({"User":[{"PerID":"A","Cars":[)"
             R"({"LicensePlate":"AB1","BeginTime":"2024-02-30 08:00:00","EndTime":"2024-03-31 18:00:00"},)"
-            R"({"LicensePlate":"AB2","BeginTime":"2024-03-01 08:00:00","EndTime":"soon"},)"
-            R"({"LicensePlate":"AB3"}]}]})");
+            R"({"LicensePlate":"AB3"}]},)"
+            R"({"PerID":"B","Cars":[{"LicensePlate":"AB2","BeginTime":"2024-03-01 08:00:00","EndTime":"soon"}]}]})");
 
-    const UserList user(cfg_get_user_by_perid("A", source::kCloud));
-    ASSERT_TRUE(user);
-    ASSERT_THAT(Codes(user->pLicensePlate), ElementsAre("AB3", "AB2", "AB1"));
-    for (const NEW_DOOR_KEY_T& plate : Linked(user->pLicensePlate))
-        EXPECT_EQ(plate.AlwaysValid, 1) << plate.Code;
+    EXPECT_FALSE(UserList(cfg_get_user_by_perid("A", source::kCloud)));
+    EXPECT_FALSE(UserList(cfg_get_user_by_perid("B", source::kCloud)));
     EXPECT_THAT(
         LogLines("is no date and time"),
         testing::UnorderedElementsAre(testing::AllOf(HasSubstr("AB1"), HasSubstr("BeginTime \"2024-02-30 08:00:00\"")),
@@ -170,30 +167,30 @@ TEST_F(UserSync, ACarDatedByTextsThatAreNoTimesIsValidAlwaysAndTheLogNamesThem) 
 
 TEST_F(UserSync, AChangedUserKeepsItsIdAndAreaAndLosesItsOldCard) {
     List({"A"}, "1");
-    Supply({"A"}, "OLD");
+    Supply({"A"}, "0A1D");
     const int id = UserList(cfg_get_all_userdata_by_perid("A"))->ID;
     cfg_set_area_by_id(id, 1);
 
     List({"A", "B"}, "2", "v2");
-    Supply({"A"}, "NEW");
+    Supply({"A"}, "0E1A");
     const UserList user(cfg_get_all_userdata_by_perid("A"));
     EXPECT_EQ(user->ID, id);
     EXPECT_EQ(user->Area, 1);
-    EXPECT_THAT(Codes(user->pICKey), ElementsAre("NEW"));
-    EXPECT_FALSE(KeyList(cfg_get_doorkeys_by_code(CredentialKind::Card, "OLD")));
+    EXPECT_THAT(Codes(user->pICKey), ElementsAre("0E1A"));
+    EXPECT_FALSE(KeyList(cfg_get_doorkeys_by_code(CredentialKind::Card, "0A1D")));
 }
 
 TEST_F(UserSync, AUserWhoWasNotAskedForIsUpdatedAndNotDoubled) {
     List({"A"}, "1");
-    Supply({"A"}, "OLD");
-    Supply({"A"}, "IGNORED");
+    Supply({"A"}, "0A1D");
+    Supply({"A"}, "0B0C");
     EXPECT_TRUE(Logged("user nothing to be updated!"));
 
     List({"A", "B", "B"}, "2");
     EXPECT_THAT(LastRequest(), ElementsAre("B"));
-    Supply({"A", "B"}, "NEW");
+    Supply({"A", "B"}, "0E1A");
     EXPECT_THAT(Stored(), ElementsAre("A", "B"));
-    EXPECT_FALSE(KeyList(cfg_get_doorkeys_by_code(CredentialKind::Card, "OLD")));
+    EXPECT_FALSE(KeyList(cfg_get_doorkeys_by_code(CredentialKind::Card, "0A1D")));
 }
 
 TEST_F(UserSync, AListWithoutUsersDeletesThePlatformsOnly) {
@@ -361,7 +358,7 @@ TEST_F(UserSync, AnswersThatComeAfterTheirTimeOutArePairedWithTheirOwnRequests) 
     for (const char* perId : {"U200", "U320"}) {
         const UserList user(cfg_get_user_by_perid(perId, source::kAny));
         ASSERT_TRUE(user) << perId;
-        EXPECT_THAT(Codes(user->pICKey), ElementsAre(std::string("3") + perId)) << perId;
+        EXPECT_THAT(Codes(user->pICKey), ElementsAre(std::string("3A") + (perId + 1))) << perId;
         EXPECT_STREQ(user->Meta, "v3") << perId;
     }
 }

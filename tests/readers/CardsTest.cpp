@@ -344,7 +344,8 @@ TEST_F(Cards, AReadersTamperNoticeIsLoggedOnceInHalfAnHour) {
 TEST_F(Cards, ReadingPausesDuringACall) {
     item::kPhoneState.Set(kPhoneInCall);
     Swipe('A', "123456");  // The read that was already waiting keeps its card too.
-    EXPECT_FALSE(Opened());
+    Advance(3s);
+    EXPECT_THAT(MovedRelays(), IsEmpty());
     item::kPhoneState.Set(kPhoneIdle);
     EXPECT_TRUE(Opened());
 }
@@ -380,6 +381,23 @@ TEST_F(CardsAndCalls, ACardShownInACallIsDecidedAsSoonAsThatCallEnds) {
     EXPECT_EQ(lock.front().level, 1);
     EXPECT_GE(lock.front().at, kCallTime);
     EXPECT_LE(lock.front().at, kCallTime + 300ms) << "within a tick of the first call's end, and the relay's";
+}
+
+/// Whoever showed a card long before the call ended may be gone: it waits no longer than a second factor would, 5 s
+/// for each step of item 51 674 and one more: 5 s unless it is set.
+TEST_F(CardsAndCalls, ACardThatWaitedLongerThanASecondFactorMayIsDroppedWithALogLine) {
+    for (const Duration shownBeforeTheEnd : {4s, 6s}) {
+        RestartTimeline();
+        const int call = sip.CallFrom("101");
+        Advance(1s);
+        Swipe('A', "123456");
+        Advance(shownBeforeTheEnd);
+        sip.Finish(call);
+        Advance(1s);
+        EXPECT_EQ(RelayTimeline(1).empty(), shownBeforeTheEnd > 5s) << shownBeforeTheEnd.count() << " us";
+        Advance(10s);
+    }
+    EXPECT_THAT(LogLines("is dropped"), ElementsAre(HasSubstr("a card shown 6 s before the call ended")));
 }
 
 TEST_F(Cards, EveryCardRaisesTheActionUrlWithItsNumber) {

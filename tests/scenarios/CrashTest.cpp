@@ -39,7 +39,7 @@ constexpr const char* kSynchronised = " ipc 11 0xf10036 ";
 std::string PlatformFile(int version) {
     std::string users;
     for (int i = 0; i < kPlatformUsers; ++i)
-        users += Format(R"(%s{"PerID":"C%d","Meta":"%d","Card":"%d-%d","PriKey":"7%d"})", i ? "," : "", i, version,
+        users += Format(R"(%s{"PerID":"C%d","Meta":"%d","Card":"%dA%d","PriKey":"7%d"})", i ? "," : "", i, version,
                         version, i, i);
     return R"({"UserType":0,"User":[)" + users + "]}";
 }
@@ -58,7 +58,8 @@ protected:
                 for (const char* id : {"0xf0004c", "0xf0004b"})
                     host.Type(Format("msg %s 0 0 292 0:/tmp/users-%d 256:md5", id, life));
             }
-            host.Type(Format("user add id=L%d-%u card=%d0%03u pin=9%d%03u", life, change, life, change, life, change));
+            // A PIN of more digits than any card: a code is held under one kind.
+            host.Type(Format("user add id=L%d-%u card=%d0%03u pin=99%d%04u", life, change, life, change, life, change));
             host.Type("card A 654321");
             if (m_random() % 3 == 0 && !m_added.empty())
                 host.Type("user delete " + m_added.extract(m_added.begin()).value());
@@ -139,7 +140,7 @@ constexpr const char* kImportProgress = " ipc 16 0x2c0007 ";
 std::string UserImportFile(int version, int users = kImportedUsers) {
     std::string file = "<UserData>\n";
     for (int n = 0; n < users; ++n)
-        file += Format("<Data PerID=\"U%d\" Meta=\"%d\" ScheduleRelay=\"1001-1;\">\n<Card Code=\"%d-%d\"/>\n</Data>\n",
+        file += Format("<Data PerID=\"U%d\" Meta=\"%d\" ScheduleRelay=\"1001-1;\">\n<Card Code=\"%dA%d\"/>\n</Data>\n",
                        n, version, version, n);
     return file + "</UserData>\n";
 }
@@ -158,7 +159,7 @@ int StoredUserVersion(const std::string& root, int users = kImportedUsers) {
     SetDeviceRoot("");
     std::map<std::string, int> usersByVersion;
     for (const USER_DATA_T& user : Linked(stored)) {
-        EXPECT_TRUE(user.pICKey && TextOf(user.pICKey->Code).starts_with(std::string(user.Meta) + "-")) << user.PerID;
+        EXPECT_TRUE(user.pICKey && TextOf(user.pICKey->Code).starts_with(std::string(user.Meta) + "A")) << user.PerID;
         ++usersByVersion[user.Meta];
     }
     if (usersByVersion.empty())

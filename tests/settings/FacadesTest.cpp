@@ -166,7 +166,8 @@ TEST_F(Facades, CloudUploadTakesTheMostSpecificSetting) {
 }
 
 TEST_F(Facades, OlderKeysAreCopiedIntoTheCallersList) {
-    for (const DOOR_KEY_T& key : {DOOR_KEY_T{.Name = "Ann", .Code = "11"}, DOOR_KEY_T{.Name = "Bob", .Code = "22"}})
+    for (const DOOR_KEY_T& key :
+         {DOOR_KEY_T{.Name = "Ann", .Code = "11", .Relay = 1}, DOOR_KEY_T{.Name = "Bob", .Code = "22", .Relay = 1}})
         ASSERT_EQ(Door().AddDoorICKey(&key), 0);
     const auto list = std::make_unique<DOOR_KEY_LIST_T>();
     ASSERT_EQ(Door().GetDoorICKeyList(list.get()), 0);
