@@ -191,12 +191,14 @@ std::string CRelayControl::EmergencyTargets(bool open, std::string_view relays, 
 bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
     const DoorHolds& holds = m_holds[relay.GetID()];
     const std::optional<HoldSource> inForce = holds.InForce();
+    // A hold whose output stands shut, as after a change of the contact type, is driven open again.
+    const auto isHeldBy = [&](RelayType type) { return relay.GetType() == type && relay.IsOutputOpen(); };
     bool switched = false;
     if (holds.HoldsOpen()) {
-        if (relay.GetType() != RelayType::Emergency && MayEnd(DoorShutting::EmergencyClose, relay.GetType()))
+        if (!isHeldBy(RelayType::Emergency) && MayEnd(DoorShutting::EmergencyClose, relay.GetType()))
             switched = SwitchForEmergency(relay, true, false);
     } else if (inForce == HoldSource::Api && MayEnd(DoorShutting::EmergencyClose, relay.GetType()) &&
-               relay.GetType() != RelayType::Api &&
+               !isHeldBy(RelayType::Api) &&
                !(relay.IsDoor() && relay.GetDoorScheduleStatus().GetDoorStatusMode() == DoorMode::Lockdown)) {
         switched = relay.Hold(RelayType::Api, CRelayData::Logging::Always);
         if (switched && relay.IsDoor())

@@ -303,6 +303,18 @@ TEST_F(Relay, ChangeOfContactTypeLocksAtOnceAndForGood) {
     EXPECT_FALSE(IsUnlocked(kA));
 }
 
+TEST_F(Relay, ChangeOfContactTypeKeepsAnEmergencyAndAnApiHoldOpen) {
+    Emergency(true, "1");
+    Api(kApiHold, kB, 1);
+    Advance(1s);
+    Configure({{item::kRelayContactType[kA], 1}, {item::kRelayContactType[kB], 1}});
+    EXPECT_TRUE(IsUnlocked(kA)) << "the emergency";
+    EXPECT_TRUE(IsUnlocked(kB)) << "the API hold";
+    Emergency(false, "1");
+    Api(kApiHold, kB, 0);
+    EXPECT_FALSE(IsUnlocked(kA) || IsUnlocked(kB));
+}
+
 /// Which level keeps a lock shut is a matter of its wiring, which a mistyped contact type does not say: the relay keeps
 /// the rest it has, and an opening closes back to it.
 TEST_F(Relay, BadContactTypeKeepsTheRestThatTheRelayHas) {
