@@ -198,6 +198,8 @@ private:
     /// The listed relays that an emergency may take.
     std::string EmergencyTargets(bool open, std::string_view relays, bool local) const;
     bool IsOpenToEmergency(const CRelayData& relay, bool open, bool local) const;
+    /// The relays on which a hold of the source stands; needs the relay mutex.
+    std::string RelaysHeldBy(HoldSource source) const;
     /// Ends an emergency's hold on the listed doors; those that no emergency holds any more are returned.
     std::string EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays, bool local);
     static bool SwitchForEmergency(CRelayData& relay, bool open, bool toSchedule);

@@ -140,8 +140,11 @@ std::optional<std::string> CRelayControl::TrigByEmergency(
     bool changed = false;
     {
         const DoorLock guard(m_mutex);
+        // There is one local emergency: its end lets go of every door that it holds, whatever the relays are now.
+        const std::string listed =
+            !open && source == HoldSource::LocalEmergency ? RelaysHeldBy(source) : std::string(relays);
         if (open) {
-            doors = EmergencyTargets(true, relays, local);
+            doors = EmergencyTargets(true, listed, local);
             const std::optional<Duration> end = source == HoldSource::KeepOpen && holdMinutes
                                                     ? std::optional(Clock::Uptime() + std::chrono::minutes(holdMinutes))
                                                     : std::nullopt;
@@ -149,12 +152,12 @@ std::optional<std::string> CRelayControl::TrigByEmergency(
                 m_holds[digit - RelayDigit(0)].Add(source, eventId, end);
             outcome.switched = doors;
         } else {
-            doors = EndEmergencyHolds(source, eventId, relays, local);
+            doors = EndEmergencyHolds(source, eventId, listed, local);
         }
         if (beforeSwitching)
             beforeSwitching(doors);
         for (CRelayData& relay : m_relays) {
-            if (!ListsRelay(relays, relay.GetID()))
+            if (!ListsRelay(listed, relay.GetID()))
                 continue;
             // The end of an emergency shuts an ordinary opening, and the schedule's, but no other hold.
             const RelayType type = relay.GetType();
@@ -236,9 +239,18 @@ bool CRelayControl::SwitchForEmergency(CRelayData& relay, bool open, bool toSche
     return switched;
 }
 
+std::string CRelayControl::RelaysHeldBy(HoldSource source) const {
+    std::string held;
+    for (int relay = 0; relay < kRelayCount; ++relay) {
+        if (m_holds[relay].HasAny(source))
+            held += RelayDigit(relay);
+    }
+    return held;
+}
+
 int CRelayControl::TrigByLocalEmergency(bool open) {
     const std::string relays = item::kLocalEmergencyRelays.Get().substr(0, kRelayCount);
-    if (relays.empty()) {
+    if (open && relays.empty()) {
         kt_log_info("%s: %d - %s, m_szLocalActionTriggerRelay is empty. \n", __FILE_NAME__, __LINE__, __func__);
         return -1;
     }

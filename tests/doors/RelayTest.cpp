@@ -610,6 +610,18 @@ TEST_F(Relay, EachEmergencyEndsItsOwnHoldAndTheDoorStaysOpenWhileAnotherStands) 
     }
 }
 
+TEST_F(Relay, TheEndOfTheLocalEmergencyLetsGoOfEveryDoorThatItHolds) {
+    for (const char* doorsAtTheEnd : {"2", ""}) {
+        SCOPED_TRACE(Format("local emergency relays \"%s\" at the end", doorsAtTheEnd));
+        item::kLocalEmergencyRelays.Set("12");
+        ASSERT_EQ(Relays().TrigByLocalEmergency(true), 0);
+        item::kLocalEmergencyRelays.Set(doorsAtTheEnd);
+        EXPECT_EQ(Relays().TrigByLocalEmergency(false), 0);
+        EXPECT_FALSE(IsUnlocked(kA) || IsUnlocked(kB));
+        EXPECT_FALSE(FileExists(kLocalEmergencyMarker));
+    }
+}
+
 TEST_F(Relay, ADoorThatTwoCloudEmergenciesHoldStaysOpenUntilTheLastOfThemEnds) {
     struct Case {
         int floodMinutes, fireMinutes;  // 0: until its close
