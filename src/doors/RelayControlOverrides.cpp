@@ -132,9 +132,22 @@ std::optional<std::string> CRelayControl::TrigByEmergency(
     int initiatorType, bool local, int holdMinutes, bool /*holdOpenTimeout*/,
     std::optional<std::string_view> /*messageId*/, std::string_view eventId,
     const std::function<void(std::string_view)>& beforeSwitching) {
+    return ChangeEmergencyHold({.source = HoldSource::KeepOpen,
+                                .open = open,
+                                .relays = relays,
+                                .initiator = initiator,
+                                .initiatorType = initiatorType,
+                                .local = local,
+                                .holdMinutes = holdMinutes,
+                                .eventId = eventId},
+                               beforeSwitching);
+}
+
+std::optional<std::string> CRelayControl::ChangeEmergencyHold(
+    const EmergencyOrder& order, const std::function<void(std::string_view)>& beforeSwitching) {
+    const auto [source, open, relays, initiator, initiatorType, local, holdMinutes, eventId] = order;
     if (open && !IsHoldOpenTime(holdMinutes))
         return std::nullopt;
-    const HoldSource source = local && eventId.empty() ? HoldSource::LocalEmergency : HoldSource::KeepOpen;
     std::string doors;
     EmergencyOutcome outcome;
     bool changed = false;
@@ -254,7 +267,14 @@ int CRelayControl::TrigByLocalEmergency(bool open) {
         kt_log_info("%s: %d - %s, m_szLocalActionTriggerRelay is empty. \n", __FILE_NAME__, __LINE__, __func__);
         return -1;
     }
-    return TrigByEmergency(open, relays, {}, kNobody, 0, true, 0, false, {}) ? 0 : -1;
+    return ChangeEmergencyHold({.source = HoldSource::LocalEmergency,
+                                .open = open,
+                                .relays = relays,
+                                .initiator = kNobody,
+                                .initiatorType = 0,
+                                .local = true})
+               ? 0
+               : -1;
 }
 
 std::string CRelayControl::HeldByEmergency(std::string_view relays) const {

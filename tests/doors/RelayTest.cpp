@@ -622,6 +622,19 @@ TEST_F(Relay, TheEndOfTheLocalEmergencyLetsGoOfEveryDoorThatItHolds) {
     }
 }
 
+/// The platform may mark a keep-open as started by a local input and give it no event id: it is still the platform's.
+TEST_F(Relay, AKeepOpenMarkedLocalIsEndedByItsCloseAndNotByTheEndOfTheLocalEmergency) {
+    item::kLocalEmergencyRelays.Set("1");
+    Relays().TrigByEmergency(true, "1", "", "Warden", 1, true, 0, false, "m-1", "");
+    Settle();
+    ASSERT_TRUE(IsUnlocked(kA));
+    EXPECT_FALSE(FileExists(kLocalEmergencyMarker));
+    EXPECT_EQ(Relays().TrigByLocalEmergency(false), 0);
+    EXPECT_TRUE(IsUnlocked(kA)) << "the end of the local emergency";
+    Emergency(false, "1", 0, "");
+    EXPECT_FALSE(IsUnlocked(kA)) << "the close";
+}
+
 TEST_F(Relay, ADoorThatTwoCloudEmergenciesHoldStaysOpenUntilTheLastOfThemEnds) {
     struct Case {
         int floodMinutes, fireMinutes;  // 0: until its close
