@@ -214,8 +214,9 @@ private:
                                                    const std::function<void(std::string_view)>& beforeSwitching = {});
     /// The relays on which a hold of the source stands; needs the relay mutex.
     std::string RelaysHeldBy(HoldSource source) const;
-    /// Ends an emergency's hold on the listed doors; those that no emergency holds any more are returned.
-    std::string EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays, bool local);
+    /// Ends an emergency's hold on the listed relays; the doors that no emergency holds any more are returned, and the
+    /// plain outputs that it let go of.
+    std::string EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays);
     static bool SwitchForEmergency(CRelayData& relay, bool open, bool toSchedule);
     static void RecordEmergencyOpening(const EmergencyOutcome& outcome, std::string_view initiator, int initiatorType,
                                        bool local);

@@ -165,7 +165,7 @@ std::optional<std::string> CRelayControl::ChangeEmergencyHold(
                 m_holds[digit - RelayDigit(0)].Add(source, eventId, end);
             outcome.switched = doors;
         } else {
-            doors = EndEmergencyHolds(source, eventId, listed, local);
+            doors = EndEmergencyHolds(source, eventId, listed);
         }
         if (beforeSwitching)
             beforeSwitching(doors);

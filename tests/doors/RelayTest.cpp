@@ -635,6 +635,16 @@ TEST_F(Relay, AKeepOpenMarkedLocalIsEndedByItsCloseAndNotByTheEndOfTheLocalEmerg
     EXPECT_FALSE(IsUnlocked(kA)) << "the close";
 }
 
+TEST_F(Relay, AnOutputThatARuleOfTheInputsKeepsOpenShutsAtTheClose) {
+    Configure({{item::kOutputUsage[0], kRelayPlainOutput}});
+    Relays().TrigByEmergency(true, "5", "", "Warden", 1, true, 0, false, "m-1", "smoke");
+    Settle();
+    ASSERT_TRUE(IsUnlocked(kE));
+    Emergency(false, "5", 0, "smoke");
+    EXPECT_FALSE(IsUnlocked(kE));
+    EXPECT_FALSE(FileExists(kCloudEmergencyMarker));
+}
+
 TEST_F(Relay, ADoorThatTwoCloudEmergenciesHoldStaysOpenUntilTheLastOfThemEnds) {
     struct Case {
         int floodMinutes, fireMinutes;  // 0: until its close
