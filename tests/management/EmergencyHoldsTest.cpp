@@ -93,15 +93,11 @@ public:
         case Kind::LockdownOn:
         case Kind::LockdownOff: {
             const bool on = step.kind == Kind::LockdownOn;
-            std::string inForce;
             for (int door = 0; door < kDoors; ++door) {
-                if (!listed(door))
-                    continue;
-                m_doors[door].lockdown = on;
-                if (on == m_doors[door].LockedDown())
-                    inForce += RelayDigit(door);
+                if (listed(door))
+                    m_doors[door].lockdown = on;
             }
-            return Answer(inForce, [](const Door&) { return true; });
+            return Answer(step.doors, [on](const Door& door) { return door.LockedDown() == on; });
         }
         case Kind::LocalOn:
         case Kind::LocalEnd:
