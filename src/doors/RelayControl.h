@@ -52,8 +52,9 @@ public:
     /// given, is told those doors before they change, under the relay mutex.
     ///
     /// A keep-open is known by its `eventId`, and stands until its own close or time limit; a close of an event id
-    /// that none has ends every keep-open on the doors that it lists. The local emergency, `local` without an event id,
-    /// has a hold of its own. Neither ends the other, nor a lockdown or an API hold: a door stays open while any
+    /// that none has ends every keep-open on the doors that it lists; `local` marks one that a rule of this device's
+    /// inputs asked for, which is a keep-open all the same. The local emergency, of `TrigByLocalEmergency`, has a hold
+    /// of its own. Neither ends the other, nor a lockdown or an API hold: a door stays open while any
     /// emergency holds it, and what stands beneath is in force again when the last has ended. `holdOpenTimeout` is
     /// unused and kept for the callers' sake.
     std::optional<std::string> TrigByEmergency(bool open, std::string_view relays, std::string_view securityRelays,
@@ -163,6 +164,17 @@ private:
     friend class CRelayData;
 
     struct ApiOrder;
+    /// An emergency's hold to add or end: the local emergency, or a keep-open of the platform or of a rule.
+    struct EmergencyOrder {
+        HoldSource source;
+        bool open;
+        std::string_view relays;
+        std::string_view initiator;
+        int initiatorType;
+        bool local;
+        int holdMinutes = 0;
+        std::string_view eventId;
+    };
     struct EmergencyOutcome {
         std::string switched;
     };
@@ -200,8 +212,13 @@ private:
     /// The listed relays that an emergency may take.
     std::string EmergencyTargets(bool open, std::string_view relays, bool local) const;
     bool IsOpenToEmergency(const CRelayData& relay, bool open, bool local) const;
-    /// Ends an emergency's hold on the listed doors; those that no emergency holds any more are returned.
-    std::string EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays, bool local);
+    std::optional<std::string> ChangeEmergencyHold(const EmergencyOrder& order,
+                                                   const std::function<void(std::string_view)>& beforeSwitching = {});
+    /// The relays on which a hold of the source stands; needs the relay mutex.
+    std::string RelaysHeldBy(HoldSource source) const;
+    /// Ends an emergency's hold on the listed relays; the doors that no emergency holds any more are returned, and the
+    /// plain outputs that it let go of.
+    std::string EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays);
     static bool SwitchForEmergency(CRelayData& relay, bool open, bool toSchedule);
     static void RecordEmergencyOpening(const EmergencyOutcome& outcome, std::string_view initiator, int initiatorType,
                                        bool local);

@@ -80,16 +80,16 @@ bool CRelayControl::IsInCloudEmergency() const {
     return m_inCloudEmergency;
 }
 
-std::string CRelayControl::EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays,
-                                             bool local) {
+std::string CRelayControl::EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays) {
     const bool known = std::ranges::any_of(m_holds, [&](const DoorHolds& holds) { return holds.Has(source, eventId); });
     std::string released;
     for (CRelayData& relay : m_relays) {
-        if (!ListsRelay(relays, relay.GetID()) || !IsOpenToEmergency(relay, false, local))
+        if (!ListsRelay(relays, relay.GetID()))
             continue;
+        // A plain output that a rule of the inputs held is let go of, too; one that none held is left as it is.
         DoorHolds& holds = m_holds[relay.GetID()];
-        known ? holds.End(source, eventId) : holds.EndAll(source);
-        if (!holds.HoldsOpen())
+        const bool ended = known ? holds.End(source, eventId) : holds.EndAll(source);
+        if ((relay.IsDoor() || ended) && !holds.HoldsOpen())
             released += RelayDigit(relay.GetID());
     }
     return released;

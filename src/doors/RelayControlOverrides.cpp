@@ -132,16 +132,32 @@ std::optional<std::string> CRelayControl::TrigByEmergency(
     int initiatorType, bool local, int holdMinutes, bool /*holdOpenTimeout*/,
     std::optional<std::string_view> /*messageId*/, std::string_view eventId,
     const std::function<void(std::string_view)>& beforeSwitching) {
+    return ChangeEmergencyHold({.source = HoldSource::KeepOpen,
+                                .open = open,
+                                .relays = relays,
+                                .initiator = initiator,
+                                .initiatorType = initiatorType,
+                                .local = local,
+                                .holdMinutes = holdMinutes,
+                                .eventId = eventId},
+                               beforeSwitching);
+}
+
+std::optional<std::string> CRelayControl::ChangeEmergencyHold(
+    const EmergencyOrder& order, const std::function<void(std::string_view)>& beforeSwitching) {
+    const auto [source, open, relays, initiator, initiatorType, local, holdMinutes, eventId] = order;
     if (open && !IsHoldOpenTime(holdMinutes))
         return std::nullopt;
-    const HoldSource source = local && eventId.empty() ? HoldSource::LocalEmergency : HoldSource::KeepOpen;
     std::string doors;
     EmergencyOutcome outcome;
     bool changed = false;
     {
         const DoorLock guard(m_mutex);
+        // There is one local emergency: its end lets go of every door that it holds, whatever the relays are now.
+        const std::string listed =
+            !open && source == HoldSource::LocalEmergency ? RelaysHeldBy(source) : std::string(relays);
         if (open) {
-            doors = EmergencyTargets(true, relays, local);
+            doors = EmergencyTargets(true, listed, local);
             const std::optional<Duration> end = source == HoldSource::KeepOpen && holdMinutes
                                                     ? std::optional(Clock::Uptime() + std::chrono::minutes(holdMinutes))
                                                     : std::nullopt;
@@ -149,12 +165,12 @@ std::optional<std::string> CRelayControl::TrigByEmergency(
                 m_holds[digit - RelayDigit(0)].Add(source, eventId, end);
             outcome.switched = doors;
         } else {
-            doors = EndEmergencyHolds(source, eventId, relays, local);
+            doors = EndEmergencyHolds(source, eventId, listed);
         }
         if (beforeSwitching)
             beforeSwitching(doors);
         for (CRelayData& relay : m_relays) {
-            if (!ListsRelay(relays, relay.GetID()))
+            if (!ListsRelay(listed, relay.GetID()))
                 continue;
             // The end of an emergency shuts an ordinary opening, and the schedule's, but no other hold.
             const RelayType type = relay.GetType();
@@ -191,12 +207,14 @@ std::string CRelayControl::EmergencyTargets(bool open, std::string_view relays, 
 bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
     const DoorHolds& holds = m_holds[relay.GetID()];
     const std::optional<HoldSource> inForce = holds.InForce();
+    // A hold whose output stands shut, as after a change of the contact type, is driven open again.
+    const auto isHeldBy = [&](RelayType type) { return relay.GetType() == type && relay.IsOutputOpen(); };
     bool switched = false;
     if (holds.HoldsOpen()) {
-        if (relay.GetType() != RelayType::Emergency && MayEnd(DoorShutting::EmergencyClose, relay.GetType()))
+        if (!isHeldBy(RelayType::Emergency) && MayEnd(DoorShutting::EmergencyClose, relay.GetType()))
             switched = SwitchForEmergency(relay, true, false);
     } else if (inForce == HoldSource::Api && MayEnd(DoorShutting::EmergencyClose, relay.GetType()) &&
-               relay.GetType() != RelayType::Api &&
+               !isHeldBy(RelayType::Api) &&
                !(relay.IsDoor() && relay.GetDoorScheduleStatus().GetDoorStatusMode() == DoorMode::Lockdown)) {
         switched = relay.Hold(RelayType::Api, CRelayData::Logging::Always);
         if (switched && relay.IsDoor())
@@ -234,13 +252,29 @@ bool CRelayControl::SwitchForEmergency(CRelayData& relay, bool open, bool toSche
     return switched;
 }
 
+std::string CRelayControl::RelaysHeldBy(HoldSource source) const {
+    std::string held;
+    for (int relay = 0; relay < kRelayCount; ++relay) {
+        if (m_holds[relay].HasAny(source))
+            held += RelayDigit(relay);
+    }
+    return held;
+}
+
 int CRelayControl::TrigByLocalEmergency(bool open) {
     const std::string relays = item::kLocalEmergencyRelays.Get().substr(0, kRelayCount);
-    if (relays.empty()) {
+    if (open && relays.empty()) {
         kt_log_info("%s: %d - %s, m_szLocalActionTriggerRelay is empty. \n", __FILE_NAME__, __LINE__, __func__);
         return -1;
     }
-    return TrigByEmergency(open, relays, {}, kNobody, 0, true, 0, false, {}) ? 0 : -1;
+    return ChangeEmergencyHold({.source = HoldSource::LocalEmergency,
+                                .open = open,
+                                .relays = relays,
+                                .initiator = kNobody,
+                                .initiatorType = 0,
+                                .local = true})
+               ? 0
+               : -1;
 }
 
 std::string CRelayControl::HeldByEmergency(std::string_view relays) const {

@@ -70,11 +70,19 @@ void Acknowledge(uint32_t id, Command command, std::string_view msgUuid, std::st
     CEventReportControl::GetInstance()->SendInTurn([id, ack] { PostMsgToDclient(id, ack); });
 }
 
-/// The lockdown's answer is its request, with the doors where it is in force.
+/// The listed relays that are doors, in the order of the relays.
+std::string ListedDoors(std::string_view relays) {
+    std::string doors = AllDoorRelays();
+    std::erase_if(doors, [&](char digit) { return !Contains(relays, digit); });
+    return doors;
+}
+
+/// The lockdown's answer is its request, with a character for each of its doors up to the last: "1" where it is in
+/// force, "-" where an emergency holds the door open or the door was not listed.
 void AcknowledgeLockdown(DCLIENT_REQUEST_LOCKDOWN_DOOR_T answer) {
     const std::string inForce = InForce(
         std::string_view(answer.Mode) == kLockdownOn ? Command::LockdownOn : Command::LockdownOff, answer.Relay);
-    CopyText(answer.Relay, GetRelayAck(inForce, inForce));
+    CopyText(answer.Relay, GetRelayAck(ListedDoors(answer.Relay), inForce));
     CopyText(answer.SecurityRelay, "");
     CEventReportControl::GetInstance()->SendInTurn([answer] { PostMsgToDclient(MSG_P2D_LOCKDOWN_ACK, answer); });
 }

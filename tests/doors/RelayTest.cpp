@@ -303,6 +303,18 @@ TEST_F(Relay, ChangeOfContactTypeLocksAtOnceAndForGood) {
     EXPECT_FALSE(IsUnlocked(kA));
 }
 
+TEST_F(Relay, ChangeOfContactTypeKeepsAnEmergencyAndAnApiHoldOpen) {
+    Emergency(true, "1");
+    Api(kApiHold, kB, 1);
+    Advance(1s);
+    Configure({{item::kRelayContactType[kA], 1}, {item::kRelayContactType[kB], 1}});
+    EXPECT_TRUE(IsUnlocked(kA)) << "the emergency";
+    EXPECT_TRUE(IsUnlocked(kB)) << "the API hold";
+    Emergency(false, "1");
+    Api(kApiHold, kB, 0);
+    EXPECT_FALSE(IsUnlocked(kA) || IsUnlocked(kB));
+}
+
 /// Which level keeps a lock shut is a matter of its wiring, which a mistyped contact type does not say: the relay keeps
 /// the rest it has, and an opening closes back to it.
 TEST_F(Relay, BadContactTypeKeepsTheRestThatTheRelayHas) {
@@ -596,6 +608,41 @@ TEST_F(Relay, EachEmergencyEndsItsOwnHoldAndTheDoorStaysOpenWhileAnotherStands) 
         EXPECT_FALSE(IsUnlocked(kB)) << cloudEnds;
         ASSERT_EQ(Relays().TrigByLocalEmergency(true), 0) << cloudEnds;
     }
+}
+
+TEST_F(Relay, TheEndOfTheLocalEmergencyLetsGoOfEveryDoorThatItHolds) {
+    for (const char* doorsAtTheEnd : {"2", ""}) {
+        SCOPED_TRACE(Format("local emergency relays \"%s\" at the end", doorsAtTheEnd));
+        item::kLocalEmergencyRelays.Set("12");
+        ASSERT_EQ(Relays().TrigByLocalEmergency(true), 0);
+        item::kLocalEmergencyRelays.Set(doorsAtTheEnd);
+        EXPECT_EQ(Relays().TrigByLocalEmergency(false), 0);
+        EXPECT_FALSE(IsUnlocked(kA) || IsUnlocked(kB));
+        EXPECT_FALSE(FileExists(kLocalEmergencyMarker));
+    }
+}
+
+/// The platform may mark a keep-open as started by a local input and give it no event id: it is still the platform's.
+TEST_F(Relay, AKeepOpenMarkedLocalIsEndedByItsCloseAndNotByTheEndOfTheLocalEmergency) {
+    item::kLocalEmergencyRelays.Set("1");
+    Relays().TrigByEmergency(true, "1", "", "Warden", 1, true, 0, false, "m-1", "");
+    Settle();
+    ASSERT_TRUE(IsUnlocked(kA));
+    EXPECT_FALSE(FileExists(kLocalEmergencyMarker));
+    EXPECT_EQ(Relays().TrigByLocalEmergency(false), 0);
+    EXPECT_TRUE(IsUnlocked(kA)) << "the end of the local emergency";
+    Emergency(false, "1", 0, "");
+    EXPECT_FALSE(IsUnlocked(kA)) << "the close";
+}
+
+TEST_F(Relay, AnOutputThatARuleOfTheInputsKeepsOpenShutsAtTheClose) {
+    Configure({{item::kOutputUsage[0], kRelayPlainOutput}});
+    Relays().TrigByEmergency(true, "5", "", "Warden", 1, true, 0, false, "m-1", "smoke");
+    Settle();
+    ASSERT_TRUE(IsUnlocked(kE));
+    Emergency(false, "5", 0, "smoke");
+    EXPECT_FALSE(IsUnlocked(kE));
+    EXPECT_FALSE(FileExists(kCloudEmergencyMarker));
 }
 
 TEST_F(Relay, ADoorThatTwoCloudEmergenciesHoldStaysOpenUntilTheLastOfThemEnds) {

@@ -1,5 +1,6 @@
-// Holds from every source on doors 1 and 2, one after another and over restarts: after each step the relays, the
-// status report and the acknowledgement are what a model of the holds, written from the guide to the messages, says.
+// Holds from every source on doors 1 and 2, one after another, over restarts and over minutes that end keep-opens:
+// after each step the relays, the status report and the acknowledgement are what a model of the holds, written from
+// the guide to the messages, says.
 
 #include <map>
 #include <random>
@@ -21,8 +22,10 @@ constexpr const char* kEvents[] = {"E1", "E2"};
 /// request counts as a repeat, falls near a look.
 constexpr Duration kStep = 2500ms;
 constexpr Duration kRepeatWindow = 30s;
+/// A wait of a minute, in which a keep-open's minutes may run out.
+constexpr Duration kWait = 60s;
 
-enum class Kind { KeepOpen, Close, LockdownOn, LockdownOff, LocalOn, LocalEnd, ApiHold, ApiRelease, Restart };
+enum class Kind { KeepOpen, Close, LockdownOn, LockdownOff, LocalOn, LocalEnd, ApiHold, ApiRelease, Restart, Wait };
 
 struct Step {
     Kind kind;
@@ -32,8 +35,8 @@ struct Step {
 };
 
 std::string Describe(const Step& step) {
-    static const char* const names[] = {"keep-open", "close", "on",      "off",    "local",
-                                        "local-end", "api",   "api-end", "restart"};
+    static const char* const names[] = {"keep-open", "close", "on",      "off",     "local",
+                                        "local-end", "api",   "api-end", "restart", "wait"};
     std::string text = names[static_cast<int>(step.kind)];
     if (!step.doors.empty())
         text += " " + step.doors;
@@ -93,15 +96,11 @@ public:
         case Kind::LockdownOn:
         case Kind::LockdownOff: {
             const bool on = step.kind == Kind::LockdownOn;
-            std::string inForce;
             for (int door = 0; door < kDoors; ++door) {
-                if (!listed(door))
-                    continue;
-                m_doors[door].lockdown = on;
-                if (on == m_doors[door].LockedDown())
-                    inForce += RelayDigit(door);
+                if (listed(door))
+                    m_doors[door].lockdown = on;
             }
-            return Answer(inForce, [](const Door&) { return true; });
+            return Answer(step.doors, [on](const Door& door) { return door.LockedDown() == on; });
         }
         case Kind::LocalOn:
         case Kind::LocalEnd:
@@ -120,6 +119,8 @@ public:
             for (Door& door : m_doors)
                 door.local = door.api = false;
             m_recent.clear();
+            return std::nullopt;
+        case Kind::Wait:
             return std::nullopt;
         }
         return std::nullopt;
@@ -191,6 +192,10 @@ protected:
         std::vector<std::string> expected;
         for (const Step& step : steps) {
             Carry(step);
+            if (step.kind == Kind::Wait) {
+                m_now += kWait;
+                m_model.Expire(m_now);
+            }
             if (step.kind == Kind::Restart)
                 acksBefore = Acknowledgements().size();  // What was sent before is forgotten.
             if (const std::optional<std::string> ack = m_model.Apply(step, m_now))
@@ -274,6 +279,8 @@ protected:
                            ApiTimingWord(0, step.kind == Kind::ApiHold));
         case Kind::Restart:
             return Restart();
+        case Kind::Wait:
+            return Advance(kWait);
         }
     }
 
@@ -328,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmergencyHoldSequence, testing::ValuesIn(kSequen
 
 Step RandomStep(std::mt19937& random) {
     const auto pick = [&](int count) { return static_cast<int>(random() % count); };
-    const Kind kind = static_cast<Kind>(pick(static_cast<int>(Kind::Restart) + 1));
+    const Kind kind = static_cast<Kind>(pick(static_cast<int>(Kind::Wait) + 1));
     const char* doors = kDoorLists[pick(3)];
     switch (kind) {
     case Kind::KeepOpen:
