@@ -92,13 +92,6 @@ void ReportActivity(ACTIVITY_EVENT_TYPE_E type, std::string_view initiator, std:
         GetActivityControlInstance()->OnActivityEvent({.type = type, .initiator = initiator, .relays = doors});
 }
 
-/// The listed doors, in the order of the relays.
-std::string ListedDoors(std::string_view relays) {
-    std::string doors = AllDoorRelays();
-    std::erase_if(doors, [&](char digit) { return !Contains(relays, digit); });
-    return doors;
-}
-
 /// Shows on the doors' lights whether they are locked down.
 void ShowLockdown(std::string_view doors) {
     for (const char digit : doors) {
