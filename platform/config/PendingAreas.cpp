@@ -33,8 +33,10 @@ int PendingAreas::Set(int id, int area) {
     {
         const std::lock_guard lock(m_mutex);
         m_areas[id] = area;
-        if (!m_started && !m_stopped)
+        if (!m_started && !m_stopped) {
             m_started = m_worker.Start("AreaStore", [this] { Run(); });
+            m_stopped = !m_started;  // The workers are being stopped: from now on each flip is written at once.
+        }
         if (m_started && !m_stopped) {
             m_flipped.NotifyAll();
             return 0;
