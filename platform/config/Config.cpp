@@ -4,6 +4,7 @@
 
 #include "platform/config/DialRules.h"
 #include "platform/config/ItemCache.h"
+#include "platform/config/PendingAreas.h"
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
@@ -29,6 +30,7 @@ std::string cfg_open() {
 }
 
 void cfg_close() {
+    PendingAreas::Instance().Flush();
     ConfigStore().Close();
     ForgetItems();
 }
@@ -37,6 +39,7 @@ int cfg_reset_to_factory() {
     const int erased = ConfigStore().Erase(kSchema);
     if (erased < 0)
         return -1;
+    PendingAreas::Instance().Forget();
     const bool reloaded = ReloadItems() == 0;
     if (!reloaded)
         kt_log_err("[%s-%s-%d] erased, but the items read before stay in force until a restart", KT_HERE);

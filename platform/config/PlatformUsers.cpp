@@ -1,6 +1,7 @@
 #include "platform/config/PlatformUsers.h"
 
 #include "platform/config/CredentialRule.h"
+#include "platform/config/PendingAreas.h"
 #include "platform/config/Store.h"
 #include "platform/config/UserTables.h"
 #include "platform/util/Log.h"
@@ -72,12 +73,14 @@ int cfg_del_doorusers(std::span<const int> ids, std::optional<uint64_t> erasures
 }
 
 USER_DATA_T* cfg_get_all_userdata_by_perid(std::string_view perId) {
+    const std::map<int, int> areas = PendingAreas::Instance().Snapshot();
     UserList user;
     ConfigStore().Read([&](Database& db) {
         if (const auto id = db.Number("SELECT id FROM users WHERE per_id = ? AND per_id <> '' ORDER BY source = ?, id",
                                       perId, source::kLocal))
             user = LoadUser(db, static_cast<int>(*id));
     });
+    PendingAreas::LayOver(areas, user.get());
     return user.release();
 }
 

@@ -156,12 +156,24 @@ int Store::Write(const Work& work) {
         const std::lock_guard lock(m_connections->writerMutex);
         if (!m_connections->writer)
             throw DatabaseError("the database is not open");
-        Transact(*m_connections->writer, "BEGIN IMMEDIATE", work);
+        std::function<void()> committed;
+        Transact(*m_connections->writer, "BEGIN IMMEDIATE", [&](Database& db) {
+            if (m_prelude)
+                committed = m_prelude(db);
+            work(db);
+        });
+        if (committed)
+            committed();
         return 0;
     } catch (const DatabaseError& error) {
         kt_log_err("[%s-%s-%d] nothing was stored: %s", KT_HERE, error.what());
         return -1;
     }
+}
+
+void Store::SetPrelude(Prelude prelude) {
+    const std::lock_guard lock(m_connections->writerMutex);
+    m_prelude = std::move(prelude);
 }
 
 int Store::Erase(const char* schema) {

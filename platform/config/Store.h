@@ -13,6 +13,8 @@
 class Store {
 public:
     using Work = std::function<void(Database&)>;
+    /// Writes, at the start of a transaction, what waits in memory for the store; gives what to do once committed.
+    using Prelude = std::function<std::function<void()>(Database&)>;
 
     Store();
     ~Store();
@@ -26,6 +28,8 @@ public:
     /// Runs `work` as one transaction and returns 0 once it is on the disk. When `work` throws `DatabaseError`, or
     /// the disk fails, nothing is changed, the reason is logged and the result is -1. Writes do not nest.
     int Write(const Work& work);
+    /// Every write from now on begins with `prelude`, in its transaction.
+    void SetPrelude(Prelude prelude);
 
     /// Leaves the database as `schema` makes a new one, with nothing of what it held left in its files. Returns 0; 1
     /// when its records are gone but traces may remain in its files; -1 when nothing was erased. Each after a log line.
@@ -51,6 +55,7 @@ private:
 
     struct Connections;
     std::unique_ptr<Connections> m_connections;
+    Prelude m_prelude;                     ///< Under the writer's mutex.
     std::atomic<uint64_t> m_erasures = 0;  ///< Changes only under the writer.
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/config/CredentialRule.h"
 #include "platform/config/DoorKeys.h"
+#include "platform/config/PendingAreas.h"
 #include "platform/config/Store.h"
 #include "platform/config/UserTables.h"
 
@@ -51,8 +52,10 @@ UserList ReadUsers(Database& db, Rows rows) {
 
 template <class... Values>
 USER_DATA_T* FindUsers(std::string_view sql, const Values&... values) {
+    const std::map<int, int> areas = PendingAreas::Instance().Snapshot();
     UserList users;
     ConfigStore().Read([&](Database& db) { users = ReadUsers(db, db.Query(sql, values...)); });
+    PendingAreas::LayOver(areas, users.get());
     return users.release();
 }
 
@@ -139,11 +142,14 @@ USER_INFO_T cfg_search_user_info_by_name(std::string_view name) {
     USER_INFO_T info{};
     if (name.empty())
         return info;
+    const std::map<int, int> areas = PendingAreas::Instance().Snapshot();
     ConfigStore().Read([&](Database& db) {
         if (Rows rows = db.Query("SELECT id, per_id, area FROM users WHERE name = ? ORDER BY id LIMIT 1", name);
             rows.Next())
             rows.Into(info.ID, info.PerID, info.Area);
     });
+    if (const auto flipped = areas.find(info.ID); flipped != areas.end())
+        info.Area = flipped->second;
     return info;
 }
 
@@ -190,5 +196,7 @@ int cfg_clear_user(int sourceType) {
 }
 
 int cfg_set_area_by_id(int id, int area) {
-    return ChangeUser("UPDATE users SET area = ? WHERE id = ?", area, id);
+    bool known = false;
+    ConfigStore().Read([&](Database& db) { known = db.Number("SELECT id FROM users WHERE id = ?", id).has_value(); });
+    return known ? PendingAreas::Instance().Set(id, area) : -1;
 }

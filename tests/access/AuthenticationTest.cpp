@@ -1,5 +1,6 @@
 #include <atomic>
 #include <barrier>
+#include <future>
 #include <thread>
 
 #include "AccessFixture.h"
@@ -11,6 +12,7 @@
 #include "common/items/Lifts.h"
 #include "common/items/WebRelays.h"
 #include "doors/AlarmControl.h"
+#include "platform/config/Config.h"
 #include "platform/config/DoorSchedules.h"
 #include "platform/config/Store.h"
 #include "support/HttpServer.h"
@@ -224,6 +226,39 @@ TEST_F(Access, LocalAntiPassbackAlternatesEntryAndExit) {
     for (const char reader : {'B', 'A', 'A', 'B', 'A'})
         moved.push_back(RelaysOfCard("123456", reader));
     EXPECT_THAT(moved, ElementsAre("", "1", "", "1", "1"));
+}
+
+/// The area that a pass flips is written behind the loop's back: the loop moves the next card's relay while the disk
+/// is busy, the next entry is still refused, and a restart finds the area where the pass left it.
+TEST_F(Access, TheAreaOfAPassStandsBeforeItIsOnTheDisk) {
+    StoreUser("Ann", "123456", "1234");
+    const int ann = UserList(cfg_get_user_by_perid("Ann", source::kLocal))->ID;
+    item::WiegandRelayEnable(1, 0).Set(1);
+    item::kWiegandAntiPassbackMode[0].Set(1);
+    Set(item::kWiegandAntiPassbackMode[1], 2);
+    std::promise<void> holding;
+    std::promise<void> done;
+    std::atomic<bool> heldToTheEnd = false;
+    std::thread busyDisk([&] {
+        ConfigStore().Write([&](Database&) {
+            holding.set_value();
+            heldToTheEnd = done.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        });
+    });
+    holding.get_future().wait();
+    std::vector<std::string> moved;
+    for (const char reader : {'A', 'A', 'B'})
+        moved.push_back(RelaysOfCard("123456", reader));
+    done.set_value();
+    busyDisk.join();
+    EXPECT_TRUE(heldToTheEnd) << "the passes waited for the disk";
+    EXPECT_THAT(moved, ElementsAre("1", "", "1"));
+
+    RelaysOfCard("123456", 'A');
+    cfg_close();
+    ASSERT_EQ(cfg_open(), "");
+    EXPECT_EQ(UserList(cfg_get_user_by_id(ann))->Area, 1) << "inside, as the last pass left Ann";
+    EXPECT_EQ(RelaysOfCard("123456", 'A'), "");
 }
 
 TEST_F(Access, TwoEntryReadersAtOnceLetACardInOnce) {
