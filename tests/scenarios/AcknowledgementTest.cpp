@@ -16,6 +16,7 @@ constexpr const char* kLockdownAck = " ipc 11 0xf10080 ";
 constexpr const char* kLockdownEvent = " ipc 11 0xf10089 ";
 constexpr size_t kAckRelayOffset = 32;
 constexpr const char* kActionUriAnswer = " ipc 4 0xb0001 ";
+constexpr const char* kUsersAck = " ipc 11 0xf10036 ";
 
 /// How the store refuses: another process holds its write lock, or it cannot take a row, as on a full disk.
 struct Fault {
@@ -129,6 +130,14 @@ const std::vector<Command>& Commands() {
         {"user delete", "user add id=P2",
          [](HostProcess& host) { return Said(host, "user delete P2", " user P2 deleted\n"); },
          [](HostProcess& host) { return !Listed(host, "P2"); }},
+        {"platform users", "",
+         [](HostProcess& host) {
+             host.Type("msg 0xf0004c 0 0 292 0:/tmp/metas 256:two");
+             host.Type("msg 0xf0004b 0 0 292 0:/tmp/users 256:three");
+             host.Type("wait 6");  // Beyond the time that the store waits for another process's lock.
+             return Said(host, "get 51 993", kUsersAck);
+         },
+         [](HostProcess& host) { return Listed(host, "C1"); }},
         {"uri password", "set 26 325 hunter2",
          [](HostProcess& host) {
              host.Type(PasswordChange());
@@ -167,6 +176,9 @@ protected:
         host.Type("get 51 993");
         ASSERT_TRUE(host.Expect(" item 51 993 1\n")) << host.Errors();
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
+        for (const char* file : {"metas", "users"})
+            m_root.Write(std::string("tmp/") + file,
+                         ReadProjectFile(std::string("examples/management/") + file + ".json"));
     }
 
     const TemporaryFolder m_root;
