@@ -104,8 +104,8 @@ bool Said(HostProcess& host, const char* line, const char* reply) {
 bool Listed(HostProcess& host, const char* id) {
     const size_t from = host.Output().size();
     host.Type("user list");
-    host.Type("get 51 993");
-    EXPECT_TRUE(host.Expect(" item 51 993 1\n"));
+    host.Type("get 51 544");  // Its answer comes after the list, and after every answer to the other commands.
+    EXPECT_TRUE(host.Expect(" item 51 544 1\n"));
     return Contains(host.Output().substr(from), Format(" user %s ", id));
 }
 
@@ -134,8 +134,7 @@ const std::vector<Command>& Commands() {
          [](HostProcess& host) {
              host.Type("msg 0xf0004c 0 0 292 0:/tmp/metas 256:two");
              host.Type("msg 0xf0004b 0 0 292 0:/tmp/users 256:three");
-             host.Type("wait 6");  // Beyond the time that the store waits for another process's lock.
-             return Said(host, "get 51 993", kUsersAck);
+             return Said(host, "wait 6", kUsersAck);  // Beyond the time that the store waits for another's lock.
          },
          [](HostProcess& host) { return Listed(host, "C1"); }},
         {"uri password", "set 26 325 hunter2",
