@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kLockdownAck = " ipc 11 0xf10080 ";
 constexpr const char* kLockdownEvent = " ipc 11 0xf10089 ";
 constexpr size_t kAckRelayOffset = 32;
+constexpr const char* kActionUriAnswer = " ipc 4 0xb0001 ";
+constexpr const char* kUsersAck = " ipc 11 0xf10036 ";
 
 /// How the store refuses: another process holds its write lock, or it cannot take a row, as on a full disk.
 struct Fault {
@@ -80,6 +82,12 @@ std::string AcknowledgedDoors(HostProcess& host) {
     return Text(line.substr(line.rfind(' ') + 1 + 2 * kAckRelayOffset));
 }
 
+/// The web server's command to change the administrator's password, as a message to the device.
+std::string PasswordChange() {
+    const std::string query = "action=ModifyPassword&UserType=admin&OldPassword=hunter2&NewPassword=hunter3";
+    return Format("msg 0xa00a0 0 0 %zu 0:%s", query.size() + 1, query.c_str());
+}
+
 bool LockedDown(HostProcess& host) {
     host.Type("get 51 609");
     return LineAfter(host, " item 51 609 ") == "1";
@@ -90,6 +98,15 @@ bool Said(HostProcess& host, const char* line, const char* reply) {
     host.Type("get 51 993");  // Its answer comes after the command's.
     EXPECT_TRUE(host.Expect(" item 51 993 1\n"));
     return Contains(host.Output(), reply);
+}
+
+/// Whether the user is in the list that is printed now.
+bool Listed(HostProcess& host, const char* id) {
+    const size_t from = host.Output().size();
+    host.Type("user list");
+    host.Type("get 51 544");  // Its answer comes after the list, and after every answer to the other commands.
+    EXPECT_TRUE(host.Expect(" item 51 544 1\n"));
+    return Contains(host.Output().substr(from), Format(" user %s ", id));
 }
 
 const std::vector<Command>& Commands() {
@@ -109,11 +126,25 @@ const std::vector<Command>& Commands() {
         {"set", "", [](HostProcess& host) { return Said(host, "set 51 609 1", "") && host.Errors().empty(); },
          LockedDown},
         {"user add", "", [](HostProcess& host) { return Said(host, "user add id=P2", " user P2 added\n"); },
+         [](HostProcess& host) { return Listed(host, "P2"); }},
+        {"user delete", "user add id=P2",
+         [](HostProcess& host) { return Said(host, "user delete P2", " user P2 deleted\n"); },
+         [](HostProcess& host) { return !Listed(host, "P2"); }},
+        {"platform users", "",
          [](HostProcess& host) {
-             host.Type("user list");
-             host.Type("get 51 993");
-             EXPECT_TRUE(host.Expect(" item 51 993 1\n"));
-             return Contains(host.Output(), " user P2 ");
+             host.Type("msg 0xf0004c 0 0 292 0:/tmp/metas 256:two");
+             host.Type("msg 0xf0004b 0 0 292 0:/tmp/users 256:three");
+             return Said(host, "wait 6", kUsersAck);  // Beyond the time that the store waits for another's lock.
+         },
+         [](HostProcess& host) { return Listed(host, "C1"); }},
+        {"uri password", "set 26 325 hunter2",
+         [](HostProcess& host) {
+             host.Type(PasswordChange());
+             return LineAfter(host, kActionUriAnswer).starts_with("0 ");
+         },
+         [](HostProcess& host) {
+             host.Type("get 26 325");
+             return LineAfter(host, " item 26 325 ") == "hunter3";
          }},
     };
     return commands;
@@ -144,6 +175,9 @@ protected:
         host.Type("get 51 993");
         ASSERT_TRUE(host.Expect(" item 51 993 1\n")) << host.Errors();
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
+        for (const char* file : {"metas", "users"})
+            m_root.Write(std::string("tmp/") + file,
+                         ReadProjectFile(std::string("examples/management/") + file + ".json"));
     }
 
     const TemporaryFolder m_root;
@@ -158,6 +192,7 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     fault.begin(other);
     const bool acknowledged = command.give(host);
     fault.end(other);
+    EXPECT_EQ(command.stored(host), acknowledged) << "the device does not do what it said";
     host.Finish();
     if (!acknowledged) {
         EXPECT_FALSE(Contains(host.Output(), kLockdownEvent)) << "a refused lockdown is reported:\n" << host.Output();
