@@ -92,8 +92,14 @@ bool ClashesWithApartment(Database& db, std::string_view code, int userId) {
 /// A reader that gives a code looks it up under every kind (a plate first, a card last), so a code of any kind is
 /// another's whatever kind it is held as.
 bool IsHeldByAnother(Database& db, CredentialKind kind, std::string_view code, int userId) {
+    // Every kind is named, so that the index of kind and code serves: a lookup by code alone reads every credential,
+    // and an import of many users would take the square of their number.
+    static_assert(std::size(kCredentialLists) == 4);
     const bool isHeld =
-        db.Number("SELECT id FROM credentials WHERE code = ? AND user_id IS NOT ?", code, userId).has_value();
+        db.Number("SELECT id FROM credentials WHERE kind IN (?, ?, ?, ?) AND code = ? AND user_id IS NOT ?",
+                  CredentialKind::Pin, CredentialKind::Card, CredentialKind::LicensePlate, CredentialKind::Wallet, code,
+                  userId)
+            .has_value();
     return isHeld || (kind == CredentialKind::Pin && ClashesWithApartment(db, code, userId));
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "access/AuthenticationControl.h"
+#include "access/Credentials.h"
 
 /// One credential on its way through authentication.
 struct AuthenticationControl::Attempt {
@@ -17,6 +18,8 @@ struct AuthenticationControl::Attempt {
     static Attempt From(OPEN_DOOR_TYPE_E type, std::string_view code, int wiegand, int osdp);
 
     int Wiegand() const { return fromWiegand ? channel : kNoChannel; }
+    /// Where its two-factor entry waits: `FactorReaderOf`.
+    int FactorReader() const { return FactorReaderOf(channel, fromWiegand); }
     bool IsPlate() const { return type == OPEN_DOOR_TYPE_E::LicensePlate; }
     /// Nothing for a PIN, which is reported as it was looked up: an apartment PIN with both of its parts.
     std::string_view CodeToReport() const {

@@ -1,4 +1,4 @@
-// Two-factor entry: each channel waits for the second factor of at most one user.
+// Two-factor entry: each reader waits for the second factor of at most one user.
 
 #include <utility>
 
@@ -25,34 +25,46 @@ bool IsFactor(Type type) {
     return FactorOf(type) == Type::Card || type == Type::PrivatePin;
 }
 
+uint32_t FactorTimerOf(int factorReader) {
+    const int channel = ChannelOfFactorReader(factorReader);
+    return IsFactorReaderWiegand(factorReader) ? TIMER_ID_WIEGAND_FACTOR_TIMEOUT + channel
+                                               : TIMER_ID_AUTHENTICATION_TIMEOUT + channel;
+}
+
+bool IsFactorReader(int factorReader) {
+    return factorReader >= 0 && factorReader < kFactorReaderCount;
+}
+
 }  // namespace
 
 AuthenticationResult AuthenticationControl::OnCheckAuthenticationType(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type,
-                                                                      int channel, READER_TYPE_T reader) {
+                                                                      int factorReader, READER_TYPE_T reader) {
     if (type == Type::LicensePlate) {
         kt_log_info("%s-%s-%d, License plate authentication is not subject to dual authentication restrictions\n",
                     KT_HERE);
         return AuthenticationResult::Passed;
     }
+    if (!IsFactorReader(factorReader))
+        return AuthenticationResult::Invalid;
     const int mode = GetAuthenticateMode();
-    Channel& state = m_channels[channel];
+    Channel& state = m_channels[factorReader];
     const AutoLock lock(state.lock);
     if (!state.pendingUser)
         state.firstReader = reader;
     if (user.TwoFactorByPass == 1)
         return AuthenticationResult::Passed;
     if (state.pendingUser)
-        return CheckSecondFactor(user, type, channel);
+        return CheckSecondFactor(user, type, factorReader);
     if (mode == kSingleFactor)
         return AuthenticationResult::Passed;
     if (mode != kCardAndPin || !IsFactor(type))
         return AuthenticationResult::UnknownMode;
-    return AwaitSecondFactor(user, type, channel);
+    return AwaitSecondFactor(user, type, factorReader);
 }
 
 AuthenticationResult AuthenticationControl::CheckSecondFactor(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type,
-                                                              int channel) {
-    Channel& state = m_channels[channel];
+                                                              int factorReader) {
+    Channel& state = m_channels[factorReader];
     const bool sameUser = state.pendingUser->ID == user.ID;
     const bool ends =
         sameUser ? FactorOf(type) == state.expected || GetAuthenticateMode() == kSingleFactor : type == state.expected;
@@ -61,53 +73,54 @@ AuthenticationResult AuthenticationControl::CheckSecondFactor(const USER_DATA_T&
         return sameUser ? AuthenticationResult::Passed : AuthenticationResult::OtherUsersSecondFactor;
     }
     if (!sameUser)
-        AwaitSecondFactor(user, type, channel);
+        AwaitSecondFactor(user, type, factorReader);
     return AuthenticationResult::FirstFactorAgain;
 }
 
 AuthenticationResult AuthenticationControl::AwaitSecondFactor(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type,
-                                                              int channel) {
+                                                              int factorReader) {
     const bool pinFirst = type == Type::PrivatePin;
-    m_channels[channel].pendingUser = UserControl::DeepCopyUserData(&user);
-    m_channels[channel].expected = pinFirst ? Type::Card : Type::PrivatePin;
-    StartFactorTimer(channel);
+    m_channels[factorReader].pendingUser = UserControl::DeepCopyUserData(&user);
+    m_channels[factorReader].expected = pinFirst ? Type::Card : Type::PrivatePin;
+    StartFactorTimer(factorReader);
     return pinFirst ? AuthenticationResult::AwaitingCard : AuthenticationResult::AwaitingPin;
 }
 
-void AuthenticationControl::StartFactorTimer(int channel) const {
-    CDoorControl::GetInstance()->SetTimer(TIMER_ID_AUTHENTICATION_TIMEOUT + channel,
+void AuthenticationControl::StartFactorTimer(int factorReader) const {
+    CDoorControl::GetInstance()->SetTimer(FactorTimerOf(factorReader),
                                           CurrentSettings().factorTimeoutSeconds * kTicksPerSecond);
 }
 
-UserList AuthenticationControl::TakeFirstFactor(int channel) {
-    CDoorControl::GetInstance()->KillTimer(TIMER_ID_AUTHENTICATION_TIMEOUT + channel);
-    m_channels[channel].expected = Type::None;
-    return std::move(m_channels[channel].pendingUser);
+UserList AuthenticationControl::TakeFirstFactor(int factorReader) {
+    CDoorControl::GetInstance()->KillTimer(FactorTimerOf(factorReader));
+    m_channels[factorReader].expected = Type::None;
+    return std::move(m_channels[factorReader].pendingUser);
 }
 
-void AuthenticationControl::Reset(int channel) {
-    if (!CheckChannel(channel))
+void AuthenticationControl::Reset(int factorReader) {
+    if (!IsFactorReader(factorReader))
         return;
-    const AutoLock lock(m_channels[channel].lock);
-    TakeFirstFactor(channel);
+    const AutoLock lock(m_channels[factorReader].lock);
+    TakeFirstFactor(factorReader);
 }
 
-void AuthenticationControl::ResetTimer(int channel) {
-    if (!CheckChannel(channel))
+void AuthenticationControl::ResetTimer(int factorReader) {
+    if (!IsFactorReader(factorReader))
         return;
-    const AutoLock lock(m_channels[channel].lock);
-    if (m_channels[channel].pendingUser)
-        StartFactorTimer(channel);
+    const AutoLock lock(m_channels[factorReader].lock);
+    if (m_channels[factorReader].pendingUser)
+        StartFactorTimer(factorReader);
 }
 
-void AuthenticationControl::OnAuthenticationTimeout(int channel) {
-    if (!CheckChannel(channel))
+void AuthenticationControl::OnAuthenticationTimeout(int factorReader) {
+    if (!IsFactorReader(factorReader))
         return;
-    Channel& state = m_channels[channel];
+    const int channel = ChannelOfFactorReader(factorReader);
+    Channel& state = m_channels[factorReader];
     std::unique_lock<Mutex> lock(state.lock);
     const READER_TYPE_T reader = std::exchange(state.firstReader, kInternalReader);
     const Type missing = state.expected;
-    const UserList user = TakeFirstFactor(channel);
+    const UserList user = TakeFirstFactor(factorReader);
     if (!user)
         return;
     state.cardFirst = missing != Type::Card;
@@ -120,32 +133,34 @@ void AuthenticationControl::OnAuthenticationTimeout(int channel) {
                            AccessFailure::SecondFactorTimeout);
 }
 
-void AuthenticationControl::SetIsCardFirst(int channel, bool cardFirst) {
-    if (!IsValidChannel(channel))
+void AuthenticationControl::SetIsCardFirst(int factorReader, bool cardFirst) {
+    if (!IsFactorReader(factorReader))
         return;
-    const AutoLock lock(m_channels[channel].lock);
-    m_channels[channel].cardFirst = cardFirst;
+    const AutoLock lock(m_channels[factorReader].lock);
+    m_channels[factorReader].cardFirst = cardFirst;
 }
 
-bool AuthenticationControl::GetIsCardFirst(int channel) const {
-    if (!IsValidChannel(channel))
+bool AuthenticationControl::GetIsCardFirst(int factorReader) const {
+    if (!IsFactorReader(factorReader))
         return false;
-    const AutoLock lock(m_channels[channel].lock);
-    return m_channels[channel].cardFirst;
+    const AutoLock lock(m_channels[factorReader].lock);
+    return m_channels[factorReader].cardFirst;
 }
 
 void AuthenticationControl::NoteOrderOfRefusedFactor(const Attempt& attempt) {
     const bool twoFactors = GetAuthenticateMode() == kCardAndPin;
-    Channel& state = m_channels[attempt.channel];
+    if (!IsFactorReader(attempt.FactorReader()))
+        return;
+    Channel& state = m_channels[attempt.FactorReader()];
     const AutoLock lock(state.lock);
     const bool cameSecond = twoFactors && state.pendingUser;
     state.cardFirst = attempt.type == Type::PrivatePin ? cameSecond : !cameSecond;
 }
 
-UserList AuthenticationControl::CopyCurrentUser(int channel, bool updateCardFirst) {
-    if (!IsValidChannel(channel))
+UserList AuthenticationControl::CopyCurrentUser(int factorReader, bool updateCardFirst) {
+    if (!IsFactorReader(factorReader))
         return nullptr;
-    Channel& state = m_channels[channel];
+    Channel& state = m_channels[factorReader];
     const AutoLock lock(state.lock);
     if (!state.pendingUser)
         return nullptr;
@@ -154,12 +169,12 @@ UserList AuthenticationControl::CopyCurrentUser(int channel, bool updateCardFirs
     return UserControl::DeepCopyUserData(state.pendingUser.get());
 }
 
-OPEN_DOOR_TYPE_E AuthenticationControl::GetDoorLogType(OPEN_DOOR_TYPE_E type, int channel) const {
+OPEN_DOOR_TYPE_E AuthenticationControl::GetDoorLogType(OPEN_DOOR_TYPE_E type, int factorReader) const {
     if (type == Type::LicensePlate)
         return type;
-    if (!CheckChannel(channel))
+    if (!IsFactorReader(factorReader))
         return Type::None;
     if (type == Type::PublicPin || type == Type::QrCode || GetAuthenticateMode() != kCardAndPin)
         return type;
-    return GetIsCardFirst(channel) ? Type::CardThenPin : Type::PinThenCard;
+    return GetIsCardFirst(factorReader) ? Type::CardThenPin : Type::PinThenCard;
 }

@@ -67,7 +67,7 @@ AuthenticationResult AuthenticationControl::OnProcessAuthenticationType(USER_DAT
         return times;
     if (!IsShownCredentialValid(*user, credential.kind, code, plateKey))
         return CredentialExpired;
-    const AuthenticationResult factor = OnCheckAuthenticationType(*user, type, channel, attempt.reader);
+    const AuthenticationResult factor = OnCheckAuthenticationType(*user, type, attempt.FactorReader(), attempt.reader);
     if (factor >= Passed && !PassesUnlockTypes(*user, credential, code))
         return ForbiddenUnlockType;
     if (factor != Passed)

@@ -61,8 +61,8 @@ void AuthenticationControl::Init() {
 }
 
 void AuthenticationControl::DeInit() {
-    for (int channel = 0; channel < kReaderChannelCount; ++channel)
-        Reset(channel);
+    for (int factorReader = 0; factorReader < kFactorReaderCount; ++factorReader)
+        Reset(factorReader);
 }
 
 void AuthenticationControl::ReloadCfg() {
@@ -199,15 +199,15 @@ void AuthenticationControl::Decide(const Attempt& attempt, int userId) {
                 user.get(), attempt.type, attempt.channel, attempt.fromWiegand, nullptr, attempt.code)) {
     case Passed:
         Grant(attempt, *user);
-        return Reset(attempt.channel);
+        return Reset(attempt.FactorReader());
     case UnknownMode:
-        return Reset(attempt.channel);
+        return Reset(attempt.FactorReader());
     case AwaitingCard:
     case AwaitingPin:
     case FirstFactorAgain:
         return;
     case OtherUsersSecondFactor:
-        if (const UserList waiting = CopyCurrentUser(attempt.channel, false))
+        if (const UserList waiting = CopyCurrentUser(attempt.FactorReader(), false))
             Refuse(attempt, *waiting, AccessFailure::NotFound);
         return;
     default:
@@ -232,9 +232,9 @@ void AuthenticationControl::Refuse(const Attempt& attempt, USER_DATA_T& user, Ac
 }
 
 void AuthenticationControl::RefuseUnknown(const Attempt& attempt) {
-    if (const UserList waiting = CopyCurrentUser(attempt.channel, true))
+    if (const UserList waiting = CopyCurrentUser(attempt.FactorReader(), true))
         return Refuse(attempt, *waiting, AccessFailure::NotFound);
-    SetIsCardFirst(attempt.channel, attempt.type != Type::PrivatePin);
+    SetIsCardFirst(attempt.FactorReader(), attempt.type != Type::PrivatePin);
     USER_DATA_T visitor = Stranger("Visitor");
     Refuse(attempt, visitor, AccessFailure::NotFound);
 }

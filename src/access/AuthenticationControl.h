@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "access/Credentials.h"
 #include "common/Lock.h"
 #include "common/records/Access.h"
 #include "common/records/Activity.h"
@@ -54,9 +55,10 @@ enum class FailureReport { ReaderDoors = 0, WithoutRelays = 1, ServerInterlock =
 
 /// Turns the codes that readers hand in into access decisions, opens the doors and records what happened.
 ///
-/// It decides on the calling thread, and any thread may call it. Each reader channel (a Wiegand index or an OSDP
-/// channel; the two share their numbers) has its own two-factor state under its own lock, which is never held across
-/// a call that could come back here. The decisions on known users are taken one at a time.
+/// It decides on the calling thread, and any thread may call it. Each reader (a Wiegand interface or an OSDP channel,
+/// told apart by `FactorReaderOf` though their numbers are shared) has its own two-factor state and timer under its own
+/// lock, which is never held across a call that could come back here. The decisions on known users are taken one at a
+/// time.
 class AuthenticationControl : public Singleton<AuthenticationControl> {
 public:
     /// Gets the relays of an accepted card that keeps its doors open while it rests on the reader, and answers which
@@ -85,15 +87,16 @@ public:
 
     // Two-factor entry.
     int GetAuthenticateMode() const { return CurrentSettings().twoFactorMode; }
-    /// Forgets the channel's first factor.
-    void Reset(int channel);
+    // These take the reader as `FactorReaderOf` gives it.
+    /// Forgets the reader's first factor.
+    void Reset(int factorReader);
     /// Gives a waiting first factor its full time again.
-    void ResetTimer(int channel);
-    void OnAuthenticationTimeout(int channel);
-    void SetIsCardFirst(int channel, bool cardFirst);
-    bool GetIsCardFirst(int channel) const;
-    /// The user whose first factor waits on the channel, if any.
-    UserList CopyCurrentUser(int channel, bool updateCardFirst);
+    void ResetTimer(int factorReader);
+    void OnAuthenticationTimeout(int factorReader);
+    void SetIsCardFirst(int factorReader, bool cardFirst);
+    bool GetIsCardFirst(int factorReader) const;
+    /// The user whose first factor waits at the reader, if any.
+    UserList CopyCurrentUser(int factorReader, bool updateCardFirst);
 
     /// Held from the reading of a user's anti-passback area to its turn by the opening that follows, by each decision
     /// on a known user here and by whoever else opens by anti-passback, so that no two let one person in at once.
@@ -125,7 +128,7 @@ public:
                               READER_TYPE_T reader) const;
     static AccessFailure CheckFailedReport(AuthenticationResult result);
     /// The type as the door history names it: in two-factor mode, the order of the factors.
-    OPEN_DOOR_TYPE_E GetDoorLogType(OPEN_DOOR_TYPE_E type, int channel) const;
+    OPEN_DOOR_TYPE_E GetDoorLogType(OPEN_DOOR_TYPE_E type, int factorReader) const;
 
     /// Hands the relays in the user's `ScheduleRelay` that may open now to the loop, which opens them and records the
     /// pass; a card kept at the reader holds them itself. Without a `code`, that of the credential of this type is
@@ -183,13 +186,13 @@ private:
     static AuthenticationResult CheckAntiPassbackAndParking(const Attempt& attempt, USER_DATA_T& user);
     static void HandOverInterlockedRelays(const Attempt& attempt, USER_DATA_T& user);
 
-    AuthenticationResult OnCheckAuthenticationType(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int channel,
+    AuthenticationResult OnCheckAuthenticationType(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int factorReader,
                                                    READER_TYPE_T reader);
-    // These need the channel's lock held.
-    AuthenticationResult CheckSecondFactor(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int channel);
-    AuthenticationResult AwaitSecondFactor(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int channel);
-    void StartFactorTimer(int channel) const;
-    UserList TakeFirstFactor(int channel);
+    // These need the reader's lock held.
+    AuthenticationResult CheckSecondFactor(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int factorReader);
+    AuthenticationResult AwaitSecondFactor(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int factorReader);
+    void StartFactorTimer(int factorReader) const;
+    UserList TakeFirstFactor(int factorReader);
 
     bool KeepsActive(OPEN_DOOR_TYPE_E type, int channel, READER_TYPE_T reader) const;
     ACTIVITY_EVENT_TYPE_E ActivityOfPass(const Attempt& attempt, const USER_DATA_T& user) const;
@@ -210,7 +213,7 @@ private:
     CLock m_areaLock;
     Settings m_settings;
     CardKeepActiveCallback m_cardKeepActiveCallback;
-    std::array<Channel, kReaderChannelCount> m_channels;
+    std::array<Channel, kFactorReaderCount> m_channels;
 };
 
 inline AuthenticationControl* GetAuthenticationControl() {

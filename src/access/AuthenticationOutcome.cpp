@@ -221,7 +221,8 @@ void AuthenticationControl::ReportPass(const Attempt& attempt, const USER_DATA_T
 ACTIVITY_EVENT_TYPE_E AuthenticationControl::ActivityOfPass(const Attempt& attempt, const USER_DATA_T& user) const {
     // A user who needs no second factor passed with one, as the history says too.
     if (GetAuthenticateMode() != kSingleFactor && user.TwoFactorByPass != 1) {
-        if (attempt.type == Type::PrivatePin || (attempt.type == Type::Wallet && GetIsCardFirst(attempt.channel)))
+        if (attempt.type == Type::PrivatePin ||
+            (attempt.type == Type::Wallet && GetIsCardFirst(attempt.FactorReader())))
             return ActivityType::CardAndPin;
         if (attempt.type == Type::Card || attempt.type == Type::Wallet)
             return ActivityType::PinAndCard;
@@ -264,8 +265,7 @@ void AuthenticationControl::OnAuthenticationFailed(USER_DATA_T* user, OPEN_DOOR_
         GetMediaControl()->PlayLockDownAlarm(true);
     OnAddAuthenticationHistory(user, type, false, channel, antiPassbackMode, attempt.code, "", reader, failure,
                                unlockKind);
-    if (IsValidChannel(channel))
-        Reset(channel);
+    Reset(attempt.FactorReader());
 }
 
 void AuthenticationControl::ReportRefusal(const Attempt& attempt, USER_DATA_T& user, FailureReport report,
@@ -291,7 +291,8 @@ void AuthenticationControl::ReportRefusal(const Attempt& attempt, USER_DATA_T& u
 ACTIVITY_EVENT_TYPE_E AuthenticationControl::ActivityOfRefusal(const Attempt& attempt, const USER_DATA_T& user) const {
     if (!CanBeRefused(attempt.type))
         return ActivityType::Rfcard;
-    const Type logType = user.TwoFactorByPass == 1 ? attempt.type : GetDoorLogType(attempt.type, attempt.channel);
+    const Type logType =
+        user.TwoFactorByPass == 1 ? attempt.type : GetDoorLogType(attempt.type, attempt.FactorReader());
     if (logType == Type::CardThenPin)
         return ActivityType::CardAndPin;
     return logType == Type::PinThenCard ? ActivityType::PinAndCard : TraitsOfRefusal(attempt.type).activity;
@@ -303,7 +304,8 @@ void AuthenticationControl::OnAddAuthenticationHistory(const USER_DATA_T* user, 
                                                        AccessFailure failure, int unlockKind) {
     if (!user || (type != Type::LicensePlate && !CheckChannel(channel)))
         return;
-    Type logType = user->TwoFactorByPass == 1 ? type : GetDoorLogType(type, channel);
+    Type logType =
+        user->TwoFactorByPass == 1 ? type : GetDoorLogType(type, FactorReaderOf(channel, IsWiegandReader(reader)));
     if (KeepsActive(type, channel, reader))
         logType = Type::KeepActiveCard;
     const std::string shown = code.empty() ? "--" : ShownCode(type, code);

@@ -52,6 +52,26 @@ constexpr bool IsValidChannel(int channel) {
     return channel >= 0 && channel < kReaderChannelCount;
 }
 
+/// Two-factor entry waits at each reader on its own: the Wiegand interfaces, then the OSDP channels, which have the
+/// same numbers.
+inline constexpr int kFactorReaderCount = kReaderPortCount + kReaderChannelCount;
+
+/// The reader's place among those of two-factor entry; -1 for what is no reader.
+constexpr int FactorReaderOf(int channel, bool fromWiegand) {
+    if (fromWiegand)
+        return channel >= 0 && channel < kReaderPortCount ? channel : -1;
+    return IsValidChannel(channel) ? kReaderPortCount + channel : -1;
+}
+
+constexpr bool IsFactorReaderWiegand(int factorReader) {
+    return factorReader < kReaderPortCount;
+}
+
+/// The Wiegand index or OSDP channel of a reader of two-factor entry.
+constexpr int ChannelOfFactorReader(int factorReader) {
+    return IsFactorReaderWiegand(factorReader) ? factorReader : factorReader - kReaderPortCount;
+}
+
 /// `IsValidChannel`, with a log line when it is not.
 bool CheckChannel(int channel);
 

@@ -23,11 +23,12 @@ enum DoorTimerId : uint32_t {
     TIMER_ID_REPORT_DOOR_STATUS = 46,
     TIMER_ID_WIEGAND_TAMPER = 47,          ///< Plus the Wiegand interface, 0 to 7.
     TIMER_ID_SETDELAY_WIEGAND = 55,        ///< Plus the Wiegand interface.
-    TIMER_ID_AUTHENTICATION_TIMEOUT = 63,  ///< Plus the reader channel, 0 to 31.
+    TIMER_ID_AUTHENTICATION_TIMEOUT = 63,  ///< Plus the OSDP channel, 0 to 31: the second factor came not in time.
     TIMER_ID_RETRANSLOG_STATUS_TIMEOUT = 95,
     TIMER_ID_LOCKDOWN_ALARM_TIMEOUT = 96,
     TIMER_ID_REPORT_RELAY_STATUS = 97,
     TIMER_ID_REPORT_ACTIVITY_ACK_TIMEOUT = 98,
     TIMER_ID_SYNC_ACTIVITY = 99,
-    TIMER_ID_CARD_KEEP_ACTIVE = 100,  ///< Plus the Wiegand interface. Repeats until the card is removed.
+    TIMER_ID_CARD_KEEP_ACTIVE = 100,        ///< Plus the Wiegand interface. Repeats until the card is removed.
+    TIMER_ID_WIEGAND_FACTOR_TIMEOUT = 108,  ///< Plus the Wiegand interface: `TIMER_ID_AUTHENTICATION_TIMEOUT` of it.
 };

@@ -72,9 +72,18 @@ void UploadOfflineData() {
     kt_log_err("%s-%s-%d, sync activity finished!\n", KT_HERE);
 }
 
-void EndWaitForSecondFactor(int channel) {
+void EndWaitForSecondFactor(int factorReader) {
     kt_log_info("[%s-%s-%d] TIMER_ID_AUTHENTICATION_TIMEOUT", KT_HERE);
-    GetAuthenticationControl()->OnAuthenticationTimeout(channel);
+    GetAuthenticationControl()->OnAuthenticationTimeout(factorReader);
+}
+
+/// The reader, as `FactorReaderOf` gives it, that waits for a second factor on this timer.
+std::optional<int> FactorReaderOfTimer(uint32_t id) {
+    if (const auto osdp = IndexIn(id, TIMER_ID_AUTHENTICATION_TIMEOUT, kReaderChannelCount))
+        return FactorReaderOf(*osdp, false);
+    if (const auto wiegand = IndexIn(id, TIMER_ID_WIEGAND_FACTOR_TIMEOUT, kReaderPortCount))
+        return FactorReaderOf(*wiegand, true);
+    return std::nullopt;
 }
 
 /// Returns whether the timer is one of those that exist once for each input or reader.
@@ -144,9 +153,9 @@ void CDoorControl::OnTimer(uint32_t timerId) {
 /// Another thread may arm an id anew at any moment, as a reader does for the next person's first factor. That new
 /// timer must outlive the expiry of the old one.
 void CDoorControl::OnExpiry(SoftTimers::Expiry expiry) {
-    if (const auto channel = IndexIn(expiry.id, TIMER_ID_AUTHENTICATION_TIMEOUT, kReaderChannelCount)) {
+    if (const auto factorReader = FactorReaderOfTimer(expiry.id)) {
         if (m_timers.Retire(expiry))
-            EndWaitForSecondFactor(*channel);
+            EndWaitForSecondFactor(*factorReader);
     } else if (RunOneShotTimer(expiry.id) || RunIndexedTimer(expiry.id)) {
         m_timers.Retire(expiry);
     } else {

@@ -39,6 +39,7 @@ public:
 
     RemoteKeyStatus Status() const { return m_status; }
     int Channel() const { return m_trigger < 0 ? m_trigger + kWiegandTriggerOffset : m_trigger; }
+    int FactorReader() const { return FactorReaderOf(Channel(), m_trigger < 0); }
 
     void Finish() {
         const UserList owner(cfg_get_all_userdata_by_perid(m_perId));
@@ -178,7 +179,7 @@ int CDclientControl::CheckingTmpKey() {
         CDoorControl::GetInstance()->KillTimer(TIMER_ID_CHECK_TMP_KEY);
     lock.unlock();
 
-    GetAuthenticationControl()->Reset(check.Channel());
+    GetAuthenticationControl()->Reset(check.FactorReader());
     kt_log_debug("nStatus=%d", static_cast<int>(check.Status()));
     if (isOver)
         check.Finish();

@@ -48,7 +48,7 @@ void DeliverCard(int readerIndex, osdp::Bytes card) {
 
 void DeliverPin(int readerIndex, const KeypadPin& pin) {
     GetAuthenticationControl()->OnKeypadPin(pin.digits, pin.typedSince, kNoChannel, readerIndex);
-    GetAuthenticationControl()->ResetTimer(readerIndex);
+    GetAuthenticationControl()->ResetTimer(FactorReaderOf(readerIndex, false));
 }
 
 }  // namespace

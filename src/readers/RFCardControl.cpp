@@ -198,7 +198,7 @@ void CRFCardControl::OnCardNumber(const std::string& number, int wiegand, int os
         authentication.OnMessage(kAuthenticateCard, wiegand, osdpReader, number);
     }
     RunCardActions(number);
-    authentication.ResetTimer(channel);
+    authentication.ResetTimer(FactorReaderOf(channel, wiegand != kNoChannel));
 }
 
 void CRFCardControl::RunCardActions(const std::string& number) const {

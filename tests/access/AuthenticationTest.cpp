@@ -404,6 +404,40 @@ TEST_F(TwoFactors, SecondFactorMustComeInTimeAndOnTheSameChannel) {
     EXPECT_EQ(cardThenPin(1s, 'B'), "");
 }
 
+TEST_F(TwoFactors, SecondFactorCountsOnlyAtTheReaderOfTheFirstThoughAnotherKindOfReaderHasItsNumber) {
+    // OSDP channel 1 and Wiegand interface B have the same number, and both serve relay 1.
+    item::kOsdpAddress[1].Set(6);
+    item::kOsdpDoorMask[1].Set(0x80);
+    item::WiegandRelayEnable(1, 0).Set(1);
+    Set(item::kSecondFactorTimeout, 2);
+    const auto atOsdp = [](uint32_t msg, std::string_view code) {
+        GetAuthenticationControl()->OnMessage(msg, kNoChannel, 1, code);
+    };
+    EXPECT_EQ(RelaysAfter([&] {
+                  atOsdp(kAuthenticateCard, "00123456");
+                  EnterPin('B', "1234");
+              }),
+              "");
+    EXPECT_EQ(RelaysAfter([&] {
+                  EnterPin('B', "4321");
+                  Swipe('B', "654321");
+              }),
+              "1")
+        << "Bob at B, while Ann's card waits at the OSDP reader";
+    EXPECT_EQ(RelaysAfter([&] { atOsdp(kAuthenticatePin, "1234"); }), "1") << "Ann's card still waits there";
+
+    Advance(20s);
+    EXPECT_EQ(RelaysAfter([&] {
+                  atOsdp(kAuthenticateCard, "00123456");
+                  Advance(10s);
+                  EnterPin('B', "4321");
+                  Advance(6s);
+                  Swipe('B', "654321");
+              }),
+              "1")
+        << "the time-out at the OSDP reader ends no wait at B";
+}
+
 TEST_F(TwoFactors, ExemptUserNeedsOneAndAnUnknownModeOpensNothing) {
     StoreUser("Guard", "000003", "3", [](USER_DATA_T& user) { user.TwoFactorByPass = 1; });
     EXPECT_EQ(RelaysOfCard("000003"), "1");
