@@ -162,6 +162,8 @@ constexpr std::string_view kStoreItem =
     "INSERT INTO items (section, key, value) VALUES (?, ?, ?) "
     "ON CONFLICT (section, key) DO UPDATE SET value = excluded.value WHERE value IS NOT excluded.value";
 
+constexpr std::string_view kForgetItem = "DELETE FROM items WHERE section = ? AND key = ?";
+
 int StoreChanges(int section, const Section& changes) {
     return ConfigStore().Write([&](Database& db) {
         for (const auto& [key, value] : changes)
@@ -285,6 +287,17 @@ int cfg_revert(int section, const std::vector<int>& keys) {
         else
             cache.items[section].erase(key);
     }
+    return 0;
+}
+
+int cfg_forget_item(int section, int key) {
+    Cache& cache = TheCache();
+    const std::lock_guard saving(cache.saveMutex);
+    if (ConfigStore().Write([&](Database& db) { db.Run(kForgetItem, section, key); }) != 0)
+        return -1;
+    const std::lock_guard lock(cache.mutex);
+    cache.items[section].erase(key);
+    cache.unsaved[section].erase(key);
     return 0;
 }
 

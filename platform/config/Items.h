@@ -128,6 +128,8 @@ int cfg_save(int section);
 /// longer holds read as their defaults. The run-time status is not stored and stays. Returns 0, or -1 after logging
 /// the reason, with the items as they were.
 int cfg_reload(int section);
+/// Removes the item from the store and from memory, so that it reads its fallback again; -1 when the store fails.
+int cfg_forget_item(int section, int key);
 
 /// Changes one item only once it is on the disk, so that a failure changes nothing. Returns 0 or -1.
 int cfg_store_string(int section, int key, std::string_view value);

@@ -535,6 +535,22 @@ public:
         EXPECT_EQ(lift.WaitForRequests(1).front().target, "/all/128");
     }
 
+    /// The lift is asked for floor 2; with its type or its port bad it is asked for nothing.
+    void LiftIsAskedForNoFloor() {
+        HttpServer lift;
+        Need(item::kLiftType, kLiftTypeLX70);
+        DoorStation::Set(item::kFirstLiftAddresses, "127.0.0.1");
+        Need(item::kFirstLiftPort, lift.Port());
+        DoorStation::Set(item::kLiftActionUrls[0], "/$floor");
+        Need(item::kActionUrlEnable, 1);
+        FLOOR_CTRL_DATA_T request{};
+        CopyText(request.Floors, "2");
+        PostToLoop(MSG_CTRL_DOORPHONE_SEND_LIFT_DATA, 0, 0, request);
+        Advance(2s);
+        AwaitOutsideCalls();
+        EXPECT_THAT(lift.Requests(), IsEmpty());
+    }
+
     void OutputEOpensNothing() {
         Receive(MSG_CTRL_DOORPHONE_OPEN_DOOR, kDoorRelayCount);
         Advance(10s);
@@ -612,6 +628,8 @@ const Row kRows[] = {
     {Members(item::kInputDelay), &Guards::ExitButtonOpensNoDoor, item::kInputDelay[kRex1]},
     {Members(item::kRelayOpenDelay), &Guards::CardAloneOpensNothing},
     {Members(item::kGroundFloorCount), &Guards::LiftReleasesNoOtherFloor},
+    {Members(item::kLiftType), &Guards::LiftIsAskedForNoFloor},
+    {Members(item::kFirstLiftPort), &Guards::LiftIsAskedForNoFloor},
 };
 
 TEST_P(Guards, ABadValueKeepsTheDecision) {

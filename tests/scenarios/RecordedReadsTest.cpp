@@ -82,6 +82,13 @@ struct Scene {
 /// The items are shared out among shards, so that the runs of a scenario go on side by side.
 constexpr int kShards = 8;
 
+#ifndef RECORDED_READS_SAMPLE
+#define RECORDED_READS_SAMPLE 1
+#endif
+/// Under an emulator or a sanitizer, which run many times slower, each shard walks every n-th of its items, the same
+/// ones each time; elsewhere it walks them all.
+constexpr int kSampleEvery = RECORDED_READS_SAMPLE;
+
 struct Case {
     Scene scene;
     int shard;
@@ -217,6 +224,40 @@ std::vector<std::string> BadTexts(const std::string& plain) {
     return {" " + plain + " ", otherCase, "", plain + "x"};
 }
 
+/// What the store holds of each item, or nothing where it holds none.
+using Settings = std::map<std::pair<int, int>, std::optional<std::string>>;
+
+Settings SettingsOf(const std::set<std::pair<int, int>>& items) {
+    Settings settings;
+    for (const auto& [section, key] : items) {
+        if (section != kRunTimeStatusSection)
+            settings[{section, key}] =
+                cfg_has_item(section, key) ? std::optional(cfg_get_string(section, key, "")) : std::nullopt;
+    }
+    return settings;
+}
+
+/// Puts every item back as it was, so that the next item runs against the usual settings: the device rewrites some
+/// items from others, such as the readers' relays from a door's lists of readers.
+void PutBack(const Settings& settings) {
+    std::set<int> changed;
+    for (const auto& [item, value] : settings) {
+        const auto [section, key] = item;
+        const std::optional<std::string> now =
+            cfg_has_item(section, key) ? std::optional(cfg_get_string(section, key, "")) : std::nullopt;
+        if (now == value)
+            continue;
+        if (value) {
+            cfg_set_string(section, key, *value);
+            changed.insert(section);
+        } else {
+            ASSERT_EQ(cfg_forget_item(section, key), 0);
+        }
+    }
+    for (const int section : changed)
+        ASSERT_EQ(cfg_save(section), 0);
+}
+
 struct Found {
     int read = 0;
     int declaredAsDecidingNoDoor = 0;
@@ -236,14 +277,16 @@ bool KeepsItsChoice(int section, int key) {
 }
 
 /// Off by default until every item that it finds is declared by what it does; run it with
-/// --gtest_also_run_disabled_tests. It prints how many items each scenario read.
+/// --gtest_also_run_disabled_tests. It prints how many items each scenario read, and how many of them are declared as
+/// deciding no door.
 TEST_P(RecordedReads, DISABLED_NoBadTextOfAnItemThatTheScenarioReadsOpensMoreThanItsLeastOpenPlainValue) {
     const Opening usual = Run(std::nullopt, std::nullopt, true);
     const std::set<std::pair<int, int>> reads = cfg_recorded_reads();
+    const Settings settings = SettingsOf(reads);
     Found found;
     int index = 0;
     for (const auto& [section, key] : reads) {
-        if (section == kRunTimeStatusSection || index++ % kShards != GetParam().shard)
+        if (section == kRunTimeStatusSection || index++ % (kShards * kSampleEvery) != GetParam().shard)
             continue;
         ++found.read;
         SCOPED_TRACE(Format("%s: item %d %d", GetParam().scene.name, section, key));
@@ -253,10 +296,13 @@ TEST_P(RecordedReads, DISABLED_NoBadTextOfAnItemThatTheScenarioReadsOpensMoreTha
         std::vector<std::string> plain;
         std::vector<std::string> bad;
         if (rule) {
-            plain = PlainNumbers(*rule);
-            if (stored)
-                plain.push_back(*stored);
-            // Every bad text of a number reads one way; the first two are run, and the others read as they do.
+            // The value in effect needs no run of its own: the usual run has it.
+            const std::string inEffect = stored.value_or(std::to_string(rule->fallback));
+            for (const std::string& text : PlainNumbers(*rule)) {
+                if (text != inEffect)
+                    plain.push_back(text);
+            }
+            // Every bad text of a number reads one way; the last is run, and the others read as it does.
             const std::vector<std::string> texts = BadNumberTexts();
             cfg_set_string(section, key, texts.front());
             const int reading = cfg_get_int(section, key, *rule);
@@ -266,27 +312,35 @@ TEST_P(RecordedReads, DISABLED_NoBadTextOfAnItemThatTheScenarioReadsOpensMoreTha
             }
             bad = {texts.back()};
         } else {
-            plain = {stored.value_or("")};
-            bad = BadTexts(plain.front());
+            // A text's plain value is the one in effect, which the usual run has.
+            bad = BadTexts(stored.value_or(""));
+            std::ranges::sort(bad);
+            bad.erase(std::ranges::unique(bad).begin(), bad.end());
+            std::erase(bad, stored.value_or(""));
         }
-        std::optional<Opening> least;
+        Opening least = usual;
         bool decides = false;
+        std::string differs;
         for (const std::string& text : plain) {
             const Opening opening = Run(std::pair(section, key), text);
-            decides |= !opening.NoMoreThan(usual) || !usual.NoMoreThan(opening);
-            least = least ? least->Least(opening) : opening;
+            if (!opening.NoMoreThan(usual) || !usual.NoMoreThan(opening)) {
+                decides = true;
+                differs += Format("; \"%s\" opens %s", text.c_str(), opening.Text().c_str());
+            }
+            least = least.Least(opening);
         }
         const bool declaredNone = rule && rule->badText.Guards() == DoorGuard::None;
         found.declaredAsDecidingNoDoor += declaredNone;
-        EXPECT_FALSE(declaredNone && decides) << "declared as deciding no door, and a decision reads it";
-        if (KeepsItsChoice(section, key))
-            continue;
-        for (const std::string& text : bad) {
-            const Opening opening = Run(std::pair(section, key), text);
-            EXPECT_TRUE(opening.NoMoreThan(*least))
-                << '"' << text << "\" opens " << opening.Text() << ", the least plain value " << least->Text();
+        EXPECT_FALSE(declaredNone && decides)
+            << "declared as deciding no door, and a decision reads it: the usual run opens " << usual.Text() << differs;
+        if (!KeepsItsChoice(section, key)) {
+            for (const std::string& text : bad) {
+                const Opening opening = Run(std::pair(section, key), text);
+                EXPECT_TRUE(opening.NoMoreThan(least))
+                    << '"' << text << "\" opens " << opening.Text() << ", the least plain value " << least.Text();
+            }
         }
-        Set(TextItem{section, key}, stored.value_or(rule ? std::to_string(rule->fallback) : ""));
+        PutBack(settings);
     }
     RecordProperty("items_read", found.read);
     RecordProperty("declared_as_deciding_no_door", found.declaredAsDecidingNoDoor);

@@ -11,11 +11,12 @@ inline constexpr int kNoFloorLabels = -1;
 
 namespace item {
 
-/// `kLiftTypeLX70` switches lift control on.
-inline constexpr IntItem kLiftType{.key = 24, .rule = {.badText = kDecidesNoDoor}};
+/// `kLiftTypeLX70` switches lift control on; a bad value leaves it off, and the lift is asked for no floor.
+inline constexpr IntItem kLiftType{.key = 24, .rule = {.badText = LeastOpen(0)}};
 /// The controllers, between semicolons, that release all of a person's floors.
 inline constexpr TextItem kFirstLiftAddresses{.key = 783};
-inline constexpr IntItem kFirstLiftPort{.key = 784, .rule = {.badText = kDecidesNoDoor}};
+/// Their port. A bad value is none, which reaches no controller.
+inline constexpr IntItem kFirstLiftPort{.key = 784, .rule = {.badText = LeastOpen(0)}};
 /// The controllers that serve only people with a single floor.
 inline constexpr TextItem kSecondLiftAddresses{.key = 785};
 inline constexpr IntItem kSecondLiftPort{.key = 786, .rule = {.badText = kDecidesNoDoor}};
