@@ -626,6 +626,7 @@ const Row kRows[] = {
     {Members(item::kSensorOpenTimeout), &Guards::DoorLeftOpenRaisesTheAlert},
     {Members(item::kInputDelay), &Guards::AuxInputOpensNothingAtOnce, item::kInputDelay[kAux1]},
     {Members(item::kInputDelay), &Guards::ExitButtonOpensNoDoor, item::kInputDelay[kRex1]},
+    {Members(item::kInputDelay), &Guards::DoorLeftOpenRaisesTheAlert, item::kInputDelay[kDps1]},
     {Members(item::kRelayOpenDelay), &Guards::CardAloneOpensNothing},
     {Members(item::kGroundFloorCount), &Guards::LiftReleasesNoOtherFloor},
     {Members(item::kLiftType), &Guards::LiftIsAskedForNoFloor},

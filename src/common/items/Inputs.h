@@ -23,16 +23,25 @@ constexpr bool IsExitButtonInput(size_t input) {
     return input < 2 * kExitButtonCount && input % 2 == 1;
 }
 
-/// The items of the twelve inputs: a door sensor or an auxiliary input has the rule `sensor`, an exit button the rule
-/// `exitButton`.
+/// The items of the twelve inputs: a door sensor has the rule `sensor`, an exit button the rule `exitButton`, and an
+/// auxiliary input the rule `auxiliary`.
 template <size_t... Input>
 constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInputCount>& keys, const IntRule& sensor,
-                                                      const IntRule& exitButton, std::index_sequence<Input...>) {
-    return {{{.key = keys[Input], .rule = IsExitButtonInput(Input) ? exitButton : sensor}...}};
+                                                      const IntRule& exitButton, const IntRule& auxiliary,
+                                                      std::index_sequence<Input...>) {
+    return {{{.key = keys[Input],
+              .rule = IsExitButtonInput(Input)                ? exitButton
+                      : Input >= kInputCount - kAuxInputCount ? auxiliary
+                                                              : sensor}...}};
 }
 constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInputCount>& keys, const IntRule& sensor,
+                                                      const IntRule& exitButton, const IntRule& auxiliary) {
+    return InputItems(keys, sensor, exitButton, auxiliary, std::make_index_sequence<kInputCount>{});
+}
+/// The same, where a door sensor and an auxiliary input share the rule `sensor`.
+constexpr std::array<IntItem, kInputCount> InputItems(const std::array<int, kInputCount>& keys, const IntRule& sensor,
                                                       const IntRule& exitButton) {
-    return InputItems(keys, sensor, exitButton, std::make_index_sequence<kInputCount>{});
+    return InputItems(keys, sensor, exitButton, sensor);
 }
 
 /// 1 switches the input on. A sensor switched on relocks its door as the door shuts and raises its alarms, so a bad
@@ -49,11 +58,13 @@ inline constexpr int kUnknownTriggerLevel = -1;
 inline constexpr InputIntItems kInputTriggerLevel{
     .keys = {1206, 830, 1217, 831, 1228, 832, 1239, 833, 1250, 1259, 1268, 1277},
     .rule = {.min = 0, .max = 1, .badText = LeastOpen(kUnknownTriggerLevel)}};
-/// Seconds from the trigger to the input's actions, up to a day. For a sensor it is also the door-open time-out, and an
-/// auxiliary input has a delay only while that time-out is on. The input opens its relay once its delay is over, so the
-/// shortest delay opens most: a bad value is a day.
+/// Seconds from the trigger to the input's actions, up to a day. An auxiliary input or an exit button opens its relay
+/// once its delay is over, so the shortest delay opens most: a bad value is a day. A door sensor's delay is also its
+/// door-open time-out, which a delay longer than the alarm counts silences: a bad value is a second, the shortest
+/// time-out, since 0 has none.
 inline constexpr std::array<IntItem, kInputCount> kInputDelay =
     InputItems({1207, 825, 1218, 826, 1229, 827, 1240, 828, 1289, 1290, 1291, 1292},
+               {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(1)},
                {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(kLongestDoorSeconds)},
                {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(kLongestDoorSeconds)});
 /// The input sends the action e-mail.
