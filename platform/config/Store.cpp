@@ -101,7 +101,10 @@ struct Store::Connections {
     std::vector<std::unique_ptr<Database>> idleReaders;
 };
 
-Store::Store() : m_connections(std::make_unique<Connections>()) {}
+// The list of open files is made first, so that it outlives every store, static ones included, whose closing reads it.
+Store::Store() : m_connections(std::make_unique<Connections>()) {
+    Opened();
+}
 
 Store::~Store() {
     Close();
