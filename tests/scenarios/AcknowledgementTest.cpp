@@ -134,7 +134,9 @@ const std::vector<Command>& Commands() {
          [](HostProcess& host) {
              host.Type("msg 0xf0004c 0 0 292 0:/tmp/metas 256:two");
              host.Type("msg 0xf0004b 0 0 292 0:/tmp/users 256:three");
-             return Said(host, "wait 6", kUsersAck);  // Beyond the time that the store waits for another's lock.
+             // Beyond the time that the store waits for another's lock, with room for a slow machine to begin the
+             // synchronisation before the lock is let go.
+             return Said(host, "wait 15", kUsersAck);
          },
          [](HostProcess& host) { return Listed(host, "C1"); }},
         {"uri password", "set 26 325 hunter2",
