@@ -15,6 +15,7 @@
 #include "events/DoorOperationEventControl.h"
 #include "events/EventLogControl.h"
 #include "events/ThirdCamPicControl.h"
+#include "management/Lockdowns.h"
 #include "platform/device/Device.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Log.h"
@@ -71,6 +72,7 @@ int CControl::Init(void* frameBuffer, int xRes, int yRes) {
     AdoptLoopThread();
     devctrl_set_watchdog(kStartUpWatchdogSeconds);
     MigrateOldConfigOnce();
+    ForgetLockdownsLiftedOutside();
 
     GetCallLogicInstance()->UpdateBklight(true);
     GetUIManage()->Init(frameBuffer, xRes, yRes, ProcessMessageHandle, GetDataHandle);

@@ -30,6 +30,7 @@
 #include "events/SMTPControl.h"
 #include "events/ThirdCamPicControl.h"
 #include "management/DclientControl.h"
+#include "management/Lockdowns.h"
 #include "platform/config/Items.h"
 #include "platform/util/Log.h"
 #include "readers/Osdp485Control.h"
@@ -102,8 +103,10 @@ void CControl::OnConfigChanged(int changed, uint32_t lParam, const void* data, i
                                                         WholeRecord<ChangedItem>(data, len).value_or(kUnknownItem).key);
     if (changed == section::kDoor || changed == section::kPhone)
         ReloadOutputs();
-    if (changed == section::kDoor)
+    if (changed == section::kDoor) {
+        ForgetLockdownsLiftedOutside();
         ReloadDoorSide();
+    }
     if (changed == section::kDoor || changed == section::kFeatures)
         CActionUrlCtrl::GetInstance()->ReloadCfg();
     if (changed == 0)

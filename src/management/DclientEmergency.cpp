@@ -15,6 +15,7 @@
 #include "events/EventReportControl.h"
 #include "management/ClientRequests.h"
 #include "management/DclientControl.h"
+#include "management/Lockdowns.h"
 #include "platform/util/Log.h"
 #include "schedules/EmergencyRuleConfigControl.h"
 
@@ -110,26 +111,35 @@ void LockDownInMemory(std::string_view doors) {
     PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
 }
 
-/// Stores the lockdown of the doors, all or none. One that the store refuses is undone, as the store holds the doors;
-/// an end of a lockdown frees the doors only once it is stored.
-bool StoreLockdown(std::string_view doors, bool on) {
-    std::map<int, std::string> values;
-    std::vector<int> keys;
-    for (const char digit : doors) {
-        keys.push_back(item::kRelayLockDown[digit - RelayDigit(0)].key);
-        values[keys.back()] = on ? "1" : "0";
-    }
-    if (cfg_store_strings(section::kDoor, values) == 0)
-        return true;
+/// Stores the lockdown of the doors by the event, with the record of the events that hold them, all or none, and gives
+/// the doors whose lockdown it began or ended: an end frees only the doors that no other event holds. One that the
+/// store refuses is undone, as the store holds the doors, and gives nothing; an end of a lockdown frees the doors only
+/// once it is stored.
+std::optional<std::string> StoreLockdown(std::string_view eventId, std::string_view doors, bool on) {
+    LockdownRecord record = LockdownRecord::Stored();
+    record.ForgetDoorsNotLockedDown();
+    std::string changed(doors);
+    if (on)
+        record.Add(eventId, doors);
+    else
+        changed = record.End(eventId, doors);
+    std::map<char, bool> flags;
+    for (const char digit : changed)
+        flags[digit] = on;
+    if (record.Store(flags))
+        return changed;
     kt_log_err("[%s-%s-%d] the lockdown %s of doors %.*s is refused: it could not be stored", KT_HERE,
                on ? kLockdownOn : kLockdownOff, static_cast<int>(doors.size()), doors.data());
     if (on) {
+        std::vector<int> keys;
+        for (const char digit : doors)
+            keys.push_back(item::kRelayLockDown[digit - RelayDigit(0)].key);
         if (cfg_revert(section::kDoor, keys) != 0)
             kt_log_err("[%s-%s-%d] the store cannot be read: the doors stay locked down", KT_HERE);
         ShowLockdown(doors);
         PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
     }
-    return false;
+    return std::nullopt;
 }
 
 void ReportLockdown(bool on, std::string_view initiatorUuid, std::string_view msgUuid, std::string_view applied,
@@ -137,7 +147,7 @@ void ReportLockdown(bool on, std::string_view initiatorUuid, std::string_view ms
     CDoorOperationEventControl* events = CDoorOperationEventControl::GetInstance();
     if (on) {
         events->OnLockDownOn(initiatorUuid, msgUuid, applied, securityRelays, local);
-    } else {
+    } else if (!applied.empty()) {  // Else another event still holds every door.
         events->OnLockDownOff(initiatorUuid, msgUuid, applied, securityRelays, local);
         GetRelayControl()->OnLockDownOFF(applied);
     }
@@ -311,9 +321,9 @@ void CDclientControl::AcknowledgeLockdownDoor(std::string_view mode, std::string
     const bool on = mode == kLockdownOn;
     if (carriedOut) {
         const std::string doors = ListedDoors(relays);
-        if (StoreLockdown(doors, on)) {
+        if (const std::optional<std::string> applied = StoreLockdown(eventId, doors, on)) {
             ShowLockdown(doors);
-            ReportLockdown(on, initiatorUuid, msgUuid, doors, securityRelays, isLocalDevTrigger != 0);
+            ReportLockdown(on, initiatorUuid, msgUuid, *applied, securityRelays, isLocalDevTrigger != 0);
         } else {
             // Refused, it may be asked again under the same event.
             GetEmergencyRuleConfigControl()->ForgetCarriedOut(eventId, on ? Command::LockdownOn : Command::LockdownOff);

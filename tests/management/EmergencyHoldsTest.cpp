@@ -1,9 +1,10 @@
-// Holds from every source on doors 1 and 2, one after another, over restarts and over minutes that end keep-opens:
-// after each step the relays, the status report and the acknowledgement are what a model of the holds, written from
-// the guide to the messages, says.
+// Holds from every source on doors 1 and 2, one after another, over restarts and over minutes that end keep-opens,
+// with lockdowns by several events and the web server's own lockdown flag: after each step the relays, the status
+// report and the acknowledgement are what a model of the holds, written from the guide to the messages, says.
 
 #include <map>
 #include <random>
+#include <set>
 #include <span>
 
 #include "common/items/Inputs.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr int kDoors = 2;
 constexpr const char* kDoorLists[] = {"1", "2", "12"};
 constexpr const char* kEvents[] = {"E1", "E2"};
+constexpr const char* kLockdownEvents[] = {"L1", "L2"};
 /// With the look that follows it, three and a half seconds: no end of a minute's hold, nor of the 30 seconds in which a
 /// request counts as a repeat, falls near a look.
 constexpr Duration kStep = 2500ms;
@@ -25,38 +27,55 @@ constexpr Duration kRepeatWindow = 30s;
 /// A wait of a minute, in which a keep-open's minutes may run out.
 constexpr Duration kWait = 60s;
 
-enum class Kind { KeepOpen, Close, LockdownOn, LockdownOff, LocalOn, LocalEnd, ApiHold, ApiRelease, Restart, Wait };
+enum class Kind {
+    KeepOpen,
+    Close,
+    LockdownOn,
+    LockdownOff,
+    LocalOn,
+    LocalEnd,
+    ApiHold,
+    ApiRelease,
+    SetLockdownFlag,  ///< The web server's write of 51 609 or 610, with `minutes` as its value.
+    Restart,
+    Wait
+};
 
 struct Step {
     Kind kind;
     std::string doors;  ///< Door digits; the door of an API order.
     std::string event;
-    int minutes = 0;
+    int minutes = 0;  ///< The value that the web server writes, for its lockdown flag.
 };
 
 std::string Describe(const Step& step) {
-    static const char* const names[] = {"keep-open", "close", "on",      "off",     "local",
-                                        "local-end", "api",   "api-end", "restart", "wait"};
+    static const char* const names[] = {"keep-open", "close",   "on",  "off",     "local", "local-end",
+                                        "api",       "api-end", "set", "restart", "wait"};
     std::string text = names[static_cast<int>(step.kind)];
     if (!step.doors.empty())
         text += " " + step.doors;
     if (!step.event.empty())
         text += " " + step.event;
-    if (step.minutes)
+    if (step.kind == Kind::SetLockdownFlag)
+        text += Format(" %d", step.minutes);
+    else if (step.minutes)
         text += Format(" %dmin", step.minutes);
     return text;
 }
 
 /// The holds of each door as the guide tells them: an emergency (the local one, a keep-open by its event) holds a
-/// door open over all else; then a lockdown keeps it shut; then an API hold holds it open. A restart keeps the
-/// keep-opens and the lockdowns. A keep-open or close of an event within 30 seconds of the same, with nothing
-/// opposite carried out between, is only answered.
+/// door open over all else; then a lockdown keeps it shut; then an API hold holds it open. A door is locked down while
+/// its flag stands: each lockdown sets it, and holds it by its event until an end of that event, or an end whose event
+/// holds no door, or the web server's "0"; the web server's "1" holds it without an event. A restart keeps the
+/// keep-opens and the lockdowns. A request of an event within 30 seconds of the same, with nothing opposite carried
+/// out between, is only answered.
 class Model {
 public:
     struct Door {
         bool local = false;
         std::map<std::string, std::optional<Duration>> keepOpens;  ///< Event, end.
-        bool lockdown = false;
+        std::set<std::string> lockdowns;                           ///< Events.
+        bool lockdown = false;                                     ///< The flag, 51 609 or 610.
         bool api = false;
 
         bool HeldOpen() const { return local || !keepOpens.empty(); }
@@ -96,11 +115,28 @@ public:
         case Kind::LockdownOn:
         case Kind::LockdownOff: {
             const bool on = step.kind == Kind::LockdownOn;
-            for (int door = 0; door < kDoors; ++door) {
-                if (listed(door))
-                    m_doors[door].lockdown = on;
+            const bool known =
+                std::ranges::any_of(m_doors, [&](const Door& door) { return door.lockdowns.contains(step.event); });
+            for (int door = 0; door < kDoors && !repeated; ++door) {
+                Door& it = m_doors[door];
+                if (!listed(door))
+                    continue;
+                if (on)
+                    it.lockdowns.insert(step.event);
+                else
+                    known ? void(it.lockdowns.erase(step.event)) : it.lockdowns.clear();
+                it.lockdown = on || !it.lockdowns.empty();
             }
-            return Answer(step.doors, [on](const Door& door) { return door.LockedDown() == on; });
+            if (on)
+                return Answer(step.doors, [](const Door& door) { return door.LockedDown(); });
+            return Answer(step.doors, [](const Door& door) { return !door.lockdown; });
+        }
+        case Kind::SetLockdownFlag: {
+            Door& door = m_doors[step.doors[0] - RelayDigit(0)];
+            door.lockdown = step.minutes != 0;
+            if (!door.lockdown)
+                door.lockdowns.clear();
+            return std::nullopt;
         }
         case Kind::LocalOn:
         case Kind::LocalEnd:
@@ -144,7 +180,8 @@ private:
 
     /// Notes a keep-open or close that is carried out, and says whether it is a repeat instead.
     bool IsRepeated(const Step& step, Duration now) {
-        if (step.kind != Kind::KeepOpen && step.kind != Kind::Close)
+        if (step.kind != Kind::KeepOpen && step.kind != Kind::Close && step.kind != Kind::LockdownOn &&
+            step.kind != Kind::LockdownOff)
             return false;
         std::erase_if(m_recent, [&](const Recent& recent) {
             return now - recent.seen > kRepeatWindow || recent.ends.value_or(kForever) <= now;
@@ -155,7 +192,11 @@ private:
             same->seen = now;
             return true;
         }
-        const Kind opposite = step.kind == Kind::KeepOpen ? Kind::Close : Kind::KeepOpen;
+        static const std::map<Kind, Kind> opposites{{Kind::KeepOpen, Kind::Close},
+                                                    {Kind::Close, Kind::KeepOpen},
+                                                    {Kind::LockdownOn, Kind::LockdownOff},
+                                                    {Kind::LockdownOff, Kind::LockdownOn}};
+        const Kind opposite = opposites.at(step.kind);
         std::erase_if(m_recent,
                       [&](const Recent& recent) { return recent.event == step.event && recent.kind == opposite; });
         m_recent.push_back({step.event, step.kind, now,
@@ -267,7 +308,9 @@ protected:
                                                            .Text(32, step.doors)
                                                            .Text(96, "Admin")
                                                            .Text(160, id)
-                                                           .Text(224, "L" + id));
+                                                           .Text(224, step.event));
+        case Kind::SetLockdownFlag:
+            return Set(item::kRelayLockDown[step.doors[0] - RelayDigit(0)], step.minutes);
         case Kind::LocalOn:
             SetInput(9, 0);
             return SetInput(9, 1);
@@ -295,8 +338,17 @@ Step KeepOpen(const char* doors, const char* event = "EV1", int minutes = 0) {
 Step Close(const char* doors, const char* event = "EV1") {
     return {Kind::Close, doors, event};
 }
-const Step kOn{Kind::LockdownOn, "1"};
-const Step kOff{Kind::LockdownOff, "1"};
+Step On(const char* doors, const char* event = "L1") {
+    return {Kind::LockdownOn, doors, event};
+}
+Step Off(const char* doors, const char* event = "L1") {
+    return {Kind::LockdownOff, doors, event};
+}
+Step SetFlag(const char* door, int value) {
+    return {Kind::SetLockdownFlag, door, "", value};
+}
+const Step kOn = On("1");
+const Step kOff = Off("1");
 const Step kLocal{Kind::LocalOn};
 const Step kLocalEnd{Kind::LocalEnd};
 const Step kApi{Kind::ApiHold, "1"};
@@ -314,6 +366,11 @@ const Sequence kSequences[] = {
     {"AKeepOpenOverARestart", {KeepOpen("1", "EV1", 60), kRestart, Close("1"), kRestart}},
     {"AnApiHoldUnderAKeepOpen", {kApi, KeepOpen("1"), Close("1")}},
     {"ALockdownUnderAKeepOpen", {kOn, KeepOpen("1"), Close("1"), kRestart, kOff}},
+    {"TheEndOfOneLockdownLeavesAnotherEventsStanding",
+     {On("12", "EV2"), On("1", "EV3"), Off("1", "EV3"), kApi, kRestart, kApi, Off("12", "EV2"), kApi}},
+    {"TheWebServersZeroEndsTheLockdownOfEveryEvent",
+     {On("12", "L1"), On("1", "L2"), SetFlag("1", 0), kApi, kRestart, On("2", "L2"), Off("2", "L2")}},
+    {"TheWebServersOneStandsUntilAnEnd", {SetFlag("1", 1), kApi, On("1", "L1"), Off("1", "L1"), kApi}},
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* out) {
@@ -344,7 +401,9 @@ Step RandomStep(std::mt19937& random) {
         return Close(doors, pick(4) == 0 ? "none" : kEvents[pick(2)]);
     case Kind::LockdownOn:
     case Kind::LockdownOff:
-        return {kind, doors};
+        return {kind, doors, kind == Kind::LockdownOff && pick(4) == 0 ? "none" : kLockdownEvents[pick(2)]};
+    case Kind::SetLockdownFlag:
+        return SetFlag(kDoorLists[pick(2)], pick(2));
     case Kind::ApiHold:
     case Kind::ApiRelease:
         return {kind, std::string(1, RelayDigit(pick(kDoors)))};
@@ -355,7 +414,7 @@ Step RandomStep(std::mt19937& random) {
 
 /// What ends every hold, for the next sequence to start from nothing.
 const Step kEndAll[] = {
-    Close("12", "all"), {Kind::LockdownOff, "12"}, kLocalEnd, {Kind::ApiRelease, "1"}, {Kind::ApiRelease, "2"}};
+    Close("12", "all"), Off("12", "all"), kLocalEnd, {Kind::ApiRelease, "1"}, {Kind::ApiRelease, "2"}};
 
 constexpr int kRandomSequences = 20;
 constexpr int kStepsInASequence = 10;

@@ -53,6 +53,9 @@ inline constexpr RelayIntItems kRelayUnlockTypes{
 /// 1 while the door is locked down by command, as it is for a bad value.
 inline constexpr RelayIntItems kRelayLockDown{.keys = KeysFrom<8>(609),
                                               .rule = {.min = 0, .max = 1, .badText = LeastOpen(1)}};
+/// The lockdowns that stand by the event that ordered them: a JSON object of event ids, each with its door digits
+/// ({"EV2":"12"}). Written only with the flags above, in the same store; empty when none stands.
+inline constexpr TextItem kLockdownsByEvent{.key = 4096};
 /// The door digits that a local emergency unlocks.
 inline constexpr TextItem kLocalEmergencyRelays{.key = 849};
 

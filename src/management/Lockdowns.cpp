@@ -1,0 +1,102 @@
+#include "management/Lockdowns.h"
+
+#include <cJSON.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "common/items/Relays.h"
+#include "platform/config/Items.h"
+#include "platform/util/Linked.h"
+#include "platform/util/Log.h"
+#include "platform/util/Text.h"
+
+namespace {
+
+using JsonHandle = std::unique_ptr<cJSON, FreeWith<cJSON_Delete>>;
+
+int RelayOf(char digit) {
+    return digit - RelayDigit(0);
+}
+
+/// The digits of `doors` added to `to`, each once, in the order of the relays.
+void Merge(std::string& to, std::string_view doors) {
+    to += doors;
+    std::ranges::sort(to);
+    to.erase(std::ranges::unique(to).begin(), to.end());
+}
+
+}  // namespace
+
+LockdownRecord LockdownRecord::Stored() {
+    LockdownRecord record;
+    const std::string text = item::kLockdownsByEvent.Get();
+    if (text.empty())
+        return record;
+    const JsonHandle root(cJSON_ParseWithLength(text.data(), text.size()));
+    if (!cJSON_IsObject(root.get())) {
+        kt_log_err("[%s-%s-%d] the lockdowns by event cannot be read; only the doors' flags stand", KT_HERE);
+        return record;
+    }
+    for (const cJSON& member : Linked<const cJSON>(root->child)) {
+        if (member.string != nullptr && cJSON_IsString(&member))
+            record.Add(member.string, member.valuestring);
+    }
+    return record;
+}
+
+void LockdownRecord::Add(std::string_view eventId, std::string_view doors) {
+    std::string digits(doors);
+    std::erase_if(digits, [](char digit) { return !IsRelayIndex(RelayOf(digit)); });
+    if (!digits.empty())
+        Merge(m_doors[std::string(eventId)], digits);
+}
+
+std::string LockdownRecord::End(std::string_view eventId, std::string_view doors) {
+    const auto event = m_doors.find(eventId);
+    for (auto& [id, held] : m_doors) {
+        if (event == m_doors.end() || id == eventId)
+            std::erase_if(held, [&](char digit) { return doors.find(digit) != std::string_view::npos; });
+    }
+    std::erase_if(m_doors, [](const auto& entry) { return entry.second.empty(); });
+    std::string freed(doors);
+    std::erase_if(freed, [&](char digit) { return HoldsDoor(digit); });
+    return freed;
+}
+
+bool LockdownRecord::ForgetDoorsNotLockedDown() {
+    bool dropped = false;
+    for (auto& [id, held] : m_doors) {
+        dropped |= std::erase_if(held, [](char digit) { return !item::kRelayLockDown[RelayOf(digit)].IsOn(); }) != 0;
+    }
+    std::erase_if(m_doors, [](const auto& entry) { return entry.second.empty(); });
+    return dropped;
+}
+
+bool LockdownRecord::Store(const std::map<char, bool>& flags) const {
+    std::map<int, std::string> values{{item::kLockdownsByEvent.key, Text()}};
+    for (const auto& [digit, on] : flags)
+        values[item::kRelayLockDown[RelayOf(digit)].key] = on ? "1" : "0";
+    return cfg_store_strings(section::kDoor, values) == 0;
+}
+
+bool LockdownRecord::HoldsDoor(char digit) const {
+    return std::ranges::any_of(m_doors, [digit](const auto& entry) { return Contains(entry.second, digit); });
+}
+
+std::string LockdownRecord::Text() const {
+    if (m_doors.empty())
+        return "";
+    const JsonHandle root(cJSON_CreateObject());
+    for (const auto& [id, doors] : m_doors)
+        cJSON_AddItemToObject(root.get(), id.c_str(), cJSON_CreateString(doors.c_str()));
+    const std::unique_ptr<char, FreeWith<cJSON_free>> text(cJSON_PrintUnformatted(root.get()));
+    return text ? text.get() : "";
+}
+
+void ForgetLockdownsLiftedOutside() {
+    LockdownRecord record = LockdownRecord::Stored();
+    if (record.ForgetDoorsNotLockedDown() && !record.Store({}))
+        kt_log_err("[%s-%s-%d] the lockdowns that the settings lifted cannot be forgotten: the store refuses it",
+                   KT_HERE);
+}

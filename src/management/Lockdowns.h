@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+/// The lockdowns that stand, by the event that ordered them and the doors that it named. A door is locked down by
+/// command (51 609 to 616) while an event holds it, or while its flag stands without one, as the web server sets it.
+/// The record is kept beside the flags, and stored with them in one write, so that the two never disagree.
+///
+/// It is read and changed on the main loop only.
+class LockdownRecord {
+public:
+    /// The record as the store holds it; an unreadable one is logged and holds no door.
+    static LockdownRecord Stored();
+
+    void Add(std::string_view eventId, std::string_view doors);
+    /// The event lets go of the doors, and gives those that no event holds any more. An event that holds no door
+    /// lets go of the doors for every event, as a lockdown ended under another id must end.
+    std::string End(std::string_view eventId, std::string_view doors);
+    /// Drops the doors whose flag is off, as a "0" from outside ends a door's lockdown for every event. True when it
+    /// dropped one.
+    bool ForgetDoorsNotLockedDown();
+
+    /// Stores the record, and each flag of `flags` ("0" or "1" by door digit), in one write. False when the store
+    /// refuses it: then neither changes.
+    bool Store(const std::map<char, bool>& flags) const;
+
+    const std::map<std::string, std::string, std::less<>>& ByEvent() const { return m_doors; }
+
+private:
+    bool HoldsDoor(char digit) const;
+    std::string Text() const;
+
+    std::map<std::string, std::string, std::less<>> m_doors;  ///< Event id, door digits.
+};
+
+/// Called at start and whenever the door settings change, since the web server may have lifted a lockdown.
+void ForgetLockdownsLiftedOutside();
