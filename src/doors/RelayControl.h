@@ -229,6 +229,7 @@ private:
     /// Drives the relay as the hold in force on it asks, and says whether its output switched. `toSchedule` lets a
     /// door whose schedule holds it open stay open when the last emergency ends.
     bool ApplyHolds(CRelayData& relay, bool toSchedule = false);
+    bool RefuseReturningApiHold(const CRelayData& relay) const;
     /// The markers, the ends that the report shows, and the keep-opens that a restart finds again; true when those
     /// have changed, for `SaveKeepOpens`.
     bool NoteHolds();

@@ -205,7 +205,7 @@ std::string CRelayControl::EmergencyTargets(bool open, std::string_view relays, 
 }
 
 bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
-    const DoorHolds& holds = m_holds[relay.GetID()];
+    DoorHolds& holds = m_holds[relay.GetID()];
     const std::optional<HoldSource> inForce = holds.InForce();
     // A hold whose output stands shut, as after a change of the contact type, is driven open again.
     const auto isHeldBy = [&](RelayType type) { return relay.GetType() == type && relay.IsOutputOpen(); };
@@ -216,9 +216,13 @@ bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
     } else if (inForce == HoldSource::Api && MayEnd(DoorShutting::EmergencyClose, relay.GetType()) &&
                !isHeldBy(RelayType::Api) &&
                !(relay.IsDoor() && relay.GetDoorScheduleStatus().GetDoorStatusMode() == DoorMode::Lockdown)) {
-        switched = relay.Hold(RelayType::Api, CRelayData::Logging::Always);
-        if (switched && relay.IsDoor())
-            relay.OpenLinkedOutput();
+        if (RefuseReturningApiHold(relay)) {
+            holds.End(HoldSource::Api);
+        } else {
+            switched = relay.Hold(RelayType::Api, CRelayData::Logging::Always);
+            if (switched && relay.IsDoor())
+                relay.OpenLinkedOutput();
+        }
     } else if (relay.GetType() == RelayType::Emergency) {
         switched = SwitchForEmergency(relay, false, toSchedule);
     }
@@ -226,6 +230,18 @@ bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
     if (relay.IsDoor())
         switched |= relay.ApplyLockDown(inForce == HoldSource::Lockdown);
     return switched;
+}
+
+/// An API hold that takes its door again, once what stood above it has ended, meets the local interlock as a new one
+/// would: another door that opened meanwhile refuses it, and it is recorded so.
+bool CRelayControl::RefuseReturningApiHold(const CRelayData& relay) const {
+    if (!CheckRelayInterlock(relay.GetID()))
+        return false;
+    kt_log_info("%s-%s-%d: relay:%d blocked by interlock, type:%d", KT_HERE, relay.GetID(),
+                static_cast<int>(RelayType::Api));
+    GetDoorHistoryControl()->Add(
+        AnonymousHistory(OPEN_DOOR_TYPE_E::Api, false, kNobody, std::to_string(relay.GetID() + 1)));
+    return true;
 }
 
 /// A card kept at the reader keeps the door for its time; the emergency's hold stands meanwhile, and takes the door

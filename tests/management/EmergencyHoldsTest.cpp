@@ -436,6 +436,28 @@ TEST_F(EmergencyHolds, RandomSequencesOfHoldsAndTheirEndsMatchTheModel) {
     RecordProperty("sequences", kRandomSequences);
 }
 
+TEST_F(EmergencyHolds, AnApiHoldThatALockdownsEndGivesBackMeetsTheInterlockAsANewOneWould) {
+    Set(item::kRelayInterlock[0], 1);
+    Set(item::kRelayInterlock[1], 1);
+    Carry(kApi);
+    Carry(kOn);
+    Advance(1s);
+    Carry({Kind::ApiHold, "2"});
+    Carry(kOff);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(0)) << "door 2 opened meanwhile";
+    EXPECT_TRUE(IsUnlocked(1));
+
+    Carry({Kind::ApiRelease, "2"});
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(0)) << "the refused hold is gone";
+    Carry(kOn);
+    Carry(kApi);
+    Carry(Off("1", "L2"));
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(0)) << "a lockdown refuses a new API hold";
+}
+
 TEST_F(EmergencyHolds, TheSampleKeepOpensHoldTheirDoorsAtStartUntilTheirCloses) {
     Restart([] { ASSERT_TRUE(WriteFile(kStandingKeepOpensFile, ReadProjectFile("examples/keep-opens"))); });
     EXPECT_TRUE(IsUnlocked(0) && IsUnlocked(1));
