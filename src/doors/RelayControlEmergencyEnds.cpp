@@ -32,6 +32,27 @@ std::string KeepOpenLine(int relay, const DoorHolds::Hold& hold) {
                   id.c_str());
 }
 
+struct StandingKeepOpen {
+    int relay;
+    int64_t end;  ///< Seconds since 1970 in UTC; 0 for none.
+    std::string_view eventId;
+};
+
+/// A line as `KeepOpenLine` writes it: the end is a whole number to the blank that ends it.
+std::optional<StandingKeepOpen> ReadKeepOpenLine(std::string_view line) {
+    if (line.size() < 3 || line[1] != ' ' || !IsRelayIndex(line[0] - RelayDigit(0)))
+        return std::nullopt;
+    const std::string_view rest = line.substr(2);
+    const size_t blank = rest.find(' ');
+    const std::string_view endText = rest.substr(0, blank);
+    int64_t end = -1;
+    const auto [stop, error] = std::from_chars(endText.data(), endText.data() + endText.size(), end);
+    if (error != std::errc{} || stop != endText.data() + endText.size() || end < 0)
+        return std::nullopt;
+    return StandingKeepOpen{line[0] - RelayDigit(0), end,
+                            blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1)};
+}
+
 }  // namespace
 
 bool CRelayControl::IsHoldOpenTime(int minutes) {
@@ -132,21 +153,15 @@ void CRelayControl::RestoreKeepOpens() {
     const int64_t now = std::chrono::floor<seconds>(Clock::UtcTime()).count();
     const std::string standing = ReadFile(kStandingKeepOpensFile).value_or("");
     for (const std::string_view line : Split(standing, "\n")) {
-        const size_t first = line.find(' ');
-        const size_t second = line.find(' ', first == std::string_view::npos ? first : first + 1);
-        const std::string_view endText =
-            first == std::string_view::npos ? "" : line.substr(first + 1, second - first - 1);
-        int64_t end = -1;
-        const int relay = line[0] - RelayDigit(0);
-        if (first != 1 || !IsRelayIndex(relay) ||
-            std::from_chars(endText.data(), endText.data() + endText.size(), end).ec != std::errc{} || end < 0) {
+        const std::optional<StandingKeepOpen> keepOpen = ReadKeepOpenLine(line);
+        if (!keepOpen) {
             kt_log_err("%s-%s-%d: a standing keep-open that cannot be read: %.*s", KT_HERE,
                        static_cast<int>(line.size()), line.data());
             continue;
         }
+        const auto [relay, end, eventId] = *keepOpen;
         if (!m_relays[relay].IsDoor() || (end != 0 && end <= now))
             continue;
-        const std::string_view eventId = second == std::string_view::npos ? "" : line.substr(second + 1);
         m_holds[relay].Add(HoldSource::KeepOpen, eventId, end ? UptimeOf(end) : std::nullopt);
     }
     for (CRelayData& relay : m_relays)

@@ -468,4 +468,15 @@ TEST_F(EmergencyHolds, TheSampleKeepOpensHoldTheirDoorsAtStartUntilTheirCloses) 
     EXPECT_EQ(ReadFile(kStandingKeepOpensFile), "1 0 fire-2030\n");
 }
 
+TEST_F(EmergencyHolds, AStandingKeepOpenThatCannotBeReadToItsEndIsDroppedAndTheRestKept) {
+    Restart([] {
+        ASSERT_TRUE(WriteFile(kStandingKeepOpensFile,
+                              "1 0x5 hex\n1 10x trailing\n2 -3 negative\n1\n9 0 relay\n"
+                              "1 99999999999999999999 huge\n2 0 good\n"));
+    });
+    EXPECT_FALSE(IsUnlocked(0));
+    EXPECT_TRUE(IsUnlocked(1));
+    EXPECT_EQ(ReadFile(kStandingKeepOpensFile), "2 0 good\n");
+}
+
 }  // namespace
