@@ -69,6 +69,7 @@ int CRelayControl::Init() {
         for (DoorHolds& holds : m_holds)
             holds.Clear();
         m_inCloudEmergency = false;
+        m_inLocalEmergency = false;
     }
     ReloadCfg();
     {

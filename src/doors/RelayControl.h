@@ -230,12 +230,12 @@ private:
     /// door whose schedule holds it open stay open when the last emergency ends.
     bool ApplyHolds(CRelayData& relay, bool toSchedule = false);
     bool RefuseReturningApiHold(const CRelayData& relay) const;
-    /// The markers, the ends that the report shows, and the keep-opens that a restart finds again; true when those
-    /// have changed, for `SaveKeepOpens`.
+    /// What the markers are to say, the ends that the report shows, and the keep-opens that a restart finds again;
+    /// true when the markers or the keep-opens have changed, for `SaveKeepOpens`.
     bool NoteHolds();
     void RestoreKeepOpens();
-    /// Makes the keep-opens that stand durable. It takes the relay mutex for a moment, and waits on the disk without
-    /// it.
+    /// Makes the keep-opens that stand durable, and the markers of the emergencies say whether one stands. It takes the
+    /// relay mutex for a moment, and waits on the disk without it.
     void SaveKeepOpens();
 
     std::vector<DtmfMatch> OnCheckDtmf(int key, int callId);
@@ -268,6 +268,7 @@ private:
 
     std::array<DoorHolds, kRelayCount> m_holds;
     std::atomic<bool> m_inCloudEmergency = false;
+    bool m_inLocalEmergency = false;  ///< As the marker is to say.
     std::string m_standingKeepOpens;  ///< As the file holds them.
     CLock m_keepOpensFileMutex;       ///< Comes before the relay mutex.
 

@@ -131,19 +131,25 @@ bool CRelayControl::NoteHolds() {
         const AutoLock guard(m_holdOpenEndMutex);
         m_holdOpenEnds[relay] = holds.HoldsOpen() ? holds.OpenEnd() : std::nullopt;
     }
-    m_inCloudEmergency = keepOpen;
-    local ? TouchFile(kLocalEmergencyMarker) : RemoveFile(kLocalEmergencyMarker);
-    keepOpen ? TouchFile(kCloudEmergencyMarker) : RemoveFile(kCloudEmergencyMarker);
-    return std::exchange(m_standingKeepOpens, standing) != standing;
+    bool changed = m_inCloudEmergency.exchange(keepOpen) != keepOpen;
+    changed |= std::exchange(m_inLocalEmergency, local) != local;
+    changed |= std::exchange(m_standingKeepOpens, standing) != standing;
+    return changed;
 }
 
 void CRelayControl::SaveKeepOpens() {
     const AutoLock saving(m_keepOpensFileMutex);
     std::string standing;
+    bool local = false;
+    bool keepOpen = false;
     {
         const DoorLock guard(m_mutex);
         standing = m_standingKeepOpens;
+        local = m_inLocalEmergency;
+        keepOpen = m_inCloudEmergency;
     }
+    local ? TouchFile(kLocalEmergencyMarker) : RemoveFile(kLocalEmergencyMarker);
+    keepOpen ? TouchFile(kCloudEmergencyMarker) : RemoveFile(kCloudEmergencyMarker);
     if (!(standing.empty() ? RemoveFile(kStandingKeepOpensFile)
                            : WriteFile(kStandingKeepOpensFile, standing, kOwnerOnly)))
         kt_log_err("%s-%s-%d: cannot keep the standing keep-opens in %s", KT_HERE, kStandingKeepOpensFile);
