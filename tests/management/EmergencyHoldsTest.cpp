@@ -468,6 +468,19 @@ TEST_F(EmergencyHolds, TheSampleKeepOpensHoldTheirDoorsAtStartUntilTheirCloses) 
     EXPECT_EQ(ReadFile(kStandingKeepOpensFile), "1 0 fire-2030\n");
 }
 
+TEST_F(EmergencyHolds, ALockdownsEventIsKeptAsItCameOverARestart) {
+    const char* const odd = "fire \"A\",\n{}:1";
+    Carry(On("1", odd));
+    Carry(On("12", "L2"));
+    Restart();
+    Carry(Off("12", "L2"));
+    EXPECT_EQ(item::kRelayLockDown[0].Get(), 1) << "the odd event holds door 1";
+    EXPECT_EQ(item::kRelayLockDown[1].Get(), 0);
+    Carry(Off("1", odd));
+    EXPECT_EQ(item::kRelayLockDown[0].Get(), 0);
+    EXPECT_EQ(item::kLockdownsByEvent.Get(), "");
+}
+
 TEST_F(EmergencyHolds, AStandingKeepOpenThatCannotBeReadToItsEndIsDroppedAndTheRestKept) {
     Restart([] {
         ASSERT_TRUE(WriteFile(kStandingKeepOpensFile,
