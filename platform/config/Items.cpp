@@ -274,6 +274,8 @@ int cfg_store_strings(int section, const std::map<int, std::string>& values) {
 }
 
 int cfg_revert(int section, const std::vector<int>& keys) {
+    if (section == kRunTimeStatusSection)
+        return 0;  // It is never stored, so what memory holds is all there is.
     Cache& cache = TheCache();
     const std::lock_guard saving(cache.saveMutex);
     std::map<int, Section> stored;

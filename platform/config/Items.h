@@ -136,7 +136,8 @@ int cfg_store_string(int section, int key, std::string_view value);
 /// The same for several items of one section, all or none.
 int cfg_store_strings(int section, const std::map<int, std::string>& values);
 /// Gives the items back the values that the store holds, or their defaults where it holds none, and drops their
-/// changes that are not saved. Returns 0, or -1 with the items as they were when the store cannot be read.
+/// changes that are not saved. Returns 0, or -1 with the items as they were when the store cannot be read. The
+/// run-time status, which is never stored, stays.
 int cfg_revert(int section, const std::vector<int>& keys);
 
 // The names under which the phone and network settings reach the same items.

@@ -19,6 +19,9 @@ public:
         return m_thread.Start(name, [this, carryOut = std::move(carryOut)] {
             while (auto job = m_jobs.Pop()) {
                 carryOut(*job);
+                // Kept only in this thread's own storage, that state can be missed by a leak check that runs while the
+                // thread waits for the next job, and taken for lost.
+                Worker::ReleaseLibraryState();
                 Finished(1);
             }
         });

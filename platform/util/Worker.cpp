@@ -63,7 +63,7 @@ private:
         body = nullptr;  // What it captured is destroyed while this still counts as running.
         // The library's own thread-local state, such as its error queue, would otherwise be freed only as the thread
         // exits, after it has been counted as ended, where a leak check that runs meanwhile finds it unreachable.
-        OPENSSL_thread_stop();
+        Worker::ReleaseLibraryState();
         m_ended = true;
         Clock::Current().OnWorkerEnded(m_waiter);
     }
@@ -187,6 +187,10 @@ void Worker::StopAll() {
 
 size_t Worker::Unjoined() {
     return AllThreads().Unjoined();
+}
+
+void Worker::ReleaseLibraryState() {
+    OPENSSL_thread_stop();
 }
 
 bool Worker::StopRequested() {

@@ -35,6 +35,10 @@ public:
 
     // These concern the calling thread. On one that is not a worker, nothing interrupts them.
     static bool StopRequested();
+    /// Frees what the libraries keep for the calling thread alone, such as the TLS library's random generator and
+    /// error queue; they make it again when they need it. A worker does it as it ends, and a job thread after each job,
+    /// so that an idle thread holds none of it.
+    static void ReleaseLibraryState();
     static bool Sleep(Duration duration);                           ///< False when asked to stop.
     static bool SleepUntil(Duration uptime);                        ///< For periods that must not drift.
     static bool WaitReadable(int fd, Duration timeout = kForever);  ///< False on time-out and when asked to stop.

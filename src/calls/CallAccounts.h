@@ -60,8 +60,9 @@ public:
 
     /// Whether some kind of forwarding is on and has a target.
     bool GetFwdMode();
-    /// Off switches every kind off; on restores the kinds that were remembered and have a target.
-    void SetFwdMode(bool on);
+    /// Off switches every kind off; on restores the kinds that were remembered and have a target. False, with the
+    /// switches as the store holds them, when the store refuses.
+    bool SetFwdMode(bool on);
     /// Remembers which kinds are on.
     void SetFwdLastMode();
     bool GetFwdLastMode() const;

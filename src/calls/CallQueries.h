@@ -38,7 +38,7 @@ public:
     static void SetDialAccoutKey(int key) { Logic().SetDialAccoutKey(key); }
     static bool IsIPAddrFormat(std::string& number) { return CCallLogic::IsIPAddrFormat(number); }
     static bool GetFwdMode() { return Logic().GetFwdMode(); }
-    static void SetFwdMode(bool on) { Logic().SetFwdMode(on); }
+    static bool SetFwdMode(bool on) { return Logic().SetFwdMode(on); }
     static bool GetFwdLastMode() { return Logic().GetFwdLastMode(); }
     static void SetFwdLastMode() { Logic().SetFwdLastMode(); }
 

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <vector>
 
 #include "calls/CallAccounts.h"
 #include "common/items/CallFeatures.h"
 #include "common/items/Calls.h"
 #include "common/items/Phone.h"
+#include "platform/config/Items.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -48,13 +50,23 @@ bool CallAccounts::GetFwdMode() {
     return isOn;
 }
 
-void CallAccounts::SetFwdMode(bool on) {
+bool CallAccounts::SetFwdMode(bool on) {
     const int scope = ForwardScope();
-    for (const Forward& forward : ForwardsOf(scope))
+    std::vector<int> keys;
+    for (const Forward& forward : ForwardsOf(scope)) {
         forward.enable.Set(on && forward.WasActive() ? 1 : 0);
+        keys.push_back(forward.enable.key);
+    }
+    if (SaveSection(SectionOf(scope)) != 0) {
+        // Kept in memory, the switch would be stored by the next save of the section, after its refusal.
+        if (cfg_revert(SectionOf(scope), keys) != 0)
+            kt_log_err("[%s-%s-%d] the store cannot be read: the forwarding stays as it was set", KT_HERE);
+        kt_log_err("[%s-%s-%d] forwarding %s is refused: it could not be stored", KT_HERE, on ? "on" : "off");
+        return false;
+    }
     if (!on)
         ForwardState() = false;
-    SaveSection(SectionOf(scope));
+    return true;
 }
 
 void CallAccounts::SetFwdLastMode() {

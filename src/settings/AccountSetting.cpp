@@ -59,8 +59,7 @@ int CAccountSetting::SetAccountData(int account, const ACCOUNT_DATA* data) {
     if (!CheckRequest(account, data))
         return -1;
     ACCOUNT_DATA copy = *data;
-    AccountFields(copy, account).Store();
-    return SaveAndAnnounceSection(account);
+    return StoreFields(AccountFields(copy, account), SaveAndAnnounceSection);
 }
 
 int CAccountSetting::GetConferenceData(int account, CONFERENCE_DATA_T* conference) {
@@ -89,8 +88,7 @@ int CAccountSetting::SetHotelingData(int account, const HOTELING_DATA_T* login) 
     if (!CheckRequest(account, login))
         return -1;
     HOTELING_DATA_T copy = *login;
-    HotelingFields(copy, account).Store();
-    return SaveSection(account);
+    return StoreFields(HotelingFields(copy, account));
 }
 
 int CAccountSetting::GetHotelingStatus(int account, HOTELING_STATUS_T* status) {

@@ -1,6 +1,7 @@
 #include "settings/DoorSetting.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/items/DoorSettings.h"
 #include "common/items/Management.h"
@@ -8,6 +9,7 @@
 #include "common/items/Readers.h"
 #include "common/items/Relays.h"
 #include "common/items/Status.h"
+#include "platform/config/Items.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "settings/DoorFields.h"
@@ -87,9 +89,16 @@ int CDoorSetting::GetDoorLock(DOORSETTING_LOCK* lock) {
 }
 
 int CDoorSetting::SetDoorLock(const DOORSETTING_LOCK* lock) {
-    for (size_t relay = 0; lock && relay < item::kDtmfSingleKey.size(); ++relay)
+    std::vector<int> keys;
+    for (size_t relay = 0; lock && relay < item::kDtmfSingleKey.size(); ++relay) {
         kLockKeys[relay].Set(LockKeyCodeToText(lock->nDtmfKey[relay]));
-    return SetRecord(lock, DoorFields);
+        keys.push_back(kLockKeys[relay].key);
+    }
+    if (SetRecord(lock, DoorFields) == 0)
+        return 0;
+    if (!keys.empty() && cfg_revert(kLockKeys[0].section, keys) != 0)
+        kt_log_err("[%s-%s-%d] the store cannot be read: the lock keys stay as they were set", KT_HERE);
+    return -1;
 }
 
 int CDoorSetting::GetDoorVolume(DOORSETTING_VOLUME* volume) {

@@ -77,9 +77,8 @@ bool SameSwitchAndCodes(const Rule& a, const Rule& b) {
            TextOf(a.szOffCode) == TextOf(b.szOffCode);
 }
 
-int StoreAndSave(const Fields& fields) {
-    fields.Store();
-    return SaveSection(fields.Section());
+int StoreAndSave(const Fields& fields, const char* operation = __builtin_FUNCTION()) {
+    return StoreFields(fields, SaveSection, operation);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "settings/Fields.h"
 
 #include <cstring>
+#include <map>
 
+#include "platform/config/Items.h"
 #include "platform/util/Log.h"
 
 Fields::Fields(int32_t& value, IntItem item)
@@ -40,6 +42,16 @@ void Fields::Store() const {
     }
 }
 
+bool Fields::Revert() const {
+    std::map<int, std::vector<int>> keys;
+    for (const Field& field : m_fields)
+        keys[field.section].push_back(field.key);
+    bool isRead = true;
+    for (const auto& [section, ofSection] : keys)
+        isRead = cfg_revert(section, ofSection) == 0 && isRead;
+    return isRead;
+}
+
 Fields ReadOnly(Fields fields) {
     for (Fields::Field& field : fields.m_fields)
         field.writable = false;
@@ -63,7 +75,18 @@ int GetText(char* buffer, size_t size, TextItem item, const char* operation) {
     return 0;
 }
 
-int SetAndSave(IntItem item, int value) {
-    item.Set(value);
-    return SaveSection(item.section);
+int StoreFields(const Fields& fields, int (*commit)(int section), const char* operation) {
+    fields.Store();
+    if (commit(fields.Section()) == 0)
+        return 0;
+    if (fields.Revert())
+        kt_log_err("%s failed: the store refused the change, which is undone", operation);
+    else
+        kt_log_err("%s failed: the store refused the change and cannot be read to undo it in memory", operation);
+    return -1;
+}
+
+int SetAndSave(IntItem item, int value, const char* operation) {
+    int32_t stored = value;
+    return StoreFields(Fields(stored, item), SaveSection, operation);
 }

@@ -32,8 +32,11 @@ public:
     void Load() const;
     /// In order, so of two fields that share an item the later one stays. Nothing is saved.
     void Store() const;
-    /// That of the last field.
-    int Section() const { return m_fields.back().section; }
+    /// Gives the items what the store holds, after a save that failed: memory says what the store says. False when the
+    /// store cannot be read.
+    bool Revert() const;
+    /// That of the last field; -1 when there is none.
+    int Section() const { return m_fields.empty() ? -1 : m_fields.back().section; }
 
     /// The same fields, which `Store` then skips.
     friend Fields ReadOnly(Fields fields);
@@ -84,16 +87,20 @@ int GetRecord(Record* record, Fields (*fieldsOf)(Record&), const char* operation
     return 0;
 }
 
-/// Stores the record and returns what `commit` says about its section.
+/// Stores the fields and returns what `commit` says about their section. Fields that `commit` refuses are not kept in
+/// memory either, so that no later save of the section stores them after their refusal: they read what the store
+/// holds.
+int StoreFields(const Fields& fields, int (*commit)(int section) = SaveSection,
+                const char* operation = __builtin_FUNCTION());
+
+/// Stores the record as `StoreFields` does.
 template <class Record>
 int SetRecord(const Record* record, Fields (*fieldsOf)(Record&), int (*commit)(int section) = SaveSection,
               const char* operation = __builtin_FUNCTION()) {
     if (!record)
         return RefuseNull(operation);
     Record copy = *record;
-    const Fields fields = fieldsOf(copy);
-    fields.Store();
-    return commit(fields.Section());
+    return StoreFields(fieldsOf(copy), commit, operation);
 }
 
 /// A `commit` that leaves the saving to somebody else.
@@ -104,7 +111,8 @@ inline int LeaveUnsaved(int /*section*/) {
 /// Copies an item into a buffer that has room for `size` bytes.
 int GetText(char* buffer, size_t size, TextItem item, const char* operation = __builtin_FUNCTION());
 
-int SetAndSave(IntItem item, int value);
+/// Sets and saves the item; one that the store refuses keeps what the store holds. Returns 0 or -1.
+int SetAndSave(IntItem item, int value, const char* operation = __builtin_FUNCTION());
 
 /// Hands the caller a list that the store makes.
 template <class List>

@@ -45,8 +45,9 @@ int GetKey(const SETTING_DATA_T* request, KeyFamily family, const char* operatio
 int SetKey(const SETTING_DATA_T* request, KeyFamily family, const char* operation = __builtin_FUNCTION()) {
     if (!HasRecord(request))
         return RefuseNull(operation);
-    KeyFields(*request->Key(), request->nKeyID, family).Store();
-    return SaveAndAnnounceSection(section::kProgrammableKeys);
+    // Every family is announced as the programmable keys, whichever section holds it.
+    const auto commit = [](int /*section*/) { return SaveAndAnnounceSection(section::kProgrammableKeys); };
+    return StoreFields(KeyFields(*request->Key(), request->nKeyID, family), commit, operation);
 }
 
 template <size_t N>

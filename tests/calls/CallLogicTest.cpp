@@ -15,6 +15,8 @@
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/config/CallLog.h"
 #include "platform/config/DialRules.h"
+#include "platform/config/Items.h"
+#include "platform/config/Store.h"
 #include "support/Platform.h"
 
 namespace {
@@ -419,6 +421,24 @@ TEST_F(CallLogic, ForwardingComesBackAsItWasRemembered) {
     EXPECT_EQ(std::pair(always.Get(), busy.Get()), std::pair(0, 1));
     item::kForwardPerAccount.Set(1);
     EXPECT_FALSE(logic.GetFwdMode());
+}
+
+TEST_F(CallLogic, ForwardingThatTheStoreRefusesStaysAsItWas) {
+    const IntItem always{section::kForward, 1, {.badText = kDecidesNoDoor}};
+    const TextItem alwaysTarget{section::kForward, 2};
+    always.Set(1);
+    alwaysTarget.Set("100");
+    logic.SetFwdLastMode();
+    const auto run = [](const char* sql) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
+    };
+    run("CREATE TRIGGER full BEFORE UPDATE ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    EXPECT_FALSE(logic.SetFwdMode(false));
+    EXPECT_TRUE(logic.GetFwdMode());
+    run("DROP TRIGGER full");
+    cfg_save(section::kForward);
+    PowerCycle();
+    EXPECT_EQ(always.Get(), 1) << "the refused switch was stored by a later save";
 }
 
 TEST_F(CallLogic, TheInboxIsBoundedAndKeepsCountOfWhatIsUnread) {

@@ -8,6 +8,7 @@
 #include "events/DoorHistoryControl.h"
 #include "platform/config/DoorHistory.h"
 #include "platform/config/DoorKeys.h"
+#include "platform/device/SimulatedBoard.h"
 #include "platform/util/SharedMemory.h"
 #include "platform/util/Text.h"
 #include "readers/RFCardControl.h"
@@ -459,6 +460,19 @@ TEST_F(AdminCards, AddAndDeleteCardsAndOpenNothingMeanwhile) {
     EXPECT_EQ(Prompts(),
               "choosecardmode addmode openlockfailure cardadded openlockfailure cardadded delcardmode carddeleted "
               "openlockfailure confirmdelallcard allcarddeleted ");
+}
+
+TEST_F(AdminCards, TheModeOfTheLastRunEndsBeforeAnyReaderReads) {
+    SwipeAdminCard();
+    GetRFCardControl()->OnAddICKeyByAdminCard();
+    Set(item::kAdminCardMode, 1);
+    // Shown as the device starts, the card waits for the reader's first read.
+    Restart([] { ASSERT_TRUE(board::SendCardFrame(0, std::array<uint8_t, 3>{0x12, 0x34, 0x56}, 26)); });
+    Settle();
+    EXPECT_THAT(Events("Card Attempt"), ElementsAre(HasSubstr("info=00123456")))
+        << "Ann's card was taken for one to enrol";
+    EXPECT_THAT(Sent(peer::kDoorMonitor, MSG_P2MONITOR_ADMIN_CARD), IsEmpty());
+    EXPECT_EQ(item::kAdminCardMode.Get(), 0);
 }
 
 TEST_F(AdminCards, TheModeEndsAfterTenIdleSeconds) {

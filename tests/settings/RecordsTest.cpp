@@ -1,8 +1,10 @@
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "common/Item.h"
 #include "platform/config/Items.h"
+#include "platform/config/Store.h"
 #include "settings/DoorSetting.h"
 #include "settings/SettingControl.h"
 #include "support/Platform.h"
@@ -233,8 +235,10 @@ protected:
     static int FirstValue(size_t field) { return static_cast<int>(field % 6) + 1; }
     static int SecondValue(size_t field) { return FirstValue(field) + 1; }
 
-    std::string Read(const Field& field) const {
-        const char* place = m_record.data() + field.offset;
+    std::string Read(const Field& field) const { return Read(field, m_record); }
+
+    static std::string Read(const Field& field, const std::vector<char>& record) {
+        const char* place = record.data() + field.offset;
         int32_t number = 0;
         std::memcpy(&number, place, sizeof number);
         return field.isNumber ? std::to_string(number) : place;
@@ -286,6 +290,43 @@ TEST_P(Records, AreReadFromTheirItemsAndSurviveARestart) {
     for (size_t i = 0; i < fields.size(); ++i) {
         const int expected = fields[i].written ? SecondValue(i) : FirstValue(i);
         EXPECT_EQ(Read(fields[i]), std::to_string(expected)) << "key " << fields[i].key;
+    }
+}
+
+TEST_P(Records, ThatTheStoreRefusesAreNotKeptInMemoryNorStoredByALaterSave) {
+    const RecordCase& record = GetParam();
+    const auto [fields, size] = ParseLayout(record.layout);
+    if (!record.set)
+        return;
+    std::set<int> sections;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        cfg_set_int(fields[i].section, fields[i].key, FirstValue(i));
+        cfg_save(fields[i].section);
+        sections.insert(fields[i].section);
+        Write(fields[i], SecondValue(i));
+    }
+    const auto run = [](const char* sql) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
+    };
+    run("CREATE TRIGGER full_insert BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+        "CREATE TRIGGER full_update BEFORE UPDATE ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    const bool stored = record.set(m_record.data()) == 0;
+    run("DROP TRIGGER full_insert; DROP TRIGGER full_update");
+    for (const int section : sections)
+        cfg_save(section);  // Such as a later change of another item of the section.
+
+    for (const bool restarted : {false, true}) {
+        if (restarted)
+            PowerCycle();
+        std::vector<char> read(record.size);
+        ASSERT_EQ(record.get(read.data()), 0);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].written && fields[i].section != section::kStatus) {
+                EXPECT_EQ(Read(fields[i], read), std::to_string(stored ? SecondValue(i) : FirstValue(i)))
+                    << "key " << fields[i].key << (restarted ? " after a restart" : " in memory")
+                    << (stored ? ", said to be stored" : ", refused");
+            }
+        }
     }
 }
 
