@@ -8,6 +8,7 @@
 #include <random>
 
 #include "AccessFixture.h"
+#include "management/PlatformUser.h"
 #include "platform/config/PlatformUsers.h"
 #include "platform/config/UserImport.h"
 #include "platform/util/Files.h"
@@ -26,11 +27,11 @@ constexpr int64_t kDay = kSecondsPerDay;
 /// Held as a card by the holder; any record of any kind with this code is another's.
 constexpr const char* kHeldCode = "00999999";
 
-enum class Path { Local, Platform, WebImport };
+enum class Path { Local, Platform, PlatformFile, WebImport };
 enum class Form { Plain, LowerCase, BlanksAround, NoReaderGives, HeldByAnother };
 enum class Window { None, StartPast, StartToCome, EndPast, EndToCome, Around, Past, Inverted, Unreadable };
 
-const char* const kPathNames[] = {"local user", "platform user", "web import"};
+const char* const kPathNames[] = {"local user", "platform user", "platform's user file", "web import"};
 const char* const kKindNames[] = {"PIN", "card", "plate", "wallet pass"};
 const char* const kFormNames[] = {"plain", "lower case", "blanks around", "no reader gives it", "another's"};
 const char* const kWindowNames[] = {"none",   "start past", "start to come", "end past",  "end to come",
@@ -241,7 +242,7 @@ protected:
         const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
         // Most records have no window of the user's, so that the other fields decide.
         const auto mostlyFirst = [&](int count) { return pick(2) ? 0 : pick(count); };
-        Record r{.path = static_cast<Path>(pick(3)),
+        Record r{.path = static_cast<Path>(pick(4)),
                  .kind = static_cast<CredentialKind>(pick(4)),
                  .form = static_cast<Form>(pick(5)),
                  .window = static_cast<Window>(pick(9)),
@@ -256,6 +257,9 @@ protected:
                                                           : Format("00AB%04X", number);
         if (r.form == Form::HeldByAnother)
             r.code = kHeldCode;
+        // The platform's user file gives a window to cars alone.
+        if (r.path == Path::PlatformFile && r.kind != CredentialKind::LicensePlate)
+            r.window = Window::None;
         return r;
     }
 
@@ -278,6 +282,8 @@ protected:
     void Store(const Record& r, const std::string& perId) {
         if (r.path == Path::WebImport)
             return Import(r, perId);
+        if (r.path == Path::PlatformFile)
+            return FromPlatformFile(r, perId);
         UserList user(new USER_DATA_T{.SourceType = source::kLocal});
         CopyText(user->PerID, perId);
         CopyText(user->Name, perId);
@@ -296,6 +302,39 @@ protected:
         } else {
             cfg_add_doorusers(user.get());
         }
+    }
+
+    /// As the platform's user synchronisation reads an element of its user file and stores it.
+    void FromPlatformFile(const Record& r, const std::string& perId) {
+        std::string relays;
+        for (const std::string_view entry : Split(RelaysText(r), ";")) {
+            const size_t dash = entry.find('-');
+            relays += Format("%s{\"ScheduleID\":\"%s\",\"Relay\":\"%s\"}", relays.empty() ? "" : ",",
+                             std::string(entry.substr(0, dash)).c_str(), std::string(entry.substr(dash + 1)).c_str());
+        }
+        std::string code = Carried(r);
+        if (const size_t tab = code.find('\t'); tab != std::string::npos)
+            code.replace(tab, 1, "\\t");
+        std::string credential;
+        if (r.kind == CredentialKind::LicensePlate) {
+            const auto [start, end] = UserWindowTexts(r.window);
+            credential = Format("\"Cars\":[{\"LicensePlate\":\"%s\",\"BeginTime\":\"%s\",\"EndTime\":\"%s\"}]",
+                                code.c_str(), start.c_str(), end.c_str());
+        } else {
+            static const char* const kFields[] = {"PriKey", "Card", "", "AppleWalletCard"};
+            credential = Format("\"%s\":\"%s\"", kFields[static_cast<int>(r.kind)], code.c_str());
+        }
+        const auto [validFrom, validUntil] = UserWindowTexts(r.userWindow);
+        const std::optional<JsonData> element = JsonData::Parse(
+            Format("{\"PerID\":\"%s\",\"Name\":\"%s\",\"ValidTimeStart\":\"%s\",\"ValidTimeEnd\":\"%s\","
+                   "\"ScheduleRelay\":[%s],%s}",
+                   perId.c_str(), perId.c_str(), validFrom.c_str(), validUntil.c_str(), relays.c_str(),
+                   credential.c_str()));
+        ASSERT_TRUE(element);
+        UserList user(new USER_DATA_T{.ID = -1, .SourceType = source::kLocal});
+        CopyText(user->Meta, "v1");
+        GetUserInfoFromJsonData(*element, *user);
+        cfg_update_doorusers(user.get());
     }
 
     void Import(const Record& r, const std::string& perId) {
