@@ -9,6 +9,7 @@
 
 #include "AccessFixture.h"
 #include "management/PlatformUser.h"
+#include "platform/config/DoorKeys.h"
 #include "platform/config/PlatformUsers.h"
 #include "platform/config/UserImport.h"
 #include "platform/util/Files.h"
@@ -27,11 +28,12 @@ constexpr int64_t kDay = kSecondsPerDay;
 /// Held as a card by the holder; any record of any kind with this code is another's.
 constexpr const char* kHeldCode = "00999999";
 
-enum class Path { Local, Platform, PlatformFile, WebImport };
+enum class Path { Local, Platform, PlatformFile, WebImport, AddedKey };
 enum class Form { Plain, LowerCase, BlanksAround, NoReaderGives, HeldByAnother };
 enum class Window { None, StartPast, StartToCome, EndPast, EndToCome, Around, Past, Inverted, Unreadable };
 
-const char* const kPathNames[] = {"local user", "platform user", "platform's user file", "web import"};
+const char* const kPathNames[] = {"local user", "platform user", "platform's user file", "web import",
+                                  "added card key"};
 const char* const kKindNames[] = {"PIN", "card", "plate", "wallet pass"};
 const char* const kFormNames[] = {"plain", "lower case", "blanks around", "no reader gives it", "another's"};
 const char* const kWindowNames[] = {"none",   "start past", "start to come", "end past",  "end to come",
@@ -46,10 +48,42 @@ struct Relays {
     bool opensDoor2;
 };
 const Relays kRelays[] = {
-    {"1001-1;", true, true, false},    {"1001-12;", true, true, true},   {"1001-2;", true, false, true},
-    {"1001-9;", false, false, false},  {"1001-19;", false, false, false}, {"1001--1;", false, false, false},
-    {"1001-0;", false, false, false},  {"x-1;", false, false, false},     {"1001-1;1002-2;", true, true, false},
+    {"1001-1;", true, true, false},   {"1001-12;", true, true, true},    {"1001-2;", true, false, true},
+    {"1001-9;", false, false, false}, {"1001-19;", false, false, false}, {"1001--1;", false, false, false},
+    {"1001-0;", false, false, false}, {"x-1;", false, false, false},     {"1001-1;1002-2;", true, true, false},
     {"1001-21;", true, true, true},
+};
+
+/// A card key's relays, as the action URI's AddCard and the admin card store one.
+struct KeyRelays {
+    int relay;
+    bool valid;
+    bool opensDoor1;
+    bool opensDoor2;
+};
+const KeyRelays kKeyRelays[] = {{1, true, true, false},   {12, true, true, true},    {2, true, false, true},
+                                {9, false, false, false}, {19, false, false, false}, {-1, false, false, false},
+                                {21, true, true, true}};
+
+/// A card key's schedule mode and times: `Week` is Monday first; empty hours are the whole day.
+struct KeyTimes {
+    const char* name;
+    int mode;
+    std::array<uint8_t, 7> week;
+    const char* dailyBegin;
+    const char* dailyEnd;
+};
+const KeyTimes kKeyTimes[] = {
+    {"always", kKeyAlwaysAllowed, {}, "", ""},
+    {"never", kKeyNeverAllowed, {1, 1, 1, 1, 1, 1, 1}, "", ""},
+    {"every day", kKeyBySchedule, {1, 1, 1, 1, 1, 1, 1}, "", ""},
+    {"Tuesdays and Wednesdays", kKeyBySchedule, {0, 1, 1, 0, 0, 0, 0}, "", ""},
+    {"every day 11 to 13", kKeyBySchedule, {1, 1, 1, 1, 1, 1, 1}, "11:00", "13:00:00"},
+    {"weekdays 8 to 9", kKeyBySchedule, {1, 1, 1, 1, 1, 0, 0}, "08:00", "09:00"},
+    {"every day 13 to 14", kKeyBySchedule, {1, 1, 1, 1, 1, 1, 1}, "13:00:00", "14:00"},
+    {"weekend", kKeyBySchedule, {0, 0, 0, 0, 0, 1, 1}, "", ""},
+    {"mode 3", 3, {1, 1, 1, 1, 1, 1, 1}, "", ""},
+    {"mode -1", -1, {1, 1, 1, 1, 1, 1, 1}, "", ""},
 };
 
 /// An access schedule that takes the place of 1001, and its fields as the model reads them: the days from the day of
@@ -86,6 +120,8 @@ struct Record {
     Window userWindow;  ///< The user's `ValidTimeStart` and `ValidTimeEnd`.
     const Relays* relays;
     const Schedule* schedule;
+    const KeyRelays* keyRelays;  ///< For a card key, in place of the user's fields.
+    const KeyTimes* keyTimes;
     char reader;       ///< A serves door 1, B door 2; a plate is shown to the camera of door 1.
     int64_t shownAt;   ///< Seconds from kNow.
     std::string code;  ///< As a reader gives it.
@@ -99,9 +135,23 @@ struct Seen {
 };
 
 /// A field that a model may be made to ignore, to show that the records drawn depend on it.
-enum class Ignored { Nothing, Form, OwnWindow, UserWindow, Relays, Reader, ScheduleDates, ScheduleWeek, ScheduleHours };
-const char* const kIgnoredNames[] = {"nothing",      "code form",      "own window",    "user's window", "relays",
-                                     "reader",       "schedule dates", "schedule week", "schedule hours"};
+enum class Ignored {
+    Nothing,
+    Form,
+    OwnWindow,
+    UserWindow,
+    Relays,
+    Reader,
+    ScheduleDates,
+    ScheduleWeek,
+    ScheduleHours,
+    KeyMode,
+    KeyDays,
+    KeyHours
+};
+const char* const kIgnoredNames[] = {"nothing",        "code form",  "own window",     "user's window",
+                                     "relays",         "reader",     "schedule dates", "schedule week",
+                                     "schedule hours", "key's mode", "key's days",     "key's hours"};
 
 /// The bounds of the record's own window, in seconds from kNow; nothing for an open side.
 std::pair<std::optional<int64_t>, std::optional<int64_t>> Bounds(Window window) {
@@ -149,8 +199,27 @@ struct Model {
         const bool windowsRead = (ignored == Ignored::OwnWindow || WindowReads(r.window)) &&
                                  (ignored == Ignored::UserWindow || WindowReads(r.userWindow));
         const bool codeReads = ignored == Ignored::Form || r.form != Form::NoReaderGives;
-        const bool valid = codeReads && windowsRead && (ignored == Ignored::Relays || r.relays->valid);
-        return valid && (r.form != Form::HeldByAnother || r.path != Path::Local);
+        const bool isKey = r.path == Path::AddedKey;
+        const bool relaysRead = ignored == Ignored::Relays || (isKey ? r.keyRelays->valid : r.relays->valid);
+        const bool modeReads =
+            !isKey || ignored == Ignored::KeyMode || (r.keyTimes->mode >= 0 && r.keyTimes->mode <= 2);
+        const bool valid = codeReads && windowsRead && relaysRead && modeReads;
+        return valid && (r.form != Form::HeldByAnother || (r.path != Path::Local && !isKey));
+    }
+    /// A card key opens by its mode: always, never, or by its times: its stretch of time, when it has one, in place of
+    /// its days and hours.
+    bool KeyHolds(const KeyTimes& times, Window stretch, int64_t at) const {
+        const int64_t day = FloorDiv(at, kDay);
+        const int mondayFirst = static_cast<int>(((kWeekDayOfNow + day + 6) % 7 + 7) % 7);
+        const bool days = ignored == Ignored::KeyDays || times.week[mondayFirst];
+        // Every instant drawn is at noon or a second after it.
+        const bool hours =
+            ignored == Ignored::KeyHours || !*times.dailyBegin ||
+            (std::string_view(times.dailyBegin) <= "12:00" && std::string_view(times.dailyEnd) >= "12:01");
+        const bool byTimes = stretch != Window::None || (days && hours);
+        if (ignored == Ignored::KeyMode)
+            return byTimes;
+        return times.mode == kKeyAlwaysAllowed || (times.mode == kKeyBySchedule && byTimes);
     }
     /// Only a card's code is brought to the capitals that readers show.
     bool MatchesReader(const Record& r) const {
@@ -160,7 +229,8 @@ struct Model {
     bool ScheduleHolds(const Schedule& s, int64_t at) const {
         const int64_t day = FloorDiv(at, kDay);
         const int weekDay = static_cast<int>(((kWeekDayOfNow + day) % 7 + 7) % 7);
-        const bool dates = ignored == Ignored::ScheduleDates || !s.days || (day >= s.days->first && day <= s.days->second);
+        const bool dates =
+            ignored == Ignored::ScheduleDates || !s.days || (day >= s.days->first && day <= s.days->second);
         const bool week = ignored == Ignored::ScheduleWeek || !*s.weekly ||
                           std::string_view(s.weekly).find(static_cast<char>('0' + weekDay)) != std::string_view::npos;
         // Every instant drawn is at noon or a second after it.
@@ -179,10 +249,14 @@ struct Model {
     }
     bool Opens(const Record& r) const {
         const bool door1 = ignored == Ignored::Reader || r.reader == 'A' || r.kind == CredentialKind::LicensePlate;
-        const bool relayOfDoor = ignored == Ignored::Relays || (door1 ? r.relays->opensDoor1 : r.relays->opensDoor2);
-        const bool inTime = (ignored == Ignored::OwnWindow || WindowHolds(r.window, r.shownAt)) &&
-                            (ignored == Ignored::UserWindow || WindowHolds(r.userWindow, r.shownAt)) &&
-                            ScheduleHolds(*r.schedule, r.shownAt);
+        const bool isKey = r.path == Path::AddedKey;
+        const bool relayOfDoor =
+            ignored == Ignored::Relays || (isKey ? (door1 ? r.keyRelays->opensDoor1 : r.keyRelays->opensDoor2)
+                                                 : (door1 ? r.relays->opensDoor1 : r.relays->opensDoor2));
+        const bool inTime =
+            (ignored == Ignored::OwnWindow || WindowHolds(r.window, r.shownAt)) &&
+            (ignored == Ignored::UserWindow || WindowHolds(r.userWindow, r.shownAt)) &&
+            (isKey ? KeyHolds(*r.keyTimes, r.window, r.shownAt) : ScheduleHolds(*r.schedule, r.shownAt));
         return Stores(r) && r.form != Form::HeldByAnother && MatchesReader(r) && inTime && relayOfDoor;
     }
     /// Whether the model foresees what the device did. A code that another holds opens for its holder only.
@@ -242,13 +316,15 @@ protected:
         const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
         // Most records have no window of the user's, so that the other fields decide.
         const auto mostlyFirst = [&](int count) { return pick(2) ? 0 : pick(count); };
-        Record r{.path = static_cast<Path>(pick(4)),
+        Record r{.path = static_cast<Path>(pick(5)),
                  .kind = static_cast<CredentialKind>(pick(4)),
                  .form = static_cast<Form>(pick(5)),
                  .window = static_cast<Window>(pick(9)),
                  .userWindow = static_cast<Window>(mostlyFirst(9)),
                  .relays = &kRelays[pick(std::size(kRelays))],
                  .schedule = &kSchedules[pick(std::size(kSchedules))],
+                 .keyRelays = &kKeyRelays[pick(std::size(kKeyRelays))],
+                 .keyTimes = &kKeyTimes[pick(std::size(kKeyTimes))],
                  .reader = pick(2) ? 'B' : 'A',
                  .shownAt = std::array<int64_t, 7>{-3 * kDay, -2 * kDay, -kDay, 0, kDay, kDay + 1, 3 * kDay}[pick(7)]};
         // Cards and passes are read as eight hexadecimal digits; a PIN has digits only.
@@ -260,6 +336,15 @@ protected:
         // The platform's user file gives a window to cars alone.
         if (r.path == Path::PlatformFile && r.kind != CredentialKind::LicensePlate)
             r.window = Window::None;
+        // A card key is a card on its own times, with a window only when it goes by them.
+        if (r.path == Path::AddedKey) {
+            r.kind = CredentialKind::Card;
+            r.code = r.form == Form::HeldByAnother ? kHeldCode : Format("00AB%04X", number);
+            r.userWindow = Window::None;
+            r.schedule = &kSchedules[0];
+            if (r.keyTimes->mode != kKeyBySchedule || pick(2))
+                r.window = Window::None;
+        }
         return r;
     }
 
@@ -284,6 +369,8 @@ protected:
             return Import(r, perId);
         if (r.path == Path::PlatformFile)
             return FromPlatformFile(r, perId);
+        if (r.path == Path::AddedKey)
+            return AddKey(r, perId);
         UserList user(new USER_DATA_T{.SourceType = source::kLocal});
         CopyText(user->PerID, perId);
         CopyText(user->Name, perId);
@@ -302,6 +389,25 @@ protected:
         } else {
             cfg_add_doorusers(user.get());
         }
+    }
+
+    void AddKey(const Record& r, const std::string& perId) {
+        DOOR_KEY_T key{.Relay = r.keyRelays->relay, .ScheduleMode = r.keyTimes->mode};
+        CopyText(key.Code, Carried(r));
+        CopyText(key.Name, perId);
+        std::ranges::copy(r.keyTimes->week, key.Week);
+        CopyText(key.DailyBegin, r.keyTimes->dailyBegin);
+        CopyText(key.DailyEnd, r.keyTimes->dailyEnd);
+        const auto [start, end] = UserWindowTexts(r.window);
+        CopyText(key.BeginDateTime, start);
+        CopyText(key.EndDateTime, end);
+        cfg_add_ic_doorkey(&key);
+    }
+
+    /// Whether a card key of the code that a reader gives is stored, besides the holder's.
+    static bool HasKey(const Record& r) {
+        const KeyList keys(cfg_get_doorkeys_by_code(CredentialKind::Card, r.code));
+        return std::ranges::distance(Linked(keys)) > (r.form == Form::HeldByAnother ? 1 : 0);
     }
 
     /// As the platform's user synchronisation reads an element of its user file and stores it.
@@ -325,11 +431,10 @@ protected:
             credential = Format("\"%s\":\"%s\"", kFields[static_cast<int>(r.kind)], code.c_str());
         }
         const auto [validFrom, validUntil] = UserWindowTexts(r.userWindow);
-        const std::optional<JsonData> element = JsonData::Parse(
-            Format("{\"PerID\":\"%s\",\"Name\":\"%s\",\"ValidTimeStart\":\"%s\",\"ValidTimeEnd\":\"%s\","
-                   "\"ScheduleRelay\":[%s],%s}",
-                   perId.c_str(), perId.c_str(), validFrom.c_str(), validUntil.c_str(), relays.c_str(),
-                   credential.c_str()));
+        const std::optional<JsonData> element = JsonData::Parse(Format(
+            "{\"PerID\":\"%s\",\"Name\":\"%s\",\"ValidTimeStart\":\"%s\",\"ValidTimeEnd\":\"%s\","
+            "\"ScheduleRelay\":[%s],%s}",
+            perId.c_str(), perId.c_str(), validFrom.c_str(), validUntil.c_str(), relays.c_str(), credential.c_str()));
         ASSERT_TRUE(element);
         UserList user(new USER_DATA_T{.ID = -1, .SourceType = source::kLocal});
         CopyText(user->Meta, "v1");
@@ -373,22 +478,24 @@ protected:
 
 TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
     constexpr unsigned kSeed = 6502;
-    constexpr int kRecords = 400;
+    constexpr int kRecords = 500;
     std::mt19937 random(kSeed);
     std::vector<Seen> seen;
     for (int number = 1; number <= kRecords; ++number) {
         const Record r = Draw(random, number);
         const std::string perId = Format("M%d", number);
-        SCOPED_TRACE(Format("seed %u, record %d: %s, %s, code %s, window %s, user's window %s, relays %s, schedule %s, "
-                            "reader %c, shown at %+lld s",
-                            kSeed, number, kPathNames[static_cast<int>(r.path)], kKindNames[static_cast<int>(r.kind)],
-                            kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
-                            kWindowNames[static_cast<int>(r.userWindow)], r.relays->text, r.schedule->name, r.reader,
-                            static_cast<long long>(r.shownAt)));
+        SCOPED_TRACE(
+            Format("seed %u, record %d: %s, %s, code %s, window %s, user's window %s, relays %s, schedule %s, "
+                   "key relay %d, key times %s, reader %c, shown at %+lld s",
+                   kSeed, number, kPathNames[static_cast<int>(r.path)], kKindNames[static_cast<int>(r.kind)],
+                   kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
+                   kWindowNames[static_cast<int>(r.userWindow)], r.relays->text, r.schedule->name, r.keyRelays->relay,
+                   r.keyTimes->name, r.reader, static_cast<long long>(r.shownAt)));
         SetClock(kNow);
         Store(r, perId);
         Settle();
-        const bool stored = UserList(cfg_get_user_by_perid(perId, source::kAny)) != nullptr;
+        const bool stored =
+            r.path == Path::AddedKey ? HasKey(r) : UserList(cfg_get_user_by_perid(perId, source::kAny)) != nullptr;
         EXPECT_EQ(stored, Model{}.Stores(r)) << "whether it was stored";
         SetClock(kt_get_timestring2(m_now + r.shownAt, TimeText::DateAndTime));
         const char door = r.reader == 'B' && r.kind != CredentialKind::LicensePlate ? '2' : '1';
