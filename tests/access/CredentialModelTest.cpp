@@ -51,7 +51,7 @@ const Relays kRelays[] = {
     {"1001-1;", true, true, false},   {"1001-12;", true, true, true},    {"1001-2;", true, false, true},
     {"1001-9;", false, false, false}, {"1001-19;", false, false, false}, {"1001--1;", false, false, false},
     {"1001-0;", false, false, false}, {"x-1;", false, false, false},     {"1001-1;1002-2;", true, true, false},
-    {"1001-21;", true, true, true},
+    {"1001-21;", true, true, true},   {"77-1;", true, false, false},
 };
 
 /// A card key's relays, as the action URI's AddCard and the admin card store one.
