@@ -8,9 +8,12 @@
 #include <random>
 
 #include "AccessFixture.h"
+#include "access/UserControl.h"
+#include "access/UserDataControl.h"
 #include "management/PlatformUser.h"
 #include "platform/config/DoorKeys.h"
 #include "platform/config/PlatformUsers.h"
+#include "platform/config/Store.h"
 #include "platform/config/UserImport.h"
 #include "platform/util/Files.h"
 #include "platform/util/Time.h"
@@ -404,6 +407,31 @@ protected:
         cfg_add_ic_doorkey(&key);
     }
 
+    /// Leaves the record as a key of an earlier version, which the rule had not yet seen, for the next start to
+    /// migrate.
+    void LeaveOlderKey(const Record& r, const std::string& perId) const {
+        std::string week;
+        for (int day = 0; day < 7; ++day)  // Sunday first, as the older table has them.
+            if (r.keyTimes->week[(day + 6) % 7])
+                week += static_cast<char>('0' + day);
+        const auto [start, end] = UserWindowTexts(r.window);
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) {
+            db.Run(
+                "INSERT INTO door_keys (list, name, code, relay, web_relay, lift_floor, from_platform, daily_begin, "
+                "daily_end, schedule_mode, frequency, begin_time, end_time, kind, is_admin, week_days, schedule_ids) "
+                "VALUES (0, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?, ?, 0, 0, ?, '')",
+                perId, Carried(r), r.keyRelays->relay, std::string(r.keyTimes->dailyBegin),
+                std::string(r.keyTimes->dailyEnd), r.keyTimes->mode, start, end, week);
+        }),
+                  0);
+    }
+
+    /// Whether a card of the code that a reader gives opens for anybody but the holder.
+    static bool HasCard(const Record& r) {
+        const KeyList keys = GetUserControl()->GetDoorKeyByCode(r.code, CredentialKind::Card);
+        return std::ranges::distance(Linked(keys)) > (r.form == Form::HeldByAnother ? 1 : 0);
+    }
+
     /// Whether a card key of the code that a reader gives is stored, besides the holder's.
     static bool HasKey(const Record& r) {
         const KeyList keys(cfg_get_doorkeys_by_code(CredentialKind::Card, r.code));
@@ -513,6 +541,54 @@ TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
         std::printf("a model that ignores the %s misses %td of %d records\n", kIgnoredNames[field], missed, kRecords);
         EXPECT_GT(missed, 0) << "no record drawn depends on the " << kIgnoredNames[field];
     }
+}
+
+/// Keys of an earlier version become credentials at the next start by the same rule: each key drawn is left in the
+/// older table, the device restarts once, and each is then shown at its instant.
+TEST_F(CredentialModel, EveryOlderKeyIsMigratedAsTheRuleSays) {
+    constexpr unsigned kSeed = 1024;
+    constexpr int kRecords = 80;
+    std::mt19937 random(kSeed);
+    std::vector<Record> records;
+    for (int number = 1; number <= kRecords; ++number) {
+        Record r = Draw(random, number);
+        r.path = Path::AddedKey;
+        r.kind = CredentialKind::Card;
+        r.code = r.form == Form::HeldByAnother ? kHeldCode : Format("00CD%04X", number);
+        r.userWindow = Window::None;
+        r.schedule = &kSchedules[0];
+        if (r.keyTimes->mode != kKeyBySchedule)
+            r.window = Window::None;
+        records.push_back(r);
+    }
+    Restart([&] {
+        for (int number = 1; number <= kRecords; ++number)
+            LeaveOlderKey(records[number - 1], Format("K%d", number));
+        ASSERT_TRUE(RemoveFile(UserDataControl::kMigrationMarker));
+    });
+    const Model model;
+    int credentials = 0;
+    int opening = 0;
+    for (int number = 1; number <= kRecords; ++number) {
+        const Record& r = records[number - 1];
+        SCOPED_TRACE(
+            Format("seed %u, older key %d: code %s, window %s, relay %d, times %s, reader %c, shown at %+lld s", kSeed,
+                   number, kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
+                   r.keyRelays->relay, r.keyTimes->name, r.reader, static_cast<long long>(r.shownAt)));
+        const bool stored = HasCard(r);
+        EXPECT_EQ(stored, model.Stores(r) && r.form != Form::HeldByAnother) << "whether it became a credential";
+        SetClock(kt_get_timestring2(m_now + r.shownAt, TimeText::DateAndTime));
+        const bool opened = Contains(RelaysAfter([&] { Show(r); }), r.reader == 'B' ? '2' : '1');
+        credentials += stored;
+        opening += opened;
+        if (r.form == Form::HeldByAnother)
+            EXPECT_TRUE(!opened || History().back().name == "Holder") << "a code that another holds";
+        else
+            EXPECT_EQ(opened, model.Opens(r)) << "whether the reader's door opened";
+    }
+    std::printf("%d of %d older keys became credentials, and %d opened their reader's door\n", credentials, kRecords,
+                opening);
+    EXPECT_GT(opening, 0);
 }
 
 }  // namespace
