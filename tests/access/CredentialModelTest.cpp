@@ -441,7 +441,8 @@ protected:
     /// As the platform's user synchronisation reads an element of its user file and stores it.
     void FromPlatformFile(const Record& r, const std::string& perId) {
         std::string relays;
-        for (const std::string_view entry : Split(RelaysText(r), ";")) {
+        const std::string relaysText = RelaysText(r);
+        for (const std::string_view entry : Split(relaysText, ";")) {
             const size_t dash = entry.find('-');
             relays += Format("%s{\"ScheduleID\":\"%s\",\"Relay\":\"%s\"}", relays.empty() ? "" : ",",
                              std::string(entry.substr(0, dash)).c_str(), std::string(entry.substr(dash + 1)).c_str());
