@@ -12,13 +12,14 @@
 #include "platform/device/SimulatedBoard.h"
 #include "platform/device/SimulatedCardInputs.h"
 #include "platform/util/Singleton.h"
+#include "readers/RFCardControl.h"
 
 namespace {
 
 constexpr Duration kTickPeriod = Duration(1s) / kTicksPerSecond;
 /// Bounded, because the loop handles nothing more once it waits for a reboot.
 constexpr Duration kCatchUpLimit = 400ms;
-/// Longer than the second for which the card reader may sleep on after a call.
+/// Longer than the second for which the card decider may sleep on after a call.
 constexpr Duration kStageLimit = 2s;
 constexpr Duration kStalledStageLimit = 20ms;
 
@@ -60,6 +61,7 @@ void Station::FinishInput() {
     const auto loopIsIdle = [](Duration limit) { return CControl::GetInstance()->WaitUntilIdle(limit); };
     m_eventStage.Await([](Duration limit) { return GetDeviceEventControl()->WaitUntilIdle(limit); });
     m_cardStage.Await([](Duration limit) { return board::CardInputs::Get().WaitUntilIdle(limit); });
+    m_cardDecisionStage.Await([](Duration limit) { return GetRFCardControl()->WaitUntilDecided(limit); });
     m_loopStage.Await(loopIsIdle);
     // What the handlers have announced comes back through the socket.
     m_listener.WaitUntilIdle(kCatchUpLimit);

@@ -28,7 +28,7 @@ public:
     void FinishInput();
 
 private:
-    /// A thread that input passes through. One that has stalled, as the card reader does in a call and the loop before
+    /// A thread that input passes through. One that has stalled, as the card decider does in a call and the loop before
     /// a reboot, is waited for only briefly until it has caught up again.
     struct Stage {
         void Await(const std::function<bool(Duration)>& waitUntilIdle);
@@ -45,6 +45,7 @@ private:
     CWaitEvent m_initialised;
     Stage m_eventStage;
     Stage m_cardStage;
+    Stage m_cardDecisionStage;
     Stage m_loopStage;
     IpcListener m_listener;
     Worker m_loop;

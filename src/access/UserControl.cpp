@@ -93,13 +93,19 @@ bool UserControl::CheckDoorKeySchedule(const std::map<int, std::string>& relaysB
 
     bool matched = false;
     std::string digits;
+    std::map<int, std::string> missing = relaysById;
     for (const NEW_DOOR_SCHEDULE_T& schedule : Linked(schedules)) {
+        missing.erase(schedule.ID);
         if (!OnCheckSchedule(schedule, now))
             continue;
         matched = true;
         digits += relaysById.at(schedule.ID);
         holidayExempt |= schedule.HolidayExemption == 1;
     }
+    // A platform may name a schedule before it delivers it: the user is kept, and the schedule opens nothing meanwhile.
+    for (const auto& [id, schedulesRelays] : missing)
+        kt_log_warn("[%s-%s-%d] no schedule %d of the user's source is stored: relays %s open nothing by it", KT_HERE,
+                    id, schedulesRelays.c_str());
     relays = GetTrigRelay(digits);
     return matched;
 }

@@ -2,13 +2,12 @@
 
 #include <utility>
 
-std::optional<KeypadPin> PinCollector::Press(int key, Duration timeout) {
+std::optional<KeypadPin> PinCollector::Press(int key, Duration timeout, Duration typedAt) {
     if (key < 0 || key > kEnter)
         return std::nullopt;
-    const Duration now = Clock::Uptime();
-    if (now - std::exchange(m_lastKeyTime, now) >= timeout) {
+    if (typedAt - std::exchange(m_lastKeyTime, typedAt) >= timeout) {
         m_digits.clear();
-        m_typingSince = now;
+        m_typingSince = typedAt;
     }
     if (key == kClear)
         m_digits.clear();

@@ -20,9 +20,9 @@ public:
     static constexpr int kClear = 10;
     static constexpr int kEnter = 11;
 
-    /// Takes a digit, `kClear` or `kEnter` and ignores any other key. After a pause of `timeout` it starts afresh.
-    /// Returns the PIN when Enter completes one.
-    std::optional<KeypadPin> Press(int key, Duration timeout);
+    /// Takes a digit, `kClear` or `kEnter`, typed at the uptime `typedAt`, and ignores any other key. After a pause of
+    /// `timeout` it starts afresh. Returns the PIN when Enter completes one. Keys come in the order typed.
+    std::optional<KeypadPin> Press(int key, Duration timeout, Duration typedAt);
 
 private:
     std::string m_digits;

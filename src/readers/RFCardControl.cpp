@@ -86,6 +86,7 @@ CRFCardControl::CRFCardControl() {
 
 CRFCardControl::~CRFCardControl() {
     m_thread.Stop();
+    m_decider.Stop();
     if (m_keySegment)
         kt_shm_delete(m_keySegment);
 }
@@ -95,7 +96,8 @@ void CRFCardControl::Init() {
         return;
     ReloadCfg();
     GetAuthenticationControl()->SetCardKeepActiveCallback(CardKeepActiveAuthCallback);
-    m_thread.Start("CardReader", [this] { OnThreadRun(); });
+    m_decider.Start("CardDecider", [this] { DecideShownRecords(); });
+    m_thread.Start("CardReader", [this] { ReadCardInputs(); });
 }
 
 void CRFCardControl::ReloadCfg() {
@@ -111,39 +113,51 @@ void CRFCardControl::ReloadCfg() {
     }
 }
 
-void CRFCardControl::OnThreadRun() {
+// A record is timed as it comes off the card inputs, before anything waits: keys typed in a call with a pause between
+// them stay apart, and a card kept for the end of the call is dropped by the time that it was shown.
+void CRFCardControl::ReadCardInputs() {
     m_keySegment = static_cast<KeySegment*>(kt_shm_get(KeySegment::kKey, KeySegment::kSize, true));
     while (!Worker::StopRequested()) {
-        rfid_data_t record{};
-        if (devctrl_get_rf_data(&record) <= 0)
+        ShownCardRecord shown;
+        if (devctrl_get_rf_data(&shown.record) <= 0)
             continue;
-        const Duration shownAt = Clock::Uptime();
-        if (WaitForTheCallToEnd() && !WaitedTooLong(shownAt)) {
+        shown.shownAt = Clock::Uptime();
+        m_shown.Add(shown);
+    }
+}
+
+void CRFCardControl::DecideShownRecords() {
+    while (m_shown.AwaitRecords() && WaitForTheCallToEnd()) {
+        for (const ShownCardRecord& shown : m_shown.TakeAll()) {
             ShowReaderActivity();
-            OnNewCard(record, kNoChannel);
+            OnNewCard(shown.record, kNoChannel, shown.shownAt);
         }
     }
 }
 
-// Cards are not read in a call. One shown in a call is decided as soon as that call ends, even when the next call
-// follows at once.
+// Cards are not decided in a call. Those shown in a call are decided as soon as that call ends, even when the next
+// call follows at once.
 bool CRFCardControl::WaitForTheCallToEnd() {
     return CallEnds::GetInstance()->AwaitEndOfCall();
 }
 
-// Whoever showed a card that waited longer than a second factor may wait can be gone, and somebody else at the door.
-bool CRFCardControl::WaitedTooLong(Duration shownAt) {
+bool CRFCardControl::WaitedTooLong(Duration shownAt, const char* credential) {
     const Duration waited = Clock::Uptime() - shownAt;
     const Duration limit = GetAuthenticationControl()->SecondFactorTimeout();
     if (waited <= limit)
         return false;
-    kt_log_warn("[%s-%s-%d] a card shown %lld s before the call ended is dropped: a credential waits %lld s at most",
-                KT_HERE, static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(waited).count()),
+    kt_log_warn("[%s-%s-%d] a %s shown %lld s before the call ended is dropped: a credential waits %lld s at most",
+                KT_HERE, credential,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(waited).count()),
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
     return true;
 }
 
 void CRFCardControl::OnNewCard(const rfid_data_t& record, int readerIndex) {
+    OnNewCard(record, readerIndex, Clock::Uptime());
+}
+
+void CRFCardControl::OnNewCard(const rfid_data_t& record, int readerIndex, Duration shownAt) {
     for (int input = 0; input < rfid_data_t::kInputs; ++input) {
         if (record.count[input] < 1)
             continue;
@@ -154,17 +168,17 @@ void CRFCardControl::OnNewCard(const rfid_data_t& record, int readerIndex) {
         } else if (record.kind != RFID_TYPE_LOCAL) {
             kt_log_err("%s-%s-%d:card type = %x, is no identify", KT_HERE, record.kind);
             return;
-        } else if (!OnWiegandFrame(record, input)) {
+        } else if (!OnWiegandFrame(record, input, shownAt)) {
             return;
         }
     }
 }
 
-bool CRFCardControl::OnWiegandFrame(const rfid_data_t& record, int input) {
+bool CRFCardControl::OnWiegandFrame(const rfid_data_t& record, int input, Duration shownAt) {
     CheckTamperNotice(record, input);
     const bool isCustom = GetWiegandControl()->GetType(input) == WiegandType::Custom;
     if (!isCustom && IsKeypadFrame(record.count[input])) {
-        GetWiegandControl()->OnWiegandPinHandle(record, input);
+        GetWiegandControl()->OnWiegandPinHandle(record, input, shownAt);
         return true;
     }
     if (!isCustom && record.count[input] == kNoticeBits)
@@ -179,6 +193,8 @@ bool CRFCardControl::OnWiegandFrame(const rfid_data_t& record, int input) {
     LogCardNumber(*number);
     if (record.count[input] == kNoticeBits)
         return false;
+    if (WaitedTooLong(shownAt, "card"))
+        return true;
     OnCardNumber(*number, input, kNoChannel);
     return true;
 }

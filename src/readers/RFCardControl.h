@@ -14,25 +14,34 @@
 #include "platform/util/Singleton.h"
 #include "platform/util/Worker.h"
 #include "readers/CardFormat.h"
-
-struct rfid_data_t;
+#include "readers/ShownCardRecords.h"
 
 /// What a card does while the admin-card mode is on. Outside `Add` and `Delete` it is reported to the door monitor.
 enum class AdminCardMode : int { None = 0, Choose = 1, Add = 2, Delete = 3, DeleteAll = 4 };
 
 /// The card front end. It turns the frames of the card inputs and the cards of OSDP readers into card numbers, and
-/// hands them to authentication or, in the admin-card mode, to enrolment. Any thread may call it.
+/// hands them to authentication or, in the admin-card mode, to enrolment. One worker reads the card inputs and times
+/// each record as it comes; another decides the records, and holds them back while the phone is in a call. Any thread
+/// may call it.
 class CRFCardControl : public Singleton<CRFCardControl> {
 public:
     CRFCardControl();
     ~CRFCardControl();
 
-    /// Starts the reader thread, once.
+    /// Starts the reading and deciding workers, once.
     void Init();
     void ReloadCfg();
 
     /// Routes every frame of the record. `readerIndex` is the OSDP reader that it came from, or `kNoChannel`.
+    /// `shownAt` is the uptime at which the record was read; it is read now unless given.
     void OnNewCard(const rfid_data_t& record, int readerIndex);
+    void OnNewCard(const rfid_data_t& record, int readerIndex, Duration shownAt);
+    /// Waits until every record read off the card inputs has been decided. False on time-out, as in a call.
+    bool WaitUntilDecided(Duration timeout) { return m_shown.WaitUntilIdle(timeout); }
+
+    /// Drops, with a log line, a credential shown at `shownAt` that waited for the end of a call longer than a second
+    /// factor may wait: whoever showed it can be gone, and somebody else at the door.
+    static bool WaitedTooLong(Duration shownAt, const char* credential);
 
     // For credentials that the host receives itself. They open nothing: the result is that of
     // `ICKeyControl::IsExisted`, or 0 in the admin-card mode.
@@ -81,12 +90,11 @@ private:
         int firstSeen = 0;  ///< Seconds of uptime.
     };
 
-    void OnThreadRun();
+    void ReadCardInputs();
+    void DecideShownRecords();
     bool WaitForTheCallToEnd();
-    /// Drops, with a log line, a card that waited for the end of a call longer than a second factor may wait.
-    static bool WaitedTooLong(Duration shownAt);
     /// False when the rest of the record is to be dropped.
-    bool OnWiegandFrame(const rfid_data_t& record, int input);
+    bool OnWiegandFrame(const rfid_data_t& record, int input, Duration shownAt);
     void OnCardNumber(const std::string& number, int wiegand, int osdpReader);
     void OnCardInAdminMode(const std::string& number, READER_TYPE_T reader);
     void RunCardActions(const std::string& number) const;
@@ -114,7 +122,9 @@ private:
     CLock m_keepActiveLock;
     std::array<std::optional<HeldCard>, kReaderPortCount> m_heldCards;
 
+    ShownCardRecords m_shown;
     Worker m_thread;
+    Worker m_decider;
 };
 
 inline CRFCardControl* GetRFCardControl() {

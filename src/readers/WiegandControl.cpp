@@ -8,6 +8,7 @@
 #include "platform/device/Device.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
+#include "readers/RFCardControl.h"
 #include "readers/ReaderPorts.h"
 
 namespace {
@@ -163,12 +164,13 @@ bool CWiegandControl::CheckAntiPassbackMode(int id, int area) const {
     return mode == kAnyArea || (mode == kEntryReader && area == kOutside) || (mode == kExitReader && area == kInside);
 }
 
-void CWiegandControl::OnWiegandPinHandle(const rfid_data_t& record, int id) {
+void CWiegandControl::OnWiegandPinHandle(const rfid_data_t& record, int id, Duration typedAt) {
     if (!IsReaderPort(id) || !IsKeypadFrame(record.count[id]))
         return;
     // A 4-bit frame fills the upper half of its byte. An 8-bit frame has the key's complement there.
     const uint8_t byte = record.data[id][0];
     const int key = record.count[id] == 4 ? byte >> 4 : byte & 0x0f;
-    if (const std::optional<KeypadPin> pin = m_keypads[id].Press(key, GetPinTimeout(id)))
+    const std::optional<KeypadPin> pin = m_keypads[id].Press(key, GetPinTimeout(id), typedAt);
+    if (pin && !CRFCardControl::WaitedTooLong(typedAt, "PIN"))
         GetAuthenticationControl()->OnKeypadPin(pin->digits, pin->typedSince, id, kNoChannel);
 }

@@ -42,7 +42,7 @@ public:
     Duration GetPinTimeout(int id) const { return std::chrono::seconds(SettingsOf(id).basic.pinTimeoutSeconds); }
 
     /// Takes the key in a 4-bit or 8-bit frame. For the card reader's thread only.
-    void OnWiegandPinHandle(const rfid_data_t& record, int id);
+    void OnWiegandPinHandle(const rfid_data_t& record, int id, Duration typedAt);
 
 private:
     /// A change to any of these programs the board again.

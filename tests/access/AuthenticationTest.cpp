@@ -60,6 +60,17 @@ TEST_F(Access, ReaderDoorModeStillObeysTheUsersTimes) {
     EXPECT_EQ(LastEntry(), "Ann 00123456 1 refused 3");
 }
 
+/// A platform may name a schedule before it delivers it: the user is kept, opens nothing by it meanwhile, and the log
+/// says why.
+TEST_F(Access, AScheduleThatIsNotThereOpensNothingAndIsLogged) {
+    StoreUser("Ann", "123456", "1234", [](USER_DATA_T& user) { CopyText(user.ScheduleRelay, "77-1;1001-2;"); });
+    EXPECT_EQ(RelaysOfCard("123456"), "");
+    EXPECT_THAT(LogLines("no schedule"), ElementsAre(HasSubstr("no schedule 77 of the user's source is stored")));
+    const NEW_DOOR_SCHEDULE_T always{.ID = 77, .SourceType = source::kLocal, .Type = AccessScheduleType::Daily};
+    ASSERT_EQ(cfg_add_schedules(&always), 0);
+    EXPECT_EQ(RelaysOfCard("123456"), "1");
+}
+
 struct Refusal {
     const char* name;
     std::function<void(USER_DATA_T&)> changeUser;

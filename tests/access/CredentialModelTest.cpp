@@ -1,13 +1,19 @@
 // Random credential records, of every kind and with awkward values, through every way that stores users, each shown
-// at a random instant: what the device stores and opens is compared with a small model of the credential rule, as
-// docs/formats.md tells it.
+// at a random instant at a random reader: what the device stores and opens is compared with a small model of the
+// credential rule, as docs/formats.md tells it.
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <random>
 
 #include "AccessFixture.h"
+#include "access/UserControl.h"
+#include "access/UserDataControl.h"
+#include "management/PlatformUser.h"
+#include "platform/config/DoorKeys.h"
 #include "platform/config/PlatformUsers.h"
+#include "platform/config/Store.h"
 #include "platform/config/UserImport.h"
 #include "platform/util/Files.h"
 #include "platform/util/Time.h"
@@ -19,31 +25,94 @@ std::string ToLowerText(std::string text) {
     return text;
 }
 
-constexpr const char* kNow = "2026-12-29 12:00:00";
+constexpr const char* kNow = "2026-12-29 12:00:00";  // A Tuesday, at noon.
+constexpr int kWeekDayOfNow = 2;
 constexpr int64_t kDay = kSecondsPerDay;
 /// Held as a card by the holder; any record of any kind with this code is another's.
 constexpr const char* kHeldCode = "00999999";
 
-enum class Path { Local, Platform, WebImport };
+enum class Path { Local, Platform, PlatformFile, WebImport, AddedKey };
 enum class Form { Plain, LowerCase, BlanksAround, NoReaderGives, HeldByAnother };
 enum class Window { None, StartPast, StartToCome, EndPast, EndToCome, Around, Past, Inverted, Unreadable };
 
-const char* const kPathNames[] = {"local user", "platform user", "web import"};
+const char* const kPathNames[] = {"local user", "platform user", "platform's user file", "web import",
+                                  "added card key"};
 const char* const kKindNames[] = {"PIN", "card", "plate", "wallet pass"};
 const char* const kFormNames[] = {"plain", "lower case", "blanks around", "no reader gives it", "another's"};
 const char* const kWindowNames[] = {"none",   "start past", "start to come", "end past",  "end to come",
                                     "around", "past",       "inverted",      "unreadable"};
 
-/// A user's schedules and relays, and whether the model lets them open door 1 and store at all.
+/// A user's schedules and relays, and whether the model lets them store at all and open doors 1 and 2 while the
+/// schedule in place of 1001 holds.
 struct Relays {
     const char* text;
     bool valid;
     bool opensDoor1;
+    bool opensDoor2;
 };
 const Relays kRelays[] = {
-    {"1001-1;", true, true},   {"1001-12;", true, true},   {"1001-2;", true, false},
-    {"1001-9;", false, false}, {"1001-19;", false, false}, {"1001--1;", false, false},
-    {"1001-0;", false, false}, {"x-1;", false, false},     {"1001-1;1002-2;", true, true},
+    {"1001-1;", true, true, false},   {"1001-12;", true, true, true},    {"1001-2;", true, false, true},
+    {"1001-9;", false, false, false}, {"1001-19;", false, false, false}, {"1001--1;", false, false, false},
+    {"1001-0;", false, false, false}, {"x-1;", false, false, false},     {"1001-1;1002-2;", true, true, false},
+    {"1001-21;", true, true, true},   {"77-1;", true, false, false},
+};
+
+/// A card key's relays, as the action URI's AddCard and the admin card store one.
+struct KeyRelays {
+    int relay;
+    bool valid;
+    bool opensDoor1;
+    bool opensDoor2;
+};
+const KeyRelays kKeyRelays[] = {{1, true, true, false},   {12, true, true, true},    {2, true, false, true},
+                                {9, false, false, false}, {19, false, false, false}, {-1, false, false, false},
+                                {21, true, true, true}};
+
+/// A card key's schedule mode and times: `Week` is Monday first; empty hours are the whole day.
+struct KeyTimes {
+    const char* name;
+    int mode;
+    std::array<uint8_t, 7> week;
+    const char* dailyBegin;
+    const char* dailyEnd;
+};
+const KeyTimes kKeyTimes[] = {
+    {"always", kKeyAlwaysAllowed, {}, "", ""},
+    {"never", kKeyNeverAllowed, {1, 1, 1, 1, 1, 1, 1}, "", ""},
+    {"every day", kKeyBySchedule, {1, 1, 1, 1, 1, 1, 1}, "", ""},
+    {"Tuesdays and Wednesdays", kKeyBySchedule, {0, 1, 1, 0, 0, 0, 0}, "", ""},
+    {"every day 11 to 13", kKeyBySchedule, {1, 1, 1, 1, 1, 1, 1}, "11:00", "13:00:00"},
+    {"weekdays 8 to 9", kKeyBySchedule, {1, 1, 1, 1, 1, 0, 0}, "08:00", "09:00"},
+    {"every day 13 to 14", kKeyBySchedule, {1, 1, 1, 1, 1, 1, 1}, "13:00:00", "14:00"},
+    {"weekend", kKeyBySchedule, {0, 0, 0, 0, 0, 1, 1}, "", ""},
+    {"mode 3", 3, {1, 1, 1, 1, 1, 1, 1}, "", ""},
+    {"mode -1", -1, {1, 1, 1, 1, 1, 1, 1}, "", ""},
+};
+
+/// An access schedule that takes the place of 1001, and its fields as the model reads them: the days from the day of
+/// kNow that its dates span, the week days that it lists, and whether its hours hold noon. An absent field bounds
+/// nothing.
+struct Schedule {
+    const char* name;
+    AccessScheduleType type;
+    const char* date;
+    const char* weekly;
+    const char* daily;
+    std::optional<std::pair<int, int>> days;
+    std::optional<bool> holdsNoon;
+};
+const Schedule kSchedules[] = {
+    {"always", AccessScheduleType::Daily, "", "", "", std::nullopt, std::nullopt},
+    {"date type, Mondays 8 to 9", AccessScheduleType::Date, "", "1", "08:00-09:00", std::nullopt, false},
+    {"date type, 11 to 13", AccessScheduleType::Date, "", "", "11:00-13:00", std::nullopt, true},
+    {"date type, one day", AccessScheduleType::Date, "20261229-20261229", "", "", std::pair{0, 0}, std::nullopt},
+    {"date type, weekdays at noon", AccessScheduleType::Date, "20261201-20261231", "12345", "11:30-12:30",
+     std::pair{-28, 2}, true},
+    {"range, days only", AccessScheduleType::Range, "20261228-20261230", "", "", std::pair{-1, 1}, std::nullopt},
+    {"range, 8 to 9 only", AccessScheduleType::Range, "", "", "08:00:00-09:00:00", std::nullopt, false},
+    {"week, Tuesdays", AccessScheduleType::Weekly, "", "2", "", std::nullopt, std::nullopt},
+    {"week, weekend at noon", AccessScheduleType::Weekly, "", "06", "12:00-12:30", std::nullopt, true},
+    {"daily, 13 to 14", AccessScheduleType::Daily, "", "", "13:00-14:00", std::nullopt, false},
 };
 
 struct Record {
@@ -51,10 +120,41 @@ struct Record {
     CredentialKind kind;
     Form form;
     Window window;
+    Window userWindow;  ///< The user's `ValidTimeStart` and `ValidTimeEnd`.
     const Relays* relays;
+    const Schedule* schedule;
+    const KeyRelays* keyRelays;  ///< For a card key, in place of the user's fields.
+    const KeyTimes* keyTimes;
+    char reader;       ///< A serves door 1, B door 2; a plate is shown to the camera of door 1.
     int64_t shownAt;   ///< Seconds from kNow.
     std::string code;  ///< As a reader gives it.
 };
+
+/// What the device did with a record.
+struct Seen {
+    Record record;
+    bool stored;
+    bool opened;
+};
+
+/// A field that a model may be made to ignore, to show that the records drawn depend on it.
+enum class Ignored {
+    Nothing,
+    Form,
+    OwnWindow,
+    UserWindow,
+    Relays,
+    Reader,
+    ScheduleDates,
+    ScheduleWeek,
+    ScheduleHours,
+    KeyMode,
+    KeyDays,
+    KeyHours
+};
+const char* const kIgnoredNames[] = {"nothing",        "code form",  "own window",     "user's window",
+                                     "relays",         "reader",     "schedule dates", "schedule week",
+                                     "schedule hours", "key's mode", "key's days",     "key's hours"};
 
 /// The bounds of the record's own window, in seconds from kNow; nothing for an open side.
 std::pair<std::optional<int64_t>, std::optional<int64_t>> Bounds(Window window) {
@@ -78,26 +178,94 @@ std::pair<std::optional<int64_t>, std::optional<int64_t>> Bounds(Window window) 
     }
 }
 
-/// The model: docs/formats.md, "One rule for every credential".
+bool WindowReads(Window window) {
+    return window != Window::Inverted && window != Window::Unreadable;
+}
+
+/// Each bound that is given holds, both ends included.
+bool WindowHolds(Window window, int64_t at) {
+    const auto [start, end] = Bounds(window);
+    return (!start || at >= *start) && (!end || at <= *end);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - (a % b < 0 ? 1 : 0);
+}
+
+/// The model: docs/formats.md, "One rule for every credential", and the reading of a schedule's fields there.
 struct Model {
+    Ignored ignored = Ignored::Nothing;
+
     /// Whether the user is stored: a record that breaks the rule is refused whole, but a list leaves out only a code
     /// that is another's.
-    static bool Stores(const Record& r) {
-        const bool windowReads = r.window != Window::Inverted && r.window != Window::Unreadable;
-        const bool valid = r.form != Form::NoReaderGives && windowReads && r.relays->valid;
-        return valid && (r.form != Form::HeldByAnother || r.path != Path::Local);
+    bool Stores(const Record& r) const {
+        const bool windowsRead = (ignored == Ignored::OwnWindow || WindowReads(r.window)) &&
+                                 (ignored == Ignored::UserWindow || WindowReads(r.userWindow));
+        const bool codeReads = ignored == Ignored::Form || r.form != Form::NoReaderGives;
+        const bool isKey = r.path == Path::AddedKey;
+        const bool relaysRead = ignored == Ignored::Relays || (isKey ? r.keyRelays->valid : r.relays->valid);
+        const bool modeReads =
+            !isKey || ignored == Ignored::KeyMode || (r.keyTimes->mode >= 0 && r.keyTimes->mode <= 2);
+        const bool valid = codeReads && windowsRead && relaysRead && modeReads;
+        return valid && (r.form != Form::HeldByAnother || (r.path != Path::Local && !isKey));
     }
-    /// Each bound that is given holds, both ends included.
-    static bool WindowHolds(const Record& r) {
-        const auto [start, end] = Bounds(r.window);
-        return (!start || r.shownAt >= *start) && (!end || r.shownAt <= *end);
+    /// A card key opens by its mode: always, never, or by its times: its stretch of time, when it has one, in place of
+    /// its days and hours.
+    bool KeyHolds(const KeyTimes& times, Window stretch, int64_t at) const {
+        const int64_t day = FloorDiv(at, kDay);
+        const int mondayFirst = static_cast<int>(((kWeekDayOfNow + day + 6) % 7 + 7) % 7);
+        const bool days = ignored == Ignored::KeyDays || times.week[mondayFirst];
+        // Every instant drawn is at noon or a second after it.
+        const bool hours =
+            ignored == Ignored::KeyHours || !*times.dailyBegin ||
+            (std::string_view(times.dailyBegin) <= "12:00" && std::string_view(times.dailyEnd) >= "12:01");
+        const bool byTimes = stretch != Window::None || (days && hours);
+        if (ignored == Ignored::KeyMode)
+            return byTimes;
+        return times.mode == kKeyAlwaysAllowed || (times.mode == kKeyBySchedule && byTimes);
     }
     /// Only a card's code is brought to the capitals that readers show.
-    static bool MatchesReader(const Record& r) {
-        return r.form != Form::LowerCase || r.kind == CredentialKind::Card || r.kind == CredentialKind::Pin;
+    bool MatchesReader(const Record& r) const {
+        return ignored == Ignored::Form || r.form != Form::LowerCase || r.kind == CredentialKind::Card ||
+               r.kind == CredentialKind::Pin;
     }
-    static bool OpensDoor1(const Record& r) {
-        return Stores(r) && r.form != Form::HeldByAnother && MatchesReader(r) && WindowHolds(r) && r.relays->opensDoor1;
+    bool ScheduleHolds(const Schedule& s, int64_t at) const {
+        const int64_t day = FloorDiv(at, kDay);
+        const int weekDay = static_cast<int>(((kWeekDayOfNow + day) % 7 + 7) % 7);
+        const bool dates =
+            ignored == Ignored::ScheduleDates || !s.days || (day >= s.days->first && day <= s.days->second);
+        const bool week = ignored == Ignored::ScheduleWeek || !*s.weekly ||
+                          std::string_view(s.weekly).find(static_cast<char>('0' + weekDay)) != std::string_view::npos;
+        // Every instant drawn is at noon or a second after it.
+        const bool hours = ignored == Ignored::ScheduleHours || !s.holdsNoon || *s.holdsNoon;
+        switch (s.type) {
+        case AccessScheduleType::Date:
+            return dates && week && hours;
+        case AccessScheduleType::Weekly:
+            return week && hours;
+        case AccessScheduleType::Daily:
+            return hours;
+        case AccessScheduleType::Range:
+            return !s.days ? hours : dates;
+        }
+        return false;
+    }
+    bool Opens(const Record& r) const {
+        const bool door1 = ignored == Ignored::Reader || r.reader == 'A' || r.kind == CredentialKind::LicensePlate;
+        const bool isKey = r.path == Path::AddedKey;
+        const bool relayOfDoor =
+            ignored == Ignored::Relays || (isKey ? (door1 ? r.keyRelays->opensDoor1 : r.keyRelays->opensDoor2)
+                                                 : (door1 ? r.relays->opensDoor1 : r.relays->opensDoor2));
+        const bool inTime =
+            (ignored == Ignored::OwnWindow || WindowHolds(r.window, r.shownAt)) &&
+            (ignored == Ignored::UserWindow || WindowHolds(r.userWindow, r.shownAt)) &&
+            (isKey ? KeyHolds(*r.keyTimes, r.window, r.shownAt) : ScheduleHolds(*r.schedule, r.shownAt));
+        return Stores(r) && r.form != Form::HeldByAnother && MatchesReader(r) && inTime && relayOfDoor;
+    }
+    /// Whether the model foresees what the device did. A code that another holds opens for its holder only.
+    bool Foresees(const Seen& seen) const {
+        return seen.stored == Stores(seen.record) &&
+               (seen.record.form == Form::HeldByAnother || seen.opened == Opens(seen.record));
     }
 };
 
@@ -106,21 +274,61 @@ protected:
     void BeforeBoot() override {
         Access::BeforeBoot();
         item::kRelayUnlockTypes[0].Set(kEveryUnlockType);
+        item::kRelayUnlockTypes[1].Set(kEveryUnlockType);
+        item::WiegandRelayEnable(1, 0).Set(0);
+        item::WiegandRelayEnable(1, 1).Set(1);
     }
     void SetUp() override {
         Access::SetUp();
         SetClock(kNow);
         m_now = *ParseDateTime(kNow);
         StoreUser("Holder", kHeldCode + 2, "");
+        for (size_t n = 0; n < std::size(kSchedules); ++n)
+            AddSchedule(kSchedules[n], ScheduleId(n));
+    }
+
+    static int ScheduleId(size_t index) { return 10 + static_cast<int>(index); }
+
+    static void AddSchedule(const Schedule& schedule, int id) {
+        NEW_DOOR_SCHEDULE_T stored{.ID = id, .SourceType = source::kLocal, .Type = schedule.type};
+        CopyText(stored.Name, schedule.name);
+        CopyText(stored.Date, schedule.date);
+        CopyText(stored.Weekly, schedule.weekly);
+        CopyText(stored.Daily, schedule.daily);
+        ASSERT_EQ(cfg_add_schedules(&stored), 0) << schedule.name;
+    }
+
+    /// The record's relays, on its schedule in place of 1001.
+    static std::string RelaysText(const Record& r) {
+        std::string text = r.relays->text;
+        if (const size_t at = text.find("1001"); at != std::string::npos)
+            text.replace(at, 4, std::to_string(ScheduleId(r.schedule - kSchedules)));
+        return text;
+    }
+
+    /// A window's bound as a user's window reads it, or "soon" for one that is no date.
+    std::pair<std::string, std::string> UserWindowTexts(Window window) const {
+        const auto [start, end] = Bounds(window);
+        const auto text = [&](std::optional<int64_t> bound) {
+            return bound ? kt_get_timestring2(m_now + *bound, TimeText::DateAndTime) : std::string();
+        };
+        return {text(start), window == Window::Unreadable ? "soon" : text(end)};
     }
 
     Record Draw(std::mt19937& random, int number) {
         const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
-        Record r{.path = static_cast<Path>(pick(3)),
+        // Most records have no window of the user's, so that the other fields decide.
+        const auto mostlyFirst = [&](int count) { return pick(2) ? 0 : pick(count); };
+        Record r{.path = static_cast<Path>(pick(5)),
                  .kind = static_cast<CredentialKind>(pick(4)),
                  .form = static_cast<Form>(pick(5)),
                  .window = static_cast<Window>(pick(9)),
+                 .userWindow = static_cast<Window>(mostlyFirst(9)),
                  .relays = &kRelays[pick(std::size(kRelays))],
+                 .schedule = &kSchedules[pick(std::size(kSchedules))],
+                 .keyRelays = &kKeyRelays[pick(std::size(kKeyRelays))],
+                 .keyTimes = &kKeyTimes[pick(std::size(kKeyTimes))],
+                 .reader = pick(2) ? 'B' : 'A',
                  .shownAt = std::array<int64_t, 7>{-3 * kDay, -2 * kDay, -kDay, 0, kDay, kDay + 1, 3 * kDay}[pick(7)]};
         // Cards and passes are read as eight hexadecimal digits; a PIN has digits only.
         r.code = r.kind == CredentialKind::Pin            ? Format("5%05d", number)
@@ -128,6 +336,18 @@ protected:
                                                           : Format("00AB%04X", number);
         if (r.form == Form::HeldByAnother)
             r.code = kHeldCode;
+        // The platform's user file gives a window to cars alone.
+        if (r.path == Path::PlatformFile && r.kind != CredentialKind::LicensePlate)
+            r.window = Window::None;
+        // A card key is a card on its own times, with a window only when it goes by them.
+        if (r.path == Path::AddedKey) {
+            r.kind = CredentialKind::Card;
+            r.code = r.form == Form::HeldByAnother ? kHeldCode : Format("00AB%04X", number);
+            r.userWindow = Window::None;
+            r.schedule = &kSchedules[0];
+            if (r.keyTimes->mode != kKeyBySchedule || pick(2))
+                r.window = Window::None;
+        }
         return r;
     }
 
@@ -150,10 +370,17 @@ protected:
     void Store(const Record& r, const std::string& perId) {
         if (r.path == Path::WebImport)
             return Import(r, perId);
+        if (r.path == Path::PlatformFile)
+            return FromPlatformFile(r, perId);
+        if (r.path == Path::AddedKey)
+            return AddKey(r, perId);
         UserList user(new USER_DATA_T{.SourceType = source::kLocal});
         CopyText(user->PerID, perId);
         CopyText(user->Name, perId);
-        CopyText(user->ScheduleRelay, r.relays->text);
+        CopyText(user->ScheduleRelay, RelaysText(r));
+        const auto [validFrom, validUntil] = UserWindowTexts(r.userWindow);
+        CopyText(user->ValidTimeStart, validFrom);
+        CopyText(user->ValidTimeEnd, validUntil);
         NEW_DOOR_KEY_T& key = AddCode(user.get()->*kCredentialLists[static_cast<int>(r.kind)], Carried(r));
         const auto [start, end] = Bounds(r.window);
         key.AlwaysValid = r.window == Window::None;
@@ -165,6 +392,83 @@ protected:
         } else {
             cfg_add_doorusers(user.get());
         }
+    }
+
+    void AddKey(const Record& r, const std::string& perId) {
+        DOOR_KEY_T key{.Relay = r.keyRelays->relay, .ScheduleMode = r.keyTimes->mode};
+        CopyText(key.Code, Carried(r));
+        CopyText(key.Name, perId);
+        std::ranges::copy(r.keyTimes->week, key.Week);
+        CopyText(key.DailyBegin, r.keyTimes->dailyBegin);
+        CopyText(key.DailyEnd, r.keyTimes->dailyEnd);
+        const auto [start, end] = UserWindowTexts(r.window);
+        CopyText(key.BeginDateTime, start);
+        CopyText(key.EndDateTime, end);
+        cfg_add_ic_doorkey(&key);
+    }
+
+    /// Leaves the record as a key of an earlier version, which the rule had not yet seen, for the next start to
+    /// migrate.
+    void LeaveOlderKey(const Record& r, const std::string& perId) const {
+        std::string week;
+        for (int day = 0; day < 7; ++day)  // Sunday first, as the older table has them.
+            if (r.keyTimes->week[(day + 6) % 7])
+                week += static_cast<char>('0' + day);
+        const auto [start, end] = UserWindowTexts(r.window);
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) {
+            db.Run(
+                "INSERT INTO door_keys (list, name, code, relay, web_relay, lift_floor, from_platform, daily_begin, "
+                "daily_end, schedule_mode, frequency, begin_time, end_time, kind, is_admin, week_days, schedule_ids) "
+                "VALUES (0, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?, ?, 0, 0, ?, '')",
+                perId, Carried(r), r.keyRelays->relay, std::string(r.keyTimes->dailyBegin),
+                std::string(r.keyTimes->dailyEnd), r.keyTimes->mode, start, end, week);
+        }),
+                  0);
+    }
+
+    /// Whether a card of the code that a reader gives opens for anybody but the holder.
+    static bool HasCard(const Record& r) {
+        const KeyList keys = GetUserControl()->GetDoorKeyByCode(r.code, CredentialKind::Card);
+        return std::ranges::distance(Linked(keys)) > (r.form == Form::HeldByAnother ? 1 : 0);
+    }
+
+    /// Whether a card key of the code that a reader gives is stored, besides the holder's.
+    static bool HasKey(const Record& r) {
+        const KeyList keys(cfg_get_doorkeys_by_code(CredentialKind::Card, r.code));
+        return std::ranges::distance(Linked(keys)) > (r.form == Form::HeldByAnother ? 1 : 0);
+    }
+
+    /// As the platform's user synchronisation reads an element of its user file and stores it.
+    void FromPlatformFile(const Record& r, const std::string& perId) {
+        std::string relays;
+        const std::string relaysText = RelaysText(r);
+        for (const std::string_view entry : Split(relaysText, ";")) {
+            const size_t dash = entry.find('-');
+            relays += Format("%s{\"ScheduleID\":\"%s\",\"Relay\":\"%s\"}", relays.empty() ? "" : ",",
+                             std::string(entry.substr(0, dash)).c_str(), std::string(entry.substr(dash + 1)).c_str());
+        }
+        std::string code = Carried(r);
+        if (const size_t tab = code.find('\t'); tab != std::string::npos)
+            code.replace(tab, 1, "\\t");
+        std::string credential;
+        if (r.kind == CredentialKind::LicensePlate) {
+            const auto [start, end] = UserWindowTexts(r.window);
+            credential = Format("\"Cars\":[{\"LicensePlate\":\"%s\",\"BeginTime\":\"%s\",\"EndTime\":\"%s\"}]",
+                                code.c_str(), start.c_str(), end.c_str());
+        } else {
+            static const char* const kFields[] = {"PriKey", "Card", "", "AppleWalletCard"};
+            credential = Format("\"%s\":\"%s\"", kFields[static_cast<int>(r.kind)], code.c_str());
+        }
+        const auto [validFrom, validUntil] = UserWindowTexts(r.userWindow);
+        const std::optional<JsonData> element = JsonData::Parse(Format(
+            "{\"PerID\":\"%s\",\"Name\":\"%s\",\"ValidTimeStart\":\"%s\",\"ValidTimeEnd\":\"%s\","
+            "\"ScheduleRelay\":[%s],%s}",
+            perId.c_str(), perId.c_str(), validFrom.c_str(), validUntil.c_str(), relays.c_str(), credential.c_str()));
+        ASSERT_TRUE(element);
+        UserList user(new USER_DATA_T{.ID = -1, .SourceType = source::kLocal});
+        CopyText(user->Meta, "v1");
+        GetUserInfoFromJsonData(*element, *user);
+        cfg_update_doorusers(user.get());
     }
 
     void Import(const Record& r, const std::string& perId) {
@@ -180,20 +484,22 @@ protected:
             times += Format(" EndTime='%lld'", static_cast<long long>(m_now + *end));
         if (r.window == Window::Unreadable)
             times += " EndTime='soon'";
-        ASSERT_TRUE(WriteFile("/tmp/users.xml",
-                              Format("<UserData>\n<Data PerID='%s' Name='%s' ScheduleRelay='%s'><%s Code='%s'%s/>"
-                                     "</Data>\n</UserData>\n",
-                                     perId.c_str(), perId.c_str(), r.relays->text, kElements[static_cast<int>(r.kind)],
-                                     code.c_str(), times.c_str())));
+        const auto [validFrom, validUntil] = UserWindowTexts(r.userWindow);
+        ASSERT_TRUE(WriteFile(
+            "/tmp/users.xml",
+            Format("<UserData>\n<Data PerID='%s' Name='%s' ScheduleRelay='%s' ValidTimeStart='%s' ValidTimeEnd='%s'>"
+                   "<%s Code='%s'%s/></Data>\n</UserData>\n",
+                   perId.c_str(), perId.c_str(), RelaysText(r).c_str(), validFrom.c_str(), validUntil.c_str(),
+                   kElements[static_cast<int>(r.kind)], code.c_str(), times.c_str())));
         cfg_import_user_xml("/tmp/users.xml");
     }
 
     void Show(const Record& r) {
         if (r.kind == CredentialKind::Pin)
-            return EnterPin('A', r.code);
+            return EnterPin(r.reader, r.code);
         if (r.kind == CredentialKind::LicensePlate)
             return ShowPlate(r.code);
-        Swipe('A', r.code.substr(2));
+        Swipe(r.reader, r.code.substr(2));
     }
 
     int64_t m_now = 0;
@@ -201,28 +507,89 @@ protected:
 
 TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
     constexpr unsigned kSeed = 6502;
+    constexpr int kRecords = 500;
     std::mt19937 random(kSeed);
-    for (int number = 1; number <= 120; ++number) {
+    std::vector<Seen> seen;
+    for (int number = 1; number <= kRecords; ++number) {
         const Record r = Draw(random, number);
         const std::string perId = Format("M%d", number);
-        SCOPED_TRACE(Format("seed %u, record %d: %s, %s, code %s, window %s, relays %s, shown at %+lld s", kSeed,
-                            number, kPathNames[static_cast<int>(r.path)], kKindNames[static_cast<int>(r.kind)],
-                            kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
-                            r.relays->text, static_cast<long long>(r.shownAt)));
+        SCOPED_TRACE(
+            Format("seed %u, record %d: %s, %s, code %s, window %s, user's window %s, relays %s, schedule %s, "
+                   "key relay %d, key times %s, reader %c, shown at %+lld s",
+                   kSeed, number, kPathNames[static_cast<int>(r.path)], kKindNames[static_cast<int>(r.kind)],
+                   kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
+                   kWindowNames[static_cast<int>(r.userWindow)], r.relays->text, r.schedule->name, r.keyRelays->relay,
+                   r.keyTimes->name, r.reader, static_cast<long long>(r.shownAt)));
         SetClock(kNow);
         Store(r, perId);
         Settle();
-        const bool stored = UserList(cfg_get_user_by_perid(perId, source::kAny)) != nullptr;
-        EXPECT_EQ(stored, Model::Stores(r)) << "whether it was stored";
+        const bool stored =
+            r.path == Path::AddedKey ? HasKey(r) : UserList(cfg_get_user_by_perid(perId, source::kAny)) != nullptr;
+        EXPECT_EQ(stored, Model{}.Stores(r)) << "whether it was stored";
         SetClock(kt_get_timestring2(m_now + r.shownAt, TimeText::DateAndTime));
-        const bool opened = Contains(RelaysAfter([&] { Show(r); }), '1');
-        if (r.form == Form::HeldByAnother) {
-            // It opens for its holder only.
-            EXPECT_TRUE(!opened || History().back().name == "Holder");
-        } else {
-            EXPECT_EQ(opened, Model::OpensDoor1(r)) << "whether door 1 opened";
-        }
+        const char door = r.reader == 'B' && r.kind != CredentialKind::LicensePlate ? '2' : '1';
+        const bool opened = Contains(RelaysAfter([&] { Show(r); }), door);
+        if (r.form == Form::HeldByAnother)
+            EXPECT_TRUE(!opened || History().back().name == "Holder") << "a code that another holds";
+        else
+            EXPECT_EQ(opened, Model{}.Opens(r)) << "whether the reader's door opened";
+        seen.push_back({r, stored, opened});
     }
+    // Each field decides some of the records drawn: a model that ignores it foresees them wrongly.
+    for (int field = 1; field < static_cast<int>(std::size(kIgnoredNames)); ++field) {
+        const Model ignoring{static_cast<Ignored>(field)};
+        const auto missed = std::ranges::count_if(seen, [&](const Seen& s) { return !ignoring.Foresees(s); });
+        std::printf("a model that ignores the %s misses %td of %d records\n", kIgnoredNames[field], missed, kRecords);
+        EXPECT_GT(missed, 0) << "no record drawn depends on the " << kIgnoredNames[field];
+    }
+}
+
+/// Keys of an earlier version become credentials at the next start by the same rule: each key drawn is left in the
+/// older table, the device restarts once, and each is then shown at its instant.
+TEST_F(CredentialModel, EveryOlderKeyIsMigratedAsTheRuleSays) {
+    constexpr unsigned kSeed = 1024;
+    constexpr int kRecords = 80;
+    std::mt19937 random(kSeed);
+    std::vector<Record> records;
+    for (int number = 1; number <= kRecords; ++number) {
+        Record r = Draw(random, number);
+        r.path = Path::AddedKey;
+        r.kind = CredentialKind::Card;
+        r.code = r.form == Form::HeldByAnother ? kHeldCode : Format("00CD%04X", number);
+        r.userWindow = Window::None;
+        r.schedule = &kSchedules[0];
+        if (r.keyTimes->mode != kKeyBySchedule)
+            r.window = Window::None;
+        records.push_back(r);
+    }
+    Restart([&] {
+        for (int number = 1; number <= kRecords; ++number)
+            LeaveOlderKey(records[number - 1], Format("K%d", number));
+        ASSERT_TRUE(RemoveFile(UserDataControl::kMigrationMarker));
+    });
+    const Model model;
+    int credentials = 0;
+    int opening = 0;
+    for (int number = 1; number <= kRecords; ++number) {
+        const Record& r = records[number - 1];
+        SCOPED_TRACE(
+            Format("seed %u, older key %d: code %s, window %s, relay %d, times %s, reader %c, shown at %+lld s", kSeed,
+                   number, kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
+                   r.keyRelays->relay, r.keyTimes->name, r.reader, static_cast<long long>(r.shownAt)));
+        const bool stored = HasCard(r);
+        EXPECT_EQ(stored, model.Stores(r) && r.form != Form::HeldByAnother) << "whether it became a credential";
+        SetClock(kt_get_timestring2(m_now + r.shownAt, TimeText::DateAndTime));
+        const bool opened = Contains(RelaysAfter([&] { Show(r); }), r.reader == 'B' ? '2' : '1');
+        credentials += stored;
+        opening += opened;
+        if (r.form == Form::HeldByAnother)
+            EXPECT_TRUE(!opened || History().back().name == "Holder") << "a code that another holds";
+        else
+            EXPECT_EQ(opened, model.Opens(r)) << "whether the reader's door opened";
+    }
+    std::printf("%d of %d older keys became credentials, and %d opened their reader's door\n", credentials, kRecords,
+                opening);
+    EXPECT_GT(opening, 0);
 }
 
 }  // namespace

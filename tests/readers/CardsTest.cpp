@@ -1,3 +1,4 @@
+#include "common/items/Access.h"
 #include "common/items/ActionUrls.h"
 #include "common/items/Inputs.h"
 #include "common/items/Readers.h"
@@ -358,6 +359,12 @@ protected:
         CallStation::SetUp();
         AddUser({.id = "P1", .card = "00123456"});
     }
+
+    /// Keys of reader A's keypad, each in a 4-bit frame of its own; `#` is Enter.
+    void Type(std::string_view keys) {
+        for (const char key : keys)
+            Swipe('A', Format("%X0", key == '#' ? PinCollector::kEnter : key - '0'), 4);
+    }
 };
 
 TEST_F(CardsAndCalls, ACardShownInACallIsDecidedAsSoonAsThatCallEnds) {
@@ -399,6 +406,33 @@ TEST_F(CardsAndCalls, ACardThatWaitedLongerThanASecondFactorMayIsDroppedWithALog
         Advance(10s);
     }
     EXPECT_THAT(LogLines("is dropped"), ElementsAre(HasSubstr("a card shown 6 s before the call ended")));
+}
+
+/// A key typed in a call is timed when it was typed, however long it then waits: a pause longer than the keypad's
+/// time-out (4 s) still parts the PIN, and a PIN whose Enter waited longer than a second factor may is dropped.
+TEST_F(CardsAndCalls, KeysTypedInACallKeepTheirPausesAndTheirAge) {
+    struct Row {
+        Duration pause;
+        Duration enterBeforeTheEnd;
+        bool opens;
+    };
+    Set(item::kSecondFactorTimeout, 2);  // 15 s
+    AddUser({.id = "P2", .pin = "1234"});
+    for (const Row row : {Row{1s, 1s, true}, Row{6s, 1s, false}, Row{1s, 14s, true}, Row{1s, 16s, false}}) {
+        RestartTimeline();
+        const int call = sip.CallFrom("101");
+        Advance(1s);
+        Type("12");
+        Advance(row.pause);
+        Type("34#");
+        Advance(row.enterBeforeTheEnd);
+        sip.Finish(call);
+        Advance(1s);
+        EXPECT_EQ(!RelayTimeline(1).empty(), row.opens)
+            << "pause " << row.pause.count() << " us, Enter " << row.enterBeforeTheEnd.count() << " us before the end";
+        Advance(10s);
+    }
+    EXPECT_THAT(LogLines("is dropped"), ElementsAre(HasSubstr("a PIN shown 16 s before the call ended")));
 }
 
 TEST_F(Cards, EveryCardRaisesTheActionUrlWithItsNumber) {

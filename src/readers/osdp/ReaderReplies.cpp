@@ -186,7 +186,8 @@ void Reader::OnNewKeypadInput(Bytes data) {
         const std::optional<int> key = KeyOf(character);
         if (!key)
             continue;
-        if (const std::optional<KeypadPin> pin = m_keypad.Press(*key, std::chrono::seconds(kOsdpPinTimeoutSeconds)))
+        if (const std::optional<KeypadPin> pin =
+                m_keypad.Press(*key, std::chrono::seconds(kOsdpPinTimeoutSeconds), Clock::Uptime()))
             m_services.onPin(Index(), *pin);
     }
 }
