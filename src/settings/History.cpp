@@ -1,5 +1,6 @@
 #include "settings/History.h"
 
+#include <mutex>
 #include <utility>
 
 #include "calls/CallLogic.h"
@@ -69,8 +70,8 @@ int CHistory::AddHistory(const CALL_DATA* call) {
             m_changed.NotifyAll();
             return 0;
         }
-        m_changed.Wait(m_mutex, [this] { return !m_writing; });  // The writer's last entries go first.
     }
+    const std::lock_guard writing(m_writeMutex);  // The writer's last entries go first.
     Write(entry);
     return 0;
 }
@@ -82,21 +83,28 @@ void CHistory::Forget() {
 }
 
 void CHistory::RunWriter() {
-    for (std::vector<HISTORY_DATA> entries = TakeEntries(); !entries.empty(); entries = TakeEntries()) {
+    for (;;) {
+        std::unique_lock<Mutex> writing;
+        const std::vector<HISTORY_DATA> entries = TakeEntries(writing);
+        if (entries.empty())
+            return;
         for (const HISTORY_DATA& entry : entries)
             Write(entry);
+        writing.unlock();
         const std::lock_guard lock(m_mutex);
         m_writing = false;
         m_changed.NotifyAll();
     }
 }
 
-/// Waits for entries. Once the writer is asked to stop, the last of them, after which callers write themselves.
-std::vector<HISTORY_DATA> CHistory::TakeEntries() {
+/// Waits for entries, and holds `writing` for them. Once the writer is asked to stop, the last of them, after which
+/// callers write themselves, each once the writer is done.
+std::vector<HISTORY_DATA> CHistory::TakeEntries(std::unique_lock<Mutex>& writing) {
     const std::lock_guard lock(m_mutex);
     if (!m_changed.Wait(m_mutex, [this] { return !m_entries.empty(); }))
         m_writerRunning = false;
     m_writing = !m_entries.empty();
+    writing = std::unique_lock(m_writeMutex);
     return std::exchange(m_entries, {});
 }
 

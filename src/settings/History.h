@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "common/Message.h"
@@ -35,11 +36,12 @@ public:
 
 private:
     void RunWriter();
-    std::vector<HISTORY_DATA> TakeEntries();
+    std::vector<HISTORY_DATA> TakeEntries(std::unique_lock<Mutex>& writing);
     /// Every entry added so far is in the log, or dropped.
     void WaitForEntries();
 
     Mutex m_mutex;
+    Mutex m_writeMutex;  ///< Held while entries are written.
     Condition m_changed;
     std::vector<HISTORY_DATA> m_entries;
     bool m_writerStarted = false;
