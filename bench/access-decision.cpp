@@ -7,6 +7,7 @@
 #include <semaphore>
 #include <vector>
 
+#include "DoorPageEdits.h"
 #include "SlowFlash.h"
 #include "common/Message.h"
 #include "common/messages/Door.h"
@@ -79,8 +80,7 @@ private:
     std::vector<double> m_seconds;
 };
 
-void CardToOpenDoor(benchmark::State& state) {
-    Door door(static_cast<int>(state.range(0)));
+void TimeCards(benchmark::State& state, Door& door) {
     const LoopSyncs syncs;
     for (auto _ : state) {
         if (!door.Swipe())
@@ -89,6 +89,11 @@ void CardToOpenDoor(benchmark::State& state) {
     }
     door.Report(state);
     syncs.Report(state);
+}
+
+void CardToOpenDoor(benchmark::State& state) {
+    Door door(static_cast<int>(state.range(0)));
+    TimeCards(state, door);
 }
 BENCHMARK(CardToOpenDoor)
     ->Arg(100)
@@ -105,6 +110,20 @@ void CardToOpenDoorOnSlowFlash(benchmark::State& state) {
     CardToOpenDoor(state);
 }
 BENCHMARK(CardToOpenDoorOnSlowFlash)->Arg(1000)->Iterations(kSwipes)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// The same while the door settings change: the mean shows whether a card waits for their saving.
+void CardToOpenDoorWhileDoorSettingsChangeOnSlowFlash(benchmark::State& state) {
+    const SlowFlash flash;
+    Door door(static_cast<int>(state.range(0)));
+    const DoorPageEdits edits;
+    TimeCards(state, door);
+    state.counters["settings_saved"] = edits.Saved();
+}
+BENCHMARK(CardToOpenDoorWhileDoorSettingsChangeOnSlowFlash)
+    ->Arg(1000)
+    ->Iterations(kSwipes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void ImportUsersWhileCardsOpen(benchmark::State& state) {
     constexpr int kResidents = 100;

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "DoorOpenings.h"
+#include "DoorPageEdits.h"
 #include "SlowFlash.h"
 #include "common/items/ActionUrl.h"
 #include "common/items/ActionUrls.h"
@@ -140,7 +141,16 @@ double TakePeakResidentMegabytes() {
     return kilobytes / 1024;
 }
 
-enum class Trouble { None, StalledPeers, Synchronisation, LargeUserFiles, LargeCardFiles, Flood8K, Flood64K };
+enum class Trouble {
+    None,
+    StalledPeers,
+    Synchronisation,
+    LargeUserFiles,
+    LargeCardFiles,
+    Flood8K,
+    Flood64K,
+    DoorSettings
+};
 
 void CardToRelay(benchmark::State& state, Trouble trouble, bool onSlowFlash = false) {
     std::optional<SlowFlash> flash;
@@ -176,6 +186,9 @@ void CardToRelay(benchmark::State& state, Trouble trouble, bool onSlowFlash = fa
         const size_t size = trouble == Trouble::Flood8K ? 8 * 1024 : kIpcMaxData;
         platform.Start("Caller", [&, size] { KeepFloodingActionUris(size, done, requests); });
     }
+    std::optional<DoorPageEdits> edits;
+    if (trouble == Trouble::DoorSettings)
+        edits.emplace();
     DoorOpenings door;
     const LoopSyncs syncs;
 
@@ -199,6 +212,8 @@ void CardToRelay(benchmark::State& state, Trouble trouble, bool onSlowFlash = fa
         state.counters["p99_ms"] = P99(door.Milliseconds());
     state.counters["synchronisations"] = synchronisations.load();
     state.counters[trouble == Trouble::LargeCardFiles ? "card_files" : "user_files"] = files.load();
+    if (edits)
+        state.counters["settings_saved"] = edits->Saved();
     state.counters["stalled_requests"] = static_cast<double>(server.Requests().size());
     syncs.Report(state);
 }
@@ -217,5 +232,6 @@ BENCHMARK_CAPTURE(CardToRelay, FloodOf64KBActionUris, Trouble::Flood64K)->Apply(
 // Each forced write 5 ms slower, as on a slow flash chip.
 BENCHMARK_CAPTURE(CardToRelay, IdleOnSlowFlash, Trouble::None, true)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, FloodOf8KBActionUrisOnSlowFlash, Trouble::Flood8K, true)->Apply(TimeSwipes);
+BENCHMARK_CAPTURE(CardToRelay, DoorSettingsChangingOnSlowFlash, Trouble::DoorSettings, true)->Apply(TimeSwipes);
 
 }  // namespace

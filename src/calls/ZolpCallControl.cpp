@@ -9,6 +9,7 @@
 #include "common/items/Management.h"
 #include "common/items/PushButton.h"
 #include "common/records/Call.h"
+#include "doors/DoorLock.h"
 #include "platform/config/Lifts.h"
 #include "platform/util/Log.h"
 #include "settings/NetworkSetting.h"
@@ -93,8 +94,14 @@ bool CZolpCallControl::GetDisplayCallRoom() {
 }
 
 int CZolpCallControl::DiscoveryConfigChanged() {
-    item::kJsonNotices.Set(!item::kDiscoveryMode.IsOn() && item::kServerConnectMode.Get() == kServerNone);
-    return SaveSection(section::kDoor);
+    // Each change of the door settings comes here: only a new value is stored, and off the loop that moves the relays.
+    const int jsonNotices = !item::kDiscoveryMode.IsOn() && item::kServerConnectMode.Get() == kServerNone;
+    const TextItem stored{item::kJsonNotices.section, item::kJsonNotices.key};
+    if (stored.Get() != std::to_string(jsonNotices)) {
+        item::kJsonNotices.Set(jsonNotices);
+        SaveDoorSettingsInBackground();
+    }
+    return 0;
 }
 
 std::string CZolpCallControl::GetDeviceNode() {

@@ -16,6 +16,7 @@
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "readers/Osdp485Control.h"
+#include "settings/History.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr const char* kResetMark = "/config/doorphone.db.reset";
 /// store is erased: a reset that fails leaves the device working as it was.
 bool ForgetWhatWaits() {
     GetDoorHistoryControl()->Forget();
+    GetHistoryInstance()->Forget();
     GetEventLogControl()->Forget();
     GetOsdp485Control()->Forget();
     CDclientControl::GetInstance()->ForgetDeliveries();

@@ -130,9 +130,14 @@ bool CRelayControl::DropLinksToDoors() {
     return dropped;
 }
 
+/// Every change of the door settings comes here, on the loop that moves the relays: the file is written only when
+/// what it says changes.
 void CRelayControl::UpdateAuthData() {
-    if (!item::kHttpOpenEnabled.IsOn())
+    if (!item::kHttpOpenEnabled.IsOn()) {
         RemoveFile(kDoorUserFile);
-    else if (!WriteFile(kDoorUserFile, item::kHttpOpenUser.Get() + ':' + item::kHttpOpenPassword.Get(), kOwnerOnly))
+        return;
+    }
+    const std::string login = item::kHttpOpenUser.Get() + ':' + item::kHttpOpenPassword.Get();
+    if (ReadFile(kDoorUserFile) != login && !WriteFile(kDoorUserFile, login, kOwnerOnly))
         kt_log_err("%s-%s-%d: cannot write %s", KT_HERE, kDoorUserFile);
 }

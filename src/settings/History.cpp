@@ -1,5 +1,8 @@
 #include "settings/History.h"
 
+#include <mutex>
+#include <utility>
+
 #include "calls/CallLogic.h"
 #include "common/Banner.h"
 #include "common/DataIds.h"
@@ -41,6 +44,11 @@ HISTORY_DATA EntryFor(const CALL_DATA& call) {
     return entry;
 }
 
+void Write(const HISTORY_DATA& entry) {
+    if (const int error = cfg_add_history(entry))
+        kt_log_debug("AddHistory, error code: %d", error);
+}
+
 }  // namespace
 
 void CHistory::ShowVersion() {
@@ -52,34 +60,88 @@ int CHistory::AddHistory(const CALL_DATA* call) {
         return -1;
     if (TypeOf(*call) == kHistoryMissed && IsSipAccount(call->account) && !item::kLogMissedCalls[call->account].IsOn())
         return -1;
-    if (const int error = cfg_add_history(EntryFor(*call)))
-        kt_log_debug("AddHistory, error code: %d", error);
+    const HISTORY_DATA entry = EntryFor(*call);
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!std::exchange(m_writerStarted, true))
+            m_writerRunning = m_writer.Start("CallHistory", [this] { RunWriter(); });
+        if (m_writerRunning) {
+            m_entries.push_back(entry);
+            m_changed.NotifyAll();
+            return 0;
+        }
+    }
+    const std::lock_guard writing(m_writeMutex);  // The writer's last entries go first.
+    Write(entry);
     return 0;
 }
 
+void CHistory::Forget() {
+    const std::lock_guard lock(m_mutex);
+    m_entries.clear();
+    m_changed.Wait(m_mutex, [this] { return !m_writing; });
+}
+
+void CHistory::RunWriter() {
+    for (;;) {
+        std::unique_lock<Mutex> writing;
+        const std::vector<HISTORY_DATA> entries = TakeEntries(writing);
+        if (entries.empty())
+            return;
+        for (const HISTORY_DATA& entry : entries)
+            Write(entry);
+        writing.unlock();
+        const std::lock_guard lock(m_mutex);
+        m_writing = false;
+        m_changed.NotifyAll();
+    }
+}
+
+/// Waits for entries, and holds `writing` for them. Once the writer is asked to stop, the last of them, after which
+/// callers write themselves, each once the writer is done.
+std::vector<HISTORY_DATA> CHistory::TakeEntries(std::unique_lock<Mutex>& writing) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_changed.Wait(m_mutex, [this] { return !m_entries.empty(); }))
+        m_writerRunning = false;
+    m_writing = !m_entries.empty();
+    writing = std::unique_lock(m_writeMutex);
+    return std::exchange(m_entries, {});
+}
+
+void CHistory::WaitForEntries() {
+    const std::lock_guard lock(m_mutex);
+    m_changed.Wait(m_mutex, [this] { return m_entries.empty() && !m_writing; });
+}
+
 int CHistory::GetHistoryList(HISTORY_SUMMARY_GET* summary) {
+    WaitForEntries();
     return summary ? cfg_get_history_summary_set(*summary) : RefuseNull();
 }
 
 int CHistory::GetHistoryRemoteName(HISTORY_SUMMARY_GET* summary) {
+    WaitForEntries();
     return summary ? cfg_summary_sync_out(*summary) : RefuseNull();
 }
 
 int CHistory::GetHistoryData(HISTORY_DATA* entry) {
+    WaitForEntries();
     return entry ? cfg_get_history_data(entry->nID, *entry) : RefuseNull();
 }
 
 int CHistory::SetHistoryData(const HISTORY_DATA* entry) {
+    WaitForEntries();
     return entry ? cfg_mod_history(entry->nID, *entry) : RefuseNull();
 }
 
 int CHistory::DelHistory(int id) {
+    WaitForEntries();
     if (cfg_del_history(id) != 0)
         kt_log_debug("Delete history fail, history id: %d\n", id);
     return 0;
 }
 
 int CHistory::DelAllHistory(int type) {
+    WaitForEntries();
     if (cfg_del_all_history(type) != 0)
         kt_log_debug("Delete all history fail, history type: %d\n", type);
     return 0;

@@ -1,21 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "common/Message.h"
 #include "platform/config/CallLog.h"
 #include "platform/util/Singleton.h"
+#include "platform/util/Sync.h"
+#include "platform/util/Worker.h"
 
 struct CALL_DATA;
 
 /// The log of finished calls. Operations return 0 or -1. Any thread may call it.
+///
+/// A call's entry is written by a worker of its own, since it ends on the loop that moves the relays; every other
+/// operation first waits for the entries added before it, so that it finds them in the log.
 class CHistory : public Singleton<CHistory> {
 public:
     int Init(MessageHandler /*post*/ = nullptr) { return 0; }
     void ShowVersion();
 
-    /// Returns -1 for a missed call on an account that does not log them.
+    /// Returns -1 for a missed call on an account that does not log them. A failure to write is only logged.
     int AddHistory(const CALL_DATA* call);
+    /// Drops the entries not yet written, and waits for those being written, as the device is erased.
+    void Forget();
 
     int GetHistoryList(HISTORY_SUMMARY_GET* summary);
     int GetHistoryRemoteName(HISTORY_SUMMARY_GET* summary);
@@ -24,6 +33,21 @@ public:
     int SetHistoryData(const HISTORY_DATA* entry);
     int DelHistory(int id);
     int DelAllHistory(int type);
+
+private:
+    void RunWriter();
+    std::vector<HISTORY_DATA> TakeEntries(std::unique_lock<Mutex>& writing);
+    /// Every entry added so far is in the log, or dropped.
+    void WaitForEntries();
+
+    Mutex m_mutex;
+    Mutex m_writeMutex;  ///< Held while entries are written.
+    Condition m_changed;
+    std::vector<HISTORY_DATA> m_entries;
+    bool m_writerStarted = false;
+    bool m_writerRunning = false;
+    bool m_writing = false;
+    Worker m_writer;
 };
 
 inline CHistory* GetHistoryInstance() {

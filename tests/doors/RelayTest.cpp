@@ -1022,6 +1022,8 @@ TEST_F(Relay, DoorUserFileIsPrivateAndGoesWithItsSwitch) {
     stat(DevicePath("/tmp/door.user").c_str(), &status);
     EXPECT_EQ(ReadFile("/tmp/door.user"), "porter:s3cret");
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+    Set(item::kHttpOpenPassword, "changed");
+    EXPECT_EQ(ReadFile("/tmp/door.user"), "porter:changed");
     Set(item::kHttpOpenEnabled, 0);
     EXPECT_FALSE(FileExists("/tmp/door.user"));
 }

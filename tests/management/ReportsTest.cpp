@@ -31,6 +31,7 @@
 #include "platform/offline/LogStorage.h"
 #include "platform/util/Descriptor.h"
 #include "platform/util/Time.h"
+#include "support/StoreWriter.h"
 
 namespace {
 
@@ -165,6 +166,19 @@ TEST_F(ManagedStation, DamagedDeviceListOrRulesAreNotAcknowledged) {
     EXPECT_EQ(alarms[0].TextAt(8), std::to_string(Clock::WallSeconds()));
     EXPECT_THAT(alarms[0].TextAt(72), SizeIs(10));
     EXPECT_EQ(alarms[0].TextAt(148), "Cloud Contacts Parse failed!");
+}
+
+/// The device decides the switch itself, and stores it for the web server and the other processes.
+TEST_F(ManagedStation, NoticesSwitchThemselvesOnWithoutDiscoveryOrServerForEveryProcess) {
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    const auto stored = [&] { return other.Stored(item::kJsonNotices.section, item::kJsonNotices.key); };
+    Set(item::kServerConnectMode, kServerNone);
+    for (const int discovery : {1, 0}) {
+        Set(item::kDiscoveryMode, discovery);
+        Settle();
+        EXPECT_EQ(stored(), discovery ? "0" : "1");
+        EXPECT_EQ(item::kJsonNotices.Get(), discovery ? 0 : 1);
+    }
 }
 
 TEST_F(ManagedStation, NoticesAreJsonAndSentOnlyWhenSwitchedOn) {
