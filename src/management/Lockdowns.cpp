@@ -26,7 +26,14 @@ void Merge(std::string& to, std::string_view doors) {
     to.erase(std::ranges::unique(to).begin(), to.end());
 }
 
+CLock& RecordLock() {
+    static CLock lock;
+    return lock;
+}
+
 }  // namespace
+
+LockdownRecord::LockdownRecord() : m_turn(RecordLock()) {}
 
 LockdownRecord LockdownRecord::Stored() {
     LockdownRecord record;

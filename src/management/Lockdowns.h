@@ -1,14 +1,18 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+
+#include "common/Lock.h"
 
 /// The lockdowns that stand, by the event that ordered them and the doors that it named. A door is locked down by
 /// command (51 609 to 616) while an event holds it, or while its flag stands without one, as the web server sets it.
 /// The record is kept beside the flags, and stored with them in one write, so that the two never disagree.
 ///
-/// It is read and changed on the main loop only.
+/// The main loop and the emergency rules' task both change it: a record that is read keeps every other from being read
+/// until it is dropped, so that no change is lost between the read and the store.
 class LockdownRecord {
 public:
     /// The record as the store holds it; an unreadable one is logged and holds no door.
@@ -26,12 +30,13 @@ public:
     /// refuses it: then neither changes.
     bool Store(const std::map<char, bool>& flags) const;
 
-    const std::map<std::string, std::string, std::less<>>& ByEvent() const { return m_doors; }
-
 private:
+    LockdownRecord();
+
     bool HoldsDoor(char digit) const;
     std::string Text() const;
 
+    std::unique_lock<CLock> m_turn;
     std::map<std::string, std::string, std::less<>> m_doors;  ///< Event id, door digits.
 };
 

@@ -6,12 +6,14 @@
 #include <random>
 #include <set>
 #include <span>
+#include <thread>
 
 #include "common/items/Inputs.h"
 #include "common/items/Relays.h"
 #include "common/messages/Door.h"
 #include "common/records/Relay.h"
 #include "doors/RelayControl.h"
+#include "management/DclientControl.h"
 #include "management/ManagedStation.h"
 
 namespace {
@@ -479,6 +481,28 @@ TEST_F(EmergencyHolds, ALockdownsEventIsKeptAsItCameOverARestart) {
     Carry(Off("1", odd));
     EXPECT_EQ(item::kRelayLockDown[0].Get(), 0);
     EXPECT_EQ(item::kLockdownsByEvent.Get(), "");
+}
+
+/// The rules' task orders its lockdowns on a thread of its own, while the platform's come through the main loop.
+TEST_F(EmergencyHolds, LockdownsOrderedAtOnceFromTheRulesAndThePlatformAreAllKept) {
+    constexpr int kOrders = 20;
+    const auto order = [](const char* mode, const std::string& event) {
+        CDclientControl& link = *CDclientControl::GetInstance();
+        link.AcknowledgeLockdownDoor(mode, "", "", "m", event, "1", "", 0, link.HandleLockdownDoor(mode, "1") == 0);
+    };
+    std::thread rules([&] {
+        for (int n = 0; n < kOrders; ++n)
+            order("ON", Format("R%d", n));
+    });
+    for (int n = 0; n < kOrders; ++n) {
+        order("ON", Format("P%d", n));
+        order("OFF", Format("P%d", n));
+    }
+    rules.join();
+    EXPECT_EQ(item::kRelayLockDown[0].Get(), 1);
+    const std::string record = item::kLockdownsByEvent.Get();
+    for (int n = 0; n < kOrders; ++n)
+        EXPECT_TRUE(Contains(record, Format("\"R%d\":\"1\"", n))) << "R" << n << " in " << record;
 }
 
 TEST_F(EmergencyHolds, AStandingKeepOpenThatCannotBeReadToItsEndIsDroppedAndTheRestKept) {
