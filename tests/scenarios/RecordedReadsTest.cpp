@@ -29,7 +29,9 @@ using namespace std::chrono_literals;
 constexpr int kRex1 = 1;
 constexpr int kAux1 = kFirstAuxInput;
 constexpr Duration kWindow = 8s;
-constexpr int kRestSeconds = 6;
+/// How long a card rests on the reader, beyond the window of every scene.
+constexpr int kRestSeconds = 7;
+constexpr Duration kSpan = std::chrono::seconds(kRestSeconds) + kWindow + 1s;
 /// A restart starts the device's ticks afresh, so that a relay's time may differ by a tick between two runs.
 constexpr Duration kTickSlack = 400ms;
 
@@ -104,12 +106,13 @@ public:
     // Each scenario's settings, then what happens.
 
     void PreparePin() { AddUser({.id = "P1", .card = "00123456", .pin = "7391", .relays = "1"}); }
-    /// A card rests on reader A, which reports it each second, and its holder is removed while it rests.
+    /// A card rests on reader A, which reports it each second, and its holder is removed after three reports: a relay
+    /// that each report toggles is left open.
     void RunCard() {
         AddUser({.id = "P2", .card = "00654321", .relays = "1"});
         for (int second = 0; second <= kRestSeconds; ++second) {
             Swipe('A', "654321");
-            if (second == 1) {
+            if (second == 2) {
                 Advance(500ms);
                 Command("user delete P2");
                 Advance(500ms);
@@ -218,7 +221,7 @@ protected:
             else if (change.level == 0 && since)
                 open += change.at - *std::exchange(since, std::nullopt);
         }
-        return since ? open + (kWindow + 1s - *since) : open;
+        return since ? open + (kSpan - *since) : open;
     }
 
     int m_answered = 0;
@@ -296,25 +299,36 @@ struct Found {
 /// reading keeps a door open to someone who must pass it. In the scene named, or in every scene where none is, a bad
 /// text must open exactly as `readsAs` does, so that the choice is still what the device does.
 struct KeptByChoice {
-    IntItem item;
+    std::vector<IntItem> items;
     const char* scene;
     const char* readsAs;
     const char* why;
 };
 
+template <class Declaration>
+std::vector<IntItem> Members(const Declaration& declaration) {
+    std::vector<IntItem> members;
+    ForEachIntItem(declaration, [&](const IntItem& item) { members.push_back(item); });
+    return members;
+}
+
 const KeptByChoice kKeptByChoice[] = {
-    {item::kWebRelayType, "ExitButton", "0",
+    {Members(item::kRelayContactType), nullptr, "0",
+     "a relay unpowered at rest, as a device without power leaves it: which level keeps a lock shut is a matter of its "
+     "wiring"},
+    {Members(item::kWebRelayType), "ExitButton", "0",
      "web relays only, but an exit button still opens its own door, as with local relays: nobody is shut in"},
-    {item::kInputCloseRelay[kRex1], "ExitButton", "0",
+    {Members(item::kInputCloseRelay), "ExitButton", "0",
      "an input closes no relay, so that it never shuts a door that its own action opens for someone to leave"},
-    {item::kTamperAlarm, "Emergency", "0",
+    {Members(item::kTamperAlarm), "Emergency", "0",
      "no tamper switch, so that an input set up for an emergency keeps it and opens its doors"},
 };
 
 const KeptByChoice* KeptIn(const char* scene, int section, int key) {
     for (const KeptByChoice& kept : kKeptByChoice) {
-        if (kept.item.section == section && kept.item.key == key &&
-            (kept.scene == nullptr || std::string_view(kept.scene) == scene))
+        const bool named = std::ranges::any_of(
+            kept.items, [&](const IntItem& item) { return item.section == section && item.key == key; });
+        if (named && (kept.scene == nullptr || std::string_view(kept.scene) == scene))
             return &kept;
     }
     return nullptr;
@@ -325,6 +339,10 @@ TEST_P(RecordedReads, NoBadTextOfAnItemThatTheScenarioReadsOpensMoreThanItsLeast
     const Opening usual = Run(std::nullopt, std::nullopt, true);
     const std::set<std::pair<int, int>> reads = cfg_recorded_reads();
     const Settings settings = SettingsOf(reads);
+    if (GetParam().shard == 0) {
+        for (const auto& [section, key] : reads)
+            EXPECT_TRUE(cfg_is_declared(section, key)) << "item " << section << ' ' << key << " is read undeclared";
+    }
     Found found;
     int index = 0;
     for (const auto& [section, key] : reads) {
