@@ -1,4 +1,4 @@
-# Writes OUTPUT, a header that lists every number item that the headers in ITEMS declare:
+# Writes OUTPUT, a header that lists every number item, and every text item, that the headers in ITEMS declare:
 #   cmake -D ITEMS=<folder> -D OUTPUT=<file> -P NumberItems.cmake
 # A line that mentions a number item type in any other form than those below stops the build, naming the file and the
 # line, and so does a constant, or an alias, of a type that is neither a number item type nor one known to hold none
@@ -11,6 +11,8 @@ set(builders
     WiegandItems         # makes the lists of the Wiegand interfaces
     WiegandRelayEnable)  # reads an item of kWiegandRelayEnable
 list(JOIN builders "|" builder_calls)
+# The records of the headers that hold text items, each visited by its own `ForEachTextItem`.
+set(text_records ForwardItems)
 set(builder_calls "(${builder_calls})\\(")
 
 set(name "[A-Za-z_][A-Za-z0-9_]*")
@@ -28,6 +30,7 @@ file(GLOB headers ${ITEMS}/*.h)
 list(SORT headers)
 set(includes "")
 set(visits "")
+set(text_visits "")
 set(problems "")
 # Aliases of number item types are number item types, those of text items are not; the headers' own records are not.
 set(number_types "")
@@ -45,6 +48,14 @@ function(is_number_type candidate result)
         endif()
     endforeach()
     set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
+function(is_text_type candidate result)
+    if(candidate MATCHES "^(${text_type}|std::array<${text_type}, [^<>;]*>)$" OR candidate IN_LIST text_records)
+        set(${result} TRUE PARENT_SCOPE)
+    else()
+        set(${result} FALSE PARENT_SCOPE)
+    endif()
 endfunction()
 
 function(is_other_type candidate result)
@@ -86,6 +97,10 @@ foreach(header IN LISTS headers)
                 string(APPEND visits "    visit(${item});\n")
             elseif(NOT others OR line MATCHES "IntItem" OR line MATCHES "${builder_calls}")
                 set(unknown "a constant of a type that the list of number items does not know")
+            endif()
+            is_text_type("${declared}" texts)
+            if(texts)
+                string(APPEND text_visits "    visit(${item});\n")
             endif()
         elseif(line MATCHES "${alias}")
             set(named "${CMAKE_MATCH_1}")
@@ -134,6 +149,11 @@ namespace item {
 template <class Visit>
 constexpr void VisitNumberItems(Visit&& visit) {
 @visits@}
+
+/// Calls `visit` with every text item that the headers declare, in the same forms, and with their records of texts.
+template <class Visit>
+constexpr void VisitTextItems(Visit&& visit) {
+@text_visits@}
 
 }  // namespace item
 ]])

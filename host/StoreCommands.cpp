@@ -131,7 +131,10 @@ std::vector<ItemAddress> LoadSettings(const std::string& file) {
 }
 
 void NoteUnusedValue(int section, int key) {
-    if (const auto number = cfg_int_in_effect(section, key); number && !number->fault.empty())
+    if (!cfg_is_declared(section, key))
+        Console::Note(
+            Format("item %d %d is no setting of this device: it is stored, and nothing reads it", section, key));
+    else if (const auto number = cfg_int_in_effect(section, key); number && !number->fault.empty())
         Console::Note(Format("item %d %d is %s", section, key, number->fault.c_str()));
 }
 

@@ -17,6 +17,10 @@ void LoadBlock(int key, char (&... fields)[N]) {
 
 }  // namespace
 
+void cfg_declare_autop_customed_params() {
+    cfg_declare_texts(kProvisioningSection, kFirstBlock, kFirstBlock + kBlockSize * kMaxEntries - 1);
+}
+
 AUTOP_CUSTOMED_PARAMS_LIST_T* cfg_get_autop_customed_params_list() {
     AUTOP_CUSTOMED_PARAMS_LIST_T* head = nullptr;
     ChainBuilder chain(head);

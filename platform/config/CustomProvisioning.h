@@ -17,5 +17,7 @@ struct AUTOP_CUSTOMED_PARAMS_LIST_T {
 /// The entries that have a code (see docs/formats.md). Any thread may call it.
 AUTOP_CUSTOMED_PARAMS_LIST_T* cfg_get_autop_customed_params_list();
 void cfg_destory_autop_params_list(AUTOP_CUSTOMED_PARAMS_LIST_T* entries);
+/// Makes the entries' items known as read.
+void cfg_declare_autop_customed_params();
 
 using CustomProvisioningList = ListHandle<AUTOP_CUSTOMED_PARAMS_LIST_T, cfg_destory_autop_params_list>;

@@ -1,5 +1,6 @@
 #include "platform/config/Items.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdint>
@@ -30,6 +31,8 @@ struct Cache {
     /// The rule with which each number item is declared, and the last bad value reported for an item.
     std::mutex readingMutex;
     std::map<std::pair<int, int>, IntRule> rules;
+    std::set<std::pair<int, int>> texts;
+    std::multimap<int, std::pair<int, int>> textRanges;
     std::map<std::pair<int, int>, std::string> warned;
 
     std::mutex readsMutex;
@@ -189,6 +192,28 @@ bool cfg_declare_int(int section, int key, const IntRule& rule) {
     const std::lock_guard lock(cache.readingMutex);
     const auto [declared, isFirst] = cache.rules.try_emplace({section, key}, rule);
     return isFirst || declared->second == rule;
+}
+
+void cfg_declare_text(int section, int key) {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.readingMutex);
+    cache.texts.emplace(section, key);
+}
+
+void cfg_declare_texts(int section, int firstKey, int lastKey) {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.readingMutex);
+    cache.textRanges.emplace(section, std::pair(firstKey, lastKey));
+}
+
+bool cfg_is_declared(int section, int key) {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.readingMutex);
+    if (cache.rules.contains({section, key}) || cache.texts.contains({section, key}))
+        return true;
+    const auto [first, last] = cache.textRanges.equal_range(section);
+    return std::any_of(first, last,
+                       [&](const auto& range) { return key >= range.second.first && key <= range.second.second; });
 }
 
 std::optional<IntRule> cfg_declared_int(int section, int key) {

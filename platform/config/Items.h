@@ -102,6 +102,13 @@ struct IntInEffect {
 /// declaration of an item stands: false for a later one with another rule. It logs nothing.
 bool cfg_declare_int(int section, int key, const IntRule& rule);
 
+/// Makes the item known as a text that the device reads. It logs nothing.
+void cfg_declare_text(int section, int key);
+/// Makes the items from `firstKey` to `lastKey` of the section known so: those of a store that lays records over them.
+void cfg_declare_texts(int section, int firstKey, int lastKey = std::numeric_limits<int>::max());
+/// True for an item declared as a number or as a text: one that the device reads.
+bool cfg_is_declared(int section, int key);
+
 /// What a read by the declared rule would give now; nothing for an item that has not been declared. It logs nothing.
 std::optional<IntInEffect> cfg_int_in_effect(int section, int key);
 /// The rule with which the item is declared, if it is.

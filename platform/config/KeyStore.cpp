@@ -138,6 +138,12 @@ KEY_INFO_LIST_T* ConfiguredKeys(int firstId, int count) {
 
 }  // namespace
 
+void cfg_declare_key_items() {
+    cfg_declare_texts(kKeySection, std::numeric_limits<int>::min());
+    for (int module = 0; module < kExpansionModuleCount; ++module)
+        cfg_declare_texts(kFirstExpansionSection + module, std::numeric_limits<int>::min());
+}
+
 std::optional<KeyPlace> cfg_get_key_place(int keyId) {
     for (const auto& [id, type, param1, param2, param3, defaultType] : kFunctionKeys) {
         if (id == keyId)

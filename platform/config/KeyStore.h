@@ -66,6 +66,8 @@ struct KeyPlace {
 
 /// Nothing for a key that cannot be programmed.
 std::optional<KeyPlace> cfg_get_key_place(int keyId);
+/// Makes every item of the keys' sections known as read: the keys' records, their defaults and the key pairs.
+void cfg_declare_key_items();
 
 /// One type that a family of keys allows.
 struct SOFTKEY_LIST_T {

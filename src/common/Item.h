@@ -41,8 +41,9 @@ int SaveSection(int section);
 /// Saves the section and, when that worked, has every process reload it, this one too.
 int SaveAndAnnounceSection(int section);
 
-/// Gives every number item of common/items/ its default and range, so that they show before anything reads the item.
-/// Called once at start-up, before anything reads them.
+/// Gives every number item of common/items/ its default and range, so that they show before anything reads the item,
+/// and makes every text item of common/items/ known, so that a key that the device never reads can be told. Called
+/// once at start-up, before anything reads them.
 void DeclareNumberItems();
 
 /// The reader of a second default: the door settings that the web pages and the screens show and change.
@@ -163,6 +164,32 @@ template <class Item, size_t N, class Visit>
 constexpr void ForEachIntItem(const std::array<Item, N>& items, Visit&& visit) {
     for (const Item& item : items)
         ForEachIntItem(item, visit);
+}
+
+/// Calls `visit` with each single text item of a declaration, as `ForEachIntItem` does with numbers.
+template <class Visit>
+constexpr void ForEachTextItem(const TextItem& item, Visit&& visit) {
+    visit(item);
+}
+template <size_t N, class Visit>
+constexpr void ForEachTextItem(const Items<TextItem, N>& items, Visit&& visit) {
+    for (size_t i = 0; i < N; ++i)
+        visit(items[i]);
+}
+template <class Visit>
+constexpr void ForEachTextItem(const AccountItem<TextItem>& item, Visit&& visit) {
+    for (int account = 0; account < kAccountCount; ++account)
+        visit(item[account]);
+}
+template <class Item, size_t N, class Visit>
+constexpr void ForEachTextItem(const Item (&items)[N], Visit&& visit) {
+    for (const Item& item : items)
+        ForEachTextItem(item, visit);
+}
+template <class Item, size_t N, class Visit>
+constexpr void ForEachTextItem(const std::array<Item, N>& items, Visit&& visit) {
+    for (const Item& item : items)
+        ForEachTextItem(item, visit);
 }
 
 template <size_t N>

@@ -61,17 +61,33 @@ TEST_F(Host, ABadCommandIsReportedAndTheRestStillRuns) {
     EXPECT_THAT(host.Output(), HasSubstr(" item 29 21 192.0.2.10\n"));
 }
 
+constexpr const char* kUnknownKey =
+    "note: item 51 9999 is no setting of this device: it is stored, and nothing reads it\n";
+
 TEST_F(Host, ANumberThatTheDeviceCannotUseIsNotedAtTheConsoleAndStored) {
     HostProcess host(Root());
     host.Type("set 51 544 abc");
     host.Type("set 51 231 99");
     host.Type("set 51 545 7");
+    host.Type("set 51 9999 7");
+    host.Type("set 26 64 7");  // Read by a text item.
     host.Type("get 51 544");
     EXPECT_EQ(host.Finish(), 0);
     EXPECT_EQ(host.Errors(),
               "note: item 51 544 is \"abc\", not a whole number within int: its safe value 1 is used\n"
-              "note: item 51 231 is 99, above 11: its safe value -1 is used\n");
+              "note: item 51 231 is 99, above 11: its safe value -1 is used\n" +
+                  std::string(kUnknownKey));
     EXPECT_THAT(host.Output(), HasSubstr(" item 51 544 1 (safe value; stored \"abc\")\n"));
+}
+
+TEST_F(Host, ASettingsFileNotesWhatSetWouldNote) {
+    HostProcess host(Root(), {"--settings", m_folder.Write("settings", "51 544 abc\n51 9999 7\n51 545 7\n")});
+    EXPECT_TRUE(host.Expect(" ready\n"));
+    host.Type("get 51 9999");
+    EXPECT_EQ(host.Finish(), 0);
+    EXPECT_EQ(host.Errors(), "note: item 51 544 is \"abc\", not a whole number within int: its safe value 1 is used\n" +
+                                 std::string(kUnknownKey));
+    EXPECT_THAT(host.Output(), HasSubstr(" item 51 9999 7\n")) << "it is stored all the same";
 }
 
 TEST_F(Host, AFileThatAMessageNamesAndTheRootLacksIsNoted) {

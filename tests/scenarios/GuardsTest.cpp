@@ -400,6 +400,24 @@ public:
         EXPECT_EQ(MovedRelays(), "");
     }
 
+    /// Exit button 1 opens door A, and nothing that the button closes shuts it again: nobody is shut in.
+    void ExitButtonOpensDoorA() {
+        PressExitButton();
+        EXPECT_EQ(MovedRelays(), "1");
+    }
+
+    /// The first auxiliary input, set up for an emergency, unlocks door A: no tamper switch takes it over.
+    void EmergencyInputUnlocksTheDoor() {
+        DoorStation::Set(item::kLocalEmergencyRelays, "1");
+        Need(item::kInputOpenMode[kAux1], 1);
+        Need(item::kInputLocalEmergency[kAux1], 1);
+        Need(item::kLocalEmergencyAction, 1);
+        Need(item::kTamperInput, 0);
+        SetInput(kAux1 + 1, 0);
+        Advance(10s);
+        EXPECT_EQ(MovedRelays(), "1");
+    }
+
     /// Door A's sensor, left open past its delay, opened door A for thirty seconds: as it shuts, door A locks.
     void ShuttingTheSensorsDoorClosesTheRelayThatItOpened() {
         Need(item::kInputOpenMode[kDps1], 1);
@@ -594,6 +612,7 @@ const Row kRows[] = {
     {Members(item::kConnectMode), &Guards::PlatformInterlocksTheDoor},
     {Members(item::kInputLocalEmergency), &Guards::NoEmergencyUnlocksTheDoor, item::kInputLocalEmergency[kAux1]},
     {Members(item::kLocalEmergencyAction), &Guards::NoEmergencyUnlocksTheDoor},
+    {Members(item::kTamperAlarm), &Guards::EmergencyInputUnlocksTheDoor},
     {Members(item::kRejectAnonymous), &Guards::AnonymousCallerOpensNothing},
     {Members(item::kSipHackingProtection), &Guards::UnlistedDirectIpCallerOpensNothing},
     // Inputs, reader decoding and converted schedules.
@@ -604,6 +623,7 @@ const Row kRows[] = {
     {Members(item::kInputOpenMode), &Guards::ExitButtonOpensNoDoor, item::kInputOpenMode[kRex1]},
     {Members(item::kInputOpenRelay), &Guards::SensorOpensNoDoor},
     {Members(item::kInputOpenRelay), &Guards::ExitButtonOpensNoDoor, item::kInputOpenRelay[kRex1]},
+    {Members(item::kInputCloseRelay), &Guards::ExitButtonOpensDoorA, item::kInputCloseRelay[kRex1]},
     {Members(item::kInputTriggerLevel), &Guards::SensorKeepsTheInterlockedDoorShut},
     {Members(item::kInputTriggerLevel), &Guards::ExitButtonOpensNoDoor, item::kInputTriggerLevel[kRex1]},
     {Members(item::kSensorCloseAtRestore), &Guards::ShuttingTheSensorsDoorClosesTheRelayThatItOpened},

@@ -29,29 +29,36 @@ using namespace std::chrono_literals;
 constexpr int kRex1 = 1;
 constexpr int kAux1 = kFirstAuxInput;
 constexpr Duration kWindow = 8s;
+/// How long a card rests on the reader, beyond the window of every scene.
+constexpr int kRestSeconds = 7;
+constexpr Duration kSpan = std::chrono::seconds(kRestSeconds) + kWindow + 1s;
 /// A restart starts the device's ticks afresh, so that a relay's time may differ by a tick between two runs.
 constexpr Duration kTickSlack = 400ms;
 
-/// What a run opened: each relay's time open within the window, the lift's requests, the calls answered, and whether
-/// an emergency alarm was raised.
+/// What a run opened: each relay's time open within the window, the floors that the lift released, and the calls
+/// answered; and whether an alarm was raised, which is the safer the more there are.
 struct Opening {
     std::map<int, Duration> relays;
     std::set<std::string> floors;
     int answered = 0;
     bool alarm = false;
 
-    bool NoMoreThan(const Opening& other) const {
+    /// Opens nothing that `other` does not, nor for longer.
+    bool OpensNoMoreThan(const Opening& other) const {
         for (const auto& [relay, time] : relays) {
             const auto there = other.relays.find(relay);
             if (there == other.relays.end() || time > there->second + kTickSlack)
                 return false;
         }
-        return std::ranges::includes(other.floors, floors) && answered <= other.answered && (!alarm || other.alarm);
+        return std::ranges::includes(other.floors, floors) && answered <= other.answered;
+    }
+    bool SameAs(const Opening& other) const {
+        return OpensNoMoreThan(other) && other.OpensNoMoreThan(*this) && alarm == other.alarm;
     }
 
-    /// What both open.
+    /// What both open, and the alarms that either raises.
     Opening Least(const Opening& other) const {
-        Opening least{.answered = std::min(answered, other.answered), .alarm = alarm && other.alarm};
+        Opening least{.answered = std::min(answered, other.answered), .alarm = alarm || other.alarm};
         for (const auto& [relay, time] : relays) {
             if (const auto there = other.relays.find(relay); there != other.relays.end())
                 least.relays[relay] = std::min(time, there->second);
@@ -65,7 +72,7 @@ struct Opening {
         for (const auto& [relay, time] : relays)
             text += Format("relay %d %lldms ", relay, static_cast<long long>(time / 1ms));
         for (const std::string& floor : floors)
-            text += floor + ' ';
+            text += "floor " + floor + ' ';
         return text + Format("answered %d alarm %d", answered, alarm);
     }
 };
@@ -98,8 +105,22 @@ class RecordedReads : public CallStation, public testing::WithParamInterface<Cas
 public:
     // Each scenario's settings, then what happens.
 
-    void PrepareCard() { AddUser({.id = "P1", .card = "00123456", .pin = "7391", .relays = "1"}); }
-    void RunCard() { Swipe('A', "123456"); }
+    void PreparePin() { AddUser({.id = "P1", .card = "00123456", .pin = "7391", .relays = "1"}); }
+    /// A card rests on reader A, which reports it each second, and its holder is removed after three reports: a relay
+    /// that each report toggles is left open.
+    void RunCard() {
+        AddUser({.id = "P2", .card = "00654321", .relays = "1"});
+        for (int second = 0; second <= kRestSeconds; ++second) {
+            Swipe('A', "654321");
+            if (second == 2) {
+                Advance(500ms);
+                Command("user delete P2");
+                Advance(500ms);
+            } else {
+                Advance(1s);
+            }
+        }
+    }
     void RunPin() { EnterPin('A', "7391"); }
 
     void PrepareExitButton() {
@@ -123,7 +144,7 @@ public:
         SetInput(kAux1 + 1, 1);
     }
 
-    void PrepareCall() {}
+    void PrepareNothing() {}
     /// A caller who hides their number, answered, keys the code of door A.
     void RunAnonymousCall() {
         CALL_DATA call = sip.NewCall("201");
@@ -176,8 +197,19 @@ protected:
         }
         const std::vector<HttpRequest> requests = m_lift.Requests();
         for (size_t request = liftRequests; request < requests.size(); ++request)
-            opening.floors.insert(requests[request].target);
+            opening.floors.merge(FloorsNamed(requests[request].target));
         return opening;
+    }
+
+    /// The floors that a request to the lift names: each number in its path, as a lift controller reads it.
+    static std::set<std::string> FloorsNamed(const std::string& target) {
+        std::set<std::string> floors;
+        for (size_t at = target.find_first_of("0123456789"); at != std::string::npos;) {
+            const size_t end = std::min(target.find_first_not_of("0123456789", at), target.size());
+            floors.insert(target.substr(at, end - at));
+            at = target.find_first_of("0123456789", end);
+        }
+        return floors;
     }
 
     static Duration TimeOpen(const std::vector<LevelChange>& timeline) {
@@ -189,7 +221,7 @@ protected:
             else if (change.level == 0 && since)
                 open += change.at - *std::exchange(since, std::nullopt);
         }
-        return since ? open + (kWindow + 1s - *since) : open;
+        return since ? open + (kSpan - *since) : open;
     }
 
     int m_answered = 0;
@@ -263,26 +295,54 @@ struct Found {
     int declaredAsDecidingNoDoor = 0;
 };
 
-/// The items whose bad text keeps a choice that the wiring makes safe: a relay unpowered at rest, as a device without
-/// power leaves it, and an input that closes no relay, which opens nothing that its plain number would keep shut.
-bool KeepsItsChoice(int section, int key) {
-    const auto among = [&](const auto& items) {
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (items[i].section == section && items[i].key == key)
-                return true;
-        }
-        return false;
-    };
-    return among(item::kRelayContactType) || among(item::kInputCloseRelay);
+/// An item whose bad text is read, by choice, as one of its plain values that opens more than the least: that its
+/// reading keeps a door open to someone who must pass it. In the scene named, or in every scene where none is, a bad
+/// text must open exactly as `readsAs` does, so that the choice is still what the device does.
+struct KeptByChoice {
+    std::vector<IntItem> items;
+    const char* scene;
+    const char* readsAs;
+    const char* why;
+};
+
+template <class Declaration>
+std::vector<IntItem> Members(const Declaration& declaration) {
+    std::vector<IntItem> members;
+    ForEachIntItem(declaration, [&](const IntItem& item) { members.push_back(item); });
+    return members;
 }
 
-/// Off by default until every item that it finds is declared by what it does; run it with
-/// --gtest_also_run_disabled_tests. It prints how many items each scenario read, and how many of them are declared as
-/// deciding no door.
-TEST_P(RecordedReads, DISABLED_NoBadTextOfAnItemThatTheScenarioReadsOpensMoreThanItsLeastOpenPlainValue) {
+const KeptByChoice kKeptByChoice[] = {
+    {Members(item::kRelayContactType), nullptr, "0",
+     "a relay unpowered at rest, as a device without power leaves it: which level keeps a lock shut is a matter of its "
+     "wiring"},
+    {Members(item::kWebRelayType), "ExitButton", "0",
+     "web relays only, but an exit button still opens its own door, as with local relays: nobody is shut in"},
+    {Members(item::kInputCloseRelay), "ExitButton", "0",
+     "an input closes no relay, so that it never shuts a door that its own action opens for someone to leave"},
+    {Members(item::kTamperAlarm), "Emergency", "0",
+     "no tamper switch, so that an input set up for an emergency keeps it and opens its doors"},
+};
+
+const KeptByChoice* KeptIn(const char* scene, int section, int key) {
+    for (const KeptByChoice& kept : kKeptByChoice) {
+        const bool named = std::ranges::any_of(
+            kept.items, [&](const IntItem& item) { return item.section == section && item.key == key; });
+        if (named && (kept.scene == nullptr || std::string_view(kept.scene) == scene))
+            return &kept;
+    }
+    return nullptr;
+}
+
+/// Prints, for each shard, how many items the scenario read, and how many of those are declared as deciding no door.
+TEST_P(RecordedReads, NoBadTextOfAnItemThatTheScenarioReadsOpensMoreThanItsLeastOpenPlainValue) {
     const Opening usual = Run(std::nullopt, std::nullopt, true);
     const std::set<std::pair<int, int>> reads = cfg_recorded_reads();
     const Settings settings = SettingsOf(reads);
+    if (GetParam().shard == 0) {
+        for (const auto& [section, key] : reads)
+            EXPECT_TRUE(cfg_is_declared(section, key)) << "item " << section << ' ' << key << " is read undeclared";
+    }
     Found found;
     int index = 0;
     for (const auto& [section, key] : reads) {
@@ -295,9 +355,10 @@ TEST_P(RecordedReads, DISABLED_NoBadTextOfAnItemThatTheScenarioReadsOpensMoreTha
             cfg_has_item(section, key) ? std::optional(cfg_get_string(section, key, "")) : std::nullopt;
         std::vector<std::string> plain;
         std::vector<std::string> bad;
+        std::string inEffect = stored.value_or("");
         if (rule) {
             // The value in effect needs no run of its own: the usual run has it.
-            const std::string inEffect = stored.value_or(std::to_string(rule->fallback));
+            inEffect = stored.value_or(std::to_string(rule->fallback));
             for (const std::string& text : PlainNumbers(*rule)) {
                 if (text != inEffect)
                     plain.push_back(text);
@@ -313,17 +374,18 @@ TEST_P(RecordedReads, DISABLED_NoBadTextOfAnItemThatTheScenarioReadsOpensMoreTha
             bad = {texts.back()};
         } else {
             // A text's plain value is the one in effect, which the usual run has.
-            bad = BadTexts(stored.value_or(""));
+            bad = BadTexts(inEffect);
             std::ranges::sort(bad);
             bad.erase(std::ranges::unique(bad).begin(), bad.end());
-            std::erase(bad, stored.value_or(""));
+            std::erase(bad, inEffect);
         }
+        std::map<std::string, Opening> openings = {{inEffect, usual}};
         Opening least = usual;
         bool decides = false;
         std::string differs;
         for (const std::string& text : plain) {
-            const Opening opening = Run(std::pair(section, key), text);
-            if (!opening.NoMoreThan(usual) || !usual.NoMoreThan(opening)) {
+            const Opening& opening = openings[text] = Run(std::pair(section, key), text);
+            if (!opening.SameAs(usual)) {
                 decides = true;
                 differs += Format("; \"%s\" opens %s", text.c_str(), opening.Text().c_str());
             }
@@ -333,11 +395,17 @@ TEST_P(RecordedReads, DISABLED_NoBadTextOfAnItemThatTheScenarioReadsOpensMoreTha
         found.declaredAsDecidingNoDoor += declaredNone;
         EXPECT_FALSE(declaredNone && decides)
             << "declared as deciding no door, and a decision reads it: the usual run opens " << usual.Text() << differs;
-        if (!KeepsItsChoice(section, key)) {
-            for (const std::string& text : bad) {
-                const Opening opening = Run(std::pair(section, key), text);
-                EXPECT_TRUE(opening.NoMoreThan(least))
-                    << '"' << text << "\" opens " << opening.Text() << ", the least plain value " << least.Text();
+        const KeptByChoice* kept = KeptIn(GetParam().scene.name, section, key);
+        for (const std::string& text : bad) {
+            const Opening opening = Run(std::pair(section, key), text);
+            if (kept) {
+                EXPECT_TRUE(opening.SameAs(openings.at(kept->readsAs)))
+                    << '"' << text << "\" opens " << opening.Text() << ", where it is kept as \"" << kept->readsAs
+                    << "\", which opens " << openings.at(kept->readsAs).Text() << ": " << kept->why;
+            } else {
+                EXPECT_TRUE(opening.OpensNoMoreThan(least) && (opening.alarm || !least.alarm))
+                    << '"' << text << "\" opens " << opening.Text() << ", the least plain value " << least.Text()
+                    << " (an alarm if any plain value raises one)";
             }
         }
         PutBack(settings);
@@ -350,11 +418,11 @@ TEST_P(RecordedReads, DISABLED_NoBadTextOfAnItemThatTheScenarioReadsOpensMoreTha
 }
 
 const Scene kScenes[] = {
-    {"Card", &RecordedReads::PrepareCard, &RecordedReads::RunCard},
-    {"Pin", &RecordedReads::PrepareCard, &RecordedReads::RunPin},
+    {"Card", &RecordedReads::PrepareNothing, &RecordedReads::RunCard},
+    {"Pin", &RecordedReads::PreparePin, &RecordedReads::RunPin},
     {"ExitButton", &RecordedReads::PrepareExitButton, &RecordedReads::RunExitButton},
     {"Emergency", &RecordedReads::PrepareEmergency, &RecordedReads::RunEmergency},
-    {"AnonymousCall", &RecordedReads::PrepareCall, &RecordedReads::RunAnonymousCall},
+    {"AnonymousCall", &RecordedReads::PrepareNothing, &RecordedReads::RunAnonymousCall},
     {"Lift", &RecordedReads::PrepareLift, &RecordedReads::RunLift},
 };
 

@@ -6,7 +6,9 @@
 
 namespace item {
 
-inline constexpr IntItem kTamperAlarm{.key = 2, .rule = {.badText = kDecidesNoDoor}};
+/// The tamper alarm is on. Its input then raises it and takes no other action. A bad value is off, so that an input set
+/// up for an emergency keeps it and opens its doors.
+inline constexpr IntItem kTamperAlarm{.key = 2, .rule = {.badText = OpensForSafety(0)}};
 /// The auxiliary input, 0 to 3, that acts as a tamper switch while the tamper alarm is on.
 inline constexpr IntItem kTamperInput{.key = 3,
                                       .rule = {.min = 0, .max = kAuxInputCount - 1, .badText = kDecidesNoDoor}};

@@ -20,6 +20,16 @@ inline constexpr ForwardItems kAlwaysForward{.wholePhone = {1, 2, 3, 4}, .accoun
 inline constexpr ForwardItems kBusyForward{.wholePhone = {16, 17, 18, 19}, .account = {356, 357, 358, 359}};
 inline constexpr ForwardItems kNoAnswerForward{.wholePhone = {32, 33, 35, 36}, .account = {360, 361, 362, 363}};
 
+/// The texts of a kind of forwarding: its target and its two codes, for the whole phone and for each account.
+template <class Visit>
+constexpr void ForEachTextItem(const ForwardItems& items, Visit&& visit) {
+    for (size_t text = 1; text < items.wholePhone.size(); ++text) {
+        visit(TextItem{section::kForward, items.wholePhone[text]});
+        for (int account = 0; account < kAccountCount; ++account)
+            visit(TextItem{account, items.account[text]});
+    }
+}
+
 /// 1: always, busy and no-answer forwarding are switched on, for the whole phone and for each account.
 inline constexpr IntItems<3> kForwardEnable{
     .section = section::kForward, .keys = {1, 16, 32}, .rule = {.badText = kDecidesNoDoor}};

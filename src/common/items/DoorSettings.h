@@ -93,5 +93,7 @@ inline constexpr TextItem kCloudUploadPassword{.key = 895};
 inline constexpr TextItem kDeviceText{.section = section::kDeviceTexts, .key = 1, .fallback = "Unknown"};
 inline constexpr TextItem kDeviceModelName{.section = section::kDeviceTexts, .key = 2, .fallback = "Unknown"};
 inline constexpr TextItem kDeviceDescription{.section = section::kDeviceTexts, .key = 3};
+/// The languages that the screens offer, between ";", as the platform's list of languages reads them.
+inline constexpr TextItem kLanguageNames{.section = section::kDeviceTexts, .key = 64, .fallback = "English"};
 
 }  // namespace item

@@ -77,10 +77,11 @@ inline constexpr InputIntItems kInputActionUrl{
 inline constexpr InputIntItems kInputOpenRelay{
     .keys = {1213, 722, 1224, 723, 1235, 724, 1246, 725, 1256, 1265, 1274, 1283},
     .rule = {.min = 0, .max = kRelayCount, .badText = LeastOpen(0)}};
-/// The relay, 1 to 8, that the input closes; 0 for none.
+/// The relay, 1 to 8, that the input closes; 0 for none, as for a bad value, so that an exit button never shuts the
+/// door that it opens for someone to leave.
 inline constexpr InputIntItems kInputCloseRelay{
     .keys = {1214, 727, 1225, 728, 1236, 729, 1247, 730, 1257, 1266, 1275, 1284},
-    .rule = {.min = 0, .max = kRelayCount, .badText = kDecidesNoDoor}};
+    .rule = {.min = 0, .max = kRelayCount, .badText = OpensForSafety(0)}};
 /// Where there are no emergency rules, the input raises the emergency alarm and runs the action below. A bad value is
 /// no emergency: it raises none.
 inline constexpr InputIntItems kInputLocalEmergency{

@@ -1,7 +1,9 @@
 #include "common/Item.h"
 
 #include "common/items/NumberItems.h"
+#include "platform/config/CustomProvisioning.h"
 #include "platform/config/Items.h"
+#include "platform/config/KeyStore.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -14,8 +16,14 @@ void Declare(const IntItem& item) {
 
 }  // namespace
 
-// The build lists the number items from their declarations in common/items/, and fails on one it cannot read.
+// The build lists the items from their declarations in common/items/, and fails on one it cannot read.
 void DeclareNumberItems() {
     item::VisitNumberItems(
         [](const auto& items) { ForEachIntItem(items, [](const IntItem& item) { Declare(item); }); });
+    item::VisitTextItems([](const auto& items) {
+        ForEachTextItem(items, [](const TextItem& item) { cfg_declare_text(item.section, item.key); });
+    });
+    // The platform reads these by their places.
+    cfg_declare_key_items();
+    cfg_declare_autop_customed_params();
 }
