@@ -168,9 +168,10 @@ int CCallLogic::UpdateEstablished(const CALL_DATA& report) {
     return 0;
 }
 
+/// The screens hear of the entry once it is written, so that one that reads the log then does not wait for the disk.
 int CCallLogic::AddHistory(const CALL_DATA& call) {
     // A negative answer is no failure: the log also gives it for the calls that it is set to leave out.
-    if (GetHistoryInstance()->AddHistory(&call) <= 0)
+    if (GetHistoryInstance()->AddHistory(&call, [this] { PostMessage(MSG_C2P_ADD_HISTORY); }) <= 0)
         return 0;
     kt_log_err("<%s-%d>: Add history failed", __func__, __LINE__);
     return -1;

@@ -160,7 +160,6 @@ void CCallLogic::LogEnd(const CALL_DATA& call, bool noMissed) {
     if (!noMissed && CountsAsMissed(call))
         CountMissedCall();
     AddHistory(call);
-    PostMessage(MSG_C2P_ADD_HISTORY);
 }
 
 /// Ends a call that was never connected.

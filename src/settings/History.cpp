@@ -44,35 +44,33 @@ HISTORY_DATA EntryFor(const CALL_DATA& call) {
     return entry;
 }
 
-void Write(const HISTORY_DATA& entry) {
-    if (const int error = cfg_add_history(entry))
-        kt_log_debug("AddHistory, error code: %d", error);
-}
-
 }  // namespace
 
 void CHistory::ShowVersion() {
     LogBanner("History", "1.0.0.21");
 }
 
-int CHistory::AddHistory(const CALL_DATA* call) {
+int CHistory::AddHistory(const CALL_DATA* call, std::function<void()> written) {
     if (!call)
         return -1;
     if (TypeOf(*call) == kHistoryMissed && IsSipAccount(call->account) && !item::kLogMissedCalls[call->account].IsOn())
         return -1;
-    const HISTORY_DATA entry = EntryFor(*call);
+    Entry entry{EntryFor(*call), std::move(written)};
     {
         const std::lock_guard lock(m_mutex);
         if (!std::exchange(m_writerStarted, true))
             m_writerRunning = m_writer.Start("CallHistory", [this] { RunWriter(); });
         if (m_writerRunning) {
-            m_entries.push_back(entry);
+            m_entries.push_back(std::move(entry));
             m_changed.NotifyAll();
             return 0;
         }
     }
-    const std::lock_guard writing(m_writeMutex);  // The writer's last entries go first.
-    Write(entry);
+    {
+        const std::lock_guard writing(m_writeMutex);  // The writer's last entries go first.
+        Write(entry);
+    }
+    TellWritten({entry});
     return 0;
 }
 
@@ -82,24 +80,40 @@ void CHistory::Forget() {
     m_changed.Wait(m_mutex, [this] { return !m_writing; });
 }
 
+void CHistory::Write(const Entry& entry) {
+    if (const int error = cfg_add_history(entry.data))
+        kt_log_debug("AddHistory, error code: %d", error);
+}
+
+/// Once the whole batch is written, so that a reader who hears of one entry does not wait for the others.
+void CHistory::TellWritten(const std::vector<Entry>& entries) {
+    for (const Entry& entry : entries) {
+        if (entry.written)
+            entry.written();
+    }
+}
+
 void CHistory::RunWriter() {
     for (;;) {
         std::unique_lock<Mutex> writing;
-        const std::vector<HISTORY_DATA> entries = TakeEntries(writing);
+        const std::vector<Entry> entries = TakeEntries(writing);
         if (entries.empty())
             return;
-        for (const HISTORY_DATA& entry : entries)
+        for (const Entry& entry : entries)
             Write(entry);
         writing.unlock();
-        const std::lock_guard lock(m_mutex);
-        m_writing = false;
-        m_changed.NotifyAll();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_writing = false;
+            m_changed.NotifyAll();
+        }
+        TellWritten(entries);
     }
 }
 
 /// Waits for entries, and holds `writing` for them. Once the writer is asked to stop, the last of them, after which
 /// callers write themselves, each once the writer is done.
-std::vector<HISTORY_DATA> CHistory::TakeEntries(std::unique_lock<Mutex>& writing) {
+std::vector<CHistory::Entry> CHistory::TakeEntries(std::unique_lock<Mutex>& writing) {
     const std::lock_guard lock(m_mutex);
     if (!m_changed.Wait(m_mutex, [this] { return !m_entries.empty(); }))
         m_writerRunning = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -15,14 +16,17 @@ struct CALL_DATA;
 /// The log of finished calls. Operations return 0 or -1. Any thread may call it.
 ///
 /// A call's entry is written by a worker of its own, since it ends on the loop that moves the relays; every other
-/// operation first waits for the entries added before it, so that it finds them in the log.
+/// operation first waits for the entries added before it, so that it finds them in the log. Whoever tells of a new
+/// entry does so once it is written, so that a reader on the loop who hears of it does not wait for the disk.
 class CHistory : public Singleton<CHistory> {
 public:
     int Init(MessageHandler /*post*/ = nullptr) { return 0; }
     void ShowVersion();
 
-    /// Returns -1 for a missed call on an account that does not log them. A failure to write is only logged.
-    int AddHistory(const CALL_DATA* call);
+    /// Returns -1 for a missed call on an account that does not log them, and then never calls `written`; otherwise
+    /// it calls it once the entry is written, on the writer, or on the caller's thread once the writer has stopped. A
+    /// failure to write is only logged.
+    int AddHistory(const CALL_DATA* call, std::function<void()> written = {});
     /// Drops the entries not yet written, and waits for those being written, as the device is erased.
     void Forget();
 
@@ -35,15 +39,22 @@ public:
     int DelAllHistory(int type);
 
 private:
+    struct Entry {
+        HISTORY_DATA data;
+        std::function<void()> written;
+    };
+
+    static void Write(const Entry& entry);
+    static void TellWritten(const std::vector<Entry>& entries);
     void RunWriter();
-    std::vector<HISTORY_DATA> TakeEntries(std::unique_lock<Mutex>& writing);
+    std::vector<Entry> TakeEntries(std::unique_lock<Mutex>& writing);
     /// Every entry added so far is in the log, or dropped.
     void WaitForEntries();
 
     Mutex m_mutex;
     Mutex m_writeMutex;  ///< Held while entries are written.
     Condition m_changed;
-    std::vector<HISTORY_DATA> m_entries;
+    std::vector<Entry> m_entries;
     bool m_writerStarted = false;
     bool m_writerRunning = false;
     bool m_writing = false;

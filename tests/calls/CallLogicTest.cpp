@@ -1,6 +1,8 @@
 #include "calls/CallLogic.h"
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "calls/CallRecord.h"
 #include "calls/CallTimerIds.h"
@@ -23,9 +25,22 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::vector<std::pair<uint32_t, uint32_t>>& Notices() {
-    static std::vector<std::pair<uint32_t, uint32_t>> notices;
-    return notices;
+using Notice = std::pair<uint32_t, uint32_t>;
+
+/// Some come from the call log's writer.
+struct {
+    std::mutex mutex;
+    std::vector<Notice> notices;
+} theNotices;
+
+std::vector<Notice> Notices() {
+    const std::lock_guard lock(theNotices.mutex);
+    return theNotices.notices;
+}
+
+void ClearNotices() {
+    const std::lock_guard lock(theNotices.mutex);
+    theNotices.notices.clear();
 }
 
 /// Call logic by itself: the test plays call control.
@@ -33,11 +48,12 @@ class CallLogic : public Platform {
 protected:
     CallLogic() {
         logic.Init([](uint32_t msg, uint32_t wParam, uint32_t, void*, int) {
-            Notices().emplace_back(msg, wParam);
+            const std::lock_guard lock(theNotices.mutex);
+            theNotices.notices.emplace_back(msg, wParam);
             return 0;
         });
     }
-    ~CallLogic() override { Notices().clear(); }
+    ~CallLogic() override { ClearNotices(); }
 
     void List(CALL_DATA call) {
         logic.Incoming(call);
@@ -60,9 +76,7 @@ protected:
         }
     }
 
-    static ptrdiff_t NoticeCount(uint32_t msg) {
-        return std::ranges::count(Notices(), msg, &std::pair<uint32_t, uint32_t>::first);
-    }
+    static ptrdiff_t NoticeCount(uint32_t msg) { return std::ranges::count(Notices(), msg, &Notice::first); }
     static void Register(int account) { item::kRegistrationState[account].Set(kAccountRegistered); }
 
     CCallLogic& logic = *GetCallLogicInstance();
@@ -135,7 +149,23 @@ TEST_F(CallLogic, ACallMakesThePhoneBusyUntilTheLastOneEnds) {
     EXPECT_EQ(item::kPhoneState.Get(), kPhoneIdle);
     EXPECT_EQ(logic.GetMissedCall(), 1);
     EXPECT_EQ(NoticeCount(MSG_C2P_ACTION_URL), 2);
-    EXPECT_EQ(NoticeCount(MSG_C2P_ADD_HISTORY), 2);
+    EXPECT_TRUE(Eventually([] { return NoticeCount(MSG_C2P_ADD_HISTORY) == 2; })) << "once the entries are written";
+}
+
+/// A screen that shows the call log reads it again on the notice, on the loop: by then the entry is there, and the
+/// loop does not wait for it to be written.
+TEST_F(CallLogic, TheCallLogTellsOfAnEntryOnceItHoldsIt) {
+    static std::atomic<int> entriesWhenTold = -1;
+    logic.Init([](uint32_t msg, uint32_t, uint32_t, void*, int) {
+        HISTORY_SUMMARY_GET summary;
+        if (msg == MSG_C2P_ADD_HISTORY && cfg_get_history_summary_set(summary) == 0)
+            entriesWhenTold = static_cast<int>(summary.entries.size());
+        return 0;
+    });
+    logic.MakeCall({.callId = 5, .account = kDirectIpAccount, .number = "192.0.2.7", .displayName = "Flat 7"});
+    logic.HangUp(5);
+    ASSERT_TRUE(Eventually([] { return entriesWhenTold != -1; }));
+    EXPECT_EQ(entriesWhenTold, 1);
 }
 
 TEST_F(CallLogic, AForwardedCallLeavesOnItsOwnLine) {
@@ -301,8 +331,8 @@ TEST_F(CallLogic, TheResetKeyMustBeHeldForFiveSecondsAtOneGo) {
         for (int i = 0; i < seconds; ++i)
             logic.OnTimer(TIMER_ID_RESET_KEY_HELD);
         const CCallLogic::ResetOutcome outcome = logic.ResetToFactory();
-        EXPECT_EQ(Notices().back(), (std::pair<uint32_t, uint32_t>(MSG_C2P_KILL_TIMER, TIMER_ID_RESET_KEY_HELD)));
-        Notices().clear();
+        EXPECT_EQ(Notices().back(), (Notice(MSG_C2P_KILL_TIMER, TIMER_ID_RESET_KEY_HELD)));
+        ClearNotices();
         return outcome;
     };
     item::kRejectCode.Set(603);
