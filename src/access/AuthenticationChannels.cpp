@@ -1,5 +1,6 @@
 // Two-factor entry: each reader waits for the second factor of at most one user.
 
+#include <algorithm>
 #include <utility>
 
 #include "access/Attempt.h"
@@ -86,9 +87,13 @@ AuthenticationResult AuthenticationControl::AwaitSecondFactor(const USER_DATA_T&
     return pinFirst ? AuthenticationResult::AwaitingCard : AuthenticationResult::AwaitingPin;
 }
 
-void AuthenticationControl::StartFactorTimer(int factorReader) const {
+void AuthenticationControl::StartFactorTimer(int factorReader, Duration since) {
+    const Duration now = Clock::Uptime();
+    const Duration left = std::chrono::seconds(CurrentSettings().factorTimeoutSeconds) - (now - since);
+    const auto ticks = (std::chrono::ceil<std::chrono::milliseconds>(left).count() * kTicksPerSecond + 999) / 1000;
+    m_channels[factorReader].timerStartedAt = now;
     CDoorControl::GetInstance()->SetTimer(FactorTimerOf(factorReader),
-                                          CurrentSettings().factorTimeoutSeconds * kTicksPerSecond);
+                                          static_cast<uint32_t>(std::max<int64_t>(ticks, 1)));
 }
 
 UserList AuthenticationControl::TakeFirstFactor(int factorReader) {
@@ -104,12 +109,21 @@ void AuthenticationControl::Reset(int factorReader) {
     TakeFirstFactor(factorReader);
 }
 
-void AuthenticationControl::ResetTimer(int factorReader) {
+void AuthenticationControl::ResetTimer(int factorReader, Duration shownAt) {
     if (!IsFactorReader(factorReader))
         return;
     const AutoLock lock(m_channels[factorReader].lock);
     if (m_channels[factorReader].pendingUser)
-        StartFactorTimer(factorReader);
+        StartFactorTimer(factorReader, shownAt);
+}
+
+void AuthenticationControl::CountFactorWaitFrom(int factorReader, Duration shownAt, Duration decidedAt) {
+    if (!IsFactorReader(factorReader))
+        return;
+    const Channel& state = m_channels[factorReader];
+    const AutoLock lock(state.lock);
+    if (state.pendingUser && state.timerStartedAt >= decidedAt)
+        StartFactorTimer(factorReader, shownAt);
 }
 
 void AuthenticationControl::OnAuthenticationTimeout(int factorReader) {

@@ -90,8 +90,11 @@ public:
     // These take the reader as `FactorReaderOf` gives it.
     /// Forgets the reader's first factor.
     void Reset(int factorReader);
-    /// Gives a waiting first factor its full time again.
-    void ResetTimer(int factorReader);
+    /// Gives a waiting first factor its full time again, counted from `shownAt`, when the credential just decided
+    /// was shown: one kept for the end of a call waits no longer than one decided as it came.
+    void ResetTimer(int factorReader, Duration shownAt = Clock::Uptime());
+    /// Counts the wait of a first factor from `shownAt`, when it was shown, when the decision at `decidedAt` began it.
+    void CountFactorWaitFrom(int factorReader, Duration shownAt, Duration decidedAt);
     void OnAuthenticationTimeout(int factorReader);
     void SetIsCardFirst(int factorReader, bool cardFirst);
     bool GetIsCardFirst(int factorReader) const;
@@ -170,6 +173,7 @@ private:
         OPEN_DOOR_TYPE_E expected = OPEN_DOOR_TYPE_E::None;  ///< `Card` or `PrivatePin` while one does.
         READER_TYPE_T firstReader = kInternalReader;
         bool cardFirst = false;
+        Duration timerStartedAt{};  ///< On the uptime.
     };
 
     Settings CurrentSettings() const;
@@ -191,7 +195,8 @@ private:
     // These need the reader's lock held.
     AuthenticationResult CheckSecondFactor(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int factorReader);
     AuthenticationResult AwaitSecondFactor(const USER_DATA_T& user, OPEN_DOOR_TYPE_E type, int factorReader);
-    void StartFactorTimer(int factorReader) const;
+    /// The reader's wait for a second factor ends the timeout after `since`, and no sooner than the next tick.
+    void StartFactorTimer(int factorReader, Duration since = Clock::Uptime());
     UserList TakeFirstFactor(int factorReader);
 
     bool KeepsActive(OPEN_DOOR_TYPE_E type, int channel, READER_TYPE_T reader) const;

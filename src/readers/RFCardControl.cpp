@@ -164,7 +164,7 @@ void CRFCardControl::OnNewCard(const rfid_data_t& record, int readerIndex, Durat
         if (record.kind == RFID_TYPE_OSDP) {
             const std::string number = OsdpCardNumber(record);
             LogCardNumber(number);
-            OnCardNumber(number, kNoChannel, readerIndex);
+            OnCardNumber(number, kNoChannel, readerIndex, shownAt);
         } else if (record.kind != RFID_TYPE_LOCAL) {
             kt_log_err("%s-%s-%d:card type = %x, is no identify", KT_HERE, record.kind);
             return;
@@ -195,13 +195,13 @@ bool CRFCardControl::OnWiegandFrame(const rfid_data_t& record, int input, Durati
         return false;
     if (WaitedTooLong(shownAt, "card"))
         return true;
-    OnCardNumber(*number, input, kNoChannel);
+    OnCardNumber(*number, input, kNoChannel, shownAt);
     return true;
 }
 
 // A card that a keep-active reader holds is still in its field: that reader has nothing new, while the other inputs
 // of the record are decided all the same.
-void CRFCardControl::OnCardNumber(const std::string& number, int wiegand, int osdpReader) {
+void CRFCardControl::OnCardNumber(const std::string& number, int wiegand, int osdpReader, Duration shownAt) {
     AuthenticationControl& authentication = *GetAuthenticationControl();
     const int channel = wiegand != kNoChannel ? wiegand : osdpReader;
     if (m_adminCardModeOn) {
@@ -214,7 +214,7 @@ void CRFCardControl::OnCardNumber(const std::string& number, int wiegand, int os
         authentication.OnMessage(kAuthenticateCard, wiegand, osdpReader, number);
     }
     RunCardActions(number);
-    authentication.ResetTimer(FactorReaderOf(channel, wiegand != kNoChannel));
+    authentication.ResetTimer(FactorReaderOf(channel, wiegand != kNoChannel), shownAt);
 }
 
 void CRFCardControl::RunCardActions(const std::string& number) const {

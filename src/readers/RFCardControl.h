@@ -95,7 +95,7 @@ private:
     bool WaitForTheCallToEnd();
     /// False when the rest of the record is to be dropped.
     bool OnWiegandFrame(const rfid_data_t& record, int input, Duration shownAt);
-    void OnCardNumber(const std::string& number, int wiegand, int osdpReader);
+    void OnCardNumber(const std::string& number, int wiegand, int osdpReader, Duration shownAt);
     void OnCardInAdminMode(const std::string& number, READER_TYPE_T reader);
     void RunCardActions(const std::string& number) const;
 

@@ -171,6 +171,9 @@ void CWiegandControl::OnWiegandPinHandle(const rfid_data_t& record, int id, Dura
     const uint8_t byte = record.data[id][0];
     const int key = record.count[id] == 4 ? byte >> 4 : byte & 0x0f;
     const std::optional<KeypadPin> pin = m_keypads[id].Press(key, GetPinTimeout(id), typedAt);
-    if (pin && !CRFCardControl::WaitedTooLong(typedAt, "PIN"))
-        GetAuthenticationControl()->OnKeypadPin(pin->digits, pin->typedSince, id, kNoChannel);
+    if (!pin || CRFCardControl::WaitedTooLong(typedAt, "PIN"))
+        return;
+    const Duration decidedAt = Clock::Uptime();
+    GetAuthenticationControl()->OnKeypadPin(pin->digits, pin->typedSince, id, kNoChannel);
+    GetAuthenticationControl()->CountFactorWaitFrom(FactorReaderOf(id, true), typedAt, decidedAt);
 }

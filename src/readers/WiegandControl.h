@@ -41,7 +41,8 @@ public:
     /// The pause after which the interface's keypad drops the digits typed so far.
     Duration GetPinTimeout(int id) const { return std::chrono::seconds(SettingsOf(id).basic.pinTimeoutSeconds); }
 
-    /// Takes the key in a 4-bit or 8-bit frame. For the card reader's thread only.
+    /// Takes the key in a 4-bit or 8-bit frame, typed at the uptime `typedAt`. For the worker that decides card records
+    /// only.
     void OnWiegandPinHandle(const rfid_data_t& record, int id, Duration typedAt);
 
 private:

@@ -85,6 +85,7 @@ const KeyTimes kKeyTimes[] = {
     {"weekdays 8 to 9", kKeyBySchedule, {1, 1, 1, 1, 1, 0, 0}, "08:00", "09:00"},
     {"every day 13 to 14", kKeyBySchedule, {1, 1, 1, 1, 1, 1, 1}, "13:00:00", "14:00"},
     {"weekend", kKeyBySchedule, {0, 0, 0, 0, 0, 1, 1}, "", ""},
+    {"by its times, on no day", kKeyBySchedule, {}, "", ""},
     {"mode 3", 3, {1, 1, 1, 1, 1, 1, 1}, "", ""},
     {"mode -1", -1, {1, 1, 1, 1, 1, 1, 1}, "", ""},
 };
@@ -206,7 +207,10 @@ struct Model {
         const bool relaysRead = ignored == Ignored::Relays || (isKey ? r.keyRelays->valid : r.relays->valid);
         const bool modeReads =
             !isKey || ignored == Ignored::KeyMode || (r.keyTimes->mode >= 0 && r.keyTimes->mode <= 2);
-        const bool valid = codeReads && windowsRead && relaysRead && modeReads;
+        // A key that goes by its own times needs a day or a stretch of time.
+        const bool timesRead = !isKey || ignored == Ignored::KeyDays || r.keyTimes->mode != kKeyBySchedule ||
+                               r.window != Window::None || std::ranges::any_of(r.keyTimes->week, std::identity());
+        const bool valid = codeReads && windowsRead && relaysRead && modeReads && timesRead;
         return valid && (r.form != Form::HeldByAnother || (r.path != Path::Local && !isKey));
     }
     /// A card key opens by its mode: always, never, or by its times: its stretch of time, when it has one, in place of

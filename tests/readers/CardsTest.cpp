@@ -435,6 +435,34 @@ TEST_F(CardsAndCalls, KeysTypedInACallKeepTheirPausesAndTheirAge) {
     EXPECT_THAT(LogLines("is dropped"), ElementsAre(HasSubstr("a PIN shown 16 s before the call ended")));
 }
 
+/// A first factor kept for the end of a call waits for its second no longer than it would have without the call: the
+/// wait is counted from when the card was shown or the PIN's Enter typed, not from the end of the call.
+TEST_F(CardsAndCalls, AFirstFactorShownInACallWaitsForItsSecondFromWhenItWasShown) {
+    struct Row {
+        bool cardFirst;
+        Duration secondAfterTheEnd;
+        bool opens;
+    };
+    Set(item::kTwoFactorMode, kCardAndPin);
+    Set(item::kSecondFactorTimeout, 2);  // 15 s
+    AddUser({.id = "P2", .card = "00654321", .pin = "7391"});
+    for (const Row row : {Row{true, 3s, true}, Row{true, 12s, false}, Row{false, 3s, true}, Row{false, 12s, false}}) {
+        RestartTimeline();
+        const int call = sip.CallFrom("101");
+        Advance(1s);
+        row.cardFirst ? Swipe('A', "654321") : Type("7391#");
+        Advance(10s);
+        sip.Finish(call);
+        Advance(row.secondAfterTheEnd);
+        row.cardFirst ? Type("7391#") : Swipe('A', "654321");
+        Advance(1s);
+        EXPECT_EQ(!RelayTimeline(1).empty(), row.opens)
+            << (row.cardFirst ? "card" : "PIN") << " first, the second " << row.secondAfterTheEnd.count()
+            << " us after the end of the call";
+        Advance(20s);
+    }
+}
+
 TEST_F(Cards, EveryCardRaisesTheActionUrlWithItsNumber) {
     const HttpServer server;
     item::kActionUrlEnable.Set(1);
