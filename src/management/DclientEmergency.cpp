@@ -1,7 +1,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "common/items/Relays.h"
 #include "common/items/Status.h"
@@ -114,17 +113,14 @@ void LockDownInMemory(std::string_view doors) {
 /// an end of a lockdown frees the doors only once it is stored.
 bool StoreLockdown(std::string_view doors, bool on) {
     std::map<int, std::string> values;
-    std::vector<int> keys;
-    for (const char digit : doors) {
-        keys.push_back(item::kRelayLockDown[digit - RelayDigit(0)].key);
-        values[keys.back()] = on ? "1" : "0";
-    }
+    for (const char digit : doors)
+        values[item::kRelayLockDown[digit - RelayDigit(0)].key] = on ? "1" : "0";
     if (cfg_store_strings(section::kDoor, values) == 0)
         return true;
     kt_log_err("[%s-%s-%d] the lockdown %s of doors %.*s is refused: it could not be stored", KT_HERE,
                on ? kLockdownOn : kLockdownOff, static_cast<int>(doors.size()), doors.data());
     if (on) {
-        if (cfg_revert(section::kDoor, keys) != 0)
+        if (cfg_revert(section::kDoor, values) != 0)
             kt_log_err("[%s-%s-%d] the store cannot be read: the doors stay locked down", KT_HERE);
         ShowLockdown(doors);
         PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);
