@@ -298,7 +298,7 @@ int cfg_store_strings(int section, const std::map<int, std::string>& values) {
     return 0;
 }
 
-int cfg_revert(int section, const std::vector<int>& keys) {
+int cfg_revert(int section, const std::map<int, std::string>& set) {
     if (section == kRunTimeStatusSection)
         return 0;  // It is never stored, so what memory holds is all there is.
     Cache& cache = TheCache();
@@ -307,7 +307,10 @@ int cfg_revert(int section, const std::vector<int>& keys) {
     if (ReadStored(stored, std::string(kAllRows) + " WHERE section = ?", section) != 0)
         return -1;
     const std::lock_guard lock(cache.mutex);
-    for (const int key : keys) {
+    for (const auto& [key, value] : set) {
+        if (const auto held = cache.items[section].find(key);
+            held == cache.items[section].end() || held->second != value)
+            continue;  // Another change came after the refused one, and is not the refused one's to undo.
         cache.unsaved[section].erase(key);
         if (const auto value = stored[section].find(key); value != stored[section].end())
             cache.items[section][key] = value->second;

@@ -142,10 +142,11 @@ int cfg_forget_item(int section, int key);
 int cfg_store_string(int section, int key, std::string_view value);
 /// The same for several items of one section, all or none.
 int cfg_store_strings(int section, const std::map<int, std::string>& values);
-/// Gives the items back the values that the store holds, or their defaults where it holds none, and drops their
-/// changes that are not saved. Returns 0, or -1 with the items as they were when the store cannot be read. The
-/// run-time status, which is never stored, stays.
-int cfg_revert(int section, const std::vector<int>& keys);
+/// Undoes a change that the store refused: the items that still hold the values that `set` gives them get back what
+/// the store holds, or their defaults where it holds none, and are no longer waiting to be saved. An item that was set
+/// to another value meanwhile keeps it. Returns 0, or -1 with the items as they were when the store cannot be read.
+/// The run-time status, which is never stored, stays.
+int cfg_revert(int section, const std::map<int, std::string>& set);
 
 // The names under which the phone and network settings reach the same items.
 inline constexpr auto& cfg_force_save = cfg_save;

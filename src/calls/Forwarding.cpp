@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <vector>
+#include <map>
+#include <string>
 
 #include "calls/CallAccounts.h"
 #include "common/items/CallFeatures.h"
@@ -52,10 +53,11 @@ bool CallAccounts::GetFwdMode() {
 
 bool CallAccounts::SetFwdMode(bool on) {
     const int scope = ForwardScope();
-    std::vector<int> keys;
+    std::map<int, std::string> keys;
     for (const Forward& forward : ForwardsOf(scope)) {
-        forward.enable.Set(on && forward.WasActive() ? 1 : 0);
-        keys.push_back(forward.enable.key);
+        const int enable = on && forward.WasActive() ? 1 : 0;
+        forward.enable.Set(enable);
+        keys[forward.enable.key] = std::to_string(enable);
     }
     if (SaveSection(SectionOf(scope)) != 0) {
         // Kept in memory, the switch would be stored by the next save of the section, after its refusal.

@@ -80,7 +80,6 @@ int CDoorControl::Init() {
     StartUploaders();
     GetRelayControl()->Init();
     GetInputControl()->Init();
-    GetRFCardControl()->Init();
     GetWiegandControl()->Init();
     GetICKeyControl()->Init();
     GetPrivateKeyControl()->Init();
@@ -103,6 +102,8 @@ int CDoorControl::Init() {
     CAntiPassbackControl::GetInstance()->Init();
     CInterlockControl::GetInstance()->Init();
     GetAuthenticationControl()->Init();
+    // Last, since a card that waits as the device starts is read at once: what decides and records it is ready.
+    GetRFCardControl()->Init();
     GetRelayScheduleInstance()->Start();
     return m_relayScheduleThread.Start("RelaySchedule", OnRelayScheduleRun) ? 0 : -1;
 }

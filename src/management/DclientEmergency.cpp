@@ -1,7 +1,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "common/items/Relays.h"
 #include "common/items/Status.h"
@@ -131,10 +130,10 @@ std::optional<std::string> StoreLockdown(std::string_view eventId, std::string_v
     kt_log_err("[%s-%s-%d] the lockdown %s of doors %.*s is refused: it could not be stored", KT_HERE,
                on ? kLockdownOn : kLockdownOff, static_cast<int>(doors.size()), doors.data());
     if (on) {
-        std::vector<int> keys;
+        std::map<int, std::string> values;  // As the lockdown in memory set them.
         for (const char digit : doors)
-            keys.push_back(item::kRelayLockDown[digit - RelayDigit(0)].key);
-        if (cfg_revert(section::kDoor, keys) != 0)
+            values[item::kRelayLockDown[digit - RelayDigit(0)].key] = "1";
+        if (cfg_revert(section::kDoor, values) != 0)
             kt_log_err("[%s-%s-%d] the store cannot be read: the doors stay locked down", KT_HERE);
         ShowLockdown(doors);
         PostToLoop(MSG_CTRL_DOORPHONE_RELOAD_ACCESS_CFG);

@@ -1,7 +1,8 @@
 #include "settings/DoorSetting.h"
 
 #include <algorithm>
-#include <vector>
+#include <map>
+#include <string>
 
 #include "common/items/DoorSettings.h"
 #include "common/items/Management.h"
@@ -89,10 +90,11 @@ int CDoorSetting::GetDoorLock(DOORSETTING_LOCK* lock) {
 }
 
 int CDoorSetting::SetDoorLock(const DOORSETTING_LOCK* lock) {
-    std::vector<int> keys;
+    std::map<int, std::string> keys;
     for (size_t relay = 0; lock && relay < item::kDtmfSingleKey.size(); ++relay) {
-        kLockKeys[relay].Set(LockKeyCodeToText(lock->nDtmfKey[relay]));
-        keys.push_back(kLockKeys[relay].key);
+        const std::string text = LockKeyCodeToText(lock->nDtmfKey[relay]);
+        kLockKeys[relay].Set(text);
+        keys[kLockKeys[relay].key] = text;
     }
     if (SetRecord(lock, DoorFields) == 0)
         return 0;

@@ -22,6 +22,10 @@ void Fields::Add(const Fields& more) {
     m_fields.insert(m_fields.end(), more.m_fields.begin(), more.m_fields.end());
 }
 
+std::string_view Fields::TextOf(const Field& field) {
+    return {field.text, strnlen(field.text, field.textSize - 1)};
+}
+
 void Fields::Load() const {
     for (const Field& field : m_fields) {
         if (field.number)
@@ -38,16 +42,19 @@ void Fields::Store() const {
         if (field.number)
             field.numberItem->Set(*field.number);
         else
-            TextItem{field.section, field.key}.Set({field.text, strnlen(field.text, field.textSize - 1)});
+            TextItem{field.section, field.key}.Set(TextOf(field));
     }
 }
 
 bool Fields::Revert() const {
-    std::map<int, std::vector<int>> keys;
-    for (const Field& field : m_fields)
-        keys[field.section].push_back(field.key);
+    std::map<int, std::map<int, std::string>> set;
+    for (const Field& field : m_fields) {
+        if (field.writable)
+            set[field.section].insert_or_assign(field.key,
+                                                field.number ? std::to_string(*field.number) : TextOf(field));
+    }
     bool isRead = true;
-    for (const auto& [section, ofSection] : keys)
+    for (const auto& [section, ofSection] : set)
         isRead = cfg_revert(section, ofSection) == 0 && isRead;
     return isRead;
 }

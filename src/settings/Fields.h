@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Item.h"
@@ -54,6 +55,8 @@ private:
     };
 
     Fields(char* text, size_t size, TextItem item);
+    /// What `Store` sets a text's item to.
+    static std::string_view TextOf(const Field& field);
 
     std::vector<Field> m_fields;
 };

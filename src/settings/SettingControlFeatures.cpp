@@ -58,7 +58,8 @@ std::optional<std::string> ValueOf(const SETTING_DATA_T* request, const char* op
 int CSettingControl::FeatureDnd() {
     const int account = FeatureKeyAccount();
     const bool on = !Feature().GetDndMode(account);
-    Feature().SetDndMode(on, account);
+    if (Feature().SetDndMode(on, account) != 0)
+        return -1;
     TellScreens(MSG_INFO_DND_CHANGED, on);
     return CFeatureControl::GetInstance()->OnFeaturesStored(account);
 }
@@ -67,9 +68,11 @@ int CSettingControl::FeatureOpenForward() {
     CCallLogic& logic = *GetCallLogicInstance();
     if (logic.GetFwdMode()) {
         logic.SetFwdLastMode();
-        logic.SetFwdMode(false);
+        if (!logic.SetFwdMode(false))
+            return -1;
     } else if (logic.GetFwdLastMode()) {
-        logic.SetFwdMode(true);
+        if (!logic.SetFwdMode(true))
+            return -1;
     } else {
         TellScreens(MSG_UI_OPEN_FORWARD_SETTING);
     }

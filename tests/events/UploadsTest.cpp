@@ -40,6 +40,9 @@ std::string Picture(size_t size) {
     return bytes;
 }
 
+/// How often the mailer tries to hand a mail over.
+constexpr size_t kMailAttempts = 3;
+
 /// A port whose digits do not make the mailer demand TLS.
 int PlainPort() {
     for (;;) {
@@ -90,6 +93,15 @@ protected:
     }
 
     std::string Address() const { return Format("127.0.0.1:%d", m_port); }
+
+    /// For the message of a failure.
+    std::string WhatTheServerAndTheDeviceSaw() const {
+        std::string seen = "the server printed:\n" + m_server->Output() + "and as errors:\n" + m_server->Errors() +
+                           "the device logged:\n";
+        for (const std::string& line : LogLines("error="))
+            seen += line + "\n";
+        return seen;
+    }
 
     const int m_port = PlainPort();
     const TemporaryFolder m_served;
@@ -173,7 +185,7 @@ TEST_F(Uploads, MailOverTlsNeedsATrustedCertificate) {
                      m_served.Write("key", TestCertificate().key)});
     SetMailAccount(0, "smtps://" + Address(), "first@example.org");
     EXPECT_THAT(SendTestMail(), HasSubstr("certificate"));
-    EXPECT_THAT(LogLines("-error="), SizeIs(3));
+    EXPECT_THAT(LogLines("-error="), SizeIs(kMailAttempts));
     EXPECT_THAT(m_server->Output(), IsEmpty());
 
     TrustTestCertificate();
@@ -189,28 +201,30 @@ TEST_F(Uploads, MailThatDemandsStartTlsIsNeverSentInTheClear) {
 }
 
 /// Answers every command but the one named ("." for the end of the mail), to which it falls silent. It prints what
-/// it receives, and when a mail has ended.
+/// it receives, and when a mail has ended. It takes one connection after the other, so that an attempt that a loaded
+/// machine let time out is followed by one that it serves.
 constexpr const char* kMailServerThatStalls = R"(
 import socket, sys
 server = socket.create_server(("127.0.0.1", int(sys.argv[1])))
 silent = sys.argv[2].encode()
-client = server.accept()[0]
-client.sendall(b"220 ready\r\n")
-mail = None
-while data := client.recv(4096):
-    print(repr(data), flush=True)
-    if mail is not None:
-        mail += data
-        if not mail.endswith(b"\r\n.\r\n"):
+while True:
+    client = server.accept()[0]
+    client.sendall(b"220 ready\r\n")
+    mail = None
+    while data := client.recv(4096):
+        print(repr(data), flush=True)
+        if mail is not None:
+            mail += data
+            if not mail.endswith(b"\r\n.\r\n"):
+                continue
+            mail, data = None, b"."
+            print("end of mail", flush=True)
+        if data.startswith(silent):
             continue
-        mail, data = None, b"."
-        print("end of mail", flush=True)
-    if data.startswith(silent):
-        continue
-    if data.startswith(b"DATA"):
-        mail = b""
-    client.sendall(b"250 ok\r\n" if mail is None else b"354 go on\r\n")
-print("closed", flush=True)
+        if data.startswith(b"DATA"):
+            mail = b""
+        client.sendall(b"250 ok\r\n" if mail is None else b"354 go on\r\n")
+    print("closed", flush=True)
 )";
 
 TEST_F(Uploads, AStopEndsNoMailThatTheServerHasNotYetTaken) {
@@ -228,10 +242,13 @@ TEST_F(Uploads, AStopEndsTheWaitForTheServerToTakeTheMail) {
     StartServer("tcp", {kPython, "-c", kMailServerThatStalls, std::to_string(m_port), "."});
     SetMailAccount(0, "smtp://" + Address(), "first@example.org");
     GetSMTPControl()->Add("", SMTPControl::kEveryEvent, SMTPControl::kByMask);
-    ASSERT_TRUE(m_server->Expect("end of mail"));
-    Restart([this] {
-        EXPECT_THAT(LogLines("error=Operation was aborted"), SizeIs(3));
-        EXPECT_FALSE(Logged("Timeout was reached"));
+    ASSERT_TRUE(m_server->Expect("end of mail")) << WhatTheServerAndTheDeviceSaw();
+    // Attempts that timed out before, on a loaded machine, are not the stop's to end.
+    const size_t timedOut = LogLines("error=Timeout was reached").size();
+    Restart([&] {
+        EXPECT_THAT(LogLines("error=Operation was aborted"), SizeIs(kMailAttempts - timedOut))
+            << WhatTheServerAndTheDeviceSaw();
+        EXPECT_THAT(LogLines("error=Timeout was reached"), SizeIs(timedOut)) << "the stop did not end the wait";
     });
 }
 

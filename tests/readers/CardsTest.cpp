@@ -353,6 +353,16 @@ TEST_F(Cards, ReadingPausesDuringACall) {
 }
 
 /// Cards while a visitor's calls come and go.
+TEST_F(Cards, ACardShownAsTheDeviceStartsOpensTheDoorAndIsRecorded) {
+    // The card waits for the reader's first read, which may come while the rest of the device is still starting.
+    Restart([] { ASSERT_TRUE(board::SendCardFrame(0, std::array<uint8_t, 3>{0x12, 0x34, 0x56}, 26)); });
+    Settle();
+    GetDoorHistoryControl()->Flush();
+    EXPECT_THAT(Events("Card Attempt"), ElementsAre(HasSubstr("info=00123456")));
+    EXPECT_THAT(cfg_get_ic_history(), SizeIs(1)) << "Ann's pass left no history";
+    EXPECT_TRUE(Opened()) << "Ann's card opened nothing";
+}
+
 class CardsAndCalls : public CallStation {
 protected:
     void SetUp() override {

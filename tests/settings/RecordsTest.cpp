@@ -6,6 +6,7 @@
 #include "platform/config/Items.h"
 #include "platform/config/Store.h"
 #include "settings/DoorSetting.h"
+#include "settings/Fields.h"
 #include "settings/SettingControl.h"
 #include "support/Platform.h"
 
@@ -328,6 +329,32 @@ TEST_P(Records, ThatTheStoreRefusesAreNotKeptInMemoryNorStoredByALaterSave) {
             }
         }
     }
+}
+
+class Refusals : public Platform {
+protected:
+    static constexpr IntItem kChanged{section::kForward, 1, {.badText = kDecidesNoDoor}};
+    static constexpr IntItem kOther{section::kForward, 3, {.badText = kDecidesNoDoor}};
+};
+
+TEST_F(Refusals, UndoOnlyWhatTheRefusedChangeSetAndKeepWhatAnotherSetMeanwhile) {
+    kChanged.Set(1);
+    kOther.Set(1);
+    ASSERT_EQ(cfg_save(section::kForward), 0);
+    int32_t changed = 2;
+    int32_t other = 2;
+    // Another thread sets one of the items while the save of the change is under way, and the store refuses the save.
+    const auto refusedWhileAnotherSets = [](int /*section*/) {
+        kChanged.Set(3);
+        return -1;
+    };
+    EXPECT_EQ(StoreFields({Fields(changed, kChanged), Fields(other, kOther)}, refusedWhileAnotherSets), -1);
+    EXPECT_EQ(kOther.Get(), 1) << "the refused change is kept in memory";
+    EXPECT_EQ(kChanged.Get(), 3) << "the undoing of the refused change threw away what another set meanwhile";
+    ASSERT_EQ(cfg_save(section::kForward), 0);
+    PowerCycle();
+    EXPECT_EQ(kChanged.Get(), 3) << "what another set meanwhile was not stored by its save";
+    EXPECT_EQ(kOther.Get(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, Records, testing::ValuesIn(AllRecords()),

@@ -1,8 +1,10 @@
+#include "calls/CallLogic.h"
 #include "common/DialogIds.h"
 #include "common/KeyCodes.h"
 #include "common/items/Account.h"
 #include "common/items/CallFeatures.h"
 #include "common/items/Phone.h"
+#include "platform/config/Store.h"
 #include "settings/SettingControl.h"
 #include "support/SipPeer.h"
 
@@ -57,6 +59,25 @@ TEST_F(Shortcuts, TheDndKeyRefusesCallersUntilItIsPressedAgain) {
     EXPECT_EQ(StatusOf(sip.CallFrom("101")), kCallNone);
     Control().FeatureDnd();
     EXPECT_NE(StatusOf(sip.CallFrom("101")), kCallNone);
+}
+
+TEST_F(Shortcuts, AKeyWhoseChangeTheStoreRefusesSaysSoAndChangesNothing) {
+    const FORWARD_DATA busy{
+        .kind = ForwardKind::Busy, .nEnable = 1, .szTarget = "200", .szOnCode = "*90", .szOffCode = "*91"};
+    Control().SetAlwaysForward(&busy, kWholePhone);
+    EXPECT_THAT(NewCalls(), ElementsAre("0 *90200"));
+    ASSERT_EQ(ConfigStore().Write([](Database& db) {
+        db.RunScript(
+            "CREATE TRIGGER full BEFORE UPDATE ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
+            "END; CREATE TRIGGER full_insert BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, "
+            "'database or disk is full'); END");
+    }),
+              0);
+    EXPECT_EQ(Control().FeatureOpenForward(), -1);
+    EXPECT_TRUE(GetCallLogicInstance()->GetFwdMode());
+    EXPECT_EQ(Control().FeatureDnd(), -1);
+    EXPECT_FALSE(item::kDndEnable.IsOn());
+    EXPECT_THAT(NewCalls(), IsEmpty());
 }
 
 TEST_F(Shortcuts, ASpeedDialWithoutAnAccountTakesTheFirstRegisteredOne) {
