@@ -322,6 +322,10 @@ const KeptByChoice kKeptByChoice[] = {
      "an input closes no relay, so that it never shuts a door that its own action opens for someone to leave"},
     {Members(item::kTamperAlarm), "Emergency", "0",
      "no tamper switch, so that an input set up for an emergency keeps it and opens its doors"},
+    {Members(item::kCardKeepActive), "Card", "0",
+     "a reader that holds no door: each report of a card is decided anew and opens for the relay's time, which "
+     "outlasts "
+     "a held card's checks; a door is held for as long as a card rests only on a reader set to it"},
 };
 
 const KeptByChoice* KeptIn(const char* scene, int section, int key) {
@@ -372,6 +376,9 @@ TEST_P(RecordedReads, NoBadTextOfAnItemThatTheScenarioReadsOpensMoreThanItsLeast
                 EXPECT_EQ(cfg_get_int(section, key, *rule), reading) << text;
             }
             bad = {texts.back()};
+            if (const KeptByChoice* kept = KeptIn(GetParam().scene.name, section, key)) {
+                EXPECT_EQ(std::to_string(reading), kept->readsAs) << "a bad text reads otherwise than it is kept";
+            }
         } else {
             // A text's plain value is the one in effect, which the usual run has.
             bad = BadTexts(inEffect);
