@@ -297,7 +297,7 @@ struct Found {
 
 /// An item whose bad text is read, by choice, as one of its plain values that opens more than the least: that its
 /// reading keeps a door open to someone who must pass it. In the scene named, or in every scene where none is, a bad
-/// text must open exactly as `readsAs` does, so that the choice is still what the device does.
+/// text must read as `readsAs` and open exactly as it does, so that the choice is still what the device does.
 struct KeptByChoice {
     std::vector<IntItem> items;
     const char* scene;
@@ -316,7 +316,7 @@ const KeptByChoice kKeptByChoice[] = {
     {Members(item::kRelayContactType), nullptr, "0",
      "a relay unpowered at rest, as a device without power leaves it: which level keeps a lock shut is a matter of its "
      "wiring"},
-    {Members(item::kWebRelayType), "ExitButton", "0",
+    {Members(item::kWebRelayType), "ExitButton", "1",
      "web relays only, but an exit button still opens its own door, as with local relays: nobody is shut in"},
     {Members(item::kInputCloseRelay), "ExitButton", "0",
      "an input closes no relay, so that it never shuts a door that its own action opens for someone to leave"},
