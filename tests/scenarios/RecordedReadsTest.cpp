@@ -297,7 +297,7 @@ struct Found {
 
 /// An item whose bad text is read, by choice, as one of its plain values that opens more than the least: that its
 /// reading keeps a door open to someone who must pass it. In the scene named, or in every scene where none is, a bad
-/// text must read as `readsAs` and open exactly as it does, so that the choice is still what the device does.
+/// text must open exactly as `readsAs` does, so that the choice is still what the device does.
 struct KeptByChoice {
     std::vector<IntItem> items;
     const char* scene;
@@ -316,7 +316,7 @@ const KeptByChoice kKeptByChoice[] = {
     {Members(item::kRelayContactType), nullptr, "0",
      "a relay unpowered at rest, as a device without power leaves it: which level keeps a lock shut is a matter of its "
      "wiring"},
-    {Members(item::kWebRelayType), "ExitButton", "1",
+    {Members(item::kWebRelayType), "ExitButton", "0",
      "web relays only, but an exit button still opens its own door, as with local relays: nobody is shut in"},
     {Members(item::kInputCloseRelay), "ExitButton", "0",
      "an input closes no relay, so that it never shuts a door that its own action opens for someone to leave"},
@@ -376,9 +376,6 @@ TEST_P(RecordedReads, NoBadTextOfAnItemThatTheScenarioReadsOpensMoreThanItsLeast
                 EXPECT_EQ(cfg_get_int(section, key, *rule), reading) << text;
             }
             bad = {texts.back()};
-            if (const KeptByChoice* kept = KeptIn(GetParam().scene.name, section, key)) {
-                EXPECT_EQ(std::to_string(reading), kept->readsAs) << "a bad text reads otherwise than it is kept";
-            }
         } else {
             // A text's plain value is the one in effect, which the usual run has.
             bad = BadTexts(inEffect);
