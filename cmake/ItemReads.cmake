@@ -7,9 +7,9 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(ways_out
-    "cfg_get_int\\("                                        "reads a number item by a raw cfg_get_int"
+    "cfg_get_int *\\("                                      "reads a number item by a raw cfg_get_int"
     "(^|[^A-Za-z0-9_])IntItem *{"                             "declares an IntItem"
-    "IntItem +[A-Za-z_][A-Za-z0-9_]* *{ *[.0-9-]"             "declares an IntItem"
+    "IntItem +[A-Za-z_][A-Za-z0-9_]* *=? *{ *[.0-9-]"         "declares an IntItem"
     "IntItems<[^>]*> +k[A-Z][A-Za-z0-9_]* *[{=]"             "declares a list of number items"
     "\\.badText *="                                          "makes a number item's rule on the spot"
     "IntRule *{"                                             "makes a number item's rule on the spot")

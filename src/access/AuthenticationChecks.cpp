@@ -215,6 +215,19 @@ bool AuthenticationControl::NarrowToUserAsStored(USER_DATA_T& user, CredentialKi
     return *user.ScheduleRelay != 0;
 }
 
+bool AuthenticationControl::MayRestingCardHold(int wiegand, std::string_view card, int userId,
+                                               std::string_view relays) const {
+    const KeyList key = GetUserControl()->GetDoorKeyByCode(card, CredentialKind::Card);
+    const UserList user = key && key->UserID == userId ? GetUserControl()->GetUserById(userId) : nullptr;
+    if (!user || !IsShownCredentialValid(*user, CredentialKind::Card, card, nullptr) ||
+        CheckTimesAndDoors(*user, ICKeyControl::GetReaderTypeByType(wiegand, true)) != Passed)
+        return false;
+    std::string allowed(TextOf(user->ScheduleRelay));
+    std::string locked;
+    OnCheckRelayLockDown(allowed, locked, user.get());
+    return std::ranges::all_of(relays, [&](char relay) { return Contains(allowed, relay); });
+}
+
 AuthenticationResult AuthenticationControl::CheckAntiPassbackAndParking(const Attempt& attempt, USER_DATA_T& user) {
     if (IsPlatformUser(user) && CAntiPassbackControl::GetInstance()->CheckAntiPassbackIsOpen()) {
         const bool isPin = attempt.type == Type::PrivatePin;

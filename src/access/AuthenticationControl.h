@@ -107,6 +107,9 @@ public:
 
     void SetCardKeepActiveCallback(CardKeepActiveCallback callback);
     bool IsCardKeepActiveEnabled(int wiegand) const;
+    /// Whether a card that rests on a keep-active Wiegand reader may still hold `relays` open: it is still the card of
+    /// the user who showed it, and its own window, that user's times and the doors' lockdowns let it pass now.
+    bool MayRestingCardHold(int wiegand, std::string_view card, int userId, std::string_view relays) const;
 
     /// Runs the checks in their order. Each narrows the user's `ScheduleRelay`, refuses, or hands relays to a server.
     AuthenticationResult OnProcessAuthenticationType(USER_DATA_T* user, OPEN_DOOR_TYPE_E type, int channel,

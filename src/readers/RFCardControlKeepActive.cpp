@@ -1,3 +1,4 @@
+#include "access/AuthenticationControl.h"
 #include "access/DoorPass.h"
 #include "access/UserControl.h"
 #include "common/records/DoorHistory.h"
@@ -41,10 +42,25 @@ DoorsTried CRFCardControl::CardKeepActiveAuthCallback(int reader, std::string_vi
     return ok ? GetInstance()->OnCardKeepActiveAuthSucc(reader, card, user, relays) : DoorsTried{};
 }
 
+// The card is held to the credential rule at each report, away from the lock, which a decision's hold takes after the
+// lock of its area: a card that may no longer hold its doors lets them shut, and its report is decided as new.
 bool CRFCardControl::OnCardKeepActiveDetect(int reader, std::string_view card) {
-    const AutoLock lock(m_keepActiveLock);
-    if (!IsReaderPort(reader) || !m_heldCards[reader] || m_heldCards[reader]->card != card)
+    std::optional<HeldCard> held;
+    if (IsReaderPort(reader)) {
+        const AutoLock lock(m_keepActiveLock);
+        held = m_heldCards[reader];
+    }
+    if (!held || held->card != card)
         return false;
+    const bool mayHold = GetAuthenticationControl()->MayRestingCardHold(reader, card, held->user, held->relays);
+    const AutoLock lock(m_keepActiveLock);
+    if (!m_heldCards[reader] || m_heldCards[reader]->card != card)
+        return false;
+    if (!mayHold) {
+        kt_log_info("[%s-%s-%d] KeepActive card may no longer hold its doors, reader id:%d\n", KT_HERE, reader);
+        EndHold(reader);
+        return false;
+    }
     WatchForRemoval(reader);
     return true;
 }

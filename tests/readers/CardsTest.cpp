@@ -672,6 +672,33 @@ TEST_F(KeepActive, AHeldCardLeavesTheOtherCardsOfItsRecordToBeDecided) {
     EXPECT_THAT(Command("history"), Contains(testing::HasSubstr("00777777")));
 }
 
+// Each report of a resting card is held to the credential rule again: a door whose card may no longer open it shuts
+// while the card still rests.
+TEST_F(KeepActive, ARestingCardThatMayNoLongerPassLetsItsDoorShut) {
+    struct Change {
+        std::string name;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    };
+    const std::vector<Change> changes = {
+        {"holder deleted", [&] { Command("user delete P1"); },
+         [&] { AddUser({.id = "P1", .name = "Ann", .card = "00123456"}); }},
+        {"door locked down", [&] { Set(item::kRelayLockDown[0], 1); }, [&] { Set(item::kRelayLockDown[0], 0); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        RestOnReader("123456", 3);
+        ASSERT_EQ(board::Snapshot().relays[0], 1);
+        change.apply();
+        RestOnReader("123456", 2);
+        EXPECT_EQ(board::Snapshot().relays[0], 0) << "the card still holds the door";
+        RestOnReader("123456", 2);
+        EXPECT_EQ(board::Snapshot().relays[0], 0) << "a refused card took the door again";
+        change.undo();
+        Advance(10s);
+    }
+}
+
 class KeepActiveOnTwoReaders : public KeepActive {
 protected:
     void BeforeBoot() override {

@@ -322,6 +322,10 @@ const KeptByChoice kKeptByChoice[] = {
      "an input closes no relay, so that it never shuts a door that its own action opens for someone to leave"},
     {Members(item::kTamperAlarm), "Emergency", "0",
      "no tamper switch, so that an input set up for an emergency keeps it and opens its doors"},
+    {Members(item::kCardKeepActive), "Card", "0",
+     "a reader that holds no door: each report of a card is decided anew and opens for the relay's time, which "
+     "outlasts "
+     "a held card's checks; a door is held for as long as a card rests only on a reader set to it"},
 };
 
 const KeptByChoice* KeptIn(const char* scene, int section, int key) {
