@@ -1,16 +1,21 @@
-# Stops the build at each place in the folders src and host of ROOT that reads a number item otherwise than through
-# its declaration in src/common/items, naming the file and the line; else touches STAMP:
+# Stops the build at each place in the folders src and host of ROOT that reads an item, a number or a text, otherwise
+# than through its declaration in src/common/items, naming the file and the line; else touches STAMP:
 #   cmake -D ROOT=<folder> -D STAMP=<file> -P ItemReads.cmake
-# A number item is declared there, once, with its rule; elsewhere it is only named. So no file outside those headers
-# (and the accessor, common/Item.cpp) calls cfg_get_int, declares an IntItem or a list of them, or makes a rule.
+# An item is declared there, once, a number with its rule; elsewhere it is only named. So no file outside those headers
+# (and the accessor, common/Item.cpp) names a reading accessor of the platform's items (cfg_get_int, cfg_get_string and
+# its other names, cfg_has_item), declares an item or a list of them at a number of its own, or makes a rule.
 # Comments are not read.
 cmake_minimum_required(VERSION 3.25)
 
 set(ways_out
-    "cfg_get_int *\\("                                      "reads a number item by a raw cfg_get_int"
+    "(^|[^A-Za-z0-9_])(cfg_get_int|cfg_get_string|setting_get_string|network_get_string|cfg_has_item)([^A-Za-z0-9_]|$)"
+    "reads an item by a raw accessor"
     "(^|[^A-Za-z0-9_])IntItem *{"                             "declares an IntItem"
     "IntItem +[A-Za-z_][A-Za-z0-9_]* *=? *{ *[.0-9-]"         "declares an IntItem"
     "IntItems<[^>]*> +k[A-Z][A-Za-z0-9_]* *[{=]"             "declares a list of number items"
+    "(^|[^A-Za-z0-9_])TextItem *{ *[.0-9-]"                  "declares a TextItem"
+    "TextItem +[A-Za-z_][A-Za-z0-9_]* *=? *{ *[.0-9-]"        "declares a TextItem"
+    "TextItems<[^>]*> +k[A-Z][A-Za-z0-9_]* *[{=]"            "declares a list of text items"
     "\\.badText *="                                          "makes a number item's rule on the spot"
     "IntRule *{"                                             "makes a number item's rule on the spot")
 

@@ -11,7 +11,7 @@ set(builders
     WiegandItems         # makes the lists of the Wiegand interfaces
     WiegandRelayEnable)  # reads an item of kWiegandRelayEnable
 list(JOIN builders "|" builder_calls)
-# The records of the headers that hold text items, each visited by its own `ForEachTextItem`.
+# The records of the headers that hold text items, each visited by its own `ForEachItem<TextItem>`.
 set(text_records ForwardItems)
 set(builder_calls "(${builder_calls})\\(")
 

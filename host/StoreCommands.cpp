@@ -51,21 +51,6 @@ std::vector<Setting> ReadSettings(const std::string& file) {
     return settings;
 }
 
-/// A number as the device reads it by its declared rule, marked when it is the default, the safe value or a bound,
-/// with the second default of an item that has one; any other item as it is stored.
-std::string ShownValue(int section, int key) {
-    const auto number = cfg_int_in_effect(section, key);
-    if (!number)
-        return cfg_get_string(section, key, "");
-    std::string shown = std::to_string(number->value);
-    if (!number->isDefault && !number->isSafe && !number->isBound)
-        return shown;
-    shown += number->isSafe ? " (safe value" : number->isBound ? " (bound" : " (default";
-    if (const IntRule rule = *cfg_declared_int(section, key); number->isDefault && rule.otherFallback)
-        shown += Format("; %d %s", *rule.otherFallback, std::string(rule.otherUse).c_str());
-    return shown + (number->stored ? Format("; stored \"%s\")", number->stored->c_str()) : ")");
-}
-
 void RequireStored(int result) {
     if (result != 0)
         throw HostError("the store could not be written; the log says why");
@@ -154,7 +139,7 @@ void SetItem(Console& console, Words& words) {
 void GetItem(Console& console, Words& words) {
     const Setting item = TakeAddress(words);
     words.ExpectEnd();
-    console.Print(Format("item %d %d ", item.section, item.key) + ShownValue(item.section, item.key));
+    console.Print(Format("item %d %d ", item.section, item.key) + ShownItem(item.section, item.key));
 }
 
 void AddUser(Console& console, Words& words) {

@@ -70,6 +70,19 @@ std::optional<size_t> TextItem::NameAmong(std::span<const std::string_view> know
     return index;
 }
 
+std::string ShownItem(int section, int key) {
+    const auto number = cfg_int_in_effect(section, key);
+    if (!number)
+        return cfg_get_string(section, key, "");
+    std::string shown = std::to_string(number->value);
+    if (!number->isDefault && !number->isSafe && !number->isBound)
+        return shown;
+    shown += number->isSafe ? " (safe value" : number->isBound ? " (bound" : " (default";
+    if (const IntRule rule = *cfg_declared_int(section, key); number->isDefault && rule.otherFallback)
+        shown += Format("; %d %s", *rule.otherFallback, std::string(rule.otherUse).c_str());
+    return shown + (number->stored ? Format("; stored \"%s\")", number->stored->c_str()) : ")");
+}
+
 void TextItem::CopyTo(char* buffer, size_t size) const {
     cfg_get_string(section, key, buffer, size, fallback);
 }

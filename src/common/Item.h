@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "common/Limits.h"
 #include "platform/config/Items.h"
@@ -45,6 +46,11 @@ int SaveAndAnnounceSection(int section);
 /// and makes every text item of common/items/ known, so that a key that the device never reads can be told. Called
 /// once at start-up, before anything reads them.
 void DeclareNumberItems();
+
+/// Any item, by its address, as the device's console shows it: a number as the device reads it by its declared rule,
+/// marked when it is the default, the safe value or a bound, with the second default of an item that has one; any
+/// other item as it is stored. No decision reads an item so: they read through the declarations.
+std::string ShownItem(int section, int key);
 
 /// The reader of a second default: the door settings that the web pages and the screens show and change.
 inline constexpr std::string_view kInDoorSettings = "in the door settings";
@@ -140,56 +146,31 @@ struct AccountItem<IntItem> {
     constexpr IntItem operator[](int account) const { return {account, key, rule}; }
 };
 
-/// Calls `visit` with each single number item of a declaration: every item of a list, of a table, of every account.
-template <class Visit>
-constexpr void ForEachIntItem(const IntItem& item, Visit&& visit) {
+/// Calls `visit` with each single item of kind `Kind` (`IntItem` or `TextItem`) of a declaration: every item of a
+/// list, of a table, of every account. `ForEachItem<IntItem>(item::kRelayTypes, visit)`.
+template <class Kind, class Visit>
+constexpr void ForEachItem(const std::type_identity_t<Kind>& item, Visit&& visit) {
     visit(item);
 }
-template <size_t N, class Visit>
-constexpr void ForEachIntItem(const Items<IntItem, N>& items, Visit&& visit) {
+template <class Kind, size_t N, class Visit>
+constexpr void ForEachItem(const Items<Kind, N>& items, Visit&& visit) {
     for (size_t i = 0; i < N; ++i)
         visit(items[i]);
 }
-template <class Visit>
-constexpr void ForEachIntItem(const AccountItem<IntItem>& item, Visit&& visit) {
+template <class Kind, class Visit>
+constexpr void ForEachItem(const AccountItem<Kind>& item, Visit&& visit) {
     for (int account = 0; account < kAccountCount; ++account)
         visit(item[account]);
 }
-template <class Item, size_t N, class Visit>
-constexpr void ForEachIntItem(const Item (&items)[N], Visit&& visit) {
+template <class Kind, class Item, size_t N, class Visit>
+constexpr void ForEachItem(const Item (&items)[N], Visit&& visit) {
     for (const Item& item : items)
-        ForEachIntItem(item, visit);
+        ForEachItem<Kind>(item, visit);
 }
-template <class Item, size_t N, class Visit>
-constexpr void ForEachIntItem(const std::array<Item, N>& items, Visit&& visit) {
+template <class Kind, class Item, size_t N, class Visit>
+constexpr void ForEachItem(const std::array<Item, N>& items, Visit&& visit) {
     for (const Item& item : items)
-        ForEachIntItem(item, visit);
-}
-
-/// Calls `visit` with each single text item of a declaration, as `ForEachIntItem` does with numbers.
-template <class Visit>
-constexpr void ForEachTextItem(const TextItem& item, Visit&& visit) {
-    visit(item);
-}
-template <size_t N, class Visit>
-constexpr void ForEachTextItem(const Items<TextItem, N>& items, Visit&& visit) {
-    for (size_t i = 0; i < N; ++i)
-        visit(items[i]);
-}
-template <class Visit>
-constexpr void ForEachTextItem(const AccountItem<TextItem>& item, Visit&& visit) {
-    for (int account = 0; account < kAccountCount; ++account)
-        visit(item[account]);
-}
-template <class Item, size_t N, class Visit>
-constexpr void ForEachTextItem(const Item (&items)[N], Visit&& visit) {
-    for (const Item& item : items)
-        ForEachTextItem(item, visit);
-}
-template <class Item, size_t N, class Visit>
-constexpr void ForEachTextItem(const std::array<Item, N>& items, Visit&& visit) {
-    for (const Item& item : items)
-        ForEachTextItem(item, visit);
+        ForEachItem<Kind>(item, visit);
 }
 
 template <size_t N>

@@ -51,7 +51,7 @@ namespace {
 std::vector<IntItem> GuardingItems() {
     std::vector<IntItem> guards;
     item::VisitNumberItems([&](const auto& items) {
-        ForEachIntItem(items, [&](const IntItem& item) {
+        ForEachItem<IntItem>(items, [&](const IntItem& item) {
             if (item.rule.badText.Guards() != DoorGuard::None)
                 guards.push_back(item);
         });
@@ -62,7 +62,7 @@ std::vector<IntItem> GuardingItems() {
 template <class Declaration>
 std::vector<IntItem> Members(const Declaration& declaration) {
     std::vector<IntItem> members;
-    ForEachIntItem(declaration, [&](const IntItem& item) { members.push_back(item); });
+    ForEachItem<IntItem>(declaration, [&](const IntItem& item) { members.push_back(item); });
     return members;
 }
 

@@ -308,7 +308,7 @@ struct KeptByChoice {
 template <class Declaration>
 std::vector<IntItem> Members(const Declaration& declaration) {
     std::vector<IntItem> members;
-    ForEachIntItem(declaration, [&](const IntItem& item) { members.push_back(item); });
+    ForEachItem<IntItem>(declaration, [&](const IntItem& item) { members.push_back(item); });
     return members;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <concepts>
+
 #include "common/Item.h"
 
 // Call features. Forwarding and do-not-disturb exist for the whole phone and for each account; their on and off codes
@@ -21,8 +23,8 @@ inline constexpr ForwardItems kBusyForward{.wholePhone = {16, 17, 18, 19}, .acco
 inline constexpr ForwardItems kNoAnswerForward{.wholePhone = {32, 33, 35, 36}, .account = {360, 361, 362, 363}};
 
 /// The texts of a kind of forwarding: its target and its two codes, for the whole phone and for each account.
-template <class Visit>
-constexpr void ForEachTextItem(const ForwardItems& items, Visit&& visit) {
+template <std::same_as<TextItem> Kind, class Visit>
+constexpr void ForEachItem(const ForwardItems& items, Visit&& visit) {
     for (size_t text = 1; text < items.wholePhone.size(); ++text) {
         visit(TextItem{section::kForward, items.wholePhone[text]});
         for (int account = 0; account < kAccountCount; ++account)

@@ -19,9 +19,9 @@ void Declare(const IntItem& item) {
 // The build lists the items from their declarations in common/items/, and fails on one it cannot read.
 void DeclareNumberItems() {
     item::VisitNumberItems(
-        [](const auto& items) { ForEachIntItem(items, [](const IntItem& item) { Declare(item); }); });
+        [](const auto& items) { ForEachItem<IntItem>(items, [](const IntItem& item) { Declare(item); }); });
     item::VisitTextItems([](const auto& items) {
-        ForEachTextItem(items, [](const TextItem& item) { cfg_declare_text(item.section, item.key); });
+        ForEachItem<TextItem>(items, [](const TextItem& item) { cfg_declare_text(item.section, item.key); });
     });
     // The platform reads these by their places.
     cfg_declare_key_items();
