@@ -70,8 +70,13 @@ int CZolpCallControl::UpdateZolpList() {
     m_groups.reset(LoadList(serverMode));
     if (serverMode == kServerCloud)
         cfg_rebuild_lift_data();
-    if (const auto location = serverMode == kServerZolp ? GetZolpDeviceLocation() : std::nullopt)
+    // Saved at once, so that a location that another process saves later takes the place of this one; the same one
+    // is not written back, which could undo a change that has not been announced yet.
+    const auto location = serverMode == kServerZolp ? GetZolpDeviceLocation() : std::nullopt;
+    if (location && *location != item::kDeviceLocation.Get()) {
         item::kDeviceLocation.Set(*location);
+        SaveDoorSettingsInBackground();
+    }
     kt_log_info("[%s-%d] Reload Done!", __func__, __LINE__);
     return ResultOf(m_groups != nullptr);
 }

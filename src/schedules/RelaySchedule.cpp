@@ -7,6 +7,7 @@
 #include "common/items/Relays.h"
 #include "common/items/Schedules.h"
 #include "common/messages/Door.h"
+#include "doors/DoorLock.h"
 #include "doors/RelayControl.h"
 #include "platform/device/Device.h"
 #include "platform/util/Files.h"
@@ -117,9 +118,12 @@ void CRelaySchedule::ReloadRelaySchedule(int relay, int source) {
             foundIds += Format("%d/", found->ID);
         }
     }
-    // Writing the same ids back could undo a change of the item that has not been announced yet.
-    if (std::exchange(timetable.ids, foundIds) != foundIds)
+    // Writing the same ids back could undo a change of the item that has not been announced yet. Those dropped are
+    // saved at once, so that the ids that another process saves later take the place of these.
+    if (std::exchange(timetable.ids, foundIds) != foundIds) {
         IdsItem(relay, source).Set(foundIds);
+        SaveDoorSettingsInBackground();
+    }
 
     const AutoLock guard(m_lock);
     timetable.schedules = std::move(schedules);

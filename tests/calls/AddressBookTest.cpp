@@ -7,8 +7,11 @@
 #include "common/items/Status.h"
 #include "common/records/Call.h"
 #include "common/records/Dial.h"
+#include "platform/config/Config.h"
+#include "platform/config/Items.h"
 #include "platform/util/Files.h"
 #include "support/Platform.h"
+#include "support/StoreWriter.h"
 
 namespace {
 
@@ -107,6 +110,22 @@ TEST_F(AddressBook, TheServerModeChoosesTheFile) {
     EXPECT_EQ(Book().UpdateZolpList(), -1);
     EXPECT_FALSE(Book().GetZolpAddr("1.2.3.12.5"));
     EXPECT_EQ(Expanded("1.2.3"), "1.2.3");
+}
+
+/// The location that the device takes from the list is saved at once, so that one that another process saves and
+/// announces later is the device's location.
+TEST_F(AddressBook, ALocationThatAnotherProcessSavesAfterTheListGaveOneIsRead) {
+    Store(kZolpAddressFile, R"(<Group Name="Book"><Device Name="Gate" IP="192.0.2.10"/></Group>)");
+    item::kCurrentIpAddress.Set("192.0.2.10");
+    item::kServerConnectMode.Set(kServerZolp);
+    ASSERT_EQ(Book().UpdateZolpList(), 0);
+    ASSERT_EQ(item::kDeviceLocation.Get(), "Gate");
+    Settle();
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    EXPECT_EQ(other.Stored(item::kDeviceLocation.section, item::kDeviceLocation.key), "Gate");
+    other.Save(item::kDeviceLocation.section, item::kDeviceLocation.key, "Lobby");
+    ASSERT_EQ(cfg_reload(item::kDeviceLocation.section), 0);
+    EXPECT_EQ(item::kDeviceLocation.Get(), "Lobby");
 }
 
 TEST_F(AddressBook, ARoomRingsItsDevicesBelowTheOwnNode) {

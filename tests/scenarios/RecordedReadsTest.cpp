@@ -317,7 +317,9 @@ const KeptByChoice kKeptByChoice[] = {
      "a relay unpowered at rest, as a device without power leaves it: which level keeps a lock shut is a matter of its "
      "wiring"},
     {Members(item::kWebRelayType), "ExitButton", "0",
-     "web relays only, but an exit button still opens its own door, as with local relays: nobody is shut in"},
+     "web relays only, but an exit button still opens its own local door, as with local relays: nobody is shut in. "
+     "What is compared is the local relays: the plain 1 leaves those closed and opens the web relays instead, which "
+     "this scene does not watch, since with web relays only they are the doors"},
     {Members(item::kInputCloseRelay), "ExitButton", "0",
      "an input closes no relay, so that it never shuts a door that its own action opens for someone to leave"},
     {Members(item::kTamperAlarm), "Emergency", "0",

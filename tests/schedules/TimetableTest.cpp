@@ -1,5 +1,6 @@
 #include "common/items/Relays.h"
 #include "common/items/Schedules.h"
+#include "platform/config/Config.h"
 #include "platform/config/DoorSchedules.h"
 #include "platform/config/Store.h"
 #include "platform/device/Device.h"
@@ -9,6 +10,7 @@
 #include "schedules/RelaySchedule.h"
 #include "support/DoorStation.h"
 #include "support/PowerCut.h"
+#include "support/StoreWriter.h"
 
 namespace {
 
@@ -129,6 +131,24 @@ TEST_F(RelaySchedules, DropIdsThatNameNoSchedule) {
     EXPECT_EQ(item::kLocalRelayScheduleIds[1].Get(), "3/");
     EXPECT_EQ(item::kCloudRelayScheduleIds[1].Get(), "");
     EXPECT_TRUE(Logged("pszParam = x"));
+}
+
+/// The ids that the device drops are saved at once, so that the ids that another process saves and announces later,
+/// such as none, are what the door follows, for either source.
+TEST_F(RelaySchedules, IdsThatAnotherProcessSavesAfterTheDeviceDroppedSomeAreRead) {
+    const std::pair<int, TextItem> cases[] = {{source::kLocal, item::kLocalRelayScheduleIds[1]},
+                                              {source::kCloud, item::kCloudRelayScheduleIds[1]}};
+    for (const auto& [source, ids] : cases) {
+        Store(3, source, {});
+        Set(ids, "3/7/");
+        ASSERT_EQ(ids.Get(), "3/") << "source " << source;
+        Settle();
+        StoreWriter other(DevicePath(kConfigDatabasePath));
+        EXPECT_EQ(other.Stored(ids.section, ids.key), "3/") << "source " << source;
+        other.Save(ids.section, ids.key, "");
+        Announce();
+        EXPECT_EQ(ids.Get(), "") << "source " << source;
+    }
 }
 
 TEST_F(RelaySchedules, FromTheCloudHoldDoorsOpenExceptOnHolidays) {
