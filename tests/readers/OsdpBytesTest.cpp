@@ -1,11 +1,16 @@
 #include <random>
 
 #include "common/items/Readers.h"
+#include "platform/config/Config.h"
+#include "platform/config/Database.h"
+#include "platform/config/Items.h"
+#include "platform/config/Store.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "readers/osdp/Reader.h"
 #include "support/FakeReader.h"
 #include "support/Platform.h"
+#include "support/StoreWriter.h"
 
 using namespace osdp;
 using testing::StartsWith;
@@ -500,6 +505,30 @@ TEST_F(OsdpSlots, AKeyChangeReachesEveryReaderAndThenTheOldKeyIsWorthless) {
     Far().key = kDefaultKey;
     EXPECT_FALSE(ReadsCards(0));
     EXPECT_TRUE(ReadsCards(1) && ReadsCards(2));
+}
+
+/// A key change that the store refuses leaves nothing waiting in memory to be saved, so that a key that another
+/// process saves and announces later is the port's key.
+TEST_F(OsdpSlots, AKeyThatAnotherProcessSavesAfterAChangeTheStoreRefusedIsThePortsKey) {
+    constexpr const char* kOtherKey = "FFEEDDCCBBAA99887766554433221100";
+    ConnectAndPoll(true);
+    keys->BeginChange(kNewKey, {1});
+    const auto run = [](const char* sql) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
+    };
+    // Only the port's new key is refused, as the change ends.
+    run("CREATE TRIGGER full BEFORE INSERT ON items WHEN NEW.section = 51 AND NEW.key = 49 BEGIN "
+        "SELECT RAISE(ABORT, 'database or disk is full'); END;"
+        "CREATE TRIGGER fuller BEFORE UPDATE ON items WHEN NEW.section = 51 AND NEW.key = 49 BEGIN "
+        "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    Turns(8);
+    run("DROP TRIGGER full; DROP TRIGGER fuller");
+    ASSERT_EQ(item::kOsdpBaseKey[0].Get(), "") << "the store took the new key";
+    EXPECT_THAT(LogLines("cannot be saved"), testing::Not(IsEmpty()));
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    other.Save(item::kOsdpBaseKey[0].section, item::kOsdpBaseKey[0].key, kOtherKey);
+    ASSERT_EQ(cfg_reload(item::kOsdpBaseKey[0].section), 0);
+    EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kOtherKey);
 }
 
 /// Somebody else answers the KEYSET, as the reader would, but without its signature.

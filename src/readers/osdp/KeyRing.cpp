@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/items/Readers.h"
+#include "platform/config/Items.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
@@ -121,18 +122,20 @@ void KeyRing::LoadChange() {
     m_keys.change = std::move(change);
 }
 
-bool KeyRing::Store(Keys next) {
-    WriteItems(next);
+bool KeyRing::Store(Keys next, std::map<int, std::string> alsoSet) {
+    alsoSet.merge(WriteItems(next));
     if (SaveSection(section::kDoor) != 0) {
         kt_log_err("%s-%s-%d: OSDP RS485 %d keys cannot be saved: they stay as they were", KT_HERE, m_port + 1);
-        WriteItems(m_keys);
+        // Back to what the store holds, and nothing left waiting to be saved: a key that another process saves later
+        // is then what the port reads.
+        cfg_revert(section::kDoor, alsoSet);
         return false;
     }
     m_keys = std::move(next);
     return true;
 }
 
-void KeyRing::WriteItems(const Keys& keys) const {
+std::map<int, std::string> KeyRing::WriteItems(const Keys& keys) const {
     std::string text = keys.readerKeys.empty() ? "" : KeyText(*keys.portKey);
     for (const auto& [address, list] : keys.readerKeys) {
         text += Format(";%d", address);
@@ -145,6 +148,7 @@ void KeyRing::WriteItems(const Keys& keys) const {
     if (keys.change && !keys.change->refused.empty())
         change += ";" + AddressList(keys.change->refused);
     item::kOsdpKeyChange[m_port].Set(change);
+    return {{item::kOsdpReaderKeys[m_port].key, text}, {item::kOsdpKeyChange[m_port].key, change}};
 }
 
 const std::vector<Key>& KeyRing::StoredKeys(int address) const {
@@ -397,12 +401,8 @@ void KeyRing::Commit(int address, Change change) {
 }
 
 int KeyRing::WriteScbkValueTocfg(std::string_view keyText, Keys next) {
-    const std::string before = item::kOsdpBaseKey[m_port].Get();
     item::kOsdpBaseKey[m_port].Set(keyText);
-    if (Store(std::move(next)))
-        return 0;
-    item::kOsdpBaseKey[m_port].Set(before);
-    return -1;
+    return Store(std::move(next), {{item::kOsdpBaseKey[m_port].key, std::string(keyText)}}) ? 0 : -1;
 }
 
 void KeyRing::NameLeftOut(const Change& change) const {

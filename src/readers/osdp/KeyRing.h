@@ -100,9 +100,11 @@ private:
     /// True when what is stored needs to be written anew.
     bool LoadReaderKeys();
     void LoadChange();
-    /// False when the settings could not be saved: then they, and the keys in use, stay as they were.
-    bool Store(Keys next);
-    void WriteItems(const Keys& keys) const;
+    /// Saves the keys, and the door settings that the caller set, given by key and text as `alsoSet`. False when the
+    /// store refuses them: then all of those items read again what it holds, and the keys in use stay as they were.
+    bool Store(Keys next, std::map<int, std::string> alsoSet = {});
+    /// Returns the keys and texts of the items set.
+    std::map<int, std::string> WriteItems(const Keys& keys) const;
     int WriteScbkValueTocfg(std::string_view keyText, Keys next);
     /// What is stored for the reader; nothing while it is on the port's key.
     const std::vector<Key>& StoredKeys(int address) const;
