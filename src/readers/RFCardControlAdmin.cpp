@@ -55,6 +55,8 @@ void ReportCard(std::string_view number) {
 
 void CRFCardControl::SetCardStatus(bool on) {
     item::kAdminCardMode.Set(on);
+    // Saved at once, so that other processes read the mode, and one that saves it off later ends it here too.
+    SaveSection(section::kDoor);
     ipc_broadcast(Broadcast::ConfigChanged, section::kDoor);
 }
 

@@ -7,9 +7,11 @@
 #include "common/messages/Peers.h"
 #include "common/messages/Web.h"
 #include "events/DoorHistoryControl.h"
+#include "platform/config/Config.h"
 #include "platform/config/DoorHistory.h"
 #include "platform/config/DoorKeys.h"
 #include "platform/device/SimulatedBoard.h"
+#include "platform/util/Files.h"
 #include "platform/util/SharedMemory.h"
 #include "platform/util/Text.h"
 #include "readers/RFCardControl.h"
@@ -17,6 +19,7 @@
 #include "support/DoorStation.h"
 #include "support/HttpServer.h"
 #include "support/SipPeer.h"
+#include "support/StoreWriter.h"
 
 using testing::Contains;
 using testing::Each;
@@ -545,6 +548,19 @@ TEST_F(AdminCards, TheModeOfTheLastRunEndsBeforeAnyReaderReads) {
         << "Ann's card was taken for one to enrol";
     EXPECT_THAT(Sent(peer::kDoorMonitor, MSG_P2MONITOR_ADMIN_CARD), IsEmpty());
     EXPECT_EQ(item::kAdminCardMode.Get(), 0);
+}
+
+/// The mode that the admin card switches on is saved at once, so that another process that saves it off and announces
+/// that later ends it, and cards open again.
+TEST_F(AdminCards, SwitchedOffByAnotherProcessTheModeEndsAndCardsOpen) {
+    SwipeAdminCard();
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    EXPECT_EQ(other.Stored(item::kAdminCardMode.section, item::kAdminCardMode.key), "1");
+    other.Save(item::kAdminCardMode.section, item::kAdminCardMode.key, "0");
+    Announce();
+    EXPECT_EQ(item::kAdminCardMode.Get(), 0);
+    Swipe('A', "123456");
+    EXPECT_TRUE(Opened());
 }
 
 TEST_F(AdminCards, TheModeEndsAfterTenIdleSeconds) {
