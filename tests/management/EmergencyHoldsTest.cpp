@@ -68,9 +68,9 @@ std::string Describe(const Step& step) {
 /// The holds of each door as the guide tells them: an emergency (the local one, a keep-open by its event) holds a
 /// door open over all else; then a lockdown keeps it shut; then an API hold holds it open. A door is locked down while
 /// its flag stands: each lockdown sets it, and holds it by its event until an end of that event, or an end whose event
-/// holds no door, or the web server's "0"; the web server's "1" holds it without an event. A restart keeps the
-/// keep-opens and the lockdowns. A request of an event within 30 seconds of the same, with nothing opposite carried
-/// out between, is only answered.
+/// the device has never seen, or the web server's "0"; the web server's "1" holds it without an event. A restart keeps
+/// the keep-opens, the lockdowns and the events seen. A request of an event within 30 seconds of the same, with nothing
+/// opposite carried out between, is only answered.
 class Model {
 public:
     struct Door {
@@ -117,8 +117,10 @@ public:
         case Kind::LockdownOn:
         case Kind::LockdownOff: {
             const bool on = step.kind == Kind::LockdownOn;
-            const bool known =
-                std::ranges::any_of(m_doors, [&](const Door& door) { return door.lockdowns.contains(step.event); });
+            // An event that ever locked a door down, or ended, ends its own lockdown alone, over restarts too.
+            const bool known = m_lockdownEvents.contains(step.event);
+            if (!repeated)
+                m_lockdownEvents.insert(step.event);
             for (int door = 0; door < kDoors && !repeated; ++door) {
                 Door& it = m_doors[door];
                 if (!listed(door))
@@ -217,6 +219,7 @@ private:
 
     std::array<Door, kDoors> m_doors;
     std::vector<Recent> m_recent;
+    std::set<std::string> m_lockdownEvents;  ///< Each event of a lockdown or its end that was carried out.
 };
 
 class EmergencyHolds : public ManagedStation {
@@ -373,6 +376,18 @@ const Sequence kSequences[] = {
     {"TheWebServersZeroEndsTheLockdownOfEveryEvent",
      {On("12", "L1"), On("1", "L2"), SetFlag("1", 0), kApi, kRestart, On("2", "L2"), Off("2", "L2")}},
     {"TheWebServersOneStandsUntilAnEnd", {SetFlag("1", 1), kApi, On("1", "L1"), Off("1", "L1"), kApi}},
+    {"AnEndRetriedLateEndsNoOtherEventsLockdown",
+     {On("1", "L1"),
+      On("12", "L2"),
+      Off("12", "L2"),
+      {Kind::Wait},
+      Off("12", "L2"),
+      kApi,
+      kRestart,
+      Off("12", "L2"),
+      kApi,
+      Off("1", "new"),
+      kApi}},
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* out) {
@@ -403,7 +418,9 @@ Step RandomStep(std::mt19937& random) {
         return Close(doors, pick(4) == 0 ? "none" : kEvents[pick(2)]);
     case Kind::LockdownOn:
     case Kind::LockdownOff:
-        return {kind, doors, kind == Kind::LockdownOff && pick(4) == 0 ? "none" : kLockdownEvents[pick(2)]};
+        if (kind == Kind::LockdownOff && pick(4) == 0)  // An end under an id never seen, as a local rule sends.
+            return {kind, doors, Format("new%u", static_cast<unsigned>(random()))};
+        return {kind, doors, kLockdownEvents[pick(2)]};
     case Kind::SetLockdownFlag:
         return SetFlag(kDoorLists[pick(2)], pick(2));
     case Kind::ApiHold:
@@ -414,9 +431,15 @@ Step RandomStep(std::mt19937& random) {
     }
 }
 
-/// What ends every hold, for the next sequence to start from nothing.
-const Step kEndAll[] = {
-    Close("12", "all"), Off("12", "all"), kLocalEnd, {Kind::ApiRelease, "1"}, {Kind::ApiRelease, "2"}};
+/// What ends every hold, for the next sequence to start from nothing: a close and an end of events never seen.
+std::vector<Step> EndAll(int sequence) {
+    const std::string event = Format("all%d", sequence);
+    return {{Kind::Close, "12", event},
+            {Kind::LockdownOff, "12", event},
+            kLocalEnd,
+            {Kind::ApiRelease, "1"},
+            {Kind::ApiRelease, "2"}};
+}
 
 constexpr int kRandomSequences = 20;
 constexpr int kStepsInASequence = 10;
@@ -433,7 +456,7 @@ TEST_F(EmergencyHolds, RandomSequencesOfHoldsAndTheirEndsMatchTheModel) {
             if (HasFailure())
                 return;
         }
-        Run(kEndAll);
+        Run(EndAll(sequence));
     }
     RecordProperty("sequences", kRandomSequences);
 }
@@ -480,7 +503,7 @@ TEST_F(EmergencyHolds, ALockdownsEventIsKeptAsItCameOverARestart) {
     EXPECT_EQ(item::kRelayLockDown[1].Get(), 0);
     Carry(Off("1", odd));
     EXPECT_EQ(item::kRelayLockDown[0].Get(), 0);
-    EXPECT_EQ(item::kLockdownsByEvent.Get(), "");
+    EXPECT_EQ(item::kLockdownsByEvent.Get(), R"({"L2":"","fire \"A\",\n{}:1":""})") << "both ended";
 }
 
 /// The rules' task orders its lockdowns on a thread of its own, while the platform's come through the main loop.
@@ -503,6 +526,28 @@ TEST_F(EmergencyHolds, LockdownsOrderedAtOnceFromTheRulesAndThePlatformAreAllKep
     const std::string record = item::kLockdownsByEvent.Get();
     for (int n = 0; n < kOrders; ++n)
         EXPECT_TRUE(Contains(record, Format("\"R%d\":\"1\"", n))) << "R" << n << " in " << record;
+}
+
+/// The record keeps the last 64 events that ended: an end of one older than those counts as one never seen.
+TEST_F(EmergencyHolds, TheEventsThatEndedAreKeptUpToABound) {
+    constexpr int kEnded = 64;
+    const auto order = [](const char* mode, const std::string& doors, const std::string& event) {
+        CDclientControl& link = *CDclientControl::GetInstance();
+        link.AcknowledgeLockdownDoor(mode, "", "", "m", event, doors, "", 0, link.HandleLockdownDoor(mode, doors) == 0);
+    };
+    order("ON", "1", "held");
+    for (int n = 0; n <= kEnded; ++n) {
+        order("ON", "2", Format("E%d", n));
+        order("OFF", "2", Format("E%d", n));
+    }
+    Restart();
+    order("OFF", "1", "E1");
+    EXPECT_EQ(item::kRelayLockDown[0].Get(), 1) << "E1 is among the last 64";
+    const std::string record = item::kLockdownsByEvent.Get();
+    EXPECT_FALSE(Contains(record, "\"E0\"")) << record;
+    EXPECT_TRUE(Contains(record, Format("\"E%d\":\"\"", kEnded))) << record;
+    order("OFF", "1", "E0");
+    EXPECT_EQ(item::kRelayLockDown[0].Get(), 0) << "E0 is forgotten";
 }
 
 TEST_F(EmergencyHolds, AStandingKeepOpenThatCannotBeReadToItsEndIsDroppedAndTheRestKept) {
