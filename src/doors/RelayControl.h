@@ -79,6 +79,8 @@ public:
 
     /// Whether the local interlock keeps the relay closed.
     bool CheckRelayInterlock(int relay) const;
+    /// Whether another interlocked door stands open, whatever holds this one: what a hold that takes the door meets.
+    bool IsBlockedByInterlock(const CRelayData& relay) const;
     /// An interlocked relay is opened by its own reader or input alone, whatever those are set to open.
     void CoverWiegandRelayEnable(int reader, bool* enable, int size) const;
     int CoverInputTrigRelay(int relay, int input) const;

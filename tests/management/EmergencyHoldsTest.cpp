@@ -483,6 +483,42 @@ TEST_F(EmergencyHolds, AnApiHoldThatALockdownsEndGivesBackMeetsTheInterlockAsANe
     EXPECT_FALSE(IsUnlocked(0)) << "a lockdown refuses a new API hold";
 }
 
+/// What ended above the API hold on door 1, while an emergency holds interlocked door 2 open.
+struct EndAbove {
+    const char* name;
+    std::vector<Step> holds;  ///< After the API hold on door 1.
+    Step end;
+};
+
+class ReturningApiHold : public EmergencyHolds, public testing::WithParamInterface<EndAbove> {};
+
+TEST_P(ReturningApiHold, MeetsTheInterlockAsANewOneWould) {
+    Set(item::kRelayInterlock[0], 1);
+    Set(item::kRelayInterlock[1], 1);
+    Carry(kApi);
+    for (const Step& step : GetParam().holds)
+        Carry(step);
+    Advance(1s);
+    ASSERT_TRUE(IsUnlocked(0) && IsUnlocked(1));
+    Carry(GetParam().end);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(0)) << "door 2 is open";
+    EXPECT_TRUE(IsUnlocked(1));
+    Carry({Kind::ApiRelease, "2"});
+    Carry(Close("2"));
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(0)) << "the refused hold is gone";
+}
+
+const EndAbove kEndsAbove[] = {
+    {"AClose", {KeepOpen("12")}, Close("1")},
+    {"AKeepOpensMinutes", {KeepOpen("1", "EV2", 1), KeepOpen("2")}, {Kind::Wait}},
+    {"TheLocalEmergency", {kLocal, KeepOpen("2")}, kLocalEnd},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, ReturningApiHold, testing::ValuesIn(kEndsAbove),
+                         [](auto& test) { return test.param.name; });
+
 TEST_F(EmergencyHolds, TheSampleKeepOpensHoldTheirDoorsAtStartUntilTheirCloses) {
     Restart([] { ASSERT_TRUE(WriteFile(kStandingKeepOpensFile, ReadProjectFile("examples/keep-opens"))); });
     EXPECT_TRUE(IsUnlocked(0) && IsUnlocked(1));
