@@ -29,6 +29,13 @@ void Merge(std::string& to, std::string_view doors) {
 /// How many ended events the record keeps. An end retried after so many others ended counts as one never seen.
 constexpr size_t kEndedEventsKept = 64;
 
+/// Whether the door's flag stands, in memory and in the store: the web server may have stored its "0" before its notice
+/// comes, and then the flag no longer stands.
+bool IsLockedDown(int relay) {
+    const IntItem& flag = item::kRelayLockDown[relay];
+    return flag.IsOn() && cfg_get_stored_int(flag.section, flag.key, flag.rule).value_or(1) != 0;
+}
+
 CLock& RecordLock() {
     static CLock lock;
     return lock;
@@ -83,7 +90,7 @@ std::string LockdownRecord::End(std::string_view eventId, std::string_view doors
 bool LockdownRecord::ForgetDoorsNotLockedDown() {
     bool dropped = false;
     for (auto& [id, held] : m_doors) {
-        dropped |= std::erase_if(held, [](char digit) { return !item::kRelayLockDown[RelayOf(digit)].IsOn(); }) != 0;
+        dropped |= std::erase_if(held, [](char digit) { return !IsLockedDown(RelayOf(digit)); }) != 0;
     }
     NoteEnded();
     return dropped;

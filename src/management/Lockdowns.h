@@ -25,8 +25,8 @@ public:
     /// never seen lets go of the doors for every event, as a lockdown ended under another id must end; one that has
     /// ended lets go of nothing more.
     std::string End(std::string_view eventId, std::string_view doors);
-    /// Drops the doors whose flag is off, as a "0" from outside ends a door's lockdown for every event. True when it
-    /// dropped one.
+    /// Drops the doors whose flag is off, in memory or in the store, as a "0" from outside ends a door's lockdown for
+    /// every event. True when it dropped one.
     bool ForgetDoorsNotLockedDown();
 
     /// Stores the record, and each flag of `flags` ("0" or "1" by door digit), in one write. False when the store

@@ -15,6 +15,7 @@
 #include "doors/RelayControl.h"
 #include "management/DclientControl.h"
 #include "management/ManagedStation.h"
+#include "platform/config/Store.h"
 
 namespace {
 
@@ -562,6 +563,25 @@ TEST_F(EmergencyHolds, LockdownsOrderedAtOnceFromTheRulesAndThePlatformAreAllKep
     const std::string record = item::kLockdownsByEvent.Get();
     for (int n = 0; n < kOrders; ++n)
         EXPECT_TRUE(Contains(record, Format("\"R%d\":\"1\"", n))) << "R" << n << " in " << record;
+}
+
+/// The web server stores its "0", and its notice has not come yet when the end of one of two events comes.
+TEST_F(EmergencyHolds, AnEndAfterTheWebServersStoredZeroSeesTheDoorsLockdownEnded) {
+    Run(std::vector{On("12", "L1"), On("1", "L2")});
+    ASSERT_EQ(ConfigStore().Write([](Database& db) {
+        db.Run("UPDATE items SET value = '0' WHERE section = ? AND key = ?", item::kRelayLockDown[0].section,
+               item::kRelayLockDown[0].key);
+    }),
+              0);
+    const size_t acksBefore = Acknowledgements().size();
+    Carry(Off("1", "L1"));
+    Advance(1s);
+    const std::vector<std::string> acks = Acknowledgements();
+    ASSERT_EQ(acks.size(), acksBefore + 1);
+    EXPECT_EQ(acks.back(), "1") << "no lockdown stands on door 1";
+    EXPECT_EQ(item::kRelayLockDown[0].Get(), 0);
+    EXPECT_EQ(item::kRelayLockDown[1].Get(), 1);
+    EXPECT_EQ(item::kLockdownsByEvent.Get(), R"({"L1":"2","L2":""})");
 }
 
 /// The record keeps the last 64 events that ended: an end of one older than those counts as one never seen.
