@@ -100,6 +100,8 @@ public:
         const bool repeated = IsRepeated(step, now);
         switch (step.kind) {
         case Kind::KeepOpen:
+            if (!repeated)
+                m_keepOpenEvents.insert(step.event);
             for (int door = 0; door < kDoors && !repeated; ++door) {
                 if (listed(door))
                     m_doors[door].keepOpens[step.event] =
@@ -107,8 +109,10 @@ public:
             }
             return Answer(step.doors, [](const Door& door) { return door.HeldOpen(); });
         case Kind::Close: {
-            const bool known =
-                std::ranges::any_of(m_doors, [&](const Door& door) { return door.keepOpens.contains(step.event); });
+            // An event that ever held a door open, or was closed, ends its own keep-open alone, over restarts too.
+            const bool known = m_keepOpenEvents.contains(step.event);
+            if (!repeated)
+                m_keepOpenEvents.insert(step.event);
             for (int door = 0; door < kDoors && !repeated; ++door) {
                 if (listed(door))
                     known ? void(m_doors[door].keepOpens.erase(step.event)) : m_doors[door].keepOpens.clear();
@@ -221,6 +225,7 @@ private:
     std::array<Door, kDoors> m_doors;
     std::vector<Recent> m_recent;
     std::set<std::string> m_lockdownEvents;  ///< Each event of a lockdown or its end that was carried out.
+    std::set<std::string> m_keepOpenEvents;  ///< Each event of a keep-open or its close that was carried out.
 };
 
 class EmergencyHolds : public ManagedStation {
@@ -377,6 +382,20 @@ const Sequence kSequences[] = {
     {"TheWebServersZeroEndsTheLockdownOfEveryEvent",
      {On("12", "L1"), On("1", "L2"), SetFlag("1", 0), kApi, kRestart, On("2", "L2"), Off("2", "L2")}},
     {"TheWebServersOneStandsUntilAnEnd", {SetFlag("1", 1), kApi, On("1", "L1"), Off("1", "L1"), kApi}},
+    {"ACloseRetriedLateEndsNoOtherEventsKeepOpen",
+     {KeepOpen("1", "EV1"),
+      KeepOpen("12", "EV2", 2),
+      Close("12", "EV2"),
+      {Kind::Wait},
+      Close("12", "EV2"),
+      kRestart,
+      Close("12", "EV2"),
+      KeepOpen("2", "EV3", 1),
+      {Kind::Wait},
+      {Kind::Wait},
+      kRestart,
+      Close("12", "EV3"),
+      Close("1", "new")}},
     {"AnEndRetriedLateEndsNoOtherEventsLockdown",
      {On("1", "L1"),
       On("12", "L2"),
@@ -416,7 +435,9 @@ Step RandomStep(std::mt19937& random) {
     case Kind::KeepOpen:
         return KeepOpen(doors, kEvents[pick(2)], pick(3));
     case Kind::Close:
-        return Close(doors, pick(4) == 0 ? "none" : kEvents[pick(2)]);
+        if (pick(4) == 0)  // A close under an id never seen.
+            return {kind, doors, Format("new%u", static_cast<unsigned>(random()))};
+        return Close(doors, kEvents[pick(2)]);
     case Kind::LockdownOn:
     case Kind::LockdownOff:
         if (kind == Kind::LockdownOff && pick(4) == 0)  // An end under an id never seen, as a local rule sends.
@@ -527,7 +548,7 @@ TEST_F(EmergencyHolds, TheSampleKeepOpensHoldTheirDoorsAtStartUntilTheirCloses) 
     Send(MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR, Payload(512).Text(4, "c").Text(69, "flood 7").Text(261, "2"));
     EXPECT_TRUE(IsUnlocked(0));
     EXPECT_FALSE(IsUnlocked(1));
-    EXPECT_EQ(ReadFile(kStandingKeepOpensFile), "1 0 fire-2030\n");
+    EXPECT_EQ(ReadFile(kStandingKeepOpensFile), "1 0 fire-2030\n- over\n- flood 7\n") << "with the events that ended";
 }
 
 TEST_F(EmergencyHolds, ALockdownsEventIsKeptAsItCameOverARestart) {
