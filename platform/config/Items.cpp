@@ -112,8 +112,7 @@ IntInEffect InPlaceOf(const std::string& text, const IntRule& rule, const std::s
 }
 
 /// The default is good whatever the range, and so is a stored value equal to it.
-IntInEffect Evaluate(int section, int key, const IntRule& rule) {
-    const auto text = Find(section, key);
+IntInEffect Evaluate(const std::optional<std::string>& text, const IntRule& rule) {
     if (!text)
         return {.value = rule.fallback, .isDefault = true};
     const auto value = ReadNumber(*text, rule);
@@ -130,6 +129,10 @@ IntInEffect Evaluate(int section, int key, const IntRule& rule) {
                 .fault = Format("%d, %s %d: the bound is used", *value, below ? "below" : "above", bound)};
     }
     return InPlaceOf(*text, rule, Format("%d, %s %d", *value, below ? "below" : "above", below ? rule.min : rule.max));
+}
+
+IntInEffect Evaluate(int section, int key, const IntRule& rule) {
+    return Evaluate(Find(section, key), rule);
 }
 
 bool IsInt(int64_t value) {
@@ -185,6 +188,16 @@ int cfg_get_int(int section, int key, const IntRule& rule) {
     if (!read.fault.empty() && IsNewComplaint(section, key, *read.stored))
         kt_log_warn("%s-%s-%d: item %d %d is %s", KT_HERE, section, key, read.fault.c_str());
     return read.value;
+}
+
+std::optional<int> cfg_get_stored_int(int section, int key, const IntRule& rule) {
+    if (section == kRunTimeStatusSection)
+        return cfg_get_int(section, key, rule);
+    std::map<int, Section> stored;
+    if (ReadStored(stored, std::string(kAllRows) + " WHERE section = ? AND key = ?", section, key) != 0)
+        return std::nullopt;
+    const auto text = stored[section].find(key);
+    return Evaluate(text == stored[section].end() ? std::nullopt : std::optional(text->second), rule).value;
 }
 
 bool cfg_declare_int(int section, int key, const IntRule& rule) {

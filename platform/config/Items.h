@@ -88,6 +88,9 @@ struct IntRule {
 /// says so once for each item and value.
 int cfg_get_int(int section, int key, const IntRule& rule);
 int cfg_get_int(int section, int key, int fallback);
+/// The number as the store holds it now, read by the same rule: another process may have stored it since the
+/// section's last `cfg_reload`. This one read touches the disk; nothing when the store cannot be read.
+std::optional<int> cfg_get_stored_int(int section, int key, const IntRule& rule);
 
 struct IntInEffect {
     int value = 0;

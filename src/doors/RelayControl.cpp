@@ -212,11 +212,15 @@ bool CRelayControl::CheckRelayInterlock(int index) const {
         kt_log_info("%s-%s-%d:m_nRelayInterlockEnable is not enable", KT_HERE);
         return false;
     }
-    const bool blocked = std::ranges::any_of(m_relays, [&](const CRelayData& other) {
-        return &other != &relay && other.settings.interlocked && CountsAsOpenForInterlock(other);
-    });
+    const bool blocked = IsBlockedByInterlock(relay);
     kt_log_info("%s-%s-%d:CheckRelayInterlock ret: %d", KT_HERE, blocked);
     return blocked;
+}
+
+bool CRelayControl::IsBlockedByInterlock(const CRelayData& relay) const {
+    return relay.IsDoor() && relay.settings.interlocked && std::ranges::any_of(m_relays, [&](const CRelayData& other) {
+               return &other != &relay && other.settings.interlocked && CountsAsOpenForInterlock(other);
+           });
 }
 
 void CRelayControl::CoverWiegandRelayEnable(int reader, bool* enable, int size) const {

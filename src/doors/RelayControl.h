@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,8 @@ public:
 
     /// Whether the local interlock keeps the relay closed.
     bool CheckRelayInterlock(int relay) const;
+    /// Whether another interlocked door stands open, whatever holds this one: what a hold that takes the door meets.
+    bool IsBlockedByInterlock(const CRelayData& relay) const;
     /// An interlocked relay is opened by its own reader or input alone, whatever those are set to open.
     void CoverWiegandRelayEnable(int reader, bool* enable, int size) const;
     int CoverInputTrigRelay(int relay, int input) const;
@@ -233,6 +236,7 @@ private:
     /// What the markers are to say, the ends that the report shows, and the keep-opens that a restart finds again;
     /// true when the markers or the keep-opens have changed, for `SaveKeepOpens`.
     bool NoteHolds();
+    void NoteKeepOpenEnded(std::string_view eventId);
     void RestoreKeepOpens();
     /// Makes the keep-opens that stand durable, and the markers of the emergencies say whether one stands. It takes the
     /// relay mutex for a moment, and waits on the disk without it.
@@ -270,7 +274,11 @@ private:
     std::atomic<bool> m_inCloudEmergency = false;
     bool m_inLocalEmergency = false;  ///< As the marker is to say.
     std::string m_standingKeepOpens;  ///< As the file holds them.
-    CLock m_keepOpensFileMutex;       ///< Comes before the relay mutex.
+    /// The last events whose keep-opens ended, the oldest first: a close retried after its event ended lets go of no
+    /// other event's keep-open.
+    std::vector<std::string> m_endedKeepOpens;
+    std::set<std::string, std::less<>> m_keepOpenEvents;  ///< Those that stand, as `NoteHolds` last saw them.
+    CLock m_keepOpensFileMutex;                           ///< Comes before the relay mutex.
 
     mutable CLock m_holdOpenEndMutex;  ///< Comes after the relay mutex.
     /// The ends of the emergencies that hold each door open, for the report, which reads them without the relay mutex.

@@ -32,6 +32,17 @@ std::string KeepOpenLine(int relay, const DoorHolds::Hold& hold) {
                   id.c_str());
 }
 
+/// "- EV1": the event of a keep-open that ended.
+constexpr std::string_view kEndedMark = "- ";
+
+std::string EndedKeepOpenLine(std::string id) {
+    std::ranges::replace(id, '\n', ' ');
+    return std::string(kEndedMark) + id + "\n";
+}
+
+/// How many ended keep-opens' events are kept: a close of one older than those counts as one never seen.
+constexpr size_t kEndedKeepOpensKept = 64;
+
 struct StandingKeepOpen {
     int relay;
     int64_t end;  ///< Seconds since 1970 in UTC; 0 for none.
@@ -102,7 +113,12 @@ bool CRelayControl::IsInCloudEmergency() const {
 }
 
 std::string CRelayControl::EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays) {
-    const bool known = std::ranges::any_of(m_holds, [&](const DoorHolds& holds) { return holds.Has(source, eventId); });
+    // A keep-open's event that ended is known still: its close, however late, ends nothing more.
+    const bool known =
+        std::ranges::any_of(m_holds, [&](const DoorHolds& holds) { return holds.Has(source, eventId); }) ||
+        (source == HoldSource::KeepOpen && std::ranges::find(m_endedKeepOpens, eventId) != m_endedKeepOpens.end());
+    if (!known && source == HoldSource::KeepOpen)
+        NoteKeepOpenEnded(eventId);
     std::string released;
     for (CRelayData& relay : m_relays) {
         if (!ListsRelay(relays, relay.GetID()))
@@ -116,21 +132,39 @@ std::string CRelayControl::EndEmergencyHolds(HoldSource source, std::string_view
     return released;
 }
 
+void CRelayControl::NoteKeepOpenEnded(std::string_view eventId) {
+    std::erase(m_endedKeepOpens, eventId);
+    m_endedKeepOpens.emplace_back(eventId);
+    if (m_endedKeepOpens.size() > kEndedKeepOpensKept)
+        m_endedKeepOpens.erase(m_endedKeepOpens.begin(), m_endedKeepOpens.end() - kEndedKeepOpensKept);
+}
+
 bool CRelayControl::NoteHolds() {
     bool local = false;
     bool keepOpen = false;
     std::string standing;
+    std::set<std::string, std::less<>> events;
     for (int relay = 0; relay < kRelayCount; ++relay) {
         const DoorHolds& holds = m_holds[relay];
         local |= holds.HasAny(HoldSource::LocalEmergency);
         keepOpen |= holds.HasAny(HoldSource::KeepOpen);
         for (const DoorHolds::Hold& hold : holds.All()) {
-            if (hold.source == HoldSource::KeepOpen)
-                standing += KeepOpenLine(relay, hold);
+            if (hold.source != HoldSource::KeepOpen)
+                continue;
+            standing += KeepOpenLine(relay, hold);
+            events.insert(hold.id);
         }
         const AutoLock guard(m_holdOpenEndMutex);
         m_holdOpenEnds[relay] = holds.HoldsOpen() ? holds.OpenEnd() : std::nullopt;
     }
+    for (const std::string& id : m_keepOpenEvents) {
+        if (!events.contains(id))
+            NoteKeepOpenEnded(id);
+    }
+    std::erase_if(m_endedKeepOpens, [&](const std::string& id) { return events.contains(id); });
+    m_keepOpenEvents = std::move(events);
+    for (const std::string& id : m_endedKeepOpens)
+        standing += EndedKeepOpenLine(id);
     bool changed = m_inCloudEmergency.exchange(keepOpen) != keepOpen;
     changed |= std::exchange(m_inLocalEmergency, local) != local;
     changed |= std::exchange(m_standingKeepOpens, standing) != standing;
@@ -159,6 +193,10 @@ void CRelayControl::RestoreKeepOpens() {
     const int64_t now = std::chrono::floor<seconds>(Clock::UtcTime()).count();
     const std::string standing = ReadFile(kStandingKeepOpensFile).value_or("");
     for (const std::string_view line : Split(standing, "\n")) {
+        if (line.starts_with(kEndedMark)) {
+            NoteKeepOpenEnded(line.substr(kEndedMark.size()));
+            continue;
+        }
         const std::optional<StandingKeepOpen> keepOpen = ReadKeepOpenLine(line);
         if (!keepOpen) {
             kt_log_err("%s-%s-%d: a standing keep-open that cannot be read: %.*s", KT_HERE,
@@ -166,8 +204,10 @@ void CRelayControl::RestoreKeepOpens() {
             continue;
         }
         const auto [relay, end, eventId] = *keepOpen;
-        if (!m_relays[relay].IsDoor() || (end != 0 && end <= now))
+        if (!m_relays[relay].IsDoor() || (end != 0 && end <= now)) {
+            NoteKeepOpenEnded(eventId);
             continue;
+        }
         m_holds[relay].Add(HoldSource::KeepOpen, eventId, end ? UptimeOf(end) : std::nullopt);
     }
     for (CRelayData& relay : m_relays)

@@ -223,9 +223,10 @@ bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
             if (switched && relay.IsDoor())
                 relay.OpenLinkedOutput();
         }
-    } else if (relay.GetType() == RelayType::Emergency) {
-        switched = SwitchForEmergency(relay, false, toSchedule);
     }
+    // An emergency that no longer holds the door lets go of it, as does one whose API hold beneath was refused.
+    if (!holds.HoldsOpen() && relay.GetType() == RelayType::Emergency)
+        switched = SwitchForEmergency(relay, false, toSchedule);
     relay.GetDoorScheduleStatus().SetEmergencyTrig(holds.HoldsOpen());
     if (relay.IsDoor())
         switched |= relay.ApplyLockDown(inForce == HoldSource::Lockdown);
@@ -233,9 +234,9 @@ bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
 }
 
 /// An API hold that takes its door again, once what stood above it has ended, meets the local interlock as a new one
-/// would: another door that opened meanwhile refuses it, and it is recorded so.
+/// would, whatever held the door above it: another door that opened meanwhile refuses it, and it is recorded so.
 bool CRelayControl::RefuseReturningApiHold(const CRelayData& relay) const {
-    if (!CheckRelayInterlock(relay.GetID()))
+    if (!IsBlockedByInterlock(relay))
         return false;
     kt_log_info("%s-%s-%d: relay:%d blocked by interlock, type:%d", KT_HERE, relay.GetID(),
                 static_cast<int>(RelayType::Api));

@@ -26,6 +26,16 @@ void Merge(std::string& to, std::string_view doors) {
     to.erase(std::ranges::unique(to).begin(), to.end());
 }
 
+/// How many ended events the record keeps. An end retried after so many others ended counts as one never seen.
+constexpr size_t kEndedEventsKept = 64;
+
+/// Whether the door's flag stands, in memory and in the store: the web server may have stored its "0" before its notice
+/// comes, and then the flag no longer stands.
+bool IsLockedDown(int relay) {
+    const IntItem& flag = item::kRelayLockDown[relay];
+    return flag.IsOn() && cfg_get_stored_int(flag.section, flag.key, flag.rule).value_or(1) != 0;
+}
+
 CLock& RecordLock() {
     static CLock lock;
     return lock;
@@ -46,7 +56,11 @@ LockdownRecord LockdownRecord::Stored() {
         return record;
     }
     for (const cJSON& member : Linked<const cJSON>(root->child)) {
-        if (member.string != nullptr && cJSON_IsString(&member))
+        if (member.string == nullptr || !cJSON_IsString(&member))
+            continue;
+        if (member.valuestring[0] == '\0')
+            record.NoteEnded(member.string);
+        else
             record.Add(member.string, member.valuestring);
     }
     return record;
@@ -55,17 +69,19 @@ LockdownRecord LockdownRecord::Stored() {
 void LockdownRecord::Add(std::string_view eventId, std::string_view doors) {
     std::string digits(doors);
     std::erase_if(digits, [](char digit) { return !IsRelayIndex(RelayOf(digit)); });
-    if (!digits.empty())
-        Merge(m_doors[std::string(eventId)], digits);
+    if (digits.empty())
+        return;
+    Merge(m_doors[std::string(eventId)], digits);
+    std::erase(m_ended, eventId);
 }
 
 std::string LockdownRecord::End(std::string_view eventId, std::string_view doors) {
-    const auto event = m_doors.find(eventId);
+    const bool seen = HasSeen(eventId);
     for (auto& [id, held] : m_doors) {
-        if (event == m_doors.end() || id == eventId)
+        if (!seen || id == eventId)
             std::erase_if(held, [&](char digit) { return doors.find(digit) != std::string_view::npos; });
     }
-    std::erase_if(m_doors, [](const auto& entry) { return entry.second.empty(); });
+    NoteEnded(m_doors.contains(eventId) ? std::string_view{} : eventId);
     std::string freed(doors);
     std::erase_if(freed, [&](char digit) { return HoldsDoor(digit); });
     return freed;
@@ -74,9 +90,9 @@ std::string LockdownRecord::End(std::string_view eventId, std::string_view doors
 bool LockdownRecord::ForgetDoorsNotLockedDown() {
     bool dropped = false;
     for (auto& [id, held] : m_doors) {
-        dropped |= std::erase_if(held, [](char digit) { return !item::kRelayLockDown[RelayOf(digit)].IsOn(); }) != 0;
+        dropped |= std::erase_if(held, [](char digit) { return !IsLockedDown(RelayOf(digit)); }) != 0;
     }
-    std::erase_if(m_doors, [](const auto& entry) { return entry.second.empty(); });
+    NoteEnded();
     return dropped;
 }
 
@@ -91,12 +107,35 @@ bool LockdownRecord::HoldsDoor(char digit) const {
     return std::ranges::any_of(m_doors, [digit](const auto& entry) { return Contains(entry.second, digit); });
 }
 
+bool LockdownRecord::HasSeen(std::string_view eventId) const {
+    return m_doors.contains(eventId) || std::ranges::find(m_ended, eventId) != m_ended.end();
+}
+
+void LockdownRecord::NoteEnded(std::string_view eventId) {
+    const auto note = [this](std::string_view id) {
+        std::erase(m_ended, id);
+        m_ended.emplace_back(id);
+    };
+    for (const auto& [id, doors] : m_doors) {
+        if (doors.empty())
+            note(id);
+    }
+    std::erase_if(m_doors, [](const auto& entry) { return entry.second.empty(); });
+    if (!eventId.empty())
+        note(eventId);
+    if (m_ended.size() > kEndedEventsKept)
+        m_ended.erase(m_ended.begin(), m_ended.end() - kEndedEventsKept);
+}
+
+/// The standing events with their doors, then the ended ones with none, the oldest first.
 std::string LockdownRecord::Text() const {
-    if (m_doors.empty())
+    if (m_doors.empty() && m_ended.empty())
         return "";
     const JsonHandle root(cJSON_CreateObject());
     for (const auto& [id, doors] : m_doors)
         cJSON_AddItemToObject(root.get(), id.c_str(), cJSON_CreateString(doors.c_str()));
+    for (const std::string& id : m_ended)
+        cJSON_AddItemToObject(root.get(), id.c_str(), cJSON_CreateString(""));
     const std::unique_ptr<char, FreeWith<cJSON_free>> text(cJSON_PrintUnformatted(root.get()));
     return text ? text.get() : "";
 }

@@ -696,6 +696,8 @@ TEST_F(Relay, ACloseOfAnEventThatNoneHasShutsTheDoorsThatItLists) {
     EXPECT_FALSE(IsUnlocked(kB));
     EXPECT_TRUE(FileExists(kCloudEmergencyMarker)) << "the flood still holds door A";
     Emergency(false, "1", 0, "all-clear");
+    EXPECT_TRUE(IsUnlocked(kA)) << "the all-clear was seen: it ends nothing more";
+    Emergency(false, "1", 0, "all-clear 2");
     EXPECT_FALSE(IsUnlocked(kA));
     EXPECT_FALSE(FileExists(kCloudEmergencyMarker)) << "no emergency holds a door";
 }

@@ -15,6 +15,7 @@
 #include "doors/RelayControl.h"
 #include "management/DclientControl.h"
 #include "management/ManagedStation.h"
+#include "platform/config/Store.h"
 
 namespace {
 
@@ -68,9 +69,9 @@ std::string Describe(const Step& step) {
 /// The holds of each door as the guide tells them: an emergency (the local one, a keep-open by its event) holds a
 /// door open over all else; then a lockdown keeps it shut; then an API hold holds it open. A door is locked down while
 /// its flag stands: each lockdown sets it, and holds it by its event until an end of that event, or an end whose event
-/// holds no door, or the web server's "0"; the web server's "1" holds it without an event. A restart keeps the
-/// keep-opens and the lockdowns. A request of an event within 30 seconds of the same, with nothing opposite carried
-/// out between, is only answered.
+/// the device has never seen, or the web server's "0"; the web server's "1" holds it without an event. A restart keeps
+/// the keep-opens, the lockdowns and the events seen. A request of an event within 30 seconds of the same, with nothing
+/// opposite carried out between, is only answered.
 class Model {
 public:
     struct Door {
@@ -99,6 +100,8 @@ public:
         const bool repeated = IsRepeated(step, now);
         switch (step.kind) {
         case Kind::KeepOpen:
+            if (!repeated)
+                m_keepOpenEvents.insert(step.event);
             for (int door = 0; door < kDoors && !repeated; ++door) {
                 if (listed(door))
                     m_doors[door].keepOpens[step.event] =
@@ -106,8 +109,10 @@ public:
             }
             return Answer(step.doors, [](const Door& door) { return door.HeldOpen(); });
         case Kind::Close: {
-            const bool known =
-                std::ranges::any_of(m_doors, [&](const Door& door) { return door.keepOpens.contains(step.event); });
+            // An event that ever held a door open, or was closed, ends its own keep-open alone, over restarts too.
+            const bool known = m_keepOpenEvents.contains(step.event);
+            if (!repeated)
+                m_keepOpenEvents.insert(step.event);
             for (int door = 0; door < kDoors && !repeated; ++door) {
                 if (listed(door))
                     known ? void(m_doors[door].keepOpens.erase(step.event)) : m_doors[door].keepOpens.clear();
@@ -117,8 +122,10 @@ public:
         case Kind::LockdownOn:
         case Kind::LockdownOff: {
             const bool on = step.kind == Kind::LockdownOn;
-            const bool known =
-                std::ranges::any_of(m_doors, [&](const Door& door) { return door.lockdowns.contains(step.event); });
+            // An event that ever locked a door down, or ended, ends its own lockdown alone, over restarts too.
+            const bool known = m_lockdownEvents.contains(step.event);
+            if (!repeated)
+                m_lockdownEvents.insert(step.event);
             for (int door = 0; door < kDoors && !repeated; ++door) {
                 Door& it = m_doors[door];
                 if (!listed(door))
@@ -217,6 +224,8 @@ private:
 
     std::array<Door, kDoors> m_doors;
     std::vector<Recent> m_recent;
+    std::set<std::string> m_lockdownEvents;  ///< Each event of a lockdown or its end that was carried out.
+    std::set<std::string> m_keepOpenEvents;  ///< Each event of a keep-open or its close that was carried out.
 };
 
 class EmergencyHolds : public ManagedStation {
@@ -373,6 +382,32 @@ const Sequence kSequences[] = {
     {"TheWebServersZeroEndsTheLockdownOfEveryEvent",
      {On("12", "L1"), On("1", "L2"), SetFlag("1", 0), kApi, kRestart, On("2", "L2"), Off("2", "L2")}},
     {"TheWebServersOneStandsUntilAnEnd", {SetFlag("1", 1), kApi, On("1", "L1"), Off("1", "L1"), kApi}},
+    {"ACloseRetriedLateEndsNoOtherEventsKeepOpen",
+     {KeepOpen("1", "EV1"),
+      KeepOpen("12", "EV2", 2),
+      Close("12", "EV2"),
+      {Kind::Wait},
+      Close("12", "EV2"),
+      kRestart,
+      Close("12", "EV2"),
+      KeepOpen("2", "EV3", 1),
+      {Kind::Wait},
+      {Kind::Wait},
+      kRestart,
+      Close("12", "EV3"),
+      Close("1", "new")}},
+    {"AnEndRetriedLateEndsNoOtherEventsLockdown",
+     {On("1", "L1"),
+      On("12", "L2"),
+      Off("12", "L2"),
+      {Kind::Wait},
+      Off("12", "L2"),
+      kApi,
+      kRestart,
+      Off("12", "L2"),
+      kApi,
+      Off("1", "new"),
+      kApi}},
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* out) {
@@ -400,10 +435,14 @@ Step RandomStep(std::mt19937& random) {
     case Kind::KeepOpen:
         return KeepOpen(doors, kEvents[pick(2)], pick(3));
     case Kind::Close:
-        return Close(doors, pick(4) == 0 ? "none" : kEvents[pick(2)]);
+        if (pick(4) == 0)  // A close under an id never seen.
+            return {kind, doors, Format("new%u", static_cast<unsigned>(random()))};
+        return Close(doors, kEvents[pick(2)]);
     case Kind::LockdownOn:
     case Kind::LockdownOff:
-        return {kind, doors, kind == Kind::LockdownOff && pick(4) == 0 ? "none" : kLockdownEvents[pick(2)]};
+        if (kind == Kind::LockdownOff && pick(4) == 0)  // An end under an id never seen, as a local rule sends.
+            return {kind, doors, Format("new%u", static_cast<unsigned>(random()))};
+        return {kind, doors, kLockdownEvents[pick(2)]};
     case Kind::SetLockdownFlag:
         return SetFlag(kDoorLists[pick(2)], pick(2));
     case Kind::ApiHold:
@@ -414,9 +453,15 @@ Step RandomStep(std::mt19937& random) {
     }
 }
 
-/// What ends every hold, for the next sequence to start from nothing.
-const Step kEndAll[] = {
-    Close("12", "all"), Off("12", "all"), kLocalEnd, {Kind::ApiRelease, "1"}, {Kind::ApiRelease, "2"}};
+/// What ends every hold, for the next sequence to start from nothing: a close and an end of events never seen.
+std::vector<Step> EndAll(int sequence) {
+    const std::string event = Format("all%d", sequence);
+    return {{Kind::Close, "12", event},
+            {Kind::LockdownOff, "12", event},
+            kLocalEnd,
+            {Kind::ApiRelease, "1"},
+            {Kind::ApiRelease, "2"}};
+}
 
 constexpr int kRandomSequences = 20;
 constexpr int kStepsInASequence = 10;
@@ -433,7 +478,7 @@ TEST_F(EmergencyHolds, RandomSequencesOfHoldsAndTheirEndsMatchTheModel) {
             if (HasFailure())
                 return;
         }
-        Run(kEndAll);
+        Run(EndAll(sequence));
     }
     RecordProperty("sequences", kRandomSequences);
 }
@@ -460,6 +505,42 @@ TEST_F(EmergencyHolds, AnApiHoldThatALockdownsEndGivesBackMeetsTheInterlockAsANe
     EXPECT_FALSE(IsUnlocked(0)) << "a lockdown refuses a new API hold";
 }
 
+/// What ended above the API hold on door 1, while an emergency holds interlocked door 2 open.
+struct EndAbove {
+    const char* name;
+    std::vector<Step> holds;  ///< After the API hold on door 1.
+    Step end;
+};
+
+class ReturningApiHold : public EmergencyHolds, public testing::WithParamInterface<EndAbove> {};
+
+TEST_P(ReturningApiHold, MeetsTheInterlockAsANewOneWould) {
+    Set(item::kRelayInterlock[0], 1);
+    Set(item::kRelayInterlock[1], 1);
+    Carry(kApi);
+    for (const Step& step : GetParam().holds)
+        Carry(step);
+    Advance(1s);
+    ASSERT_TRUE(IsUnlocked(0) && IsUnlocked(1));
+    Carry(GetParam().end);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(0)) << "door 2 is open";
+    EXPECT_TRUE(IsUnlocked(1));
+    Carry({Kind::ApiRelease, "2"});
+    Carry(Close("2"));
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(0)) << "the refused hold is gone";
+}
+
+const EndAbove kEndsAbove[] = {
+    {"AClose", {KeepOpen("12")}, Close("1")},
+    {"AKeepOpensMinutes", {KeepOpen("1", "EV2", 1), KeepOpen("2")}, {Kind::Wait}},
+    {"TheLocalEmergency", {kLocal, KeepOpen("2")}, kLocalEnd},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, ReturningApiHold, testing::ValuesIn(kEndsAbove),
+                         [](auto& test) { return test.param.name; });
+
 TEST_F(EmergencyHolds, TheSampleKeepOpensHoldTheirDoorsAtStartUntilTheirCloses) {
     Restart([] { ASSERT_TRUE(WriteFile(kStandingKeepOpensFile, ReadProjectFile("examples/keep-opens"))); });
     EXPECT_TRUE(IsUnlocked(0) && IsUnlocked(1));
@@ -467,7 +548,7 @@ TEST_F(EmergencyHolds, TheSampleKeepOpensHoldTheirDoorsAtStartUntilTheirCloses) 
     Send(MSG_D2P_REQUEST_EMERGENCY_CLOSE_DOOR, Payload(512).Text(4, "c").Text(69, "flood 7").Text(261, "2"));
     EXPECT_TRUE(IsUnlocked(0));
     EXPECT_FALSE(IsUnlocked(1));
-    EXPECT_EQ(ReadFile(kStandingKeepOpensFile), "1 0 fire-2030\n");
+    EXPECT_EQ(ReadFile(kStandingKeepOpensFile), "1 0 fire-2030\n- over\n- flood 7\n") << "with the events that ended";
 }
 
 TEST_F(EmergencyHolds, ALockdownsEventIsKeptAsItCameOverARestart) {
@@ -480,7 +561,7 @@ TEST_F(EmergencyHolds, ALockdownsEventIsKeptAsItCameOverARestart) {
     EXPECT_EQ(item::kRelayLockDown[1].Get(), 0);
     Carry(Off("1", odd));
     EXPECT_EQ(item::kRelayLockDown[0].Get(), 0);
-    EXPECT_EQ(item::kLockdownsByEvent.Get(), "");
+    EXPECT_EQ(item::kLockdownsByEvent.Get(), R"({"L2":"","fire \"A\",\n{}:1":""})") << "both ended";
 }
 
 /// The rules' task orders its lockdowns on a thread of its own, while the platform's come through the main loop.
@@ -503,6 +584,47 @@ TEST_F(EmergencyHolds, LockdownsOrderedAtOnceFromTheRulesAndThePlatformAreAllKep
     const std::string record = item::kLockdownsByEvent.Get();
     for (int n = 0; n < kOrders; ++n)
         EXPECT_TRUE(Contains(record, Format("\"R%d\":\"1\"", n))) << "R" << n << " in " << record;
+}
+
+/// The web server stores its "0", and its notice has not come yet when the end of one of two events comes.
+TEST_F(EmergencyHolds, AnEndAfterTheWebServersStoredZeroSeesTheDoorsLockdownEnded) {
+    Run(std::vector{On("12", "L1"), On("1", "L2")});
+    ASSERT_EQ(ConfigStore().Write([](Database& db) {
+        db.Run("UPDATE items SET value = '0' WHERE section = ? AND key = ?", item::kRelayLockDown[0].section,
+               item::kRelayLockDown[0].key);
+    }),
+              0);
+    const size_t acksBefore = Acknowledgements().size();
+    Carry(Off("1", "L1"));
+    Advance(1s);
+    const std::vector<std::string> acks = Acknowledgements();
+    ASSERT_EQ(acks.size(), acksBefore + 1);
+    EXPECT_EQ(acks.back(), "1") << "no lockdown stands on door 1";
+    EXPECT_EQ(item::kRelayLockDown[0].Get(), 0);
+    EXPECT_EQ(item::kRelayLockDown[1].Get(), 1);
+    EXPECT_EQ(item::kLockdownsByEvent.Get(), R"({"L1":"2","L2":""})");
+}
+
+/// The record keeps the last 64 events that ended: an end of one older than those counts as one never seen.
+TEST_F(EmergencyHolds, TheEventsThatEndedAreKeptUpToABound) {
+    constexpr int kEnded = 64;
+    const auto order = [](const char* mode, const std::string& doors, const std::string& event) {
+        CDclientControl& link = *CDclientControl::GetInstance();
+        link.AcknowledgeLockdownDoor(mode, "", "", "m", event, doors, "", 0, link.HandleLockdownDoor(mode, doors) == 0);
+    };
+    order("ON", "1", "held");
+    for (int n = 0; n <= kEnded; ++n) {
+        order("ON", "2", Format("E%d", n));
+        order("OFF", "2", Format("E%d", n));
+    }
+    Restart();
+    order("OFF", "1", "E1");
+    EXPECT_EQ(item::kRelayLockDown[0].Get(), 1) << "E1 is among the last 64";
+    const std::string record = item::kLockdownsByEvent.Get();
+    EXPECT_FALSE(Contains(record, "\"E0\"")) << record;
+    EXPECT_TRUE(Contains(record, Format("\"E%d\":\"\"", kEnded))) << record;
+    order("OFF", "1", "E0");
+    EXPECT_EQ(item::kRelayLockDown[0].Get(), 0) << "E0 is forgotten";
 }
 
 TEST_F(EmergencyHolds, AStandingKeepOpenThatCannotBeReadToItsEndIsDroppedAndTheRestKept) {
