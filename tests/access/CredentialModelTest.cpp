@@ -148,6 +148,8 @@ struct Record {
     const Schedule* schedule;
     const KeyRelays* keyRelays;  ///< For a key, in place of the user's fields.
     const KeyTimes* keyTimes;
+    /// A schedule that a key names, in place of "always" and of its own times; a local card of mode 2 stays shut.
+    const Schedule* keySchedule;
     char reader;       ///< A serves door 1, B door 2; a plate is shown to the camera of door 1.
     int64_t shownAt;   ///< Seconds from kNow.
     std::string code;  ///< As a reader gives it.
@@ -173,11 +175,12 @@ enum class Ignored {
     ScheduleHours,
     KeyMode,
     KeyDays,
-    KeyHours
+    KeyHours,
+    KeySchedule
 };
-const char* const kIgnoredNames[] = {"nothing",        "code form",  "own window",     "user's window",
-                                     "relays",         "reader",     "schedule dates", "schedule week",
-                                     "schedule hours", "key's mode", "key's days",     "key's hours"};
+const char* const kIgnoredNames[] = {"nothing",    "code form",      "own window",    "user's window",  "relays",
+                                     "reader",     "schedule dates", "schedule week", "schedule hours", "key's mode",
+                                     "key's days", "key's hours",    "key's schedule"};
 
 /// The bounds of the record's own window, in seconds from kNow; nothing for an open side.
 std::pair<std::optional<int64_t>, std::optional<int64_t>> Bounds(Window window) {
@@ -239,13 +242,17 @@ struct Model {
     static bool IsKey(const Record& r) { return r.path == Path::AddedKey || r.path == Path::KeyFile; }
     /// A local card key goes by its mode; a platform's key by its times, whatever its mode.
     static bool GoesByOwnTimes(const Record& r) {
-        return r.path == Path::KeyFile || r.keyTimes->mode == kKeyBySchedule;
+        return !r.keySchedule && (r.path == Path::KeyFile || r.keyTimes->mode == kKeyBySchedule);
     }
     /// A key opens by its mode: always, never, or by its times: its stretch of time, when it has one, in place of its
     /// days and hours.
     bool KeyHolds(const Record& r, int64_t at) const {
         const KeyTimes& times = *r.keyTimes;
         const Window stretch = r.window;
+        if (r.keySchedule && ignored != Ignored::KeySchedule) {
+            const bool blocked = r.path == Path::AddedKey && times.mode == kKeyNeverAllowed;
+            return (ignored == Ignored::KeyMode || !blocked) && ScheduleHolds(*r.keySchedule, at);
+        }
         const int64_t day = FloorDiv(at, kDay);
         const int mondayFirst = static_cast<int>(((kWeekDayOfNow + day + 6) % 7 + 7) % 7);
         const bool days = ignored == Ignored::KeyDays || times.week[mondayFirst];
@@ -322,8 +329,8 @@ protected:
 
     static int ScheduleId(size_t index) { return 10 + static_cast<int>(index); }
 
-    static void AddSchedule(const Schedule& schedule, int id) {
-        NEW_DOOR_SCHEDULE_T stored{.ID = id, .SourceType = source::kLocal, .Type = schedule.type};
+    static void AddSchedule(const Schedule& schedule, int id, int sourceType = source::kLocal) {
+        NEW_DOOR_SCHEDULE_T stored{.ID = id, .SourceType = sourceType, .Type = schedule.type};
         CopyText(stored.Name, schedule.name);
         CopyText(stored.Date, schedule.date);
         CopyText(stored.Weekly, schedule.weekly);
@@ -378,6 +385,7 @@ protected:
                  .schedule = &kSchedules[pick(std::size(kSchedules))],
                  .keyRelays = &kKeyRelays[mostlyFirst(std::size(kKeyRelays))],
                  .keyTimes = &kKeyTimes[pick(std::size(kKeyTimes))],
+                 .keySchedule = pick(3) ? nullptr : &kSchedules[pick(std::size(kSchedules))],
                  .reader = pick(2) ? 'B' : 'A',
                  .shownAt =
                      std::array<int64_t, 7>{0, -3 * kDay, -2 * kDay, -kDay, kDay, kDay + 1, 3 * kDay}[mostlyFirst(7)]};
@@ -391,6 +399,8 @@ protected:
         if (r.path == Path::PlatformFile && !IsSeenByCamera(r.kind))
             r.window = Window::None;
         // A key is a credential on its own times, with a window only when it goes by them.
+        if (!Model::IsKey(r))
+            r.keySchedule = nullptr;
         if (Model::IsKey(r)) {
             r.userWindow = Window::None;
             r.schedule = &kSchedules[0];
@@ -446,9 +456,13 @@ protected:
         }
     }
 
+    /// The access schedule that a key names, or 0.
+    static int KeyScheduleId(const Record& r) { return r.keySchedule ? ScheduleId(r.keySchedule - kSchedules) : 0; }
+
     void AddKey(const Record& r, const std::string& perId) {
         DOOR_KEY_T key{.Relay = r.keyRelays->relay,
                        .ScheduleMode = r.keyTimes->mode,
+                       .ScheduleID = {KeyScheduleId(r)},
                        .KeyKind = IsSeenByCamera(r.kind) ? kKeyKindLicensePlate : kKeyKindCard};
         CopyText(key.Code, Carried(r));
         CopyText(key.Name, perId);
@@ -475,6 +489,8 @@ protected:
                    code.c_str(), r.keyRelays->relay, r.keyTimes->mode, keyKind, SundayFirst(r.keyTimes->week).c_str());
         if (*r.keyTimes->dailyBegin)
             attributes += Format(" DailyBegin='%s' DailyEnd='%s'", r.keyTimes->dailyBegin, r.keyTimes->dailyEnd);
+        if (r.keySchedule)
+            attributes += Format(" ScheduleID='%d'", KeyScheduleId(r));
         const auto [start, end] = UserWindowTexts(r.window);
         if (!start.empty())
             attributes += Format(" BeginDateTime='%s'", start.c_str());
@@ -486,6 +502,11 @@ protected:
         else
             cfg_mix_ic_doorkey_by_xml("/tmp/keys.xml");
         GetUserDataControl()->StartTransCloud();
+        // The file takes the platform's schedules with its earlier users; the schedule that the key names comes after.
+        if (r.keySchedule) {
+            Settle();
+            AddSchedule(*r.keySchedule, KeyScheduleId(r), source::kCloud);
+        }
     }
 
     /// Week days as the older tables and the key files have them: digits, Sunday first.
@@ -506,9 +527,10 @@ protected:
             db.Run(
                 "INSERT INTO door_keys (list, name, code, relay, web_relay, lift_floor, from_platform, daily_begin, "
                 "daily_end, schedule_mode, frequency, begin_time, end_time, kind, is_admin, week_days, schedule_ids) "
-                "VALUES (0, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?, ?, 0, 0, ?, '')",
+                "VALUES (0, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?, ?, 0, 0, ?, ?)",
                 perId, Carried(r), r.keyRelays->relay, std::string(r.keyTimes->dailyBegin),
-                std::string(r.keyTimes->dailyEnd), r.keyTimes->mode, start, end, week);
+                std::string(r.keyTimes->dailyEnd), r.keyTimes->mode, start, end, week,
+                r.keySchedule ? std::to_string(KeyScheduleId(r)) : std::string());
         }),
                   0);
     }
@@ -619,11 +641,12 @@ TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
         const std::string perId = Format("M%d", number);
         SCOPED_TRACE(
             Format("seed %u, record %d: %s, %s, code %s, window %s, user's window %s, relays %s, schedule %s, "
-                   "key relay %d, key times %s, reader %c, shown at %+lld s",
+                   "key relay %d, key times %s, key's schedule %s, reader %c, shown at %+lld s",
                    kSeed, number, kPathNames[static_cast<int>(r.path)], kKindNames[static_cast<int>(r.kind)],
                    kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
                    kWindowNames[static_cast<int>(r.userWindow)], r.relays->text, r.schedule->name, r.keyRelays->relay,
-                   r.keyTimes->name, r.reader, static_cast<long long>(r.shownAt)));
+                   r.keyTimes->name, r.keySchedule ? r.keySchedule->name : "none", r.reader,
+                   static_cast<long long>(r.shownAt)));
         SetClock(kNow);
         Store(r, perId);
         Settle();

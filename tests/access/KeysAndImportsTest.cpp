@@ -570,6 +570,7 @@ TEST_F(Migration, AKeyThatTheRuleRefusesIsLeftOutAndTheKeysThatTheFileDropsOpenN
         "Code='00XYZ123'",
         "Code='00CCCCCC' Relay='9'",
         "Code='00CCCCCC' ScheduleMode='7'",
+        "Code='00CCCCCC' Week=''",
         "Code='00CCCCCC' DailyBegin='25:00' DailyEnd='26:00'",
         "Code='00CCCCCC' BeginDateTime='2024-02-01 00:00:00' EndDateTime='2024-01-01 00:00:00'",
     };
