@@ -1,6 +1,7 @@
-// Random credential records, of every kind and with awkward values, through every way that stores users, each shown
-// at a random instant at a random reader: what the device stores and opens is compared with a small model of the
-// credential rule, as docs/formats.md tells it.
+// Random credential records, of every kind and with awkward values, through every way that stores users or the keys
+// that become users (the console, a platform's users and user file, the web import, added keys, a platform's key files
+// and the older keys migrated at start), each shown at a random instant at a random reader: what the device stores and
+// opens is compared with a small model of the credential rule, as docs/formats.md tells it.
 
 #include <algorithm>
 #include <cctype>
