@@ -208,9 +208,9 @@ std::optional<DOOR_KEY_T> ReadDoorKey(const pugi::xml_node& element) {
     fields.Read("Frequency", key.Frequency);
     fields.Read("KeyKind", key.KeyKind);
     fields.Read("Admin", key.IsAdmin);
+    // A key that goes by its own times without any day is refused by the credential rule; one that names schedules,
+    // or opens always or never, has no use for days.
     SetWeekDays(key, element.attribute("Week").as_string("0123456"));
-    // A key without any day would become a schedule without a limit.
-    fields.Require("Week", !WeekDayDigits(key).empty() || *key.BeginDateTime || *key.EndDateTime);
     fields.Require("ScheduleID", SetScheduleIds(key, element.attribute("ScheduleID").value()));
     fields.Require("Code", HasCode(&key));
     return fields.AreValid() ? std::optional(key) : std::nullopt;

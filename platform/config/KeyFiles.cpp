@@ -6,20 +6,26 @@
 #include "platform/config/DoorKeyTables.h"
 #include "platform/config/Store.h"
 #include "platform/util/Files.h"
+#include "platform/util/Log.h"
 
 namespace {
 
 /// A key that the file no longer lists stops opening at once. One that it lists again keeps its credential, so that it
-/// goes on opening until the new keys have been converted.
+/// goes on opening until the new keys have been converted. A key that the credential rule refuses is left out, with a
+/// log line, and the rest are taken: refusing the whole file would keep the keys that it withdraws opening.
 int ReplacePlatformKeys(KeyListId list, const std::vector<DOOR_KEY_T>& keys, std::optional<uint64_t> erasures) {
     return ConfigStore().Write([&](Database& db) {
         if (erasures && *erasures != ConfigStore().Erasures())
             throw DatabaseError("the keys came before the store was erased");
         const int64_t lastOld = *db.Number("SELECT max(id) FROM door_keys");
-        for (DOOR_KEY_T key : keys) {
+        for (size_t n = 0; n < keys.size(); ++n) {
+            DOOR_KEY_T key = keys[n];
             key.FromPlatform = 1;
-            if (const RecordFault fault = ApplyCredentialRule(db, list, key); fault != RecordFault::None)
-                throw RecordRefused(fault);
+            if (const RecordFault fault = ApplyCredentialRule(db, list, key); fault != RecordFault::None) {
+                kt_log_warn("[%s-%s-%d] key %zu of the platform's %s is left out: it has %s", KT_HERE, n + 1,
+                            list == KeyListId::Pins ? "PINs" : "cards", FaultText(fault));
+                continue;
+            }
             InsertDoorKey(db, list, key);
         }
         db.Run(

@@ -98,7 +98,7 @@ int AuthenticationControl::OnMessage(uint32_t msg, int wiegand, int osdp, std::s
         return -1;
     switch (msg) {
     case kAuthenticatePin:
-        return OnPINAuthentication(code, wiegand, osdp, Clock::Uptime());
+        return OnPINAuthentication(code, wiegand, osdp, PinTimes::Now());
     case kAuthenticateCard:
         return OnICKeyOrLicensePlateAuthentication(code, wiegand, osdp);
     case kAuthenticateLicensePlate:
@@ -111,17 +111,18 @@ int AuthenticationControl::OnMessage(uint32_t msg, int wiegand, int osdp, std::s
     }
 }
 
-int AuthenticationControl::OnKeypadPin(std::string_view pin, Duration typedSince, int wiegand, int osdp) {
-    return m_started ? OnPINAuthentication(pin, wiegand, osdp, typedSince) : -1;
+int AuthenticationControl::OnKeypadPin(std::string_view pin, PinTimes typed, int wiegand, int osdp) {
+    return m_started ? OnPINAuthentication(pin, wiegand, osdp, typed) : -1;
 }
 
-int AuthenticationControl::OnICKeyOrLicensePlateAuthentication(std::string_view code, int wiegand, int osdp) {
+int AuthenticationControl::OnICKeyOrLicensePlateAuthentication(std::string_view code, int wiegand, int osdp,
+                                                               Duration shownAt) {
     if (HasDoorKeyOfType(code, CredentialKind::LicensePlate))
         OnLicensePlateAuthentication(code, wiegand, osdp);
     else if (HasDoorKeyOfType(code, CredentialKind::Wallet))
         OnAppleWalletAuthentication(code, wiegand, osdp);
     else if (IsTakenAsPin(code))
-        OnPINAuthentication(code, wiegand, osdp, Clock::Uptime());
+        OnPINAuthentication(code, wiegand, osdp, {shownAt, shownAt});
     else
         OnICKeyAuthentication(code, wiegand, osdp);
     return 0;
@@ -134,12 +135,12 @@ bool AuthenticationControl::IsTakenAsPin(std::string_view code) {
     return mayBePin && std::ranges::none_of(std::array{Card, LicensePlate, Wallet}, isStoredAs);
 }
 
-int AuthenticationControl::OnPINAuthentication(std::string_view code, int wiegand, int osdp, Duration typedSince) {
+int AuthenticationControl::OnPINAuthentication(std::string_view code, int wiegand, int osdp, PinTimes typed) {
     const Attempt attempt = Attempt::From(Type::PrivatePin, code, wiegand, osdp);
     if (!attempt.HasUsableChannel())
         return -1;
     GetEventTriggerRuleControl()->NotifyCredentialInput(EventLogType::PinAttempt, code);
-    const int found = GetPrivateKeyControl()->IsExisted(code, wiegand, osdp, attempt.reader, typedSince);
+    const int found = GetPrivateKeyControl()->IsExisted(code, wiegand, osdp, attempt.reader, typed);
     if (found == ICKeyControl::kHandled)
         Reset(attempt.channel);
     else if (found != ICKeyControl::kPending)

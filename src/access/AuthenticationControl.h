@@ -74,14 +74,18 @@ public:
     /// The readers' entry. `wiegand` or `osdp` is `kNoChannel`; for a plate both may be. Returns 0 when the code was
     /// taken in, whatever was decided, and -1 for an invalid channel or an unknown plate.
     int OnMessage(uint32_t msg, int wiegand, int osdp, std::string_view code);
-    /// A PIN that a reader's keypad collected, with the time when its keys began (`KeypadPin::typedSince`). A PIN
+    /// Until it has started, authentication drops what the readers give.
+    bool IsStarted() const { return m_started; }
+    /// A PIN that a reader's keypad collected, with the times when its keys began and its Enter was typed. A PIN
     /// that comes in one piece, through `OnMessage`, counts as typed when it comes.
-    int OnKeypadPin(std::string_view pin, Duration typedSince, int wiegand, int osdp);
-    int OnPINAuthentication(std::string_view code, int wiegand, int osdp, Duration typedSince);
+    int OnKeypadPin(std::string_view pin, PinTimes typed, int wiegand, int osdp);
+    int OnPINAuthentication(std::string_view code, int wiegand, int osdp, PinTimes typed);
     int OnICKeyAuthentication(std::string_view code, int wiegand, int osdp);
     int OnAppleWalletAuthentication(std::string_view code, int wiegand, int osdp);
     int OnLicensePlateAuthentication(std::string_view code, int wiegand, int osdp);
-    int OnICKeyOrLicensePlateAuthentication(std::string_view code, int wiegand, int osdp);
+    /// What a card reader read, `shownAt` on the uptime: a number that is taken as a PIN counts as typed then.
+    int OnICKeyOrLicensePlateAuthentication(std::string_view code, int wiegand, int osdp,
+                                            Duration shownAt = Clock::Uptime());
     /// Whether what a card reader read is taken as a PIN or a temporary key, and so must be kept out of the logs.
     static bool IsTakenAsPin(std::string_view code);
 

@@ -9,11 +9,24 @@
 #include "common/records/FloorRequest.h"
 #include "common/records/Reader.h"
 #include "platform/config/Users.h"
+#include "platform/util/Clock.h"
 
 // The steps that authentication and the key checks have in common. Any thread may call them.
 
 /// The longest code that a key record holds; a longer one that is presented is cut to it.
 inline constexpr size_t kMaxCodeLength = sizeof(NEW_DOOR_KEY_T::Code) - 1;
+
+/// When a PIN was typed, on the uptime: its first key since the keypad last lay silent for its time-out, and its Enter.
+struct PinTimes {
+    Duration since{};
+    Duration enteredAt{};
+
+    /// For a PIN that comes in one piece.
+    static PinTimes Now() {
+        const Duration now = Clock::Uptime();
+        return {now, now};
+    }
+};
 
 /// What differs between the kinds of credential when one is reported.
 struct CredentialTraits {

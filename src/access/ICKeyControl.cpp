@@ -94,11 +94,11 @@ ICKeyControl::Settings ICKeyControl::CurrentSettings() const {
     return m_settings;
 }
 
-int ICKeyControl::IsExisted(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader, Duration typedSince) {
+int ICKeyControl::IsExisted(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader, PinTimes typed) {
     const int channel = ChannelOf(wiegand, osdp);
     if (!CheckChannel(channel))
         return kUnknownCode;
-    return IsForPins() ? OnCheckPrivateKey(code, wiegand, osdp, reader, typedSince) : OnCheckICKey(code, channel);
+    return IsForPins() ? OnCheckPrivateKey(code, wiegand, osdp, reader, typed) : OnCheckICKey(code, channel);
 }
 
 int ICKeyControl::OnCheckICKey(std::string_view code, int channel) {
@@ -108,8 +108,8 @@ int ICKeyControl::OnCheckICKey(std::string_view code, int channel) {
 }
 
 int ICKeyControl::OnCheckPrivateKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader,
-                                    Duration typedSince) {
-    const std::optional<std::string> firstPart = TakeApartmentFirstPart(wiegand, osdp, typedSince);
+                                    PinTimes typed) {
+    const std::optional<std::string> firstPart = TakeApartmentFirstPart(wiegand, osdp, typed.since);
     const std::string whole = firstPart ? *firstPart + kApartmentSeparator + std::string(code) : std::string(code);
     const std::string text = whole.substr(0, kMaxCodeLength);
     SetCurCode(ChannelOf(wiegand, osdp), text);
@@ -117,7 +117,7 @@ int ICKeyControl::OnCheckPrivateKey(std::string_view code, int wiegand, int osdp
         return kHandled;
 
     if (const KeyList keys = GetUserControl()->GetDoorKeyByCode(text, CredentialKind::Pin))
-        return firstPart ? MatchSecondPart(text, keys) : MatchPin(text, keys, wiegand, osdp);
+        return firstPart ? MatchSecondPart(text, keys) : MatchPin(text, keys, wiegand, osdp, typed.enteredAt);
     if (firstPart || !LooksLikeTempKey(text) || !PlatformChecksTempKeys())
         return kUnknownCode;
     const int slot = wiegand != kNoChannel ? wiegand + kWiegandSlotOffset : osdp;
@@ -126,11 +126,11 @@ int ICKeyControl::OnCheckPrivateKey(std::string_view code, int wiegand, int osdp
 }
 
 /// The first key decides whether the code is a whole PIN or the first part of an apartment PIN.
-int ICKeyControl::MatchPin(std::string_view code, const KeyList& keys, int wiegand, int osdp) {
+int ICKeyControl::MatchPin(std::string_view code, const KeyList& keys, int wiegand, int osdp, Duration enteredAt) {
     if (TextOf(keys->Code) == code)
         return keys->UserID;
     kt_log_info("[%s-%d] APT key Auth!", __func__, __LINE__);
-    const Duration lapsesAt = Clock::Uptime() + PinTimeoutOf(wiegand);
+    const Duration lapsesAt = enteredAt + PinTimeoutOf(wiegand);
     const AutoLock lock(m_lock);
     ApartmentEntryOf(wiegand, osdp) = ApartmentEntry{.firstPart = std::string(code), .lapsesAt = lapsesAt};
     return kPending;

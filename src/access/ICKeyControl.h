@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "access/Credentials.h"
 #include "common/Lock.h"
 #include "common/records/Access.h"
 #include "common/records/DoorHistory.h"
@@ -38,9 +39,8 @@ public:
     /// call it, also while it holds a port's lock. True while the doors' reader lists are in force.
     static bool RebuildDoorMap();
 
-    /// For a PIN, `typedSince` is when its keys began, on the uptime; the card instance has no use for it.
-    int IsExisted(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader,
-                  Duration typedSince = Clock::Uptime());
+    /// For a PIN, `typed` tells when its keys began and its Enter was typed; the card instance has no use for it.
+    int IsExisted(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader, PinTimes typed = PinTimes::Now());
     /// When the code is the public PIN, has the loop open the reader's doors and record what they did, and returns
     /// true.
     bool CheckPublicKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader);
@@ -117,8 +117,9 @@ private:
     void SetCurCode(int channel, std::string_view code);
 
     int OnCheckICKey(std::string_view code, int channel);
-    int OnCheckPrivateKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader, Duration typedSince);
-    int MatchPin(std::string_view code, const KeyList& keys, int wiegand, int osdp);
+    int OnCheckPrivateKey(std::string_view code, int wiegand, int osdp, READER_TYPE_T reader, PinTimes typed);
+    /// A first part lapses the reader's time-out after its Enter, however long it waited to be decided.
+    int MatchPin(std::string_view code, const KeyList& keys, int wiegand, int osdp, Duration enteredAt);
     static int MatchSecondPart(std::string_view code, const KeyList& keys);
     /// The reader's first part, unless it lapsed before a PIN `typedSince` began; either way the reader has none
     /// afterwards.

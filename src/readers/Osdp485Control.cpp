@@ -47,7 +47,7 @@ void DeliverCard(int readerIndex, osdp::Bytes card) {
 }
 
 void DeliverPin(int readerIndex, const KeypadPin& pin) {
-    GetAuthenticationControl()->OnKeypadPin(pin.digits, pin.typedSince, kNoChannel, readerIndex);
+    GetAuthenticationControl()->OnKeypadPin(pin.digits, {pin.typedSince, pin.enteredAt}, kNoChannel, readerIndex);
     GetAuthenticationControl()->ResetTimer(FactorReaderOf(readerIndex, false));
 }
 

@@ -12,7 +12,7 @@ std::optional<KeypadPin> PinCollector::Press(int key, Duration timeout, Duration
     if (key == kClear)
         m_digits.clear();
     else if (key == kEnter && !m_digits.empty())
-        return KeypadPin{.digits = std::exchange(m_digits, {}), .typedSince = m_typingSince};
+        return KeypadPin{.digits = std::exchange(m_digits, {}), .typedSince = m_typingSince, .enteredAt = typedAt};
     else if (key != kEnter && m_digits.size() < kMaxPinDigits)
         m_digits += static_cast<char>('0' + key);
     return std::nullopt;

@@ -12,6 +12,7 @@ struct KeypadPin {
     /// On the uptime: the first key since the keypad last lay silent for its time-out. From then on every key came
     /// within the time-out of the one before, the Enter of an earlier PIN included.
     Duration typedSince{};
+    Duration enteredAt{};  ///< On the uptime: when its Enter was typed.
 };
 
 /// Gathers the keys of one reader's keypad into a PIN. It belongs to the thread that reads the keypad.

@@ -211,7 +211,8 @@ void CRFCardControl::OnCardNumber(const std::string& number, int wiegand, int os
             GetEventTriggerRuleControl()->NotifyCredentialInput(EventLogType::CardAttempt, number);
         if (authentication.IsCardKeepActiveEnabled(wiegand) && OnCardKeepActiveDetect(wiegand, number))
             return;
-        authentication.OnMessage(kAuthenticateCard, wiegand, osdpReader, number);
+        if (authentication.IsStarted())
+            authentication.OnICKeyOrLicensePlateAuthentication(number, wiegand, osdpReader, shownAt);
     }
     RunCardActions(number);
     authentication.ResetTimer(FactorReaderOf(channel, wiegand != kNoChannel), shownAt);

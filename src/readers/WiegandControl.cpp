@@ -174,6 +174,6 @@ void CWiegandControl::OnWiegandPinHandle(const rfid_data_t& record, int id, Dura
     if (!pin || CRFCardControl::WaitedTooLong(typedAt, "PIN"))
         return;
     const Duration decidedAt = Clock::Uptime();
-    GetAuthenticationControl()->OnKeypadPin(pin->digits, pin->typedSince, id, kNoChannel);
+    GetAuthenticationControl()->OnKeypadPin(pin->digits, {pin->typedSince, pin->enteredAt}, id, kNoChannel);
     GetAuthenticationControl()->CountFactorWaitFrom(FactorReaderOf(id, true), typedAt, decidedAt);
 }

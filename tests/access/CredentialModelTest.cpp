@@ -1,6 +1,7 @@
-// Random credential records, of every kind and with awkward values, through every way that stores users, each shown
-// at a random instant at a random reader: what the device stores and opens is compared with a small model of the
-// credential rule, as docs/formats.md tells it.
+// Random credential records, of every kind and with awkward values, through every way that stores users or the keys
+// that become users (the console, a platform's users and user file, the web import, added keys, a platform's key files
+// and the older keys migrated at start), each shown at a random instant at a random reader: what the device stores and
+// opens is compared with a small model of the credential rule, as docs/formats.md tells it.
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +13,7 @@
 #include "access/UserDataControl.h"
 #include "management/PlatformUser.h"
 #include "platform/config/DoorKeys.h"
+#include "platform/config/KeyFiles.h"
 #include "platform/config/PlatformUsers.h"
 #include "platform/config/Store.h"
 #include "platform/config/UserImport.h"
@@ -30,14 +32,34 @@ constexpr int kWeekDayOfNow = 2;
 constexpr int64_t kDay = kSecondsPerDay;
 /// Held as a card by the holder; any record of any kind with this code is another's.
 constexpr const char* kHeldCode = "00999999";
+/// The holder's whole PIN: an apartment's PIN with this number would be another's, as its first step opens.
+constexpr const char* kHeldPin = "4242";
 
-enum class Path { Local, Platform, PlatformFile, WebImport, AddedKey };
+enum class Path { Local, Platform, PlatformFile, WebImport, AddedKey, KeyFile };
+/// The kinds that a record may hold. An apartment's PIN is stored as a PIN, and a UHF card as a plate.
+enum class Kind { Pin, Card, Plate, Wallet, ApartmentPin, UhfCard };
 enum class Form { Plain, LowerCase, BlanksAround, NoReaderGives, HeldByAnother };
 enum class Window { None, StartPast, StartToCome, EndPast, EndToCome, Around, Past, Inverted, Unreadable };
 
-const char* const kPathNames[] = {"local user", "platform user", "platform's user file", "web import",
-                                  "added card key"};
-const char* const kKindNames[] = {"PIN", "card", "plate", "wallet pass"};
+const char* const kPathNames[] = {"local user", "platform user",  "platform's user file",
+                                  "web import", "added card key", "platform's key file"};
+const char* const kKindNames[] = {"PIN", "card", "plate", "wallet pass", "apartment PIN", "UHF card"};
+
+CredentialKind StoredKind(Kind kind) {
+    switch (kind) {
+    case Kind::ApartmentPin:
+        return CredentialKind::Pin;
+    case Kind::UhfCard:
+        return CredentialKind::LicensePlate;
+    default:
+        return static_cast<CredentialKind>(kind);
+    }
+}
+
+/// Shown at the camera of door 1, whatever reader was drawn.
+bool IsSeenByCamera(Kind kind) {
+    return kind == Kind::Plate || kind == Kind::UhfCard;
+}
 const char* const kFormNames[] = {"plain", "lower case", "blanks around", "no reader gives it", "another's"};
 const char* const kWindowNames[] = {"none",   "start past", "start to come", "end past",  "end to come",
                                     "around", "past",       "inverted",      "unreadable"};
@@ -51,7 +73,7 @@ struct Relays {
     bool opensDoor2;
 };
 const Relays kRelays[] = {
-    {"1001-1;", true, true, false},   {"1001-12;", true, true, true},    {"1001-2;", true, false, true},
+    {"1001-12;", true, true, true},   {"1001-1;", true, true, false},    {"1001-2;", true, false, true},
     {"1001-9;", false, false, false}, {"1001-19;", false, false, false}, {"1001--1;", false, false, false},
     {"1001-0;", false, false, false}, {"x-1;", false, false, false},     {"1001-1;1002-2;", true, true, false},
     {"1001-21;", true, true, true},   {"77-1;", true, false, false},
@@ -64,7 +86,7 @@ struct KeyRelays {
     bool opensDoor1;
     bool opensDoor2;
 };
-const KeyRelays kKeyRelays[] = {{1, true, true, false},   {12, true, true, true},    {2, true, false, true},
+const KeyRelays kKeyRelays[] = {{12, true, true, true},   {1, true, true, false},    {2, true, false, true},
                                 {9, false, false, false}, {19, false, false, false}, {-1, false, false, false},
                                 {21, true, true, true}};
 
@@ -88,6 +110,7 @@ const KeyTimes kKeyTimes[] = {
     {"by its times, on no day", kKeyBySchedule, {}, "", ""},
     {"mode 3", 3, {1, 1, 1, 1, 1, 1, 1}, "", ""},
     {"mode -1", -1, {1, 1, 1, 1, 1, 1, 1}, "", ""},
+    {"mode 7", 7, {1, 1, 1, 1, 1, 1, 1}, "", ""},
 };
 
 /// An access schedule that takes the place of 1001, and its fields as the model reads them: the days from the day of
@@ -118,14 +141,16 @@ const Schedule kSchedules[] = {
 
 struct Record {
     Path path;
-    CredentialKind kind;
+    Kind kind;
     Form form;
     Window window;
     Window userWindow;  ///< The user's `ValidTimeStart` and `ValidTimeEnd`.
     const Relays* relays;
     const Schedule* schedule;
-    const KeyRelays* keyRelays;  ///< For a card key, in place of the user's fields.
+    const KeyRelays* keyRelays;  ///< For a key, in place of the user's fields.
     const KeyTimes* keyTimes;
+    /// A schedule that a key names, in place of "always" and of its own times; a local card of mode 2 stays shut.
+    const Schedule* keySchedule;
     char reader;       ///< A serves door 1, B door 2; a plate is shown to the camera of door 1.
     int64_t shownAt;   ///< Seconds from kNow.
     std::string code;  ///< As a reader gives it.
@@ -151,11 +176,12 @@ enum class Ignored {
     ScheduleHours,
     KeyMode,
     KeyDays,
-    KeyHours
+    KeyHours,
+    KeySchedule
 };
-const char* const kIgnoredNames[] = {"nothing",        "code form",  "own window",     "user's window",
-                                     "relays",         "reader",     "schedule dates", "schedule week",
-                                     "schedule hours", "key's mode", "key's days",     "key's hours"};
+const char* const kIgnoredNames[] = {"nothing",    "code form",      "own window",    "user's window",  "relays",
+                                     "reader",     "schedule dates", "schedule week", "schedule hours", "key's mode",
+                                     "key's days", "key's hours",    "key's schedule"};
 
 /// The bounds of the record's own window, in seconds from kNow; nothing for an open side.
 std::pair<std::optional<int64_t>, std::optional<int64_t>> Bounds(Window window) {
@@ -203,19 +229,31 @@ struct Model {
         const bool windowsRead = (ignored == Ignored::OwnWindow || WindowReads(r.window)) &&
                                  (ignored == Ignored::UserWindow || WindowReads(r.userWindow));
         const bool codeReads = ignored == Ignored::Form || r.form != Form::NoReaderGives;
-        const bool isKey = r.path == Path::AddedKey;
+        const bool isKey = IsKey(r);
         const bool relaysRead = ignored == Ignored::Relays || (isKey ? r.keyRelays->valid : r.relays->valid);
-        const bool modeReads =
-            !isKey || ignored == Ignored::KeyMode || (r.keyTimes->mode >= 0 && r.keyTimes->mode <= 2);
-        // A key that goes by its own times needs a day or a stretch of time.
-        const bool timesRead = !isKey || ignored == Ignored::KeyDays || r.keyTimes->mode != kKeyBySchedule ||
+        // A PIN key has no mode.
+        const bool modeReads = !isKey || ignored == Ignored::KeyMode || StoredKind(r.kind) == CredentialKind::Pin ||
+                               (r.keyTimes->mode >= 0 && r.keyTimes->mode <= 2);
+        // A key that goes by its own times needs a day or a stretch of time; a platform's key always goes by them.
+        const bool timesRead = !isKey || ignored == Ignored::KeyDays || !GoesByOwnTimes(r) ||
                                r.window != Window::None || std::ranges::any_of(r.keyTimes->week, std::identity());
         const bool valid = codeReads && windowsRead && relaysRead && modeReads && timesRead;
         return valid && (r.form != Form::HeldByAnother || (r.path != Path::Local && !isKey));
     }
-    /// A card key opens by its mode: always, never, or by its times: its stretch of time, when it has one, in place of
-    /// its days and hours.
-    bool KeyHolds(const KeyTimes& times, Window stretch, int64_t at) const {
+    static bool IsKey(const Record& r) { return r.path == Path::AddedKey || r.path == Path::KeyFile; }
+    /// A local card key goes by its mode; a platform's key by its times, whatever its mode.
+    static bool GoesByOwnTimes(const Record& r) {
+        return !r.keySchedule && (r.path == Path::KeyFile || r.keyTimes->mode == kKeyBySchedule);
+    }
+    /// A key opens by its mode: always, never, or by its times: its stretch of time, when it has one, in place of its
+    /// days and hours.
+    bool KeyHolds(const Record& r, int64_t at) const {
+        const KeyTimes& times = *r.keyTimes;
+        const Window stretch = r.window;
+        if (r.keySchedule && ignored != Ignored::KeySchedule) {
+            const bool blocked = r.path == Path::AddedKey && times.mode == kKeyNeverAllowed;
+            return (ignored == Ignored::KeyMode || !blocked) && ScheduleHolds(*r.keySchedule, at);
+        }
         const int64_t day = FloorDiv(at, kDay);
         const int mondayFirst = static_cast<int>(((kWeekDayOfNow + day + 6) % 7 + 7) % 7);
         const bool days = ignored == Ignored::KeyDays || times.week[mondayFirst];
@@ -224,14 +262,14 @@ struct Model {
             ignored == Ignored::KeyHours || !*times.dailyBegin ||
             (std::string_view(times.dailyBegin) <= "12:00" && std::string_view(times.dailyEnd) >= "12:01");
         const bool byTimes = stretch != Window::None || (days && hours);
-        if (ignored == Ignored::KeyMode)
+        if (ignored == Ignored::KeyMode || r.path == Path::KeyFile)
             return byTimes;
         return times.mode == kKeyAlwaysAllowed || (times.mode == kKeyBySchedule && byTimes);
     }
-    /// Only a card's code is brought to the capitals that readers show.
+    /// Only a card's code is brought to the capitals that readers show; a PIN has no letters.
     bool MatchesReader(const Record& r) const {
-        return ignored == Ignored::Form || r.form != Form::LowerCase || r.kind == CredentialKind::Card ||
-               r.kind == CredentialKind::Pin;
+        return ignored == Ignored::Form || r.form != Form::LowerCase || StoredKind(r.kind) == CredentialKind::Card ||
+               StoredKind(r.kind) == CredentialKind::Pin;
     }
     bool ScheduleHolds(const Schedule& s, int64_t at) const {
         const int64_t day = FloorDiv(at, kDay);
@@ -255,15 +293,14 @@ struct Model {
         return false;
     }
     bool Opens(const Record& r) const {
-        const bool door1 = ignored == Ignored::Reader || r.reader == 'A' || r.kind == CredentialKind::LicensePlate;
-        const bool isKey = r.path == Path::AddedKey;
+        const bool door1 = ignored == Ignored::Reader || r.reader == 'A' || IsSeenByCamera(r.kind);
+        const bool isKey = IsKey(r);
         const bool relayOfDoor =
             ignored == Ignored::Relays || (isKey ? (door1 ? r.keyRelays->opensDoor1 : r.keyRelays->opensDoor2)
                                                  : (door1 ? r.relays->opensDoor1 : r.relays->opensDoor2));
-        const bool inTime =
-            (ignored == Ignored::OwnWindow || WindowHolds(r.window, r.shownAt)) &&
-            (ignored == Ignored::UserWindow || WindowHolds(r.userWindow, r.shownAt)) &&
-            (isKey ? KeyHolds(*r.keyTimes, r.window, r.shownAt) : ScheduleHolds(*r.schedule, r.shownAt));
+        const bool inTime = (ignored == Ignored::OwnWindow || WindowHolds(r.window, r.shownAt)) &&
+                            (ignored == Ignored::UserWindow || WindowHolds(r.userWindow, r.shownAt)) &&
+                            (isKey ? KeyHolds(r, r.shownAt) : ScheduleHolds(*r.schedule, r.shownAt));
         return Stores(r) && r.form != Form::HeldByAnother && MatchesReader(r) && inTime && relayOfDoor;
     }
     /// Whether the model foresees what the device did. A code that another holds opens for its holder only.
@@ -286,15 +323,15 @@ protected:
         Access::SetUp();
         SetClock(kNow);
         m_now = *ParseDateTime(kNow);
-        StoreUser("Holder", kHeldCode + 2, "");
+        StoreUser("Holder", kHeldCode + 2, kHeldPin);
         for (size_t n = 0; n < std::size(kSchedules); ++n)
             AddSchedule(kSchedules[n], ScheduleId(n));
     }
 
     static int ScheduleId(size_t index) { return 10 + static_cast<int>(index); }
 
-    static void AddSchedule(const Schedule& schedule, int id) {
-        NEW_DOOR_SCHEDULE_T stored{.ID = id, .SourceType = source::kLocal, .Type = schedule.type};
+    static void AddSchedule(const Schedule& schedule, int id, int sourceType = source::kLocal) {
+        NEW_DOOR_SCHEDULE_T stored{.ID = id, .SourceType = sourceType, .Type = schedule.type};
         CopyText(stored.Name, schedule.name);
         CopyText(stored.Date, schedule.date);
         CopyText(stored.Weekly, schedule.weekly);
@@ -319,37 +356,56 @@ protected:
         return {text(start), window == Window::Unreadable ? "soon" : text(end)};
     }
 
+    /// Cards and passes are read as eight hexadecimal digits; a PIN has digits only, and an apartment's PIN two parts,
+    /// of which the first, the apartment, is shorter than any whole PIN drawn.
+    static std::string Code(Kind kind, int number) {
+        switch (kind) {
+        case Kind::Pin:
+            return Format("5%05d", number);
+        case Kind::ApartmentPin:
+            return Format("3%02d+5%05d", number % 100, number);
+        case Kind::Plate:
+            return Format("PL%05d", number);
+        case Kind::UhfCard:
+            return Format("UHF%05d", number);
+        default:
+            return Format("00AB%04X", number);
+        }
+    }
+
     Record Draw(std::mt19937& random, int number) {
         const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
-        // Most records have no window of the user's, so that the other fields decide.
+        // Half the draws of a field take its first value, one that lets the other fields decide.
         const auto mostlyFirst = [&](int count) { return pick(2) ? 0 : pick(count); };
-        Record r{.path = static_cast<Path>(pick(5)),
-                 .kind = static_cast<CredentialKind>(pick(4)),
-                 .form = static_cast<Form>(pick(5)),
-                 .window = static_cast<Window>(pick(9)),
+        Record r{.path = static_cast<Path>(pick(std::size(kPathNames))),
+                 .kind = static_cast<Kind>(pick(std::size(kKindNames))),
+                 .form = static_cast<Form>(mostlyFirst(5)),
+                 .window = static_cast<Window>(mostlyFirst(9)),
                  .userWindow = static_cast<Window>(mostlyFirst(9)),
-                 .relays = &kRelays[pick(std::size(kRelays))],
+                 .relays = &kRelays[mostlyFirst(std::size(kRelays))],
                  .schedule = &kSchedules[pick(std::size(kSchedules))],
-                 .keyRelays = &kKeyRelays[pick(std::size(kKeyRelays))],
+                 .keyRelays = &kKeyRelays[mostlyFirst(std::size(kKeyRelays))],
                  .keyTimes = &kKeyTimes[pick(std::size(kKeyTimes))],
+                 .keySchedule = pick(3) ? nullptr : &kSchedules[pick(std::size(kSchedules))],
                  .reader = pick(2) ? 'B' : 'A',
-                 .shownAt = std::array<int64_t, 7>{-3 * kDay, -2 * kDay, -kDay, 0, kDay, kDay + 1, 3 * kDay}[pick(7)]};
-        // Cards and passes are read as eight hexadecimal digits; a PIN has digits only.
-        r.code = r.kind == CredentialKind::Pin            ? Format("5%05d", number)
-                 : r.kind == CredentialKind::LicensePlate ? Format("PL%05d", number)
-                                                          : Format("00AB%04X", number);
+                 .shownAt =
+                     std::array<int64_t, 7>{0, -3 * kDay, -2 * kDay, -kDay, kDay, kDay + 1, 3 * kDay}[mostlyFirst(7)]};
+        // A card key of the console's or the action URI's is a card or a plate.
+        if (r.path == Path::AddedKey && !IsSeenByCamera(r.kind))
+            r.kind = Kind::Card;
+        r.code = Code(r.kind, number);
         if (r.form == Form::HeldByAnother)
-            r.code = kHeldCode;
+            r.code = r.kind == Kind::ApartmentPin ? Format("%s+5%05d", kHeldPin, number) : kHeldCode;
         // The platform's user file gives a window to cars alone.
-        if (r.path == Path::PlatformFile && r.kind != CredentialKind::LicensePlate)
+        if (r.path == Path::PlatformFile && !IsSeenByCamera(r.kind))
             r.window = Window::None;
-        // A card key is a card on its own times, with a window only when it goes by them.
-        if (r.path == Path::AddedKey) {
-            r.kind = CredentialKind::Card;
-            r.code = r.form == Form::HeldByAnother ? kHeldCode : Format("00AB%04X", number);
+        // A key is a credential on its own times, with a window only when it goes by them.
+        if (!Model::IsKey(r))
+            r.keySchedule = nullptr;
+        if (Model::IsKey(r)) {
             r.userWindow = Window::None;
             r.schedule = &kSchedules[0];
-            if (r.keyTimes->mode != kKeyBySchedule || pick(2))
+            if (!Model::GoesByOwnTimes(r) || pick(2))
                 r.window = Window::None;
         }
         return r;
@@ -363,9 +419,10 @@ protected:
         case Form::BlanksAround:
             return "  " + r.code + " ";
         case Form::NoReaderGives:
-            return r.kind == CredentialKind::Pin    ? r.code + "x"
-                   : r.kind == CredentialKind::Card ? "00XYZ" + r.code.substr(5)
-                                                    : r.code + "\t1";
+            return r.kind == Kind::ApartmentPin ? r.code + "+1"
+                   : r.kind == Kind::Pin        ? r.code + "x"
+                   : r.kind == Kind::Card       ? "00XYZ" + r.code.substr(5)
+                                                : r.code + "\t1";
         default:
             return r.code;
         }
@@ -378,6 +435,8 @@ protected:
             return FromPlatformFile(r, perId);
         if (r.path == Path::AddedKey)
             return AddKey(r, perId);
+        if (r.path == Path::KeyFile)
+            return FromKeyFile(r, perId);
         UserList user(new USER_DATA_T{.SourceType = source::kLocal});
         CopyText(user->PerID, perId);
         CopyText(user->Name, perId);
@@ -385,7 +444,7 @@ protected:
         const auto [validFrom, validUntil] = UserWindowTexts(r.userWindow);
         CopyText(user->ValidTimeStart, validFrom);
         CopyText(user->ValidTimeEnd, validUntil);
-        NEW_DOOR_KEY_T& key = AddCode(user.get()->*kCredentialLists[static_cast<int>(r.kind)], Carried(r));
+        NEW_DOOR_KEY_T& key = AddCode(user.get()->*kCredentialLists[static_cast<int>(StoredKind(r.kind))], Carried(r));
         const auto [start, end] = Bounds(r.window);
         key.AlwaysValid = r.window == Window::None;
         key.BeginTime = start ? m_now + *start : kOpenBound;
@@ -398,8 +457,14 @@ protected:
         }
     }
 
+    /// The access schedule that a key names, or 0.
+    static int KeyScheduleId(const Record& r) { return r.keySchedule ? ScheduleId(r.keySchedule - kSchedules) : 0; }
+
     void AddKey(const Record& r, const std::string& perId) {
-        DOOR_KEY_T key{.Relay = r.keyRelays->relay, .ScheduleMode = r.keyTimes->mode};
+        DOOR_KEY_T key{.Relay = r.keyRelays->relay,
+                       .ScheduleMode = r.keyTimes->mode,
+                       .ScheduleID = {KeyScheduleId(r)},
+                       .KeyKind = IsSeenByCamera(r.kind) ? kKeyKindLicensePlate : kKeyKindCard};
         CopyText(key.Code, Carried(r));
         CopyText(key.Name, perId);
         std::ranges::copy(r.keyTimes->week, key.Week);
@@ -411,34 +476,80 @@ protected:
         cfg_add_ic_doorkey(&key);
     }
 
+    /// As a platform's file of cards or of PINs, of this one key, is merged and turned into users.
+    void FromKeyFile(const Record& r, const std::string& perId) {
+        const bool isPin = StoredKind(r.kind) == CredentialKind::Pin;
+        const int keyKind = IsSeenByCamera(r.kind)   ? kKeyKindLicensePlate
+                            : r.kind == Kind::Wallet ? kKeyKindSecondCard
+                                                     : kKeyKindCard;
+        std::string code = Carried(r);
+        if (const size_t tab = code.find('\t'); tab != std::string::npos)
+            code.replace(tab, 1, "&#9;");
+        std::string attributes =
+            Format("Name='%s' Code='%s' Relay='%d' ScheduleMode='%d' KeyKind='%d' Week='%s'", perId.c_str(),
+                   code.c_str(), r.keyRelays->relay, r.keyTimes->mode, keyKind, SundayFirst(r.keyTimes->week).c_str());
+        if (*r.keyTimes->dailyBegin)
+            attributes += Format(" DailyBegin='%s' DailyEnd='%s'", r.keyTimes->dailyBegin, r.keyTimes->dailyEnd);
+        if (r.keySchedule)
+            attributes += Format(" ScheduleID='%d'", KeyScheduleId(r));
+        const auto [start, end] = UserWindowTexts(r.window);
+        if (!start.empty())
+            attributes += Format(" BeginDateTime='%s'", start.c_str());
+        if (!end.empty())
+            attributes += Format(" EndDateTime='%s'", end.c_str());
+        ASSERT_TRUE(WriteFile("/tmp/keys.xml", "<KeyData>\n<Key " + attributes + "/>\n</KeyData>\n"));
+        if (isPin)
+            cfg_mix_private_doorkey_by_xml("/tmp/keys.xml");
+        else
+            cfg_mix_ic_doorkey_by_xml("/tmp/keys.xml");
+        GetUserDataControl()->StartTransCloud();
+        // The file takes the platform's schedules with its earlier users; the schedule that the key names comes after.
+        if (r.keySchedule) {
+            Settle();
+            AddSchedule(*r.keySchedule, KeyScheduleId(r), source::kCloud);
+        }
+    }
+
+    /// Week days as the older tables and the key files have them: digits, Sunday first.
+    static std::string SundayFirst(const std::array<uint8_t, 7>& mondayFirst) {
+        std::string week;
+        for (int day = 0; day < 7; ++day)
+            if (mondayFirst[(day + 6) % 7])
+                week += static_cast<char>('0' + day);
+        return week;
+    }
+
     /// Leaves the record as a key of an earlier version, which the rule had not yet seen, for the next start to
     /// migrate.
     void LeaveOlderKey(const Record& r, const std::string& perId) const {
-        std::string week;
-        for (int day = 0; day < 7; ++day)  // Sunday first, as the older table has them.
-            if (r.keyTimes->week[(day + 6) % 7])
-                week += static_cast<char>('0' + day);
+        const std::string week = SundayFirst(r.keyTimes->week);
         const auto [start, end] = UserWindowTexts(r.window);
         ASSERT_EQ(ConfigStore().Write([&](Database& db) {
             db.Run(
                 "INSERT INTO door_keys (list, name, code, relay, web_relay, lift_floor, from_platform, daily_begin, "
                 "daily_end, schedule_mode, frequency, begin_time, end_time, kind, is_admin, week_days, schedule_ids) "
-                "VALUES (0, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?, ?, 0, 0, ?, '')",
+                "VALUES (0, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?, ?, 0, 0, ?, ?)",
                 perId, Carried(r), r.keyRelays->relay, std::string(r.keyTimes->dailyBegin),
-                std::string(r.keyTimes->dailyEnd), r.keyTimes->mode, start, end, week);
+                std::string(r.keyTimes->dailyEnd), r.keyTimes->mode, start, end, week,
+                r.keySchedule ? std::to_string(KeyScheduleId(r)) : std::string());
         }),
                   0);
     }
 
-    /// Whether a card of the code that a reader gives opens for anybody but the holder.
-    static bool HasCard(const Record& r) {
-        const KeyList keys = GetUserControl()->GetDoorKeyByCode(r.code, CredentialKind::Card);
+    /// The code as the rule stores it: only a card's letters become capitals.
+    static std::string StoredCode(const Record& r) {
+        return r.form == Form::LowerCase && !Model{}.MatchesReader(r) ? ToLowerText(r.code) : r.code;
+    }
+
+    /// Whether a credential of the record's code is stored for anybody but the holder.
+    static bool HasCredential(const Record& r) {
+        const KeyList keys = GetUserControl()->GetDoorKeyByCode(StoredCode(r), StoredKind(r.kind));
         return std::ranges::distance(Linked(keys)) > (r.form == Form::HeldByAnother ? 1 : 0);
     }
 
-    /// Whether a card key of the code that a reader gives is stored, besides the holder's.
+    /// Whether a key of the record's code is stored, besides the holder's.
     static bool HasKey(const Record& r) {
-        const KeyList keys(cfg_get_doorkeys_by_code(CredentialKind::Card, r.code));
+        const KeyList keys(cfg_get_doorkeys_by_code(StoredKind(r.kind), StoredCode(r)));
         return std::ranges::distance(Linked(keys)) > (r.form == Form::HeldByAnother ? 1 : 0);
     }
 
@@ -455,13 +566,14 @@ protected:
         if (const size_t tab = code.find('\t'); tab != std::string::npos)
             code.replace(tab, 1, "\\t");
         std::string credential;
-        if (r.kind == CredentialKind::LicensePlate) {
+        if (IsSeenByCamera(r.kind)) {
             const auto [start, end] = UserWindowTexts(r.window);
-            credential = Format("\"Cars\":[{\"LicensePlate\":\"%s\",\"BeginTime\":\"%s\",\"EndTime\":\"%s\"}]",
-                                code.c_str(), start.c_str(), end.c_str());
+            credential =
+                Format("\"Cars\":[{\"%s\":\"%s\",\"BeginTime\":\"%s\",\"EndTime\":\"%s\"}]",
+                       r.kind == Kind::UhfCard ? "UFHCard" : "LicensePlate", code.c_str(), start.c_str(), end.c_str());
         } else {
             static const char* const kFields[] = {"PriKey", "Card", "", "AppleWalletCard"};
-            credential = Format("\"%s\":\"%s\"", kFields[static_cast<int>(r.kind)], code.c_str());
+            credential = Format("\"%s\":\"%s\"", kFields[static_cast<int>(StoredKind(r.kind))], code.c_str());
         }
         const auto [validFrom, validUntil] = UserWindowTexts(r.userWindow);
         const std::optional<JsonData> element = JsonData::Parse(Format(
@@ -494,14 +606,25 @@ protected:
             Format("<UserData>\n<Data PerID='%s' Name='%s' ScheduleRelay='%s' ValidTimeStart='%s' ValidTimeEnd='%s'>"
                    "<%s Code='%s'%s/></Data>\n</UserData>\n",
                    perId.c_str(), perId.c_str(), RelaysText(r).c_str(), validFrom.c_str(), validUntil.c_str(),
-                   kElements[static_cast<int>(r.kind)], code.c_str(), times.c_str())));
+                   kElements[static_cast<int>(StoredKind(r.kind))], code.c_str(), times.c_str())));
         cfg_import_user_xml("/tmp/users.xml");
     }
 
+    /// Whether the door history, since it had that many entries, tells of nobody but the holder let in.
+    static bool OnlyTheHolderOpened(size_t entries) {
+        const std::vector<DoorHistoryRow> rows = History();
+        return std::all_of(rows.begin() + static_cast<std::ptrdiff_t>(std::min(entries, rows.size())), rows.end(),
+                           [](const DoorHistoryRow& row) { return !row.result || row.name == "Holder"; });
+    }
+
+    /// An apartment's PIN is typed in its two steps.
     void Show(const Record& r) {
-        if (r.kind == CredentialKind::Pin)
-            return EnterPin(r.reader, r.code);
-        if (r.kind == CredentialKind::LicensePlate)
+        if (StoredKind(r.kind) == CredentialKind::Pin) {
+            for (const std::string_view step : Split(r.code, "+"))
+                EnterPin(r.reader, step);
+            return;
+        }
+        if (IsSeenByCamera(r.kind))
             return ShowPlate(r.code);
         Swipe(r.reader, r.code.substr(2));
     }
@@ -511,7 +634,7 @@ protected:
 
 TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
     constexpr unsigned kSeed = 6502;
-    constexpr int kRecords = 500;
+    constexpr int kRecords = 900;
     std::mt19937 random(kSeed);
     std::vector<Seen> seen;
     for (int number = 1; number <= kRecords; ++number) {
@@ -519,26 +642,48 @@ TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
         const std::string perId = Format("M%d", number);
         SCOPED_TRACE(
             Format("seed %u, record %d: %s, %s, code %s, window %s, user's window %s, relays %s, schedule %s, "
-                   "key relay %d, key times %s, reader %c, shown at %+lld s",
+                   "key relay %d, key times %s, key's schedule %s, reader %c, shown at %+lld s",
                    kSeed, number, kPathNames[static_cast<int>(r.path)], kKindNames[static_cast<int>(r.kind)],
                    kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
                    kWindowNames[static_cast<int>(r.userWindow)], r.relays->text, r.schedule->name, r.keyRelays->relay,
-                   r.keyTimes->name, r.reader, static_cast<long long>(r.shownAt)));
+                   r.keyTimes->name, r.keySchedule ? r.keySchedule->name : "none", r.reader,
+                   static_cast<long long>(r.shownAt)));
         SetClock(kNow);
         Store(r, perId);
         Settle();
-        const bool stored =
-            r.path == Path::AddedKey ? HasKey(r) : UserList(cfg_get_user_by_perid(perId, source::kAny)) != nullptr;
+        const bool stored = r.path == Path::AddedKey  ? HasKey(r)
+                            : r.path == Path::KeyFile ? HasCredential(r)
+                                                      : UserList(cfg_get_user_by_perid(perId, source::kAny)) != nullptr;
         EXPECT_EQ(stored, Model{}.Stores(r)) << "whether it was stored";
         SetClock(kt_get_timestring2(m_now + r.shownAt, TimeText::DateAndTime));
-        const char door = r.reader == 'B' && r.kind != CredentialKind::LicensePlate ? '2' : '1';
+        const char door = r.reader == 'B' && !IsSeenByCamera(r.kind) ? '2' : '1';
+        const size_t entries = History().size();
         const bool opened = Contains(RelaysAfter([&] { Show(r); }), door);
         if (r.form == Form::HeldByAnother)
-            EXPECT_TRUE(!opened || History().back().name == "Holder") << "a code that another holds";
+            EXPECT_TRUE(OnlyTheHolderOpened(entries)) << "a code that another holds";
         else
             EXPECT_EQ(opened, Model{}.Opens(r)) << "whether the reader's door opened";
         seen.push_back({r, stored, opened});
     }
+    // Every path and every kind opens some door: none is drawn in vain.
+    const auto opening = [&](auto of) {
+        return std::ranges::count_if(seen, [&](const Seen& s) { return of(s) && s.opened; });
+    };
+    for (size_t path = 0; path < std::size(kPathNames); ++path) {
+        for (size_t kind = 0; kind < std::size(kKindNames); ++kind) {
+            const auto ofBoth = [&](const Seen& s) {
+                return s.record.path == static_cast<Path>(path) && s.record.kind == static_cast<Kind>(kind);
+            };
+            if (const auto drawn = std::ranges::count_if(seen, ofBoth))
+                std::printf("%s, %s: %td drawn, %td opened\n", kPathNames[path], kKindNames[kind], drawn,
+                            opening(ofBoth));
+        }
+        EXPECT_GT(opening([&](const Seen& s) { return s.record.path == static_cast<Path>(path); }), 0)
+            << kPathNames[path];
+    }
+    for (size_t kind = 0; kind < std::size(kKindNames); ++kind)
+        EXPECT_GT(opening([&](const Seen& s) { return s.record.kind == static_cast<Kind>(kind); }), 0)
+            << kKindNames[kind];
     // Each field decides some of the records drawn: a model that ignores it foresees them wrongly.
     for (int field = 1; field < static_cast<int>(std::size(kIgnoredNames)); ++field) {
         const Model ignoring{static_cast<Ignored>(field)};
@@ -558,7 +703,7 @@ TEST_F(CredentialModel, EveryOlderKeyIsMigratedAsTheRuleSays) {
     for (int number = 1; number <= kRecords; ++number) {
         Record r = Draw(random, number);
         r.path = Path::AddedKey;
-        r.kind = CredentialKind::Card;
+        r.kind = Kind::Card;
         r.code = r.form == Form::HeldByAnother ? kHeldCode : Format("00CD%04X", number);
         r.userWindow = Window::None;
         r.schedule = &kSchedules[0];
@@ -580,14 +725,15 @@ TEST_F(CredentialModel, EveryOlderKeyIsMigratedAsTheRuleSays) {
             Format("seed %u, older key %d: code %s, window %s, relay %d, times %s, reader %c, shown at %+lld s", kSeed,
                    number, kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
                    r.keyRelays->relay, r.keyTimes->name, r.reader, static_cast<long long>(r.shownAt)));
-        const bool stored = HasCard(r);
+        const bool stored = HasCredential(r);
         EXPECT_EQ(stored, model.Stores(r) && r.form != Form::HeldByAnother) << "whether it became a credential";
         SetClock(kt_get_timestring2(m_now + r.shownAt, TimeText::DateAndTime));
+        const size_t entries = History().size();
         const bool opened = Contains(RelaysAfter([&] { Show(r); }), r.reader == 'B' ? '2' : '1');
         credentials += stored;
         opening += opened;
         if (r.form == Form::HeldByAnother)
-            EXPECT_TRUE(!opened || History().back().name == "Holder") << "a code that another holds";
+            EXPECT_TRUE(OnlyTheHolderOpened(entries)) << "a code that another holds";
         else
             EXPECT_EQ(opened, model.Opens(r)) << "whether the reader's door opened";
     }

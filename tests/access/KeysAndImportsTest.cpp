@@ -565,6 +565,31 @@ TEST_F(Migration, BeforeAKeyFileIsConvertedItsCardsStillOpenAndThoseItDropsDoNot
     EXPECT_EQ(Users(), m_migrated);
 }
 
+TEST_F(Migration, AKeyThatTheRuleRefusesIsLeftOutAndTheKeysThatTheFileDropsOpenNoMore) {
+    const char* const badKeys[] = {
+        "Code='00XYZ123'",
+        "Code='00CCCCCC' Relay='9'",
+        "Code='00CCCCCC' ScheduleMode='7'",
+        "Code='00CCCCCC' Week=''",
+        "Code='00CCCCCC' DailyBegin='25:00' DailyEnd='26:00'",
+        "Code='00CCCCCC' BeginDateTime='2024-02-01 00:00:00' EndDateTime='2024-01-01 00:00:00'",
+    };
+    for (const char* bad : badKeys) {
+        SCOPED_TRACE(bad);
+        DeliverPlatformCard("00AAAAAA");
+        Settle();
+        ASSERT_EQ(RelaysOfCard("AAAAAA"), "1");
+        ASSERT_TRUE(WriteFile("/tmp/keys.xml",
+                              Format("<KeyData><Key Name='Dee' Code='00BBBBBB'/><Key Name='Eve' %s/></KeyData>", bad)));
+        EXPECT_EQ(cfg_mix_ic_doorkey_by_xml("/tmp/keys.xml"), KeyFileResult::Merged);
+        GetUserDataControl()->StartTransCloud();
+        Settle();
+        EXPECT_EQ(RelaysOfCard("AAAAAA"), "") << "the platform withdrew it";
+        EXPECT_EQ(RelaysOfCard("BBBBBB"), "1");
+        EXPECT_EQ(RelaysOfCard("CCCCCC"), "");
+    }
+}
+
 TEST_F(Migration, ClearedPlatformKeysOpenNoMore) {
     Set(item::kConnectMode, kConnectCloud);
     ASSERT_TRUE(WriteFile("/tmp/pins.xml", "<KeyData><Key Name='Dee' Code='4711'/></KeyData>"));

@@ -117,7 +117,7 @@ protected:
             {.id = MSG_D2P_RF_KEY_FILE,
              .answer = MSG_P2D_RF_KEY_FILE_MD5,
              .good = cards,
-             .unreadable = {R"(<KeyData><Key Code="00ABCDEF" Week=""/></KeyData>)", nested},
+             .unreadable = {R"(<KeyData><Key Code="00ABCDEF" ScheduleID="x"/></KeyData>)", nested},
              .emptyWithdraws = true,
              .inForce = [] { return CodesOf(DoorKeyList(cfg_get_ic_doorkey_by_cloud(1)).get()); }},
             {.id = MSG_D2P_ZOLP_ADDRESS_FILE,

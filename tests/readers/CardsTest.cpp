@@ -476,6 +476,59 @@ TEST_F(CardsAndCalls, AFirstFactorShownInACallWaitsForItsSecondFromWhenItWasShow
     }
 }
 
+/// The first part of an apartment's PIN typed in a call lapses a keypad's time-out (4 s) after its Enter was typed, as
+/// it would without the call, whether its second part comes in the call or after it.
+TEST_F(CardsAndCalls, TheFirstPartOfAnApartmentPinTypedInACallLapsesFromWhenItWasTyped) {
+    struct Row {
+        bool secondInTheCall;
+        Duration gap;  ///< From the Enter of the first part to the first key of the second.
+        bool opens;
+    };
+    Set(item::kSecondFactorTimeout, 2);  // 15 s, that no PIN here is dropped for its wait
+    AddUser({.id = "P2", .pin = "101+2468"});
+    constexpr Duration kEnterBeforeTheEnd = 3s;
+    for (const Row row : {Row{true, 1s, true}, Row{true, 5s, false}, Row{false, 3500ms, true}, Row{false, 5s, false}}) {
+        RestartTimeline();
+        const int call = sip.CallFrom("101");
+        Advance(1s);
+        Type("101#");
+        if (row.secondInTheCall) {
+            Advance(row.gap);
+            Type("2468#");
+            Advance(1s);
+            sip.Finish(call);
+        } else {
+            Advance(kEnterBeforeTheEnd);
+            sip.Finish(call);
+            Advance(row.gap - kEnterBeforeTheEnd);
+            Type("2468#");
+        }
+        Advance(1s);
+        EXPECT_EQ(!RelayTimeline(1).empty(), row.opens)
+            << (row.secondInTheCall ? "in" : "after") << " the call, " << row.gap.count() << " us after the first";
+        Advance(10s);
+    }
+}
+
+/// So does one that a reader sends as a card.
+TEST_F(CardsAndCalls, AFirstPartReadAsACardInACallLapsesFromWhenItWasShown) {
+    Set(item::kSecondFactorTimeout, 2);
+    AddUser({.id = "P2", .pin = "00000101+2468"});
+    for (const auto& [gap, opens] : {std::pair{3500ms, true}, {5000ms, false}}) {
+        RestartTimeline();
+        const int call = sip.CallFrom("101");
+        Advance(1s);
+        Swipe('A', "000101");
+        Advance(3s);
+        sip.Finish(call);
+        Advance(gap - 3s);
+        Type("2468#");
+        Advance(1s);
+        EXPECT_EQ(!RelayTimeline(1).empty(), opens) << gap.count() << " ms after the first";
+        Advance(10s);
+    }
+}
+
 TEST_F(Cards, EveryCardRaisesTheActionUrlWithItsNumber) {
     const HttpServer server;
     item::kActionUrlEnable.Set(1);
