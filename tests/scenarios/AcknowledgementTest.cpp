@@ -19,6 +19,10 @@ constexpr const char* kLockdownEvent = " ipc 11 0xf10089 ";
 constexpr size_t kAckRelayOffset = 32;
 constexpr const char* kActionUriAnswer = " ipc 4 0xb0001 ";
 constexpr const char* kUsersAck = " ipc 11 0xf10036 ";
+constexpr const char* kCardsAck = " ipc 11 0xf1003f ";
+/// Beyond the time that the store waits for another's lock, with room for a slow machine to begin taking a delivered
+/// file before the lock is let go.
+constexpr const char* kPastTheLock = "wait 15";
 
 /// Where a fault is made: another process's connection to the store, and the file whose presence makes the store's
 /// reads fail in a device started under `FailingReads`.
@@ -154,11 +158,18 @@ const std::vector<Command>& Commands() {
          [](HostProcess& host) {
              host.Type("msg 0xf0004c 0 0 292 0:/tmp/metas 256:two");
              host.Type("msg 0xf0004b 0 0 292 0:/tmp/users 256:three");
-             // Beyond the time that the store waits for another's lock, with room for a slow machine to begin the
-             // synchronisation before the lock is let go.
-             return Said(host, "wait 15", kUsersAck);
+             return Said(host, kPastTheLock, kUsersAck);
          },
          [](HostProcess& host) { return Listed(host, "C1"); }},
+        {"platform cards", "",
+         [](HostProcess& host) {
+             host.Type("msg 0xf00002 0 0 292 0:/tmp/cards 256:four");
+             return Said(host, kPastTheLock, kCardsAck);
+         },
+         [](HostProcess& host) {
+             host.Type("card A ABCDEF");
+             return LineAfter(host, " KeyCode:00ABCDEF ") == "Relay:1 Status:Successful";
+         }},
         {"uri password", "set 26 325 hunter2",
          [](HostProcess& host) {
              host.Type(PasswordChange());
@@ -197,9 +208,9 @@ protected:
         host.Type("get 51 993");
         ASSERT_TRUE(host.Expect(" item 51 993 1\n")) << host.Errors();
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
-        for (const char* file : {"metas", "users"})
-            m_root.Write(std::string("tmp/") + file,
-                         ReadProjectFile(std::string("examples/management/") + file + ".json"));
+        for (const char* file : {"metas.json", "users.json", "cards.xml"})
+            m_root.Write("tmp/" + std::string(file).substr(0, std::string_view(file).find('.')),
+                         ReadProjectFile(std::string("examples/management/") + file));
     }
 
     const TemporaryFolder m_root;
