@@ -16,9 +16,13 @@ void UserDataControl::Start() {
     m_runs.Add(Run::StoredKeys);
 }
 
-void UserDataControl::StartTransCloud() {
+void UserDataControl::StartTransCloud(std::function<void()> onConverted) {
     kt_log_info("%s-%s-%d, Start Trans Cloud Data", KT_HERE);
     m_distributed = false;
+    if (onConverted) {
+        const std::lock_guard lock(m_mutex);
+        m_onConverted.push_back(std::move(onConverted));
+    }
     if (!m_cloudRunRequested.exchange(true))
         m_runs.Add(Run::CloudKeys);
 }
@@ -51,9 +55,19 @@ void UserDataControl::OnTransDataRun() {
 
 void UserDataControl::OnTransCloudRun() {
     m_cloudRunRequested = false;
+    // A request that comes after this point has its own run, and this one converts the keys merged before it.
+    std::vector<std::function<void()>> onConverted;
+    {
+        const std::lock_guard lock(m_mutex);
+        onConverted.swap(m_onConverted);
+    }
     const int keys = cfg_convert_cloud_doorkeys({GetSourceType(), m_distributed});
     if (keys == 0)
         kt_log_info("%s-%s-%d:Cloud DoorKey is empty,don't need transfer\n", KT_HERE);
-    if (keys < 0)
+    if (keys < 0) {
         kt_log_err("%s-%s-%d: the platform's keys were not converted; its users stay as they were", KT_HERE);
+        return;
+    }
+    for (const std::function<void()>& converted : onConverted)
+        converted();
 }

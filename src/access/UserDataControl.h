@@ -1,6 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include "platform/util/JobThread.h"
 #include "platform/util/Singleton.h"
@@ -17,8 +20,9 @@ public:
     /// Ends the admin-card mode, and starts the migration unless it has been done.
     void Start();
 
-    /// Replaces the platform's users and schedules by those that its keys give, after any run that is under way.
-    void StartTransCloud();
+    /// Replaces the platform's users and schedules by those that its keys give, after any run that is under way, and
+    /// then calls `onConverted` on the worker's thread if the store took them. A refused run calls nothing.
+    void StartTransCloud(std::function<void()> onConverted = {});
 
     /// The platform delivers users itself, so its keys are left alone until it sends keys again.
     void SetDistributedFlag();
@@ -34,6 +38,8 @@ private:
 
     std::atomic<bool> m_distributed = false;
     std::atomic<bool> m_cloudRunRequested = false;
+    std::mutex m_mutex;
+    std::vector<std::function<void()>> m_onConverted;  ///< Of the keys that are merged and wait for their run.
     JobThread<Run> m_runs;
 };
 

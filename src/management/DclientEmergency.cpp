@@ -78,10 +78,13 @@ std::string ListedDoors(std::string_view relays) {
 }
 
 /// The lockdown's answer is its request, with a character for each of its doors up to the last: "1" where it is in
-/// force, "-" where an emergency holds the door open or the door was not listed.
-void AcknowledgeLockdown(DCLIENT_REQUEST_LOCKDOWN_DOOR_T answer) {
-    const std::string inForce = InForce(
-        std::string_view(answer.Mode) == kLockdownOn ? Command::LockdownOn : Command::LockdownOff, answer.Relay);
+/// force, "-" where an emergency holds the door open or the door was not listed. A lockdown that the store refused is
+/// in force on no door, even where the doors stay locked down in memory because the store could not be read back.
+void AcknowledgeLockdown(DCLIENT_REQUEST_LOCKDOWN_DOOR_T answer, bool refused = false) {
+    const std::string inForce =
+        refused ? std::string()
+                : InForce(std::string_view(answer.Mode) == kLockdownOn ? Command::LockdownOn : Command::LockdownOff,
+                          answer.Relay);
     CopyText(answer.Relay, GetRelayAck(ListedDoors(answer.Relay), inForce));
     CopyText(answer.SecurityRelay, "");
     CEventReportControl::GetInstance()->SendInTurn([answer] { PostMsgToDclient(MSG_P2D_LOCKDOWN_ACK, answer); });
@@ -318,6 +321,7 @@ void CDclientControl::AcknowledgeLockdownDoor(std::string_view mode, std::string
                                               std::string_view eventId, std::string_view relays,
                                               std::string_view securityRelays, int isLocalDevTrigger, bool carriedOut) {
     const bool on = mode == kLockdownOn;
+    bool refused = false;
     if (carriedOut) {
         const std::string doors = ListedDoors(relays);
         if (const std::optional<std::string> applied = StoreLockdown(eventId, doors, on)) {
@@ -326,12 +330,13 @@ void CDclientControl::AcknowledgeLockdownDoor(std::string_view mode, std::string
         } else {
             // Refused, it may be asked again under the same event.
             GetEmergencyRuleConfigControl()->ForgetCarriedOut(eventId, on ? Command::LockdownOn : Command::LockdownOff);
+            refused = true;
         }
     }
     auto ack = NewRequest<DCLIENT_REQUEST_LOCKDOWN_DOOR_T>(
         {relays, "", eventId, isLocalDevTrigger, initiator, initiatorUuid, msgUuid});
     CopyText(ack.Mode, mode);
-    AcknowledgeLockdown(ack);
+    AcknowledgeLockdown(ack, refused);
 }
 
 int CDclientControl::SendLanEmergencyKeepOpenDoor(std::string_view targetIp, std::string_view relays,

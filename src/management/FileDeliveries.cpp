@@ -99,9 +99,11 @@ void OnKeyFile(const KeyFileKind& kind, const DCLIENT_FILE_NOTIFY_T& notice, std
     }
     if (!MergeKeys(kind, notice.Path, *merged))
         return;
-    GetUserDataControl()->StartTransCloud();
-    AcknowledgeFile(kind.answer, notice.Md5);
-    kt_log_info("Save %s success, notify dclient update MD5", kind.savedName);
+    // The keys open doors once they are users: the file is acknowledged only then, and sent again otherwise.
+    GetUserDataControl()->StartTransCloud([&kind, md5 = std::string(TextOf(notice.Md5))] {
+        AcknowledgeFile(kind.answer, md5);
+        kt_log_info("Save %s success, notify dclient update MD5", kind.savedName);
+    });
 }
 
 /// A file's reading in two steps: `load` reads and parses it on the worker, and touches nothing of the loop's; `act`

@@ -32,12 +32,6 @@ void LayFiles(const TemporaryFolder& folder, std::string_view window, std::strin
                                        Format(user, "B1", "Bob", "00654321", "2099-12-31 23:59:59") + "]}");
 }
 
-/// faketime is preloaded ahead of the address sanitizer's runtime, which that sanitizer refuses unless told.
-std::string AsanBesideAPreload() {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    return std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") + "verify_asan_link_order=0";
-}
-
 std::string LineWith(std::string_view output, std::string_view text) {
     for (const std::string_view line : Split(output, "\n")) {
         if (line.find(text) != std::string_view::npos)

@@ -181,6 +181,27 @@ TEST_F(ManagedStation, NoticesSwitchThemselvesOnWithoutDiscoveryOrServerForEvery
     }
 }
 
+/// Nothing else saves the switch until the door settings next change, so a save that the store refuses is tried again.
+TEST_F(ManagedStation, ANoticeSwitchThatTheStoreRefusedIsStoredOnceTheStoreTakesIt) {
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    Set(item::kServerConnectMode, kServerNone);
+    Set(item::kDiscoveryMode, 0);
+    ASSERT_EQ(other.Stored(item::kJsonNotices.section, item::kJsonNotices.key), "1");
+    for (const char* change : {"INSERT", "UPDATE"})
+        other.Execute(Format("CREATE TRIGGER full_%s BEFORE %s ON items WHEN NEW.key = %d BEGIN SELECT RAISE(ABORT, "
+                             "'database or disk is full'); END",
+                             change, change, item::kJsonNotices.key)
+                          .c_str());
+    Set(item::kDiscoveryMode, 1);
+    Advance(5s);
+    EXPECT_EQ(other.Stored(item::kJsonNotices.section, item::kJsonNotices.key), "1");
+    for (const char* change : {"INSERT", "UPDATE"})
+        other.Execute(Format("DROP TRIGGER full_%s", change).c_str());
+    Advance(2min);
+    EXPECT_EQ(other.Stored(item::kJsonNotices.section, item::kJsonNotices.key), "0");
+    EXPECT_EQ(item::kJsonNotices.Get(), 0);
+}
+
 TEST_F(ManagedStation, NoticesAreJsonAndSentOnlyWhenSwitchedOn) {
     item::kJsonNotices.Set(0);
     Client()->NotifyDeviceEndCall(7, "nil");

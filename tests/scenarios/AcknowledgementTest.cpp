@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,36 +19,56 @@ constexpr const char* kLockdownEvent = " ipc 11 0xf10089 ";
 constexpr size_t kAckRelayOffset = 32;
 constexpr const char* kActionUriAnswer = " ipc 4 0xb0001 ";
 constexpr const char* kUsersAck = " ipc 11 0xf10036 ";
+constexpr const char* kCardsAck = " ipc 11 0xf1003f ";
+/// Beyond the time that the store waits for another's lock, with room for a slow machine to begin taking a delivered
+/// file before the lock is let go.
+constexpr const char* kPastTheLock = "wait 15";
 
-/// How the store refuses: another process holds its write lock, or it cannot take a row, as on a full disk.
+/// Where a fault is made: another process's connection to the store, and the file whose presence makes the store's
+/// reads fail in a device started under `FailingReads`.
+struct Store {
+    StoreWriter& other;
+    const std::string& unreadable;
+};
+
+/// How the store refuses: another process holds its write lock, it cannot take a row, as on a full disk, or it
+/// cannot be read.
 struct Fault {
     const char* name;
-    std::function<void(StoreWriter&)> begin;
-    std::function<void(StoreWriter&)> end;
+    std::function<void(const Store&)> begin;
+    std::function<void(const Store&)> end;
+    bool failingReads = false;
 };
 
 const std::vector<Fault>& Faults() {
-    const auto nothing = [](StoreWriter&) {};
+    const auto nothing = [](const Store&) {};
     static const std::vector<Fault> faults{
         {"none", nothing, nothing},
-        {"locked", [](StoreWriter& other) { other.Execute("BEGIN IMMEDIATE"); },
-         [](StoreWriter& other) { other.Execute("ROLLBACK"); }},
+        {"locked", [](const Store& store) { store.other.Execute("BEGIN IMMEDIATE"); },
+         [](const Store& store) { store.other.Execute("ROLLBACK"); }},
         {"full",
-         [](StoreWriter& other) {
+         [](const Store& store) {
              for (const char* table : {"items", "users"}) {
                  for (const char* change : {"INSERT", "UPDATE", "DELETE"})
-                     other.Execute(Format("CREATE TRIGGER full_%s_%s BEFORE %s ON %s BEGIN SELECT RAISE(ABORT, "
-                                          "'database or disk is full'); END",
-                                          change, table, change, table)
-                                       .c_str());
+                     store.other.Execute(Format("CREATE TRIGGER full_%s_%s BEFORE %s ON %s BEGIN SELECT RAISE(ABORT, "
+                                                "'database or disk is full'); END",
+                                                change, table, change, table)
+                                             .c_str());
              }
          },
-         [](StoreWriter& other) {
+         [](const Store& store) {
              for (const char* table : {"items", "users"}) {
                  for (const char* change : {"INSERT", "UPDATE", "DELETE"})
-                     other.Execute(Format("DROP TRIGGER full_%s_%s", change, table).c_str());
+                     store.other.Execute(Format("DROP TRIGGER full_%s_%s", change, table).c_str());
              }
          }},
+        {"unreadable",
+         [](const Store& store) {
+             std::ofstream{store.unreadable};
+             // A change by another process makes the device's connections read the store again, not their cache.
+             store.other.Execute("CREATE TABLE unread(x); DROP TABLE unread");
+         },
+         [](const Store& store) { std::filesystem::remove(store.unreadable); }, true},
     };
     return faults;
 }
@@ -58,6 +80,8 @@ struct Command {
     const char* before;  ///< A setting that the command changes back, or nothing.
     std::function<bool(HostProcess&)> give;
     std::function<bool(HostProcess&)> stored;
+    /// It shuts doors before it is stored, and they stay shut, though refused, while the store cannot be read back.
+    bool shutsFirst = false;
 };
 
 std::string Text(std::string_view hex) {
@@ -116,7 +140,7 @@ const std::vector<Command>& Commands() {
              host.Type("msg 0xf0008d 0 0 472 0:ON 32:1 96:Admin 160:L1 224:EV1");
              return AcknowledgedDoors(host) == "1";
          },
-         LockedDown},
+         LockedDown, true},
         {"lockdown off", "set 51 609 1",
          [](HostProcess& host) {
              host.Type("msg 0xf0008d 0 0 472 0:OFF 32:1 96:Admin 160:L1 224:EV2");
@@ -134,11 +158,18 @@ const std::vector<Command>& Commands() {
          [](HostProcess& host) {
              host.Type("msg 0xf0004c 0 0 292 0:/tmp/metas 256:two");
              host.Type("msg 0xf0004b 0 0 292 0:/tmp/users 256:three");
-             // Beyond the time that the store waits for another's lock, with room for a slow machine to begin the
-             // synchronisation before the lock is let go.
-             return Said(host, "wait 15", kUsersAck);
+             return Said(host, kPastTheLock, kUsersAck);
          },
          [](HostProcess& host) { return Listed(host, "C1"); }},
+        {"platform cards", "",
+         [](HostProcess& host) {
+             host.Type("msg 0xf00002 0 0 292 0:/tmp/cards 256:four");
+             return Said(host, kPastTheLock, kCardsAck);
+         },
+         [](HostProcess& host) {
+             host.Type("card A ABCDEF");
+             return LineAfter(host, " KeyCode:00ABCDEF ") == "Relay:1 Status:Successful";
+         }},
         {"uri password", "set 26 325 hunter2",
          [](HostProcess& host) {
              host.Type(PasswordChange());
@@ -177,24 +208,33 @@ protected:
         host.Type("get 51 993");
         ASSERT_TRUE(host.Expect(" item 51 993 1\n")) << host.Errors();
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
-        for (const char* file : {"metas", "users"})
-            m_root.Write(std::string("tmp/") + file,
-                         ReadProjectFile(std::string("examples/management/") + file + ".json"));
+        for (const char* file : {"metas.json", "users.json", "cards.xml"})
+            m_root.Write("tmp/" + std::string(file).substr(0, std::string_view(file).find('.')),
+                         ReadProjectFile(std::string("examples/management/") + file));
     }
 
     const TemporaryFolder m_root;
+    const TemporaryFolder m_switches;
 };
 
 TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     const auto [fault, command] = GetParam();
     Prepare(command.before);
-    HostProcess host(m_root.Path(), {"--payloads"});
+    const std::string database = m_root.Path() + "/config/doorphone.db";
+    const std::string unreadable = m_switches.Path() + "/unreadable";
+    HostProcess host(m_root.Path(), {"--payloads"},
+                     fault.failingReads ? FailingReads(database, unreadable) : std::vector<std::string>{});
     ASSERT_TRUE(host.Expect(" ready\n"));
-    StoreWriter other(m_root.Path() + "/config/doorphone.db");
-    fault.begin(other);
+    StoreWriter other(database);
+    const Store store{other, unreadable};
+    fault.begin(store);
     const bool acknowledged = command.give(host);
-    fault.end(other);
-    EXPECT_EQ(command.stored(host), acknowledged) << "the device does not do what it said";
+    fault.end(store);
+    if (!acknowledged && fault.failingReads && command.shutsFirst) {
+        EXPECT_TRUE(command.stored(host)) << "the doors are let go though the store could not tell how they were";
+    } else {
+        EXPECT_EQ(command.stored(host), acknowledged) << "the device does not do what it said";
+    }
     host.Finish();
     if (!acknowledged) {
         EXPECT_FALSE(Contains(host.Output(), kLockdownEvent)) << "a refused lockdown is reported:\n" << host.Output();

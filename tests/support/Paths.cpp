@@ -30,6 +30,10 @@ std::string HostProgram() {
     return BUILD_FOLDER "/doorphone-host";
 }
 
+std::string ReadFaultLibrary() {
+    return BUILD_FOLDER "/tests/read-fault/libread-fault.so";
+}
+
 std::vector<std::string> Emulator() {
 #ifdef EMULATOR
     return {EMULATOR};

@@ -8,6 +8,8 @@
 std::string ProjectPath(std::string_view relative);
 std::string ReadProjectFile(std::string_view relative);
 std::string HostProgram();
+/// The library that makes reads of a chosen file fail (tests/read-fault).
+std::string ReadFaultLibrary();
 /// The words that start a program of this build: none, or the emulator's when the build is for another machine.
 std::vector<std::string> Emulator();
 

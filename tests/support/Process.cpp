@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "support/Eventually.h"
@@ -120,3 +121,24 @@ bool Process::ExpectAll(const std::vector<std::string>& texts) {
 HostProcess::HostProcess(const std::string& root, std::vector<std::string> options,
                          const std::vector<std::string>& launcher)
     : Process(HostCommand(root, std::move(options), launcher)) {}
+
+std::string AsanBesideAPreload() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") + "verify_asan_link_order=0";
+}
+
+std::vector<std::string> Preloading(const std::string& library, const std::vector<std::string>& variables) {
+    if (!Emulator().empty()) {
+        std::string guest = "QEMU_SET_ENV=LD_PRELOAD=" + library;
+        for (const std::string& variable : variables)
+            guest += "," + variable;
+        return {"env", guest};
+    }
+    std::vector<std::string> launcher{"env", AsanBesideAPreload(), "LD_PRELOAD=" + library};
+    launcher.insert(launcher.end(), variables.begin(), variables.end());
+    return launcher;
+}
+
+std::vector<std::string> FailingReads(const std::string& file, const std::string& toggle) {
+    return Preloading(ReadFaultLibrary(), {"READ_FAULT_FILE=" + file, "READ_FAULT_SWITCH=" + toggle});
+}

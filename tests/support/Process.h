@@ -44,3 +44,15 @@ public:
     explicit HostProcess(const std::string& root, std::vector<std::string> options = {},
                          const std::vector<std::string>& launcher = {});
 };
+
+/// The environment variable that lets the address sanitizer's runtime come after a preloaded library, which it
+/// refuses unless told.
+std::string AsanBesideAPreload();
+
+/// A launcher for HostProcess that preloads `library` into the host with the further environment `variables`
+/// ("NAME=value"), set for the host alone when it runs under an emulator.
+std::vector<std::string> Preloading(const std::string& library, const std::vector<std::string>& variables);
+
+/// A launcher for HostProcess under which every read of the files whose paths begin with `file` fails while the file
+/// `toggle` exists, as on a damaged flash chip.
+std::vector<std::string> FailingReads(const std::string& file, const std::string& toggle);
