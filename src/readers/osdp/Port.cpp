@@ -125,7 +125,7 @@ int Port::ChangeKey(std::string_view keyText) {
     auto begin = [this, key = std::string(keyText), readers = std::move(readers), forgets]() mutable {
         BeginKeyChange(key, std::move(readers), forgets);
     };
-    if (!Worker::Spawn(Format("OsdpKey_%d", m_number), begin))
+    if (!m_keyWriter.Start(Format("OsdpKey_%d", m_number), begin))
         begin();
     return 0;
 }

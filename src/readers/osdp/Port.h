@@ -94,6 +94,8 @@ private:
 
     Worker m_readThread;
     Worker m_requestThread;
+    /// Stores a change that was taken.
+    Worker m_keyWriter;
 };
 
 }  // namespace osdp
