@@ -159,14 +159,15 @@ int Store::Write(const Work& work) {
         const std::lock_guard lock(m_connections->writerMutex);
         if (!m_connections->writer)
             throw DatabaseError("the database is not open");
-        std::function<void()> committed;
+        std::function<void()> preludeDone;
         Transact(*m_connections->writer, "BEGIN IMMEDIATE", [&](Database& db) {
             if (m_prelude)
-                committed = m_prelude(db);
+                preludeDone = m_prelude(db);
             work(db);
         });
-        if (committed)
-            committed();
+        if (preludeDone)
+            preludeDone();
+        committed();
         return 0;
     } catch (const DatabaseError& error) {
         kt_log_err("[%s-%s-%d] nothing was stored: %s", KT_HERE, error.what());

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/config/Database.h"
+#include "platform/util/Hook.h"
 
 /// A durable database for many threads: one writer at a time, and readers that never wait for it.
 class Store {
@@ -46,6 +47,9 @@ public:
 
     /// Runs `work` on one consistent view. Returns 0, or -1 after logging the reason.
     int Read(const Work& work);
+
+    /// Told of each write once it is committed, on the thread that made it: it shows which thread waits for the disk.
+    Hook<> committed;
 
 private:
     /// Opens the writer and runs `schema`: returns the empty text, or why it cannot.

@@ -20,9 +20,6 @@ constexpr size_t kMaxMetas = 10001;
 constexpr uint32_t kMaxUsersPerRequest = 100;
 constexpr int kMaxRetries = 3;
 constexpr int kRequestTimeoutTicks = 120 * kTicksPerSecond;
-/// A batch of users that the loop stores well within a relay tick. A larger one, which answers no request of the device
-/// alone, is stored on the file worker, which saves a hop to it for each batch of a synchronisation.
-constexpr size_t kUsersStoredOnTheLoop = 1000;
 /// Twice the requests of the largest meta file.
 constexpr size_t kMaxRequestsDue = 2 * kMaxMetas / kMaxUsersPerRequest;
 
@@ -158,7 +155,7 @@ int UserSynchronisation::OnHandleUserMeta(const std::optional<JsonData>& file, s
     m_resume.reset();
     AddMetaToList(differences.changed);
     AddMetaToList(differences.added);
-    Store(differences.goneIds.size(), [gone = differences.goneIds](std::optional<uint64_t> erasures) {
+    Store([gone = differences.goneIds](std::optional<uint64_t> erasures) {
         return gone.empty() ? 0 : cfg_del_doorusers(gone, erasures);
     });
     return 1;
@@ -190,7 +187,6 @@ int UserSynchronisation::OnHandleUserInfo(const std::optional<JsonData>& file, i
         return -1;
     }
     Store(
-        elements.size(),
         [users](std::optional<uint64_t> erasures) {
             const int result = cfg_update_doorusers(users->get(), erasures);
             kt_log_err("user process FILE finish");
@@ -200,11 +196,7 @@ int UserSynchronisation::OnHandleUserInfo(const std::optional<JsonData>& file, i
     return 0;
 }
 
-void UserSynchronisation::Store(size_t users, const StoreCall& store, bool requestNext) {
-    if (users <= kUsersStoredOnTheLoop) {
-        OnStored(store(std::nullopt), requestNext);
-        return;
-    }
+void UserSynchronisation::Store(const StoreCall& store, bool requestNext) {
     // Until the result is known, no time-out may bring a pass that would acknowledge the list.
     CDoorControl::GetInstance()->KillTimer(TIMER_ID_REQUEST_USER_INFO_TIMEOUT);
     const uint64_t erasures = ConfigStore().Erasures();

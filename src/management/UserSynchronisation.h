@@ -56,9 +56,10 @@ private:
     void RequestNext();
     /// A store call, given the store's count of erasures when it is made off the loop. Returns 0 once stored.
     using StoreCall = std::function<int(std::optional<uint64_t> erasures)>;
-    /// Makes a store call for so many users: on the file worker when they are many, so that a card shown meanwhile is
-    /// decided on the users stored before. Then takes its result, and asks for more unless told not to.
-    void Store(size_t users, const StoreCall& store, bool requestNext = true);
+    /// Makes a store call on the file worker, however few users it holds, so that the loop never waits for its forced
+    /// write and a card shown meanwhile is decided on the users stored before. Then takes its result on the loop, and
+    /// asks for more unless told not to.
+    void Store(const StoreCall& store, bool requestNext = true);
     void OnStored(int result, bool requestNext);
     /// Takes the request that an answer holding these users answers off those due. The answers come in the order of
     /// the requests, and each holds users that its own request asked for, so it answers the oldest one due that

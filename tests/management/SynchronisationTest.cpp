@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <atomic>
+
 #include <filesystem>
 
 #include "ManagedStation.h"
@@ -397,6 +399,22 @@ TEST_F(UserSync, ALargeLateAnswerLeavesTheNewerRequestItsTimeOut) {
     Supply(late);
     Advance(121s);
     EXPECT_EQ(LastRequest(), Names(200, 50));
+}
+
+/// However few users a list and its answer hold, the loop that moves the relays leaves their forced writes to the
+/// file worker, and acknowledges the list once they are stored.
+TEST_F(UserSync, NoBatchIsStoredOnTheLoop) {
+    List(Names(0, 3), "old");
+    Supply(Names(0, 3));
+    std::atomic<int> onTheLoop = 0;
+    ConfigStore().committed.Set([&onTheLoop] { onTheLoop += CControl::IsLoopThread(); });
+    List({"U1", "U7"}, "new", "v2");
+    Supply({"U1", "U7"});
+    ConfigStore().committed.Set({});
+
+    EXPECT_EQ(onTheLoop, 0);
+    EXPECT_THAT(Stored(), ElementsAre("U1", "U7"));
+    EXPECT_THAT(Acknowledged(), ElementsAre("old", "new"));
 }
 
 TEST_F(UserSync, ABatchThatTheStoreRefusesIsRolledBackAndNotAcknowledged) {

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "common/items/Access.h"
 #include "common/items/Readers.h"
 #include "common/messages/Door.h"
+#include "core/Control.h"
 #include "platform/config/Store.h"
 #include "platform/device/Rs485.h"
 #include "platform/util/Files.h"
@@ -329,6 +331,20 @@ TEST_F(OsdpStation, RequestsForPortsAndReadersThatAreNotThereAreRefused) {
     panel.OsdpOpenFailStatus(kNoChannel);
     Advance(2s);
     EXPECT_EQ(reader.TakeCommands(), "POLL POLL");
+}
+
+/// The loop that moves the relays leaves the forced write of a key change to a worker, and the change is stored
+/// before any reader is sent the key.
+TEST_F(OsdpStation, AKeyChangeIsStoredOffTheLoop) {
+    std::atomic<int> onTheLoop = 0;
+    ConfigStore().committed.Set([&onTheLoop] { onTheLoop += CControl::IsLoopThread(); });
+    ChangeKey();
+    ConfigStore().committed.Set({});
+    EXPECT_EQ(onTheLoop, 0);
+    EXPECT_TRUE(item::kOsdpKeyChange[kPort].Get().starts_with(kNewKey));
+    Advance(25s);
+    EXPECT_EQ(reader.key, ParseKey(kNewKey));
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
 }
 
 TEST_F(OsdpStation, BothReadersTakeANewKeyAndKeepWorkingAfterARestart) {

@@ -232,7 +232,7 @@ bool KeyRing::EveryReaderHolds(const Key& key) const {
                                [&](int address) { return StoredKeys(address) == std::vector{key}; });
 }
 
-bool KeyRing::BeginChange(std::string_view keyText, std::set<int> inTouch) {
+bool KeyRing::Refuses(std::string_view keyText) const {
     const std::optional<Key> key = ParseKey(keyText);
     if (m_keys.change) {
         kt_log_err("%s-%s-%d: OSDP RS485 %d is still changing its key: ask again once that has ended", KT_HERE,
@@ -243,16 +243,22 @@ bool KeyRing::BeginChange(std::string_view keyText, std::set<int> inTouch) {
         kt_log_err("%s-%s-%d: OSDP RS485 %d new key is the public default key, which everybody knows", KT_HERE,
                    m_port + 1);
     } else {
-        Keys next = m_keys;
-        next.change = Change{.key = *key, .keyText = std::string(keyText), .needed = std::move(inTouch)};
-        // Whether its session is up or not, an excepted reader is sent the key as soon as it is.
-        for (const int address : ConfiguredAddresses()) {
-            if (IsExcepted(address))
-                next.change->needed.insert(address);
-        }
-        return Store(std::move(next));
+        return false;
     }
-    return false;
+    return true;
+}
+
+bool KeyRing::BeginChange(std::string_view keyText, std::set<int> inTouch) {
+    if (Refuses(keyText))
+        return false;
+    Keys next = m_keys;
+    next.change = Change{.key = *ParseKey(keyText), .keyText = std::string(keyText), .needed = std::move(inTouch)};
+    // Whether its session is up or not, an excepted reader is sent the key as soon as it is.
+    for (const int address : ConfiguredAddresses()) {
+        if (IsExcepted(address))
+            next.change->needed.insert(address);
+    }
+    return Store(std::move(next));
 }
 
 std::optional<Key> KeyRing::Offer(int address, const Key& keyInUse) {

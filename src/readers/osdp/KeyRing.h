@@ -58,6 +58,8 @@ public:
     /// The new key becomes the port's once these readers, the excepted ones and those that come into touch meanwhile,
     /// have taken it or cannot be reached. False, and a line in the log, when it is refused.
     bool BeginChange(std::string_view keyText, std::set<int> inTouch);
+    /// Whether `BeginChange` would refuse the key before it tried to store it, with a line in the log if so.
+    bool Refuses(std::string_view keyText) const;
     /// The key to send to the reader now, if there is one.
     std::optional<Key> Offer(int address, const Key& keyInUse);
     /// The reader has signed that it took the key.

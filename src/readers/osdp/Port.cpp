@@ -94,27 +94,56 @@ bool Port::CheckIsOpen() const {
 }
 
 int Port::ChangeKey(std::string_view keyText) {
-    const AutoLock lock(m_lock);
-    if (!CheckIsOpen())
-        return -1;
-    if (!m_secure) {
-        kt_log_err("%s-%s-%d: OSDP RS485 %d has no secure channel to send a key on", KT_HERE, m_number + 1);
-        return -1;
-    }
     std::set<int> readers;
-    for (const Reader& reader : m_readers) {
-        if (reader.IsReachable())
-            readers.insert(reader.Address());
+    uint64_t forgets = 0;
+    {
+        const AutoLock lock(m_lock);
+        if (!CheckIsOpen())
+            return -1;
+        if (!m_secure) {
+            kt_log_err("%s-%s-%d: OSDP RS485 %d has no secure channel to send a key on", KT_HERE, m_number + 1);
+            return -1;
+        }
+        for (const Reader& reader : m_readers) {
+            if (reader.IsReachable())
+                readers.insert(reader.Address());
+        }
+        if (readers.empty()) {
+            kt_log_err("%s-%s-%d: OSDP RS485 %d has no reader in touch to take a new key", KT_HERE, m_number + 1);
+            return -1;
+        }
+        if (m_keyChangeTaken) {
+            kt_log_err("%s-%s-%d: OSDP RS485 %d is still changing its key: ask again once that has ended", KT_HERE,
+                       m_number + 1);
+            return -1;
+        }
+        if (m_keys.Refuses(keyText))
+            return -1;
+        m_keyChangeTaken = true;
+        forgets = m_forgets;
     }
-    if (readers.empty()) {
-        kt_log_err("%s-%s-%d: OSDP RS485 %d has no reader in touch to take a new key", KT_HERE, m_number + 1);
-        return -1;
+    auto begin = [this, key = std::string(keyText), readers = std::move(readers), forgets]() mutable {
+        BeginKeyChange(key, std::move(readers), forgets);
+    };
+    if (!m_keyWriter.Start(Format("OsdpKey_%d", m_number), begin))
+        begin();
+    return 0;
+}
+
+void Port::BeginKeyChange(const std::string& keyText, std::set<int> readers, uint64_t forgets) {
+    const AutoLock lock(m_lock);
+    m_keyChangeTaken = false;
+    if (forgets != m_forgets || !m_secure || m_handle == kClosed) {
+        kt_log_err("%s-%s-%d: OSDP RS485 %d the key change asked before a reset or a change of the port is dropped",
+                   KT_HERE, m_number + 1);
+        return;
     }
-    return m_keys.BeginChange(keyText, std::move(readers)) ? 0 : -1;
+    m_keys.BeginChange(keyText, std::move(readers));
 }
 
 void Port::Forget() {
     const AutoLock lock(m_lock);
+    ++m_forgets;
     m_keys.Forget();
     for (Reader& reader : m_readers)
         reader.SetStatus(State::Start);

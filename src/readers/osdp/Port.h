@@ -2,7 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +33,8 @@ public:
     // Any thread may call the rest.
     bool RunsOsdp() const { return m_runsOsdp; }
     int RequestScan();
+    /// Takes a new key for the port's readers, or refuses it at once. The change is stored on a worker of its own,
+    /// since the store's forced write may take long on a slow flash chip, and no reader is sent the key before.
     int ChangeKey(std::string_view keyText);
     /// Back to the factory key, with every session of before ended.
     void Forget();
@@ -45,6 +50,9 @@ private:
     int Start();
     void Stop();
     bool CheckIsOpen() const;
+    /// On the worker of a change that was taken: begins it unless the port forgot its keys or lost its secure channel
+    /// meanwhile.
+    void BeginKeyChange(const std::string& keyText, std::set<int> readers, uint64_t forgets);
 
     void OnThreadRun();
     /// Returns how long to pause.
@@ -73,6 +81,10 @@ private:
     CLock m_lock;
     bool m_secure = false;
     KeyRing m_keys;
+    /// A change that was taken and is not yet stored: the next one is refused until it is.
+    bool m_keyChangeTaken = false;
+    /// How many times the keys were forgotten: a change taken before that is not begun.
+    uint64_t m_forgets = 0;
     std::array<Reader, kOsdpReadersPerPort> m_readers;
     /// The addresses found so far, while a scan is asked for or running.
     std::optional<std::vector<int>> m_discovered;
@@ -82,6 +94,8 @@ private:
 
     Worker m_readThread;
     Worker m_requestThread;
+    /// Stores a change that was taken.
+    Worker m_keyWriter;
 };
 
 }  // namespace osdp
