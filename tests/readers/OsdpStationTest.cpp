@@ -8,14 +8,18 @@
 #include "common/items/Access.h"
 #include "common/items/Readers.h"
 #include "common/messages/Door.h"
+#include "platform/config/Config.h"
+#include "platform/config/Database.h"
 #include "platform/config/Store.h"
 #include "platform/device/Rs485.h"
+#include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "readers/Osdp485Control.h"
 #include "support/DoorStation.h"
 #include "support/FakeReader.h"
 #include "support/Process.h"
+#include "support/StoreWriter.h"
 
 using namespace osdp;
 
@@ -310,6 +314,36 @@ TEST_F(OsdpStation, TheReadersThatAScanFoundAreThereAfterARestartAlsoWhenAChange
     Advance(10s);
     EXPECT_EQ(DoorsOpenedBy(reader), "1");
     EXPECT_EQ(DoorsOpenedBy(second), "2");
+}
+
+/// A scan whose slots the store refuses leaves nothing waiting in memory to be saved, and says so: the doors that
+/// another process saves and announces later for a slot, here none, are what its reader opens.
+TEST_F(OsdpStation, DoorsThatAnotherProcessSavesAfterAScanTheStoreRefusedAreThoseOfTheReader) {
+    const IntItem mask = item::kOsdpDoorMask[kFirstSlot];
+    const auto refuseSaves = [&](bool refuse) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) {
+            db.RunScript(refuse ? Format("CREATE TRIGGER full BEFORE INSERT ON items WHEN NEW.key = %d BEGIN "
+                                         "SELECT RAISE(ABORT, 'disk full'); END;"
+                                         "CREATE TRIGGER fuller BEFORE UPDATE ON items WHEN NEW.key = %d BEGIN "
+                                         "SELECT RAISE(ABORT, 'disk full'); END",
+                                         mask.key, mask.key)
+                                      .c_str()
+                                : "DROP TRIGGER full; DROP TRIGGER fuller");
+        }),
+                  0);
+    };
+    ASSERT_TRUE(CardOpensDoor());
+    refuseSaves(true);
+    Scan();
+    refuseSaves(false);
+    EXPECT_TRUE(Logged("cannot be saved"));
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    other.Save(mask.section, mask.key, "0");
+    ipc_broadcast(Broadcast::ConfigChanged, section::kDoor);
+    Settle();
+    Advance(10s);
+    EXPECT_EQ(mask.Get(), 0);
+    EXPECT_FALSE(CardOpensDoor());
 }
 
 TEST_F(OsdpStation, RequestsForPortsAndReadersThatAreNotThereAreRefused) {
