@@ -9,7 +9,6 @@
 #include "common/items/Readers.h"
 #include "common/messages/Door.h"
 #include "platform/config/Config.h"
-#include "platform/config/Database.h"
 #include "platform/config/Store.h"
 #include "platform/device/Rs485.h"
 #include "platform/ipc/Ipc.h"
@@ -320,24 +319,12 @@ TEST_F(OsdpStation, TheReadersThatAScanFoundAreThereAfterARestartAlsoWhenAChange
 /// another process saves and announces later for a slot, here none, are what its reader opens.
 TEST_F(OsdpStation, DoorsThatAnotherProcessSavesAfterAScanTheStoreRefusedAreThoseOfTheReader) {
     const IntItem mask = item::kOsdpDoorMask[kFirstSlot];
-    const auto refuseSaves = [&](bool refuse) {
-        ASSERT_EQ(ConfigStore().Write([&](Database& db) {
-            db.RunScript(refuse ? Format("CREATE TRIGGER full BEFORE INSERT ON items WHEN NEW.key = %d BEGIN "
-                                         "SELECT RAISE(ABORT, 'disk full'); END;"
-                                         "CREATE TRIGGER fuller BEFORE UPDATE ON items WHEN NEW.key = %d BEGIN "
-                                         "SELECT RAISE(ABORT, 'disk full'); END",
-                                         mask.key, mask.key)
-                                      .c_str()
-                                : "DROP TRIGGER full; DROP TRIGGER fuller");
-        }),
-                  0);
-    };
     ASSERT_TRUE(CardOpensDoor());
-    refuseSaves(true);
-    Scan();
-    refuseSaves(false);
-    EXPECT_TRUE(Logged("cannot be saved"));
     StoreWriter other(DevicePath(kConfigDatabasePath));
+    other.RefuseWrites(mask.section, mask.key);
+    Scan();
+    other.AcceptWrites();
+    EXPECT_TRUE(Logged("cannot be saved"));
     other.Save(mask.section, mask.key, "0");
     ipc_broadcast(Broadcast::ConfigChanged, section::kDoor);
     Settle();
