@@ -3,7 +3,8 @@
 #   cmake -D ROOT=<folder> -D STAMP=<file> -P ItemReads.cmake
 # An item is declared there, once, a number with its rule; elsewhere it is only named. So no file outside those headers
 # (and the accessor, common/Item.cpp) names a reading accessor of the platform's items (cfg_get_int, cfg_get_string and
-# its other names, cfg_has_item), declares an item or a list of them at a number of its own, or makes a rule.
+# its other names, cfg_has_item), declares an item or a list of them at a number of its own, or makes a rule; and
+# outside the settings facades none builds a text item from a section and a key, or reads a number item as a text.
 # Comments are not read.
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,6 +19,12 @@ set(ways_out
     "TextItems<[^>]*> +k[A-Z][A-Za-z0-9_]* *[{=]"            "declares a list of text items"
     "\\.badText *="                                          "makes a number item's rule on the spot"
     "IntRule *{"                                             "makes a number item's rule on the spot")
+# Only the facades in src/settings, which tie the records of the web server and the screens to items by their places
+# and decide nothing, build a text item from a section and a key, and read a number as the text that it is stored as.
+set(facade_ways_out
+    "TextItem +[A-Za-z_][A-Za-z0-9_]* *=? *{ *[^ }]"          "declares a TextItem at a place of its own"
+    "TextItem *{[^}]*} *\\.(Get|GetOr|CopyTo|NamedAmong|NameAmong) *\\(" "reads a TextItem made on the spot"
+    "(^|[^A-Za-z0-9_])AsText *\\( *item::"                    "reads a number item as a text")
 
 set(problems "")
 foreach(folder src host)
@@ -27,17 +34,21 @@ foreach(folder src host)
         if(file MATCHES "/src/common/items/[^/]*$" OR file MATCHES "/src/common/Item\\.(h|cpp)$")
             continue()
         endif()
+        set(patterns ${ways_out})
+        if(NOT file MATCHES "/src/settings/")
+            list(APPEND patterns ${facade_ways_out})
+        endif()
         file(STRINGS ${file} lines)
         set(number 0)
         foreach(line IN LISTS lines)
             math(EXPR number "${number} + 1")
             string(REGEX REPLACE "//.*" "" line "${line}")
             set(index 0)
-            list(LENGTH ways_out count)
+            list(LENGTH patterns count)
             while(index LESS count)
-                list(GET ways_out ${index} pattern)
+                list(GET patterns ${index} pattern)
                 math(EXPR next "${index} + 1")
-                list(GET ways_out ${next} what)
+                list(GET patterns ${next} what)
                 if(line MATCHES "${pattern}")
                     string(STRIP "${line}" shown)
                     string(APPEND problems "${file}:${number}: ${what}; declare the item in src/common/items and read "

@@ -1,10 +1,15 @@
 // The map of readers to doors comes from the doors' reader lists or, while all of those are empty, from the readers'
 // own older settings. When the lists are in force the older settings are rewritten from them.
 
+#include <map>
+#include <string>
+
 #include "access/Credentials.h"
 #include "access/ICKeyControl.h"
 #include "common/items/Access.h"
 #include "common/items/Readers.h"
+#include "platform/config/Items.h"
+#include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "readers/Osdp485Control.h"
 #include "readers/VirtualDoorControl.h"
@@ -42,31 +47,47 @@ std::string ReaderListFromOlderSettings(int relay) {
     return readers;
 }
 
-/// A port whose Wiegand reader opens no door is switched to RS-485.
-void RewriteWiegandSettings(int port) {
-    const std::string doors = DoorsOfReader(WiegandReader(port));
-    for (int relay = 0; relay < kRelayCount; ++relay)
-        item::WiegandRelayEnable(port, relay).Set(Contains(doors, RelayDigit(relay)));
-    item::kReaderPortMode[port].Set(doors.empty());
+/// The keys and texts of the door settings rewritten.
+using Rewritten = std::map<int, std::string>;
+
+void Rewrite(const IntItem& item, int value, Rewritten& rewritten) {
+    item.Set(value);
+    rewritten.insert_or_assign(item.key, std::to_string(value));
 }
 
-void RewriteOsdpDoorMasks(int port) {
+/// A port whose Wiegand reader opens no door is switched to RS-485.
+void RewriteWiegandSettings(int port, Rewritten& rewritten) {
+    const std::string doors = DoorsOfReader(WiegandReader(port));
+    for (int relay = 0; relay < kRelayCount; ++relay)
+        Rewrite(item::WiegandRelayEnable(port, relay), Contains(doors, RelayDigit(relay)), rewritten);
+    Rewrite(item::kReaderPortMode[port], doors.empty(), rewritten);
+}
+
+void RewriteOsdpDoorMasks(int port, Rewritten& rewritten) {
     int channel = port * kOsdpReadersPerPort;
     for (const int address : VirtualDoorControl::GetInstance()->GetOSDPAddress(port)) {
         int mask = 0;
         for (const char door : DoorsOfReader(OsdpReader(port, address)))
             mask |= DoorBit(door - RelayDigit(0));
-        item::kOsdpDoorMask[channel++].Set(mask);
+        Rewrite(item::kOsdpDoorMask[channel++], mask, rewritten);
     }
 }
 
 void RewriteOlderSettings() {
-    VirtualDoorControl::GetInstance()->WriteOSDPAddrTocfg();
+    Rewritten rewritten = VirtualDoorControl::GetInstance()->WriteOSDPAddrTocfg();
     for (int port = 0; port < kReaderPortCount; ++port) {
-        RewriteWiegandSettings(port);
-        RewriteOsdpDoorMasks(port);
+        RewriteWiegandSettings(port, rewritten);
+        RewriteOsdpDoorMasks(port, rewritten);
     }
-    SaveSection(section::kDoor);
+    // One that the store refuses is undone, so that nothing waits in memory to be saved: the older settings that
+    // another process saves later, once it has emptied the lists, are then what the readers open.
+    if (SaveSection(section::kDoor) != 0) {
+        kt_log_err(
+            "%s-%s-%d: the readers' settings rewritten from the doors' lists cannot be saved: they stay as stored",
+            KT_HERE);
+        if (cfg_revert(section::kDoor, rewritten) != 0)
+            kt_log_err("%s-%s-%d: the store cannot be read: the rewritten settings stay in memory", KT_HERE);
+    }
     GetWiegandControl()->ReloadCfg();
     GetOsdp485Control()->ReloadCfg();
 }

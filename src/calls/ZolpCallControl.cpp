@@ -101,8 +101,7 @@ bool CZolpCallControl::GetDisplayCallRoom() {
 int CZolpCallControl::DiscoveryConfigChanged() {
     // Each change of the door settings comes here: only a new value is stored, and off the loop that moves the relays.
     const int jsonNotices = !item::kDiscoveryMode.IsOn() && item::kServerConnectMode.Get() == kServerNone;
-    const TextItem stored{item::kJsonNotices.section, item::kJsonNotices.key};
-    if (stored.Get() != std::to_string(jsonNotices)) {
+    if (item::kJsonNotices.Get() != jsonNotices) {
         item::kJsonNotices.Set(jsonNotices);
         SaveDoorSettingsInBackground();
     }

@@ -15,6 +15,7 @@
 #include "core/DeviceEventControl.h"
 #include "core/DoorControl.h"
 #include "doors/AlarmControl.h"
+#include "doors/DoorLock.h"
 #include "doors/HeatControl.h"
 #include "doors/InputControl.h"
 #include "doors/InterlockControl.h"
@@ -80,10 +81,17 @@ void ReloadDoorSide() {
     COfflineDataControl::GetInstance()->ReloadCfg();
 }
 
-/// The cloud names a device's location through its first account.
+/// The cloud names a device's location through its first account. Saved at once, so that a location that another
+/// process saves later takes the place of this one; the same one is not written back, which could undo a change that
+/// has not been announced yet.
 void AdoptCloudLocation() {
-    if (CDclientControl::GetInstance()->GetServerConnectMode() == kServerCloud)
-        item::kDeviceLocation.Set(item::kAccountDisplayName[0].Get());
+    if (CDclientControl::GetInstance()->GetServerConnectMode() != kServerCloud)
+        return;
+    const std::string location = item::kAccountDisplayName[0].Get();
+    if (location != item::kDeviceLocation.Get()) {
+        item::kDeviceLocation.Set(location);
+        SaveDoorSettingsInBackground();
+    }
 }
 
 }  // namespace

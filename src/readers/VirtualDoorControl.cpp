@@ -1,7 +1,10 @@
 #include "readers/VirtualDoorControl.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
+#include "common/items/Readers.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "readers/Osdp485Control.h"
@@ -54,7 +57,8 @@ std::vector<VirtualDoorControl::Door> VirtualDoorControl::GetAccessibleDoors(REA
     return doors;
 }
 
-void VirtualDoorControl::WriteOSDPAddrTocfg() const {
+std::map<int, std::string> VirtualDoorControl::WriteOSDPAddrTocfg() const {
+    std::map<int, std::string> set;
     for (int port = 0; port < kReaderPortCount; ++port) {
         const std::vector<int> addresses = GetOSDPAddress(port);
         for (int slot = 0; slot < kOsdpReadersPerPort; ++slot) {
@@ -62,8 +66,11 @@ void VirtualDoorControl::WriteOSDPAddrTocfg() const {
                 Osdp485Control::WriteReaderAddrTocfg(port, slot, addresses[slot]);
             else
                 Osdp485Control::ClearReaderInfo(port, slot);
+            const int address = slot < std::ssize(addresses) ? addresses[slot] : kNoOsdpAddress;
+            set.emplace(item::kOsdpAddress[ReaderIndex(port, slot)].key, std::to_string(address));
         }
     }
+    return set;
 }
 
 std::vector<int> VirtualDoorControl::GetOSDPAddress(int port) const {

@@ -33,8 +33,9 @@ public:
     /// The doors that the reader is an exit of, then those that it is an entry of, each in the order added.
     std::vector<Door> GetAccessibleDoors(READER_TYPE_T reader) const;
 
-    /// Fills the reader slots of every port with its addresses, and clears the slots that are left.
-    void WriteOSDPAddrTocfg() const;
+    /// Fills the reader slots of every port with its addresses, and clears the slots that are left. Returns the keys
+    /// and texts of the addresses set.
+    std::map<int, std::string> WriteOSDPAddrTocfg() const;
 
     /// The first four addresses named for a port.
     std::vector<int> GetOSDPAddress(int port) const;

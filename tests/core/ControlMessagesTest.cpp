@@ -20,11 +20,14 @@
 #include "core/Control.h"
 #include "core/DoorControl.h"
 #include "doors/InterlockControl.h"
+#include "platform/config/Config.h"
 #include "platform/config/Users.h"
+#include "platform/ipc/Ipc.h"
 #include "platform/ipc/Listener.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "support/DoorStation.h"
+#include "support/StoreWriter.h"
 
 namespace {
 
@@ -81,6 +84,21 @@ TEST_F(Controller, OnlyTheCloudNamesTheLocationThroughTheFirstAccount) {
     item::kServerConnectMode.Set(kServerCloud);
     Announce(0);
     EXPECT_EQ(item::kDeviceLocation.Get(), "North gate");
+}
+
+/// The location that the cloud names through the first account is saved at once, so that one that another process saves
+/// and announces later, with the device off the cloud, is the device's location.
+TEST_F(Controller, ALocationThatAnotherProcessSavesAfterTheCloudNamedOneIsRead) {
+    Set(item::kServerConnectMode, kServerCloud);
+    Set(item::kAccountDisplayName[0], "North gate");
+    ASSERT_EQ(item::kDeviceLocation.Get(), "North gate");
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    EXPECT_EQ(other.Stored(item::kDeviceLocation.section, item::kDeviceLocation.key), "North gate");
+    other.Save(item::kServerConnectMode.section, item::kServerConnectMode.key, std::to_string(kServerNone));
+    other.Save(item::kDeviceLocation.section, item::kDeviceLocation.key, "Lobby");
+    ipc_broadcast(Broadcast::ConfigChanged, section::kDoor);
+    Settle();
+    EXPECT_EQ(item::kDeviceLocation.Get(), "Lobby");
 }
 
 TEST_F(Controller, RebootsOneSecondAfterWarningTheOthersButNotInACall) {

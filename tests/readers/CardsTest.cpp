@@ -11,6 +11,7 @@
 #include "platform/config/DoorHistory.h"
 #include "platform/config/DoorKeys.h"
 #include "platform/device/SimulatedBoard.h"
+#include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/SharedMemory.h"
 #include "platform/util/Text.h"
@@ -231,6 +232,25 @@ TEST_F(Cards, AStoredNumberOpensForNoCardThatDidNotReadItBefore) {
         EXPECT_EQ(Opened(), row.opens) << "row " << &row - rows;
         Command("user delete P9");
     }
+}
+
+/// The readers' older settings that the doors' reader lists rewrite, when the store refuses them, are left as the store
+/// holds them, so that once another process has emptied the lists and announced that, those are what the readers open.
+TEST_F(Cards, OlderReaderSettingsThatTheStoreRefusedGiveWayToWhatAnotherProcessSavesLater) {
+    const IntItem relayEnable = item::WiegandRelayEnable(2, 0);
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    other.RefuseWrites(relayEnable.section, relayEnable.key);
+    Set(item::kDoorEntryReaders[0], "Internal;Wiegand_C");
+    EXPECT_TRUE(Logged("cannot be saved"));
+    Swipe('C', "123456");
+    ASSERT_TRUE(Opened()) << "the list gives reader C door 1";
+    other.AcceptWrites();
+    other.Save(item::kDoorEntryReaders[0].section, item::kDoorEntryReaders[0].key, "");
+    ipc_broadcast(Broadcast::ConfigChanged, section::kDoor);
+    Settle();
+    EXPECT_EQ(relayEnable.Get(), 0);
+    Swipe('C', "123456");
+    EXPECT_FALSE(Opened());
 }
 
 TEST_F(Cards, TheCustomFormatChecksTheFrameAndCutsOutItsField) {

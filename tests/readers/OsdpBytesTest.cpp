@@ -2,9 +2,7 @@
 
 #include "common/items/Readers.h"
 #include "platform/config/Config.h"
-#include "platform/config/Database.h"
 #include "platform/config/Items.h"
-#include "platform/config/Store.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "readers/osdp/Reader.h"
@@ -513,19 +511,13 @@ TEST_F(OsdpSlots, AKeyThatAnotherProcessSavesAfterAChangeTheStoreRefusedIsThePor
     constexpr const char* kOtherKey = "FFEEDDCCBBAA99887766554433221100";
     ConnectAndPoll(true);
     keys->BeginChange(kNewKey, {1});
-    const auto run = [](const char* sql) {
-        ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
-    };
+    StoreWriter other(DevicePath(kConfigDatabasePath));
     // Only the port's new key is refused, as the change ends.
-    run("CREATE TRIGGER full BEFORE INSERT ON items WHEN NEW.section = 51 AND NEW.key = 49 BEGIN "
-        "SELECT RAISE(ABORT, 'database or disk is full'); END;"
-        "CREATE TRIGGER fuller BEFORE UPDATE ON items WHEN NEW.section = 51 AND NEW.key = 49 BEGIN "
-        "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    other.RefuseWrites(item::kOsdpBaseKey[0].section, item::kOsdpBaseKey[0].key);
     Turns(8);
-    run("DROP TRIGGER full; DROP TRIGGER fuller");
+    other.AcceptWrites();
     ASSERT_EQ(item::kOsdpBaseKey[0].Get(), "") << "the store took the new key";
     EXPECT_THAT(LogLines("cannot be saved"), testing::Not(IsEmpty()));
-    StoreWriter other(DevicePath(kConfigDatabasePath));
     other.Save(item::kOsdpBaseKey[0].section, item::kOsdpBaseKey[0].key, kOtherKey);
     ASSERT_EQ(cfg_reload(item::kOsdpBaseKey[0].section), 0);
     EXPECT_EQ(item::kOsdpBaseKey[0].Get(), kOtherKey);

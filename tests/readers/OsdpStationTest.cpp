@@ -10,14 +10,17 @@
 #include "common/items/Readers.h"
 #include "common/messages/Door.h"
 #include "core/Control.h"
+#include "platform/config/Config.h"
 #include "platform/config/Store.h"
 #include "platform/device/Rs485.h"
+#include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
 #include "readers/Osdp485Control.h"
 #include "support/DoorStation.h"
 #include "support/FakeReader.h"
 #include "support/Process.h"
+#include "support/StoreWriter.h"
 
 using namespace osdp;
 
@@ -312,6 +315,24 @@ TEST_F(OsdpStation, TheReadersThatAScanFoundAreThereAfterARestartAlsoWhenAChange
     Advance(10s);
     EXPECT_EQ(DoorsOpenedBy(reader), "1");
     EXPECT_EQ(DoorsOpenedBy(second), "2");
+}
+
+/// A scan whose slots the store refuses leaves nothing waiting in memory to be saved, and says so: the doors that
+/// another process saves and announces later for a slot, here none, are what its reader opens.
+TEST_F(OsdpStation, DoorsThatAnotherProcessSavesAfterAScanTheStoreRefusedAreThoseOfTheReader) {
+    const IntItem mask = item::kOsdpDoorMask[kFirstSlot];
+    ASSERT_TRUE(CardOpensDoor());
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    other.RefuseWrites(mask.section, mask.key);
+    Scan();
+    other.AcceptWrites();
+    EXPECT_TRUE(Logged("cannot be saved"));
+    other.Save(mask.section, mask.key, "0");
+    ipc_broadcast(Broadcast::ConfigChanged, section::kDoor);
+    Settle();
+    Advance(10s);
+    EXPECT_EQ(mask.Get(), 0);
+    EXPECT_FALSE(CardOpensDoor());
 }
 
 TEST_F(OsdpStation, RequestsForPortsAndReadersThatAreNotThereAreRefused) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -35,6 +36,20 @@ void StoreWriter::Remove(int section, int key) {
 
 void StoreWriter::Execute(const char* sql) {
     Check(sqlite3_exec(m_connection, sql, nullptr, nullptr, nullptr), m_connection);
+}
+
+void StoreWriter::RefuseWrites(int section, int key) {
+    for (const char* change : {"INSERT", "UPDATE"}) {
+        const std::string sql = "CREATE TRIGGER refused_" + std::string(change) + " BEFORE " + change +
+                                " ON items WHEN NEW.section = " + std::to_string(section) +
+                                " AND NEW.key = " + std::to_string(key) +
+                                " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END";
+        Execute(sql.c_str());
+    }
+}
+
+void StoreWriter::AcceptWrites() {
+    Execute("DROP TRIGGER refused_INSERT; DROP TRIGGER refused_UPDATE");
 }
 
 std::optional<std::string> StoreWriter::Stored(int section, int key) {

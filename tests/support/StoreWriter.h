@@ -21,6 +21,9 @@ public:
     void Remove(int section, int key);
     /// SQL of the other process's own, such as rows that the device did not write.
     void Execute(const char* sql);
+    /// Has every write of the item, by any connection, fail as on a full disk, until `AcceptWrites`.
+    void RefuseWrites(int section, int key);
+    void AcceptWrites();
     /// Nothing for an item that is not stored.
     std::optional<std::string> Stored(int section, int key);
 

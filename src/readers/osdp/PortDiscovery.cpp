@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "common/items/Access.h"
 #include "common/items/Readers.h"
+#include "platform/config/Items.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "readers/ReaderPorts.h"
@@ -21,9 +24,14 @@ Buffer DiscoveryPoll(int address) {
 
 /// A reader's doors go with it into whichever slot it now fills. A slot keeps its doors for a new reader, unless they
 /// belong to a reader that is now in another slot. `owners` are the readers whose doors the slots hold: the one in
-/// each, or the one that an earlier scan did not find there. Returns those of the slots that are left empty.
-std::array<int, kOsdpReadersPerPort> FillSlots(int port, std::vector<int> addresses,
-                                               const std::array<int, kOsdpReadersPerPort>& owners) {
+/// each, or the one that an earlier scan did not find there.
+struct FilledSlots {
+    /// The owners of those of the slots that are left empty.
+    std::array<int, kOsdpReadersPerPort> doorsLeftBy{};
+    /// The keys and texts of the items set.
+    std::map<int, std::string> set;
+};
+FilledSlots FillSlots(int port, std::vector<int> addresses, const std::array<int, kOsdpReadersPerPort>& owners) {
     std::array<int, kOsdpReadersPerPort> doors{};
     for (int slot = 0; slot < kOsdpReadersPerPort; ++slot)
         doors[slot] = item::kOsdpDoorMask[ReaderIndex(port, slot)].Get();
@@ -31,18 +39,21 @@ std::array<int, kOsdpReadersPerPort> FillSlots(int port, std::vector<int> addres
     const auto isFound = [&](int address) {
         return address != kNoAddress && std::ranges::find(addresses, address) != addresses.end();
     };
-    std::array<int, kOsdpReadersPerPort> doorsLeftBy{};
+    FilledSlots filled;
     for (int slot = 0; slot < kOsdpReadersPerPort; ++slot) {
         const int address = addresses[slot];
         const auto was = std::ranges::find(owners, address);
         int mask = isFound(owners[slot]) ? 0 : doors[slot];
         if (address != kNoAddress && was != owners.end())
             mask = doors[was - owners.begin()];
-        item::kOsdpAddress[ReaderIndex(port, slot)].Set(address);
-        item::kOsdpDoorMask[ReaderIndex(port, slot)].Set(mask);
-        doorsLeftBy[slot] = address == kNoAddress && !isFound(owners[slot]) ? owners[slot] : kNoAddress;
+        const IntItem addressItem = item::kOsdpAddress[ReaderIndex(port, slot)];
+        const IntItem maskItem = item::kOsdpDoorMask[ReaderIndex(port, slot)];
+        addressItem.Set(address);
+        maskItem.Set(mask);
+        filled.set.insert({{addressItem.key, std::to_string(address)}, {maskItem.key, std::to_string(mask)}});
+        filled.doorsLeftBy[slot] = address == kNoAddress && !isFound(owners[slot]) ? owners[slot] : kNoAddress;
     }
-    return doorsLeftBy;
+    return filled;
 }
 
 }  // namespace
@@ -75,9 +86,18 @@ void Port::Scan() {
         owners[slot] = isLeft ? m_doorsLeftBy[slot] : before[slot];
     }
     // Half a scan would lose the readers at the higher addresses.
-    m_doorsLeftBy = FillSlots(m_number, finished ? *m_discovered : before, owners);
+    FilledSlots filled = FillSlots(m_number, finished ? *m_discovered : before, owners);
     // A change saved while the scan ran, the one that stopped it too, was saved with the slots empty.
-    SaveSection(section::kDoor);
+    if (SaveSection(section::kDoor) == 0) {
+        m_doorsLeftBy = filled.doorsLeftBy;
+    } else {
+        // Back to what the store holds, and nothing left waiting to be saved: the doors that another process saves
+        // later for a slot are then those of its reader.
+        kt_log_err("%s-%s-%d: OSDP RS485 %d readers that the scan found cannot be saved: the slots stay as stored",
+                   KT_HERE, m_number + 1);
+        if (cfg_revert(section::kDoor, filled.set) != 0)
+            kt_log_err("%s-%s-%d: the store cannot be read: the slots stay as the scan filled them", KT_HERE);
+    }
     // A reload while the scan ran mapped the slots empty, and the readers found may not be those of before.
     if (m_services.onSlotsFilled)
         m_services.onSlotsFilled();
