@@ -77,6 +77,10 @@ void LockdownRecord::Add(std::string_view eventId, std::string_view doors) {
 
 std::string LockdownRecord::End(std::string_view eventId, std::string_view doors) {
     const bool seen = HasSeen(eventId);
+    if (seen && !m_doors.contains(eventId)) {  // A late retry: it frees no door that another holds, nor the flag's own.
+        NoteEnded(eventId);
+        return "";
+    }
     for (auto& [id, held] : m_doors) {
         if (!seen || id == eventId)
             std::erase_if(held, [&](char digit) { return doors.find(digit) != std::string_view::npos; });

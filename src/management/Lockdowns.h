@@ -23,7 +23,7 @@ public:
     void Add(std::string_view eventId, std::string_view doors);
     /// The event lets go of the doors, and gives those that no event holds any more. An event that the record has
     /// never seen lets go of the doors for every event, as a lockdown ended under another id must end; one that has
-    /// ended lets go of nothing more.
+    /// ended lets go of nothing more, and frees no door, not even one whose flag stands without an event.
     std::string End(std::string_view eventId, std::string_view doors);
     /// Drops the doors whose flag is off, in memory or in the store, as a "0" from outside ends a door's lockdown for
     /// every event. True when it dropped one.
