@@ -119,7 +119,7 @@ void LockDownInMemory(std::string_view doors) {
 /// once it is stored.
 std::optional<std::string> StoreLockdown(std::string_view eventId, std::string_view doors, bool on) {
     LockdownRecord record = LockdownRecord::Stored();
-    record.ForgetDoorsNotLockedDown();
+    record.ForgetDoorsNotLockedDown(LockdownRecord::Flags::AlsoStored);
     std::string changed(doors);
     if (on)
         record.Add(eventId, doors);

@@ -29,11 +29,12 @@ void Merge(std::string& to, std::string_view doors) {
 /// How many ended events the record keeps. An end retried after so many others ended counts as one never seen.
 constexpr size_t kEndedEventsKept = 64;
 
-/// Whether the door's flag stands, in memory and in the store: the web server may have stored its "0" before its notice
-/// comes, and then the flag no longer stands.
-bool IsLockedDown(int relay) {
+/// Whether the door's flag stands, in memory and, if asked, in the store: the web server may have stored its "0" before
+/// its notice comes, and then the flag no longer stands.
+bool IsLockedDown(int relay, LockdownRecord::Flags flags) {
     const IntItem& flag = item::kRelayLockDown[relay];
-    return flag.IsOn() && cfg_get_stored_int(flag.section, flag.key, flag.rule).value_or(1) != 0;
+    return flag.IsOn() && (flags == LockdownRecord::Flags::InMemory ||
+                           cfg_get_stored_int(flag.section, flag.key, flag.rule).value_or(1) != 0);
 }
 
 CLock& RecordLock() {
@@ -77,6 +78,10 @@ void LockdownRecord::Add(std::string_view eventId, std::string_view doors) {
 
 std::string LockdownRecord::End(std::string_view eventId, std::string_view doors) {
     const bool seen = HasSeen(eventId);
+    if (seen && !m_doors.contains(eventId)) {  // A late retry: it frees no door that another holds, nor the flag's own.
+        NoteEnded(eventId);
+        return "";
+    }
     for (auto& [id, held] : m_doors) {
         if (!seen || id == eventId)
             std::erase_if(held, [&](char digit) { return doors.find(digit) != std::string_view::npos; });
@@ -87,10 +92,10 @@ std::string LockdownRecord::End(std::string_view eventId, std::string_view doors
     return freed;
 }
 
-bool LockdownRecord::ForgetDoorsNotLockedDown() {
+bool LockdownRecord::ForgetDoorsNotLockedDown(Flags flags) {
     bool dropped = false;
     for (auto& [id, held] : m_doors) {
-        dropped |= std::erase_if(held, [](char digit) { return !IsLockedDown(RelayOf(digit)); }) != 0;
+        dropped |= std::erase_if(held, [&](char digit) { return !IsLockedDown(RelayOf(digit), flags); }) != 0;
     }
     NoteEnded();
     return dropped;
@@ -142,7 +147,7 @@ std::string LockdownRecord::Text() const {
 
 void ForgetLockdownsLiftedOutside() {
     LockdownRecord record = LockdownRecord::Stored();
-    if (record.ForgetDoorsNotLockedDown() && !record.Store({}))
+    if (record.ForgetDoorsNotLockedDown(LockdownRecord::Flags::InMemory) && !record.Store({}))
         kt_log_err("[%s-%s-%d] the lockdowns that the settings lifted cannot be forgotten: the store refuses it",
                    KT_HERE);
 }

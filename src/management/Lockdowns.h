@@ -23,11 +23,14 @@ public:
     void Add(std::string_view eventId, std::string_view doors);
     /// The event lets go of the doors, and gives those that no event holds any more. An event that the record has
     /// never seen lets go of the doors for every event, as a lockdown ended under another id must end; one that has
-    /// ended lets go of nothing more.
+    /// ended lets go of nothing more, and frees no door, not even one whose flag stands without an event.
     std::string End(std::string_view eventId, std::string_view doors);
-    /// Drops the doors whose flag is off, in memory or in the store, as a "0" from outside ends a door's lockdown for
-    /// every event. True when it dropped one.
-    bool ForgetDoorsNotLockedDown();
+    /// Where a door's flag is read: a request may come after the web server stored its "0" and before its notice, and
+    /// reads the store too; the memory alone serves once the section has been read again.
+    enum class Flags { InMemory, AlsoStored };
+    /// Drops the doors whose flag is off, as a "0" from outside ends a door's lockdown for every event. True when it
+    /// dropped one.
+    bool ForgetDoorsNotLockedDown(Flags flags);
 
     /// Stores the record, and each flag of `flags` ("0" or "1" by door digit), in one write. False when the store
     /// refuses it: then neither changes.
@@ -47,5 +50,6 @@ private:
     std::vector<std::string> m_ended;                         ///< The events that ended, the oldest first.
 };
 
-/// Called at start and whenever the door settings change, since the web server may have lifted a lockdown.
+/// Called at start and whenever the door settings change, since the web server may have lifted a lockdown, once the
+/// section has been read again: the flags in memory are those of the store, which it does not read once more.
 void ForgetLockdownsLiftedOutside();

@@ -122,11 +122,15 @@ public:
         case Kind::LockdownOn:
         case Kind::LockdownOff: {
             const bool on = step.kind == Kind::LockdownOn;
-            // An event that ever locked a door down, or ended, ends its own lockdown alone, over restarts too.
+            // An event that ever locked a door down, or ended, ends its own lockdown alone, over restarts too; an end
+            // of one that holds no door any more ends nothing, not even the web server's "1".
             const bool known = m_lockdownEvents.contains(step.event);
+            const bool ended = known && std::ranges::none_of(m_doors, [&](const Door& door) {
+                                   return door.lockdowns.contains(step.event);
+                               });
             if (!repeated)
                 m_lockdownEvents.insert(step.event);
-            for (int door = 0; door < kDoors && !repeated; ++door) {
+            for (int door = 0; door < kDoors && !repeated && !(ended && !on); ++door) {
                 Door& it = m_doors[door];
                 if (!listed(door))
                     continue;
@@ -382,6 +386,16 @@ const Sequence kSequences[] = {
     {"TheWebServersZeroEndsTheLockdownOfEveryEvent",
      {On("12", "L1"), On("1", "L2"), SetFlag("1", 0), kApi, kRestart, On("2", "L2"), Off("2", "L2")}},
     {"TheWebServersOneStandsUntilAnEnd", {SetFlag("1", 1), kApi, On("1", "L1"), Off("1", "L1"), kApi}},
+    {"AnEndRetriedLateLeavesTheWebServersOneStanding",
+     {On("1", "L1"),
+      Off("1", "L1"),
+      {Kind::Wait},
+      SetFlag("1", 1),
+      Off("1", "L1"),
+      kApi,
+      kRestart,
+      Off("1", "L1"),
+      kApi}},
     {"ACloseRetriedLateEndsNoOtherEventsKeepOpen",
      {KeepOpen("1", "EV1"),
       KeepOpen("12", "EV2", 2),
