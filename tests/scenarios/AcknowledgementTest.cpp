@@ -255,4 +255,74 @@ INSTANTIATE_TEST_SUITE_P(Refusals, AcknowledgedCommand, testing::ValuesIn(AllCas
                              return name;
                          });
 
+// The keep-opens of an emergency are kept in a file of their own, over a restart. One that cannot be stored still
+// opens its doors, but its acknowledgement says that it is not in force, as after a restart it is not: the platform
+// is told what a restart finds.
+
+constexpr const char* kKeepOpenAck = " ipc 11 0xf10056 ";
+constexpr const char* kCloseAck = " ipc 11 0xf10057 ";
+constexpr size_t kEmergencyAckRelayOffset = 65;
+constexpr const char* kKeepOpen = "msg 0xf00066 0 0 516 0=1 4:K1 69:EV1 197:Admin 325:1 392=0";
+constexpr const char* kClose = "msg 0xf00067 0 0 512 0=1 4:C1 69:EV1 133:Admin 261:1";
+
+struct EmergencyCase {
+    const char* name;
+    bool full;     ///< The keep-opens file can be neither written anew nor removed.
+    bool opening;  ///< A keep-open of door 1; else its close, once the keep-open is stored.
+};
+
+class AcknowledgedEmergency : public testing::TestWithParam<EmergencyCase> {
+protected:
+    /// Whether the file holds a keep-open of door 1.
+    bool KeptOpen() const {
+        const std::string standing = m_root.Read("data/keep_opens");
+        return standing.starts_with("1 ") || Contains(standing, "\n1 ");
+    }
+
+    /// The relays that the acknowledgement names as being in force, as it names them.
+    static std::string AcknowledgedRelays(HostProcess& host, const char* ack) {
+        const std::string line = LineAfter(host, ack);
+        return Text(line.substr(line.rfind(' ') + 1 + 2 * kEmergencyAckRelayOffset));
+    }
+
+    const TemporaryFolder m_root;
+    const TemporaryFolder m_switches;
+};
+
+TEST_P(AcknowledgedEmergency, IsInForceAfterARestartOnlyWhereItsAcknowledgementSaysSo) {
+    const EmergencyCase& emergency = GetParam();
+    if (!emergency.opening) {
+        HostProcess host(m_root.Path(), {"--payloads"});
+        host.Type(kKeepOpen);
+        ASSERT_EQ(AcknowledgedRelays(host, kKeepOpenAck), "1") << host.Output();
+        EXPECT_EQ(host.Finish(), 0) << host.Errors();
+        ASSERT_TRUE(KeptOpen());
+    }
+    const std::string toggle = m_switches.Path() + "/full";
+    HostProcess host(m_root.Path(), {"--payloads"}, FailingWrites(m_root.Path() + "/data/keep_opens", toggle));
+    ASSERT_TRUE(host.Expect(" ready\n"));
+    if (emergency.full)
+        std::ofstream{toggle};
+    host.Type(emergency.opening ? kKeepOpen : kClose);
+    // An emergency's keep-open opens its door whether or not it can be stored; a close shuts it.
+    EXPECT_TRUE(host.Expect(emergency.opening ? " relay 1 1\n" : " relay 1 0\n")) << host.Output();
+    const std::string acknowledged = AcknowledgedRelays(host, emergency.opening ? kKeepOpenAck : kCloseAck);
+    host.Finish();
+    std::filesystem::remove(toggle);
+    EXPECT_EQ(acknowledged, emergency.full ? "-" : "1") << host.Output();
+
+    HostProcess restarted(m_root.Path());
+    ASSERT_TRUE(restarted.Expect(" ready\n"));
+    EXPECT_EQ(KeptOpen(), emergency.opening == (acknowledged == "1"))
+        << "a restart finds what the acknowledgement did not say: " << acknowledged;
+    restarted.Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, AcknowledgedEmergency,
+                         testing::Values(EmergencyCase{"keep_open", false, true},
+                                         EmergencyCase{"full_keep_open", true, true},
+                                         EmergencyCase{"close", false, false},
+                                         EmergencyCase{"full_close", true, false}),
+                         [](const testing::TestParamInfo<EmergencyCase>& info) { return info.param.name; });
+
 }  // namespace
