@@ -20,6 +20,7 @@ constexpr size_t kAckRelayOffset = 32;
 constexpr const char* kActionUriAnswer = " ipc 4 0xb0001 ";
 constexpr const char* kUsersAck = " ipc 11 0xf10036 ";
 constexpr const char* kCardsAck = " ipc 11 0xf1003f ";
+constexpr const char* kSchedulesAck = " ipc 11 0xf10039 ";
 /// Beyond the time that the store waits for another's lock, with room for a slow machine to begin taking a delivered
 /// file before the lock is let go.
 constexpr const char* kPastTheLock = "wait 15";
@@ -48,7 +49,7 @@ const std::vector<Fault>& Faults() {
          [](const Store& store) { store.other.Execute("ROLLBACK"); }},
         {"full",
          [](const Store& store) {
-             for (const char* table : {"items", "users"}) {
+             for (const char* table : {"items", "users", "access_schedules"}) {
                  for (const char* change : {"INSERT", "UPDATE", "DELETE"})
                      store.other.Execute(Format("CREATE TRIGGER full_%s_%s BEFORE %s ON %s BEGIN SELECT RAISE(ABORT, "
                                                 "'database or disk is full'); END",
@@ -57,7 +58,7 @@ const std::vector<Fault>& Faults() {
              }
          },
          [](const Store& store) {
-             for (const char* table : {"items", "users"}) {
+             for (const char* table : {"items", "users", "access_schedules"}) {
                  for (const char* change : {"INSERT", "UPDATE", "DELETE"})
                      store.other.Execute(Format("DROP TRIGGER full_%s_%s", change, table).c_str());
              }
@@ -82,6 +83,8 @@ struct Command {
     std::function<bool(HostProcess&)> stored;
     /// It shuts doors before it is stored, and they stay shut, though refused, while the store cannot be read back.
     bool shutsFirst = false;
+    /// In place of `stored`, for what no console command shows: whether the store holds it, read by another process.
+    std::function<bool(StoreWriter&)> inStore;
 };
 
 std::string Text(std::string_view hex) {
@@ -170,6 +173,13 @@ const std::vector<Command>& Commands() {
              host.Type("card A ABCDEF");
              return LineAfter(host, " KeyCode:00ABCDEF ") == "Relay:1 Status:Successful";
          }},
+        {"platform schedules", "",
+         [](HostProcess& host) {
+             host.Type("msg 0xf00051 0 0 292 0:/tmp/schedules 256:five");
+             return Said(host, kPastTheLock, kSchedulesAck);
+         },
+         nullptr, false,
+         [](StoreWriter& store) { return store.Rows("SELECT id FROM access_schedules WHERE id IN (5, 7)") == 2; }},
         {"uri password", "set 26 325 hunter2",
          [](HostProcess& host) {
              host.Type(PasswordChange());
@@ -208,7 +218,7 @@ protected:
         host.Type("get 51 993");
         ASSERT_TRUE(host.Expect(" item 51 993 1\n")) << host.Errors();
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
-        for (const char* file : {"metas.json", "users.json", "cards.xml"})
+        for (const char* file : {"metas.json", "users.json", "cards.xml", "schedules.json"})
             m_root.Write("tmp/" + std::string(file).substr(0, std::string_view(file).find('.')),
                          ReadProjectFile(std::string("examples/management/") + file));
     }
@@ -230,10 +240,13 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     fault.begin(store);
     const bool acknowledged = command.give(host);
     fault.end(store);
+    const auto stored = [&](HostProcess& device) {
+        return command.inStore ? command.inStore(other) : command.stored(device);
+    };
     if (!acknowledged && fault.failingReads && command.shutsFirst) {
-        EXPECT_TRUE(command.stored(host)) << "the doors are let go though the store could not tell how they were";
+        EXPECT_TRUE(stored(host)) << "the doors are let go though the store could not tell how they were";
     } else {
-        EXPECT_EQ(command.stored(host), acknowledged) << "the device does not do what it said";
+        EXPECT_EQ(stored(host), acknowledged) << "the device does not do what it said";
     }
     host.Finish();
     if (!acknowledged) {
@@ -241,8 +254,8 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     }
 
     HostProcess restarted(m_root.Path());
-    EXPECT_EQ(command.stored(restarted), acknowledged)
-        << (acknowledged ? "acknowledged and lost" : "refused but stored");
+    ASSERT_TRUE(restarted.Expect(" ready\n"));
+    EXPECT_EQ(stored(restarted), acknowledged) << (acknowledged ? "acknowledged and lost" : "refused but stored");
     if (std::string_view(fault.name) != "none") {
         EXPECT_FALSE(acknowledged) << "the store refused, so the command must be refused";
     }
