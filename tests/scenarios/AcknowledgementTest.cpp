@@ -21,6 +21,7 @@ constexpr const char* kActionUriAnswer = " ipc 4 0xb0001 ";
 constexpr const char* kUsersAck = " ipc 11 0xf10036 ";
 constexpr const char* kCardsAck = " ipc 11 0xf1003f ";
 constexpr const char* kSchedulesAck = " ipc 11 0xf10039 ";
+constexpr const char* kPinsAck = " ipc 11 0xf1003e ";
 /// Beyond the time that the store waits for another's lock, with room for a slow machine to begin taking a delivered
 /// file before the lock is let go.
 constexpr const char* kPastTheLock = "wait 15";
@@ -173,6 +174,15 @@ const std::vector<Command>& Commands() {
              host.Type("card A ABCDEF");
              return LineAfter(host, " KeyCode:00ABCDEF ") == "Relay:1 Status:Successful";
          }},
+        {"platform pins", "",
+         [](HostProcess& host) {
+             host.Type("msg 0xf00001 0 0 292 0:/tmp/pins 256:six");
+             return Said(host, kPastTheLock, kPinsAck);
+         },
+         [](HostProcess& host) {
+             host.Type("pin A 4321");
+             return LineAfter(host, ":Type:PIN KeyCode:**** ") == "Relay:1 Status:Successful";
+         }},
         {"platform schedules", "",
          [](HostProcess& host) {
              host.Type("msg 0xf00051 0 0 292 0:/tmp/schedules 256:five");
@@ -218,6 +228,7 @@ protected:
         host.Type("get 51 993");
         ASSERT_TRUE(host.Expect(" item 51 993 1\n")) << host.Errors();
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
+        m_root.Write("tmp/pins", R"(<KeyData><Key Code="4321" Name="Dora" Relay="1"/></KeyData>)");
         for (const char* file : {"metas.json", "users.json", "cards.xml", "schedules.json"})
             m_root.Write("tmp/" + std::string(file).substr(0, std::string_view(file).find('.')),
                          ReadProjectFile(std::string("examples/management/") + file));
