@@ -70,6 +70,8 @@ public:
     bool IsInCloudEmergency() const;
     /// The listed doors that an emergency holds open.
     std::string HeldByEmergency(std::string_view relays) const;
+    /// The listed relays whose keep-opens the keep-opens file holds: those that a restart finds again.
+    std::string KeptOpenOnFile(std::string_view relays) const;
     /// Keeps the doors' schedules from undoing an emergency close, or a lockdown release.
     void OnEmergencyOFF(std::string_view relays);
     void OnLockDownOFF(std::string_view relays);
@@ -273,12 +275,14 @@ private:
     std::array<DoorHolds, kRelayCount> m_holds;
     std::atomic<bool> m_inCloudEmergency = false;
     bool m_inLocalEmergency = false;  ///< As the marker is to say.
-    std::string m_standingKeepOpens;  ///< As the file holds them.
+    std::string m_standingKeepOpens;  ///< As the file is to hold them.
     /// The last events whose keep-opens ended, the oldest first: a close retried after its event ended lets go of no
     /// other event's keep-open.
     std::vector<std::string> m_endedKeepOpens;
     std::set<std::string, std::less<>> m_keepOpenEvents;  ///< Those that stand, as `NoteHolds` last saw them.
     CLock m_keepOpensFileMutex;                           ///< Comes before the relay mutex.
+    mutable CLock m_keptOpenMutex;                        ///< Comes after the others.
+    std::string m_keptOpen;  ///< The keep-opens as the file holds them, once written or read.
 
     mutable CLock m_holdOpenEndMutex;  ///< Comes after the relay mutex.
     /// The ends of the emergencies that hold each door open, for the report, which reads them without the relay mutex.

@@ -185,8 +185,23 @@ void CRelayControl::SaveKeepOpens() {
     local ? TouchFile(kLocalEmergencyMarker) : RemoveFile(kLocalEmergencyMarker);
     keepOpen ? TouchFile(kCloudEmergencyMarker) : RemoveFile(kCloudEmergencyMarker);
     if (!(standing.empty() ? RemoveFile(kStandingKeepOpensFile)
-                           : WriteFile(kStandingKeepOpensFile, standing, kOwnerOnly)))
+                           : WriteFile(kStandingKeepOpensFile, standing, kOwnerOnly))) {
         kt_log_err("%s-%s-%d: cannot keep the standing keep-opens in %s", KT_HERE, kStandingKeepOpensFile);
+        return;
+    }
+    const AutoLock kept(m_keptOpenMutex);
+    m_keptOpen = standing;
+}
+
+std::string CRelayControl::KeptOpenOnFile(std::string_view relays) const {
+    std::string doors;
+    const AutoLock kept(m_keptOpenMutex);
+    for (const std::string_view line : Split(m_keptOpen, "\n")) {
+        const std::optional<StandingKeepOpen> keepOpen = ReadKeepOpenLine(line);
+        if (keepOpen && ListsRelay(relays, keepOpen->relay) && !Contains(doors, RelayDigit(keepOpen->relay)))
+            doors += RelayDigit(keepOpen->relay);
+    }
+    return doors;
 }
 
 void CRelayControl::RestoreKeepOpens() {
@@ -213,5 +228,9 @@ void CRelayControl::RestoreKeepOpens() {
     for (CRelayData& relay : m_relays)
         ApplyHolds(relay);
     m_standingKeepOpens = standing;
+    {
+        const AutoLock kept(m_keptOpenMutex);
+        m_keptOpen = standing;
+    }
     NoteHolds();
 }

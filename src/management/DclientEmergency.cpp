@@ -45,16 +45,19 @@ std::string GetReportRelay(std::string_view relays) {
 }
 
 /// The listed doors where the command is in force now, whoever carried it out: an acknowledgement tells the platform
-/// how its doors are, and not what it asked. A lockdown is not in force on a door that an emergency holds open.
+/// how its doors are, and not what it asked. A lockdown is not in force on a door that an emergency holds open. A
+/// keep-open is in force where it holds the door and a restart finds it again; a close where neither is so. One that
+/// the keep-opens file refused still opens or shuts its doors, but is acknowledged as not in force there.
 std::string InForce(Command command, std::string_view relays) {
     const std::string held = GetRelayControl()->HeldByEmergency(relays);
+    const std::string kept = GetRelayControl()->KeptOpenOnFile(relays);
     std::string inForce;
     for (const char digit : AllDoorRelays()) {
         if (!Contains(relays, digit))
             continue;
         const bool lockedDown = item::kRelayLockDown[digit - RelayDigit(0)].IsOn();
-        const bool holds = command == Command::KeepOpen     ? Contains(held, digit)
-                           : command == Command::Close      ? !Contains(held, digit)
+        const bool holds = command == Command::KeepOpen     ? Contains(held, digit) && Contains(kept, digit)
+                           : command == Command::Close      ? !Contains(held, digit) && !Contains(kept, digit)
                            : command == Command::LockdownOn ? lockedDown && !Contains(held, digit)
                                                             : !lockedDown;
         if (holds)

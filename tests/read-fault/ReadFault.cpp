@@ -5,9 +5,13 @@
 //
 // A file is chosen when its path begins with READ_FAULT_FILE, so a database's side files are chosen with it. Creating
 // the switch file switches the fault on, and removing it switches it off.
+//
+// WRITE_FAULT_FILE chooses a file that, while the switch file exists, can be neither written anew nor removed, as on a
+// full disk: a draft beside it is not made, and it is not unlinked or renamed over. What it held stays.
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -40,9 +44,44 @@ bool Refused(int fd) {
     return std::strncmp(path, chosen, std::strlen(chosen)) == 0;
 }
 
+/// Whether a change of the file at `path`, or of a draft beside it, is to fail now.
+bool Full(const char* path) {
+    static const char* const chosen = std::getenv("WRITE_FAULT_FILE");
+    static const char* const toggle = std::getenv("READ_FAULT_SWITCH");
+    return chosen && toggle && path && access(toggle, F_OK) == 0 &&
+           std::strncmp(path, chosen, std::strlen(chosen)) == 0;
+}
+
 }  // namespace
 
 extern "C" {
+
+int mkostemp(char* draft, int flags) {
+    static const auto next = Next(&mkostemp, "mkostemp");
+    if (Full(draft)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return next(draft, flags);
+}
+
+int unlink(const char* path) {
+    static const auto next = Next(&unlink, "unlink");
+    if (Full(path)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return next(path);
+}
+
+int rename(const char* from, const char* to) {
+    static const auto next = Next(&rename, "rename");
+    if (Full(to)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return next(from, to);
+}
 
 ssize_t read(int fd, void* buffer, size_t size) {
     static const auto next = Next(&read, "read");

@@ -20,6 +20,8 @@ constexpr size_t kAckRelayOffset = 32;
 constexpr const char* kActionUriAnswer = " ipc 4 0xb0001 ";
 constexpr const char* kUsersAck = " ipc 11 0xf10036 ";
 constexpr const char* kCardsAck = " ipc 11 0xf1003f ";
+constexpr const char* kSchedulesAck = " ipc 11 0xf10039 ";
+constexpr const char* kPinsAck = " ipc 11 0xf1003e ";
 /// Beyond the time that the store waits for another's lock, with room for a slow machine to begin taking a delivered
 /// file before the lock is let go.
 constexpr const char* kPastTheLock = "wait 15";
@@ -48,7 +50,7 @@ const std::vector<Fault>& Faults() {
          [](const Store& store) { store.other.Execute("ROLLBACK"); }},
         {"full",
          [](const Store& store) {
-             for (const char* table : {"items", "users"}) {
+             for (const char* table : {"items", "users", "access_schedules"}) {
                  for (const char* change : {"INSERT", "UPDATE", "DELETE"})
                      store.other.Execute(Format("CREATE TRIGGER full_%s_%s BEFORE %s ON %s BEGIN SELECT RAISE(ABORT, "
                                                 "'database or disk is full'); END",
@@ -57,7 +59,7 @@ const std::vector<Fault>& Faults() {
              }
          },
          [](const Store& store) {
-             for (const char* table : {"items", "users"}) {
+             for (const char* table : {"items", "users", "access_schedules"}) {
                  for (const char* change : {"INSERT", "UPDATE", "DELETE"})
                      store.other.Execute(Format("DROP TRIGGER full_%s_%s", change, table).c_str());
              }
@@ -82,6 +84,8 @@ struct Command {
     std::function<bool(HostProcess&)> stored;
     /// It shuts doors before it is stored, and they stay shut, though refused, while the store cannot be read back.
     bool shutsFirst = false;
+    /// In place of `stored`, for what no console command shows: whether the store holds it, read by another process.
+    std::function<bool(StoreWriter&)> inStore;
 };
 
 std::string Text(std::string_view hex) {
@@ -170,6 +174,22 @@ const std::vector<Command>& Commands() {
              host.Type("card A ABCDEF");
              return LineAfter(host, " KeyCode:00ABCDEF ") == "Relay:1 Status:Successful";
          }},
+        {"platform pins", "",
+         [](HostProcess& host) {
+             host.Type("msg 0xf00001 0 0 292 0:/tmp/pins 256:six");
+             return Said(host, kPastTheLock, kPinsAck);
+         },
+         [](HostProcess& host) {
+             host.Type("pin A 4321");
+             return LineAfter(host, ":Type:PIN KeyCode:**** ") == "Relay:1 Status:Successful";
+         }},
+        {"platform schedules", "",
+         [](HostProcess& host) {
+             host.Type("msg 0xf00051 0 0 292 0:/tmp/schedules 256:five");
+             return Said(host, kPastTheLock, kSchedulesAck);
+         },
+         nullptr, false,
+         [](StoreWriter& store) { return store.Rows("SELECT id FROM access_schedules WHERE id IN (5, 7)") == 2; }},
         {"uri password", "set 26 325 hunter2",
          [](HostProcess& host) {
              host.Type(PasswordChange());
@@ -208,7 +228,8 @@ protected:
         host.Type("get 51 993");
         ASSERT_TRUE(host.Expect(" item 51 993 1\n")) << host.Errors();
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
-        for (const char* file : {"metas.json", "users.json", "cards.xml"})
+        m_root.Write("tmp/pins", R"(<KeyData><Key Code="4321" Name="Dora" Relay="1"/></KeyData>)");
+        for (const char* file : {"metas.json", "users.json", "cards.xml", "schedules.json"})
             m_root.Write("tmp/" + std::string(file).substr(0, std::string_view(file).find('.')),
                          ReadProjectFile(std::string("examples/management/") + file));
     }
@@ -230,10 +251,13 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     fault.begin(store);
     const bool acknowledged = command.give(host);
     fault.end(store);
+    const auto stored = [&](HostProcess& device) {
+        return command.inStore ? command.inStore(other) : command.stored(device);
+    };
     if (!acknowledged && fault.failingReads && command.shutsFirst) {
-        EXPECT_TRUE(command.stored(host)) << "the doors are let go though the store could not tell how they were";
+        EXPECT_TRUE(stored(host)) << "the doors are let go though the store could not tell how they were";
     } else {
-        EXPECT_EQ(command.stored(host), acknowledged) << "the device does not do what it said";
+        EXPECT_EQ(stored(host), acknowledged) << "the device does not do what it said";
     }
     host.Finish();
     if (!acknowledged) {
@@ -241,8 +265,8 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     }
 
     HostProcess restarted(m_root.Path());
-    EXPECT_EQ(command.stored(restarted), acknowledged)
-        << (acknowledged ? "acknowledged and lost" : "refused but stored");
+    ASSERT_TRUE(restarted.Expect(" ready\n"));
+    EXPECT_EQ(stored(restarted), acknowledged) << (acknowledged ? "acknowledged and lost" : "refused but stored");
     if (std::string_view(fault.name) != "none") {
         EXPECT_FALSE(acknowledged) << "the store refused, so the command must be refused";
     }
@@ -254,5 +278,75 @@ INSTANTIATE_TEST_SUITE_P(Refusals, AcknowledgedCommand, testing::ValuesIn(AllCas
                              std::ranges::replace(name, ' ', '_');
                              return name;
                          });
+
+// The keep-opens of an emergency are kept in a file of their own, over a restart. One that cannot be stored still
+// opens its doors, but its acknowledgement says that it is not in force, as after a restart it is not: the platform
+// is told what a restart finds.
+
+constexpr const char* kKeepOpenAck = " ipc 11 0xf10056 ";
+constexpr const char* kCloseAck = " ipc 11 0xf10057 ";
+constexpr size_t kEmergencyAckRelayOffset = 65;
+constexpr const char* kKeepOpen = "msg 0xf00066 0 0 516 0=1 4:K1 69:EV1 197:Admin 325:1 392=0";
+constexpr const char* kClose = "msg 0xf00067 0 0 512 0=1 4:C1 69:EV1 133:Admin 261:1";
+
+struct EmergencyCase {
+    const char* name;
+    bool full;     ///< The keep-opens file can be neither written anew nor removed.
+    bool opening;  ///< A keep-open of door 1; else its close, once the keep-open is stored.
+};
+
+class AcknowledgedEmergency : public testing::TestWithParam<EmergencyCase> {
+protected:
+    /// Whether the file holds a keep-open of door 1.
+    bool KeptOpen() const {
+        const std::string standing = m_root.Read("data/keep_opens");
+        return standing.starts_with("1 ") || Contains(standing, "\n1 ");
+    }
+
+    /// The relays that the acknowledgement names as being in force, as it names them.
+    static std::string AcknowledgedRelays(HostProcess& host, const char* ack) {
+        const std::string line = LineAfter(host, ack);
+        return Text(line.substr(line.rfind(' ') + 1 + 2 * kEmergencyAckRelayOffset));
+    }
+
+    const TemporaryFolder m_root;
+    const TemporaryFolder m_switches;
+};
+
+TEST_P(AcknowledgedEmergency, IsInForceAfterARestartOnlyWhereItsAcknowledgementSaysSo) {
+    const EmergencyCase& emergency = GetParam();
+    if (!emergency.opening) {
+        HostProcess host(m_root.Path(), {"--payloads"});
+        host.Type(kKeepOpen);
+        ASSERT_EQ(AcknowledgedRelays(host, kKeepOpenAck), "1") << host.Output();
+        EXPECT_EQ(host.Finish(), 0) << host.Errors();
+        ASSERT_TRUE(KeptOpen());
+    }
+    const std::string toggle = m_switches.Path() + "/full";
+    HostProcess host(m_root.Path(), {"--payloads"}, FailingWrites(m_root.Path() + "/data/keep_opens", toggle));
+    ASSERT_TRUE(host.Expect(" ready\n"));
+    if (emergency.full)
+        std::ofstream{toggle};
+    host.Type(emergency.opening ? kKeepOpen : kClose);
+    // An emergency's keep-open opens its door whether or not it can be stored; a close shuts it.
+    EXPECT_TRUE(host.Expect(emergency.opening ? " relay 1 1\n" : " relay 1 0\n")) << host.Output();
+    const std::string acknowledged = AcknowledgedRelays(host, emergency.opening ? kKeepOpenAck : kCloseAck);
+    host.Finish();
+    std::filesystem::remove(toggle);
+    EXPECT_EQ(acknowledged, emergency.full ? "-" : "1") << host.Output();
+
+    HostProcess restarted(m_root.Path());
+    ASSERT_TRUE(restarted.Expect(" ready\n"));
+    EXPECT_EQ(KeptOpen(), emergency.opening == (acknowledged == "1"))
+        << "a restart finds what the acknowledgement did not say: " << acknowledged;
+    restarted.Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, AcknowledgedEmergency,
+                         testing::Values(EmergencyCase{"keep_open", false, true},
+                                         EmergencyCase{"full_keep_open", true, true},
+                                         EmergencyCase{"close", false, false},
+                                         EmergencyCase{"full_close", true, false}),
+                         [](const testing::TestParamInfo<EmergencyCase>& info) { return info.param.name; });
 
 }  // namespace

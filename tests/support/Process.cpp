@@ -142,3 +142,7 @@ std::vector<std::string> Preloading(const std::string& library, const std::vecto
 std::vector<std::string> FailingReads(const std::string& file, const std::string& toggle) {
     return Preloading(ReadFaultLibrary(), {"READ_FAULT_FILE=" + file, "READ_FAULT_SWITCH=" + toggle});
 }
+
+std::vector<std::string> FailingWrites(const std::string& file, const std::string& toggle) {
+    return Preloading(ReadFaultLibrary(), {"WRITE_FAULT_FILE=" + file, "READ_FAULT_SWITCH=" + toggle});
+}

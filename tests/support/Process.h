@@ -56,3 +56,6 @@ std::vector<std::string> Preloading(const std::string& library, const std::vecto
 /// A launcher for HostProcess under which every read of the files whose paths begin with `file` fails while the file
 /// `toggle` exists, as on a damaged flash chip.
 std::vector<std::string> FailingReads(const std::string& file, const std::string& toggle);
+/// A launcher for HostProcess under which the file `file` can be neither written anew nor removed while the file
+/// `toggle` exists, as on a full disk; what it holds stays.
+std::vector<std::string> FailingWrites(const std::string& file, const std::string& toggle);

@@ -66,6 +66,16 @@ std::optional<std::string> StoreWriter::Stored(int section, int key) {
     return value;
 }
 
+int StoreWriter::Rows(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    Check(sqlite3_prepare_v2(m_connection, sql, -1, &statement, nullptr), m_connection);
+    int rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        ++rows;
+    sqlite3_finalize(statement);
+    return rows;
+}
+
 void StoreWriter::Run(const char* sql, int section, int key, std::optional<std::string_view> value) {
     sqlite3_stmt* statement = nullptr;
     Check(sqlite3_prepare_v2(m_connection, sql, -1, &statement, nullptr), m_connection);

@@ -26,6 +26,8 @@ public:
     void AcceptWrites();
     /// Nothing for an item that is not stored.
     std::optional<std::string> Stored(int section, int key);
+    /// The number of rows that a query of the other process's own finds.
+    int Rows(const char* sql);
 
 private:
     void Run(const char* sql, int section, int key, std::optional<std::string_view> value = std::nullopt);
