@@ -231,8 +231,8 @@ private:
     /// Takes the relay mutex; true when the keep-opens that stand have changed.
     bool EndExpiredKeepOpens();
     // These need the relay mutex.
-    /// Drives the relay as the hold in force on it asks, and says whether its output switched. `toSchedule` lets a
-    /// door whose schedule holds it open stay open when the last emergency ends.
+    /// Drives the relay as the hold in force on it asks, and says whether its output switched. `toSchedule` gives the
+    /// door to its schedule at once when nothing above it stands, without shutting it between.
     bool ApplyHolds(CRelayData& relay, bool toSchedule = false);
     bool RefuseReturningApiHold(const CRelayData& relay) const;
     /// What the markers are to say, the ends that the report shows, and the keep-opens that a restart finds again;

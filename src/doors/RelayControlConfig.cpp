@@ -97,7 +97,7 @@ bool CRelayControl::LoadRelay(CRelayData& relay) {
         changed |= LoadContactType(relay, wasDoor);
         DoorHolds& holds = m_holds[index];
         item::kRelayLockDown[index].IsOn() ? holds.Add(HoldSource::Lockdown) : void(holds.End(HoldSource::Lockdown));
-        changed |= ApplyHolds(relay);
+        changed |= ApplyHolds(relay, true);
     }
     return changed;
 }

@@ -115,11 +115,22 @@ bool CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
     if (order.mode != kApiHold || order.state > 1)
         return false;
     // The hold stands beneath an emergency or a card kept at the reader, and takes the door once they end.
+    const bool stood = m_holds[order.relay].Has(HoldSource::Api);
     order.state == 1 ? m_holds[order.relay].Add(HoldSource::Api) : void(m_holds[order.relay].End(HoldSource::Api));
     if (MayEnd(DoorShutting::ApiRelease, relay.GetType())) {
         const bool open = order.state == 1;
         CDoorOperationEventControl::GetInstance()->OnAPIOperation(open, relay.DoorId());
-        open ? relay.Hold(RelayType::Api, CRelayData::Logging::Always) : relay.Release(CRelayData::Logging::Always);
+        if (open) {
+            relay.Hold(RelayType::Api, CRelayData::Logging::Always);
+        } else {
+            // What stands beneath the hold, as the schedule's, takes the door over at once, without shutting it
+            // between. A release with no hold of its own shuts the door, as any hold but the emergency's.
+            relay.SetType(RelayType::Timed);
+            if (stood)
+                ApplyHolds(relay, true);
+            if (relay.GetType() == RelayType::Timed)
+                relay.Release(CRelayData::Logging::Always);
+        }
         ReportRelayStatus();
         if (open && relay.IsDoor())
             relay.OpenLinkedOutput();
@@ -174,7 +185,7 @@ std::optional<std::string> CRelayControl::ChangeEmergencyHold(
                 continue;
             // The end of an emergency shuts an ordinary opening, and the schedule's, but no other hold.
             const RelayType type = relay.GetType();
-            ApplyHolds(relay);
+            ApplyHolds(relay, source == HoldSource::LocalEmergency);
             if (!open && ListsRelay(doors, relay.GetID()) && (type == RelayType::Timed || type == RelayType::Schedule))
                 SwitchForEmergency(relay, false, false);
         }
@@ -230,6 +241,9 @@ bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
     relay.GetDoorScheduleStatus().SetEmergencyTrig(holds.HoldsOpen());
     if (relay.IsDoor())
         switched |= relay.ApplyLockDown(inForce == HoldSource::Lockdown);
+    // The schedule's hold and the first credential's stand beneath the others, and take the door once they end.
+    if (toSchedule && relay.IsDoor())
+        switched |= relay.ResumeSchedule();
     return switched;
 }
 
@@ -258,7 +272,7 @@ bool CRelayControl::IsOpenToEmergency(const CRelayData& relay, bool open, bool l
 
 /// False when the schedule takes the open door over instead.
 bool CRelayControl::SwitchForEmergency(CRelayData& relay, bool open, bool toSchedule) {
-    if (!open && toSchedule && relay.GetDoorScheduleStatus().GetDoorStatusMode() == DoorMode::HoldOpen) {
+    if (!open && toSchedule && relay.ScheduleHolds()) {
         relay.SetType(relay.GetStatus() ? RelayType::Schedule : RelayType::Timed);
         return false;
     }
@@ -335,7 +349,7 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
     if (!on && MayEnd(DoorShutting::KeepActiveEnd, relay.GetType())) {
         // What stands on the door takes it over at once, without shutting it between.
         relay.SetType(RelayType::Timed);
-        ApplyHolds(relay);
+        ApplyHolds(relay, true);
         if (relay.GetType() == RelayType::Timed)
             relay.Release();
         kt_log_info("[%s-%s-%d] KeepActive relay %d close\n", KT_HERE, index);

@@ -122,6 +122,10 @@ public:
     bool RefreshSchedule() const;
     /// Starts or ends the schedule's hold as the door's mode requires.
     void CheckSchedule(bool inOldCloudSchedule);
+    /// Whether the schedule would hold the door now, by the last look at it, with no lockdown on it.
+    bool ScheduleHolds() { return ScheduleWantsHold(false) && !IsRelayLockDown(); }
+    /// Gives the door to its schedule at once, by the last look at it, and says whether the output switched.
+    bool ResumeSchedule();
     void ResetScheduleCheckType() { m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE; }
     /// An emergency close keeps the schedule from reopening the door.
     void OnEmergencyOff();

@@ -44,6 +44,12 @@ void CRelayData::CheckSchedule(bool inOldCloudSchedule) {
         Close();
 }
 
+bool CRelayData::ResumeSchedule() {
+    const bool wasOpen = IsOutputOpen();
+    CheckSchedule(m_inOldCloudSchedule);
+    return IsOutputOpen() != wasOpen;
+}
+
 bool CRelayData::ScheduleWantsHold(bool countPendingCredential) {
     UpdateRelayScheduleCheckType();
     const DoorScheduleStatus& status = GetDoorScheduleStatus();

@@ -146,13 +146,14 @@ class CompetingHolders : public Holders, public testing::WithParamInterface<std:
 
 TEST_P(CompetingHolders, TheDoorStaysOpenForWhoeverHoldsIt) {
     // When the door closes and opens again, by first holder (row) and second (column), in the order timed, schedule,
-    // API, emergency, keep-active. The first lets go at 4 s and the second at 6 s; a schedule acts half a second late.
+    // API, emergency, keep-active. The first lets go at 4 s and the second at 6 s; a schedule acts half a second late,
+    // but takes the door at once from an API hold or a card that lets go of it. An emergency's close shuts it first.
     const std::vector<Duration> kChanges[5][5] = {
         {{100ms, 4s}, {100ms, 6500ms}, {100ms, 6s}, {100ms, 6s}, {100ms, 6s}},
         {{500ms, 4500ms}, {500ms, 4500ms}, {500ms, 6s}, {500ms, 6s}, {500ms, 4500ms}},
-        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 4s}, {0s, 6s}, {0s, 4s}},
+        {{0s, 4s}, {0s, 6500ms}, {0s, 4s}, {0s, 6s}, {0s, 4s}},
         {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 6s}, {0s, 4s}, {0s, 4s}},
-        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 6s}, {0s, 6s}, {0s, 4s}},
+        {{0s, 4s}, {0s, 6500ms}, {0s, 6s}, {0s, 6s}, {0s, 4s}},
     };
     const auto [first, second] = GetParam();
     for (const bool on : {true, false}) {
@@ -216,6 +217,68 @@ TEST_F(Holders, NothingButAnEmergencyHoldsALockedDownDoorOpen) {
         Work(hold, false);
     }
 }
+
+/// A hold that stands on door A for a while of its own, under one of another source that comes above it and ends.
+enum class Beneath { Schedule, FirstCredential, Api };
+enum class Above { Lockdown, LocalEmergency, KeepOpenMinutes, RestingCard };
+
+class StandingHold : public Relay, public testing::WithParamInterface<std::tuple<Beneath, Above>> {
+protected:
+    void Hold(Beneath hold) {
+        switch (hold) {
+        case Beneath::Schedule:
+            return Schedule(kA, DoorMode::HoldOpen);
+        case Beneath::FirstCredential:
+            Schedule(kA, DoorMode::FirstCredentialIn);
+            OpenAsUser(kA, "1");
+            return Advance(1s);
+        case Beneath::Api:
+            return Api(kApiHold, kA, 1);
+        }
+    }
+    void Work(Above hold, bool on) {
+        switch (hold) {
+        case Above::Lockdown:
+            return Set(item::kRelayLockDown[kA], on);
+        case Above::LocalEmergency:
+            Relays().TrigByLocalEmergency(on);
+            return Settle();
+        case Above::KeepOpenMinutes:
+            return on ? Emergency(true, "1", 1) : Advance(60s);
+        case Above::RestingCard:
+            Relays().KeepActiveControl(kA, on);
+            return Settle();
+        }
+    }
+};
+
+std::string NameStandingHold(const testing::TestParamInfo<std::tuple<Beneath, Above>>& test) {
+    static const char* const beneath[] = {"Schedule", "FirstCredential", "ApiHold"};
+    static const char* const above[] = {"Lockdown", "LocalEmergency", "KeepOpenMinutes", "RestingCard"};
+    const auto [under, over] = test.param;
+    return Format("%sUnder%s", beneath[static_cast<int>(under)], above[static_cast<int>(over)]);
+}
+
+TEST_P(StandingHold, IsInForceAgainOnceTheHoldAboveItEnds) {
+    const auto [beneath, above] = GetParam();
+    item::kLocalEmergencyRelays.Set("1");
+    Hold(beneath);
+    ASSERT_TRUE(IsUnlocked(kA));
+    Work(above, true);
+    Advance(1s);
+    EXPECT_EQ(IsUnlocked(kA), above != Above::Lockdown) << "under the hold above";
+    Work(above, false);
+    Settle();
+    EXPECT_TRUE(IsUnlocked(kA)) << "at once when the hold above ends";
+    Relays().ReportRelayStatus();
+    EXPECT_EQ(LatestStatus().status[kA], beneath == Beneath::Api ? kDoorOpen : kDoorHeldOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, StandingHold,
+                         testing::Combine(testing::Values(Beneath::Schedule, Beneath::FirstCredential, Beneath::Api),
+                                          testing::Values(Above::Lockdown, Above::LocalEmergency,
+                                                          Above::KeepOpenMinutes, Above::RestingCard)),
+                         NameStandingHold);
 
 class RandomDay : public Relay, public testing::WithParamInterface<int> {
 protected:

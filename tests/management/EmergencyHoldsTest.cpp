@@ -15,6 +15,7 @@
 #include "doors/RelayControl.h"
 #include "management/DclientControl.h"
 #include "management/ManagedStation.h"
+#include "platform/config/DoorSchedules.h"
 #include "platform/config/Store.h"
 
 namespace {
@@ -41,7 +42,9 @@ enum class Kind {
     ApiRelease,
     SetLockdownFlag,  ///< The web server's write of 51 609 or 610, with `minutes` as its value.
     Restart,
-    Wait
+    Wait,
+    SchedulePeriod,  ///< Door 1's schedule holds it open from now on, until the end of its period.
+    PeriodEnd,
 };
 
 struct Step {
@@ -52,8 +55,8 @@ struct Step {
 };
 
 std::string Describe(const Step& step) {
-    static const char* const names[] = {"keep-open", "close",   "on",  "off",     "local", "local-end",
-                                        "api",       "api-end", "set", "restart", "wait"};
+    static const char* const names[] = {"keep-open", "close", "on",      "off",  "local",  "local-end", "api",
+                                        "api-end",   "set",   "restart", "wait", "period", "period-end"};
     std::string text = names[static_cast<int>(step.kind)];
     if (!step.doors.empty())
         text += " " + step.doors;
@@ -71,7 +74,9 @@ std::string Describe(const Step& step) {
 /// its flag stands: each lockdown sets it, and holds it by its event until an end of that event, or an end whose event
 /// the device has never seen, or the web server's "0"; the web server's "1" holds it without an event. A restart keeps
 /// the keep-opens, the lockdowns and the events seen. A request of an event within 30 seconds of the same, with nothing
-/// opposite carried out between, is only answered.
+/// opposite carried out between, is only answered. Door 1's schedule holds it open for its period beneath the lockdown,
+/// and beneath an API hold while one stands; a close that leaves the door with no emergency switches the schedule's
+/// hold off until the schedule changes, or until a restart.
 class Model {
 public:
     struct Door {
@@ -80,17 +85,24 @@ public:
         std::set<std::string> lockdowns;                           ///< Events.
         bool lockdown = false;                                     ///< The flag, 51 609 or 610.
         bool api = false;
+        bool period = false;             ///< The schedule's hold-open period stands.
+        bool periodSwitchedOff = false;  ///< By a close, until the period ends.
 
         bool HeldOpen() const { return local || !keepOpens.empty(); }
         bool LockedDown() const { return lockdown && !HeldOpen(); }
-        bool Open() const { return HeldOpen() || (!lockdown && api); }
+        bool ScheduleHolds() const { return period && !periodSwitchedOff && !lockdown && !api && !HeldOpen(); }
+        bool Open() const { return HeldOpen() || (!lockdown && api) || ScheduleHolds(); }
         DoorRelayStatus Status() const {
-            return HeldOpen() ? kDoorHeldOpen : lockdown ? kDoorLockedDown : api ? kDoorOpen : kDoorClosed;
+            return HeldOpen() || ScheduleHolds() ? kDoorHeldOpen
+                   : lockdown                    ? kDoorLockedDown
+                   : api                         ? kDoorOpen
+                                                 : kDoorClosed;
         }
-        /// Whether the report gives an end: only when every emergency on the door has one.
+        /// Whether the report gives an end: only when every emergency on the door has one, or the schedule holds it.
         bool HasEnd() const {
-            return !local && !keepOpens.empty() &&
-                   std::ranges::all_of(keepOpens, [](const auto& keepOpen) { return keepOpen.second.has_value(); });
+            return ScheduleHolds() ||
+                   (!local && !keepOpens.empty() &&
+                    std::ranges::all_of(keepOpens, [](const auto& keepOpen) { return keepOpen.second.has_value(); }));
         }
     };
 
@@ -114,8 +126,11 @@ public:
             if (!repeated)
                 m_keepOpenEvents.insert(step.event);
             for (int door = 0; door < kDoors && !repeated; ++door) {
-                if (listed(door))
-                    known ? void(m_doors[door].keepOpens.erase(step.event)) : m_doors[door].keepOpens.clear();
+                Door& it = m_doors[door];
+                if (!listed(door))
+                    continue;
+                known ? void(it.keepOpens.erase(step.event)) : it.keepOpens.clear();
+                it.periodSwitchedOff |= !it.HeldOpen();
             }
             return Answer(step.doors, [](const Door& door) { return !door.HeldOpen(); });
         }
@@ -166,10 +181,15 @@ public:
         }
         case Kind::Restart:
             for (Door& door : m_doors)
-                door.local = door.api = false;
+                door.local = door.api = door.periodSwitchedOff = false;
             m_recent.clear();
             return std::nullopt;
         case Kind::Wait:
+            return std::nullopt;
+        case Kind::SchedulePeriod:
+        case Kind::PeriodEnd:
+            m_doors[0].period = step.kind == Kind::SchedulePeriod;
+            m_doors[0].periodSwitchedOff = false;
             return std::nullopt;
         }
         return std::nullopt;
@@ -339,7 +359,23 @@ protected:
             return Restart();
         case Kind::Wait:
             return Advance(kWait);
+        case Kind::SchedulePeriod:
+        case Kind::PeriodEnd:
+            return SetSchedule(step.kind == Kind::SchedulePeriod);
         }
+    }
+
+    /// Door 1 is held open on Mondays from 08:00 to 23:00, around the test's noon; or nothing is.
+    void SetSchedule(bool holding) {
+        ASSERT_EQ(cfg_del_schedule_by_source_type(source::kFerd, ScheduleKind::Normal), 0);
+        if (holding) {
+            NORMAL_DOOR_SCHEDULE_T period{
+                .DoorID = 1, .Mode = DoorMode::HoldOpen, .SourceType = source::kFerd, .WeekDay = 1};
+            CopyText(period.BeginTime, "08:00");
+            CopyText(period.EndTime, "23:00");
+            ASSERT_EQ(cfg_add_normal_schedule_list(&period), 0);
+        }
+        Receive(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);
     }
 
     Model m_model;
@@ -368,6 +404,8 @@ const Step kLocal{Kind::LocalOn};
 const Step kLocalEnd{Kind::LocalEnd};
 const Step kApi{Kind::ApiHold, "1"};
 const Step kRestart{Kind::Restart};
+const Step kPeriod{Kind::SchedulePeriod};
+const Step kPeriodEnd{Kind::PeriodEnd};
 
 struct Sequence {
     const char* name;
@@ -422,6 +460,9 @@ const Sequence kSequences[] = {
       kApi,
       Off("1", "new"),
       kApi}},
+    {"TheSchedulesHoldUnderALockdownAndItsEnd", {kPeriod, kOn, kRestart, kOff, kPeriodEnd}},
+    {"TheSchedulesHoldUnderAnEmergencyAndAnApiHold", {kPeriod, kLocal, kApi, kLocalEnd, {Kind::ApiRelease, "1"}}},
+    {"ACloseSwitchesTheSchedulesHoldOffForItsPeriod", {kPeriod, KeepOpen("1"), Close("1"), kPeriodEnd, kPeriod}},
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* out) {
@@ -441,9 +482,13 @@ TEST_P(EmergencyHoldSequence, EachHoldEndsAloneAndWhatStandsBelowReturns) {
 INSTANTIATE_TEST_SUITE_P(Cases, EmergencyHoldSequence, testing::ValuesIn(kSequences),
                          [](auto& test) { return test.param.name; });
 
-Step RandomStep(std::mt19937& random) {
+/// Up to `last`; with the schedule's periods, closes are left out: those switch the schedule's hold off, as the listed
+/// rows show.
+Step RandomStep(std::mt19937& random, Kind last = Kind::Wait) {
     const auto pick = [&](int count) { return static_cast<int>(random() % count); };
-    const Kind kind = static_cast<Kind>(pick(static_cast<int>(Kind::Wait) + 1));
+    Kind kind = static_cast<Kind>(pick(static_cast<int>(last) + 1));
+    while (last == Kind::PeriodEnd && kind == Kind::Close)
+        kind = static_cast<Kind>(pick(static_cast<int>(last) + 1));
     const char* doors = kDoorLists[pick(3)];
     switch (kind) {
     case Kind::KeepOpen:
@@ -470,22 +515,22 @@ Step RandomStep(std::mt19937& random) {
 /// What ends every hold, for the next sequence to start from nothing: a close and an end of events never seen.
 std::vector<Step> EndAll(int sequence) {
     const std::string event = Format("all%d", sequence);
-    return {{Kind::Close, "12", event},
-            {Kind::LockdownOff, "12", event},
-            kLocalEnd,
-            {Kind::ApiRelease, "1"},
-            {Kind::ApiRelease, "2"}};
+    return {{Kind::Close, "12", event}, {Kind::LockdownOff, "12", event}, kLocalEnd,
+            {Kind::ApiRelease, "1"},    {Kind::ApiRelease, "2"},          {Kind::PeriodEnd}};
 }
 
 constexpr int kRandomSequences = 20;
 constexpr int kStepsInASequence = 10;
 
-TEST_F(EmergencyHolds, RandomSequencesOfHoldsAndTheirEndsMatchTheModel) {
+class RandomHolds : public EmergencyHolds, public testing::WithParamInterface<Kind> {};
+
+/// Without and with door 1's schedule periods.
+TEST_P(RandomHolds, SequencesOfHoldsAndTheirEndsMatchTheModel) {
     std::mt19937 random(66);
     for (int sequence = 0; sequence < kRandomSequences; ++sequence) {
         std::string steps;
         for (int n = 0; n < kStepsInASequence; ++n) {
-            const Step step = RandomStep(random);
+            const Step step = RandomStep(random, GetParam());
             steps += Describe(step) + ", ";
             SCOPED_TRACE(Format("sequence %d: %s", sequence, steps.c_str()));
             Run(step);
@@ -496,6 +541,10 @@ TEST_F(EmergencyHolds, RandomSequencesOfHoldsAndTheirEndsMatchTheModel) {
     }
     RecordProperty("sequences", kRandomSequences);
 }
+
+INSTANTIATE_TEST_SUITE_P(UpTo, RandomHolds, testing::Values(Kind::Wait, Kind::PeriodEnd), [](const auto& test) {
+    return test.param == Kind::Wait ? "EmergenciesAndLockdowns" : "AndSchedulePeriods";
+});
 
 TEST_F(EmergencyHolds, AnApiHoldThatALockdownsEndGivesBackMeetsTheInterlockAsANewOneWould) {
     Set(item::kRelayInterlock[0], 1);
