@@ -214,6 +214,8 @@ const char* FaultText(RecordFault fault) {
         return "relays that no door has";
     case RecordFault::Mode:
         return "a schedule mode that no key has";
+    case RecordFault::Pass:
+        return "a pass of a lockdown that is neither 0 nor 1";
     }
     return "unknown";
 }
@@ -260,6 +262,8 @@ RecordFault CheckScheduleRelays(std::string_view list) {
 
 RecordFault ApplyCredentialRule(Database& db, USER_DATA_T& user, Duplicates duplicates) {
     BlankControlCharacters(user.Name);
+    if (user.LockDownByPass != 0 && user.LockDownByPass != 1)
+        return RecordFault::Pass;
     if (const RecordFault relays = CheckScheduleRelays(TextOf(user.ScheduleRelay)); relays != RecordFault::None)
         return relays;
     if (const RecordFault window = CheckWindow(TextOf(user.ValidTimeStart), TextOf(user.ValidTimeEnd));

@@ -24,6 +24,7 @@ enum class RecordFault {
     Duplicate,  ///< A code that another user holds, for whom it would go on opening, or a PIN that clashes with one.
     Relays,     ///< Relays outside 1 to 8, or a list of schedules and relays that cannot be read.
     Mode,       ///< A schedule mode that no key has.
+    Pass,       ///< A pass of a lockdown that is neither 0 (none) nor 1, which some openings would take as one.
 };
 
 /// For a log line.

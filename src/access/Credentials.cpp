@@ -38,6 +38,16 @@ bool IsWiegandIndex(int index) {
     return index >= 0 && index < kReaderPortCount;
 }
 
+/// The floors between ";" that fit in `length` characters: a floor cut short would be another floor.
+std::string WholeFloors(const std::string& floors, size_t length) {
+    if (floors.size() <= length)
+        return floors;
+    if (floors[length] == ';')
+        return floors.substr(0, length);
+    const size_t lastSeparator = floors.rfind(';', length);
+    return lastSeparator == std::string::npos ? std::string() : floors.substr(0, lastSeparator);
+}
+
 }  // namespace
 
 const CredentialTraits* FindCredentialTraits(OPEN_DOOR_TYPE_E type) {
@@ -162,7 +172,7 @@ void PostLiftRequest(const USER_DATA_T& user, LIFT_TRIGGER_TYPE kind, std::strin
     std::string floors(TextOf(user.LiftFloorNum));
     if (IsPlatformUser(user)) {
         floors = floors.empty() ? std::to_string(ICKeyControl::ParseUnitApt(TextOf(user.UnitApt)))
-                                : floors.substr(0, platformFloorsSize - 1);
+                                : WholeFloors(floors, platformFloorsSize - 1);
         CopyText(request.UnitApt, TextOf(user.UnitApt));
     }
     if (user.SourceType == source::kCloud) {

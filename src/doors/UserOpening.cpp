@@ -8,5 +8,5 @@
 RelayOutcome OpenDoorFor(int relay, bool withWebRelays, const USER_DATA_T& user) {
     const std::string_view cloudUser = user.SourceType == source::kCloud ? TextOf(user.PerID) : "";
     return GetRelayControl()->Trig(relay, OpenDoorMode::Inside, withWebRelays, RelayType::Timed,
-                                   TextOf(user.DoorScheduleActivation), user.ID, user.LockDownByPass != 0, cloudUser);
+                                   TextOf(user.DoorScheduleActivation), user.ID, user.LockDownByPass == 1, cloudUser);
 }

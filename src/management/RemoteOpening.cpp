@@ -115,7 +115,7 @@ private:
     }
 
     bool DoorMayOpen(int relay) {
-        const bool passesLockdown = m_user && m_user->LockDownByPass > 0;
+        const bool passesLockdown = m_user && m_user->LockDownByPass == 1;
         if (m_request.AllDoors != 1 && !ListsRelay(m_mapped, relay)) {
             m_status[relay] = '0';
             m_notMapped += RelayDigit(relay);
@@ -147,7 +147,7 @@ private:
     static void FinishAsked(int relay, const std::optional<USER_DATA_T>& user, const std::string& perId, bool allowed,
                             FloorRelease& floors) {
         RelayOutcome outcome{.reason = AccessFailure::RelayInterlock};
-        if (allowed && !(user && user->LockDownByPass > 0) && GetRelayControl()->IsRelayLockDown(relay)) {
+        if (allowed && !(user && user->LockDownByPass == 1) && GetRelayControl()->IsRelayLockDown(relay)) {
             outcome.reason = AccessFailure::LockDown;
             GetMediaControl()->PlayLockDownAlarm(true);
         } else if (allowed && !GetRelayControl()->CheckRelayInterlock(relay)) {

@@ -358,6 +358,45 @@ TEST_F(Access, APassReleasesTheUsersFloorAndFiresItsWebRelay) {
     EXPECT_EQ(webRelay.WaitForRequests(1).at(0).target, "/garage");
 }
 
+/// A platform's user may hold more floors than a request to the lift carries: the floors left out are whole ones,
+/// and none that the user does not hold is released in their place.
+TEST_F(Access, AListOfFloorsTooLongForTheLiftLosesWholeFloorsOnly) {
+    HttpServer lift;
+    const NEW_DOOR_SCHEDULE_T always{.ID = 1001, .SourceType = source::kFerd, .Type = AccessScheduleType::Daily};
+    ASSERT_EQ(cfg_add_schedules(&always), 0);
+    // 5, then 101 to 116: the cut falls within "116", whose first digit is floor 1.
+    std::string floors = "5";
+    for (int floor = 101; floor <= 116; ++floor)
+        floors += Format(";%d", floor);
+    StoreUser("Ann", "123456", "1234", [&](USER_DATA_T& user) {
+        user.SourceType = source::kFerd;
+        CopyText(user.LiftFloorNum, floors);
+    });
+    Restart([&] {
+        item::kLiftType.Set(kLiftTypeLX70);
+        item::kFirstLiftAddresses.Set("127.0.0.1");
+        item::kFirstLiftPort.Set(lift.Port());
+        item::kLiftActionUrls[0].Set("/$floor");
+        item::kActionUrlEnable.Set(1);
+    });
+    size_t seen = 0;
+    for (const auto& show :
+         std::initializer_list<std::function<void()>>{[&] { Swipe('A', "123456"); }, [&] { EnterPin('A', "1234"); }}) {
+        show();
+        // A request of floor 50 after it shows where the user's floors end.
+        FLOOR_CTRL_DATA_T marker{.Floors = "50"};
+        PostToLoop(MSG_CTRL_DOORPHONE_SEND_LIFT_DATA, 0, 0, marker);
+        std::vector<std::string> released;
+        for (const HttpRequest& request : lift.WaitForRequests(seen + 17))
+            released.push_back(request.target);
+        released.erase(released.begin(), released.begin() + static_cast<std::ptrdiff_t>(seen));
+        seen += 17;
+        EXPECT_EQ(released.front(), "/4");
+        EXPECT_EQ(released.back(), "/49") << "floors 101 to 115 and nothing else";
+        EXPECT_THAT(released, testing::Not(testing::Contains("/0")));
+    }
+}
+
 class TwoFactors : public Access {
 protected:
     void BeforeBoot() override {

@@ -151,9 +151,11 @@ struct Record {
     const KeyTimes* keyTimes;
     /// A schedule that a key names, in place of "always" and of its own times; a local card of mode 2 stays shut.
     const Schedule* keySchedule;
-    char reader;       ///< A serves door 1, B door 2; a plate is shown to the camera of door 1.
-    int64_t shownAt;   ///< Seconds from kNow.
-    std::string code;  ///< As a reader gives it.
+    char reader;         ///< A serves door 1, B door 2; a plate is shown to the camera of door 1.
+    int64_t shownAt;     ///< Seconds from kNow.
+    std::string code;    ///< As a reader gives it.
+    int lockDownByPass;  ///< The user's `LockDownByPass`; a key has none.
+    bool lockedDown;     ///< Both doors are locked down when it is shown.
 };
 
 /// What the device did with a record.
@@ -177,11 +179,12 @@ enum class Ignored {
     KeyMode,
     KeyDays,
     KeyHours,
-    KeySchedule
+    KeySchedule,
+    LockDown
 };
-const char* const kIgnoredNames[] = {"nothing",    "code form",      "own window",    "user's window",  "relays",
-                                     "reader",     "schedule dates", "schedule week", "schedule hours", "key's mode",
-                                     "key's days", "key's hours",    "key's schedule"};
+const char* const kIgnoredNames[] = {"nothing",    "code form",      "own window",     "user's window",  "relays",
+                                     "reader",     "schedule dates", "schedule week",  "schedule hours", "key's mode",
+                                     "key's days", "key's hours",    "key's schedule", "lockdown"};
 
 /// The bounds of the record's own window, in seconds from kNow; nothing for an open side.
 std::pair<std::optional<int64_t>, std::optional<int64_t>> Bounds(Window window) {
@@ -237,7 +240,10 @@ struct Model {
         // A key that goes by its own times needs a day or a stretch of time; a platform's key always goes by them.
         const bool timesRead = !isKey || ignored == Ignored::KeyDays || !GoesByOwnTimes(r) ||
                                r.window != Window::None || std::ranges::any_of(r.keyTimes->week, std::identity());
-        const bool valid = codeReads && windowsRead && relaysRead && modeReads && timesRead;
+        // The platform's user file reads only 1 as passing a lockdown; elsewhere the field is 0 or 1.
+        const bool passReads = ignored == Ignored::LockDown || r.path == Path::PlatformFile || r.lockDownByPass == 0 ||
+                               r.lockDownByPass == 1;
+        const bool valid = codeReads && windowsRead && relaysRead && modeReads && timesRead && passReads;
         return valid && (r.form != Form::HeldByAnother || (r.path != Path::Local && !isKey));
     }
     static bool IsKey(const Record& r) { return r.path == Path::AddedKey || r.path == Path::KeyFile; }
@@ -301,7 +307,9 @@ struct Model {
         const bool inTime = (ignored == Ignored::OwnWindow || WindowHolds(r.window, r.shownAt)) &&
                             (ignored == Ignored::UserWindow || WindowHolds(r.userWindow, r.shownAt)) &&
                             (isKey ? KeyHolds(r, r.shownAt) : ScheduleHolds(*r.schedule, r.shownAt));
-        return Stores(r) && r.form != Form::HeldByAnother && MatchesReader(r) && inTime && relayOfDoor;
+        const bool passesLockDown = ignored == Ignored::LockDown || !r.lockedDown || r.lockDownByPass == 1;
+        return Stores(r) && r.form != Form::HeldByAnother && MatchesReader(r) && inTime && relayOfDoor &&
+               passesLockDown;
     }
     /// Whether the model foresees what the device did. A code that another holds opens for its holder only.
     bool Foresees(const Seen& seen) const {
@@ -377,19 +385,21 @@ protected:
         const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
         // Half the draws of a field take its first value, one that lets the other fields decide.
         const auto mostlyFirst = [&](int count) { return pick(2) ? 0 : pick(count); };
-        Record r{.path = static_cast<Path>(pick(std::size(kPathNames))),
-                 .kind = static_cast<Kind>(pick(std::size(kKindNames))),
-                 .form = static_cast<Form>(mostlyFirst(5)),
-                 .window = static_cast<Window>(mostlyFirst(9)),
-                 .userWindow = static_cast<Window>(mostlyFirst(9)),
-                 .relays = &kRelays[mostlyFirst(std::size(kRelays))],
-                 .schedule = &kSchedules[pick(std::size(kSchedules))],
-                 .keyRelays = &kKeyRelays[mostlyFirst(std::size(kKeyRelays))],
-                 .keyTimes = &kKeyTimes[pick(std::size(kKeyTimes))],
-                 .keySchedule = pick(3) ? nullptr : &kSchedules[pick(std::size(kSchedules))],
-                 .reader = pick(2) ? 'B' : 'A',
-                 .shownAt =
-                     std::array<int64_t, 7>{0, -3 * kDay, -2 * kDay, -kDay, kDay, kDay + 1, 3 * kDay}[mostlyFirst(7)]};
+        Record r{
+            .path = static_cast<Path>(pick(std::size(kPathNames))),
+            .kind = static_cast<Kind>(pick(std::size(kKindNames))),
+            .form = static_cast<Form>(mostlyFirst(5)),
+            .window = static_cast<Window>(mostlyFirst(9)),
+            .userWindow = static_cast<Window>(mostlyFirst(9)),
+            .relays = &kRelays[mostlyFirst(std::size(kRelays))],
+            .schedule = &kSchedules[pick(std::size(kSchedules))],
+            .keyRelays = &kKeyRelays[mostlyFirst(std::size(kKeyRelays))],
+            .keyTimes = &kKeyTimes[pick(std::size(kKeyTimes))],
+            .keySchedule = pick(3) ? nullptr : &kSchedules[pick(std::size(kSchedules))],
+            .reader = pick(2) ? 'B' : 'A',
+            .shownAt = std::array<int64_t, 7>{0, -3 * kDay, -2 * kDay, -kDay, kDay, kDay + 1, 3 * kDay}[mostlyFirst(7)],
+            .lockDownByPass = std::array{0, 1, 2, -1}[mostlyFirst(4)],
+            .lockedDown = pick(4) == 0};
         // A card key of the console's or the action URI's is a card or a plate.
         if (r.path == Path::AddedKey && !IsSeenByCamera(r.kind))
             r.kind = Kind::Card;
@@ -403,6 +413,7 @@ protected:
         if (!Model::IsKey(r))
             r.keySchedule = nullptr;
         if (Model::IsKey(r)) {
+            r.lockDownByPass = 0;
             r.userWindow = Window::None;
             r.schedule = &kSchedules[0];
             if (!Model::GoesByOwnTimes(r) || pick(2))
@@ -444,6 +455,7 @@ protected:
         const auto [validFrom, validUntil] = UserWindowTexts(r.userWindow);
         CopyText(user->ValidTimeStart, validFrom);
         CopyText(user->ValidTimeEnd, validUntil);
+        user->LockDownByPass = r.lockDownByPass;
         NEW_DOOR_KEY_T& key = AddCode(user.get()->*kCredentialLists[static_cast<int>(StoredKind(r.kind))], Carried(r));
         const auto [start, end] = Bounds(r.window);
         key.AlwaysValid = r.window == Window::None;
@@ -576,10 +588,11 @@ protected:
             credential = Format("\"%s\":\"%s\"", kFields[static_cast<int>(StoredKind(r.kind))], code.c_str());
         }
         const auto [validFrom, validUntil] = UserWindowTexts(r.userWindow);
-        const std::optional<JsonData> element = JsonData::Parse(Format(
-            "{\"PerID\":\"%s\",\"Name\":\"%s\",\"ValidTimeStart\":\"%s\",\"ValidTimeEnd\":\"%s\","
-            "\"ScheduleRelay\":[%s],%s}",
-            perId.c_str(), perId.c_str(), validFrom.c_str(), validUntil.c_str(), relays.c_str(), credential.c_str()));
+        const std::optional<JsonData> element = JsonData::Parse(
+            Format("{\"PerID\":\"%s\",\"Name\":\"%s\",\"ValidTimeStart\":\"%s\",\"ValidTimeEnd\":\"%s\","
+                   "\"LockDownByPass\":%d,\"ScheduleRelay\":[%s],%s}",
+                   perId.c_str(), perId.c_str(), validFrom.c_str(), validUntil.c_str(), r.lockDownByPass,
+                   relays.c_str(), credential.c_str()));
         ASSERT_TRUE(element);
         UserList user(new USER_DATA_T{.ID = -1, .SourceType = source::kLocal});
         CopyText(user->Meta, "v1");
@@ -603,10 +616,10 @@ protected:
         const auto [validFrom, validUntil] = UserWindowTexts(r.userWindow);
         ASSERT_TRUE(WriteFile(
             "/tmp/users.xml",
-            Format("<UserData>\n<Data PerID='%s' Name='%s' ScheduleRelay='%s' ValidTimeStart='%s' ValidTimeEnd='%s'>"
-                   "<%s Code='%s'%s/></Data>\n</UserData>\n",
+            Format("<UserData>\n<Data PerID='%s' Name='%s' ScheduleRelay='%s' ValidTimeStart='%s' ValidTimeEnd='%s' "
+                   "LockDownByPass='%d'><%s Code='%s'%s/></Data>\n</UserData>\n",
                    perId.c_str(), perId.c_str(), RelaysText(r).c_str(), validFrom.c_str(), validUntil.c_str(),
-                   kElements[static_cast<int>(StoredKind(r.kind))], code.c_str(), times.c_str())));
+                   r.lockDownByPass, kElements[static_cast<int>(StoredKind(r.kind))], code.c_str(), times.c_str())));
         cfg_import_user_xml("/tmp/users.xml");
     }
 
@@ -615,6 +628,15 @@ protected:
         const std::vector<DoorHistoryRow> rows = History();
         return std::all_of(rows.begin() + static_cast<std::ptrdiff_t>(std::min(entries, rows.size())), rows.end(),
                            [](const DoorHistoryRow& row) { return !row.result || row.name == "Holder"; });
+    }
+
+    /// Shows the record while its doors are locked down, if they are drawn to be.
+    void ShowAtItsDoors(const Record& r) {
+        for (const int relay : {0, 1})
+            Set(item::kRelayLockDown[relay], r.lockedDown ? 1 : 0);
+        Show(r);
+        for (const int relay : {0, 1})
+            Set(item::kRelayLockDown[relay], 0);
     }
 
     /// An apartment's PIN is typed in its two steps.
@@ -642,12 +664,12 @@ TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
         const std::string perId = Format("M%d", number);
         SCOPED_TRACE(
             Format("seed %u, record %d: %s, %s, code %s, window %s, user's window %s, relays %s, schedule %s, "
-                   "key relay %d, key times %s, key's schedule %s, reader %c, shown at %+lld s",
+                   "key relay %d, key times %s, key's schedule %s, reader %c, shown at %+lld s, lockdown pass %d%s",
                    kSeed, number, kPathNames[static_cast<int>(r.path)], kKindNames[static_cast<int>(r.kind)],
                    kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
                    kWindowNames[static_cast<int>(r.userWindow)], r.relays->text, r.schedule->name, r.keyRelays->relay,
                    r.keyTimes->name, r.keySchedule ? r.keySchedule->name : "none", r.reader,
-                   static_cast<long long>(r.shownAt)));
+                   static_cast<long long>(r.shownAt), r.lockDownByPass, r.lockedDown ? ", doors locked down" : ""));
         SetClock(kNow);
         Store(r, perId);
         Settle();
@@ -658,7 +680,7 @@ TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
         SetClock(kt_get_timestring2(m_now + r.shownAt, TimeText::DateAndTime));
         const char door = r.reader == 'B' && !IsSeenByCamera(r.kind) ? '2' : '1';
         const size_t entries = History().size();
-        const bool opened = Contains(RelaysAfter([&] { Show(r); }), door);
+        const bool opened = Contains(RelaysAfter([&] { ShowAtItsDoors(r); }), door);
         if (r.form == Form::HeldByAnother)
             EXPECT_TRUE(OnlyTheHolderOpened(entries)) << "a code that another holds";
         else
@@ -706,6 +728,7 @@ TEST_F(CredentialModel, EveryOlderKeyIsMigratedAsTheRuleSays) {
         r.kind = Kind::Card;
         r.code = r.form == Form::HeldByAnother ? kHeldCode : Format("00CD%04X", number);
         r.userWindow = Window::None;
+        r.lockDownByPass = 0;
         r.schedule = &kSchedules[0];
         if (r.keyTimes->mode != kKeyBySchedule)
             r.window = Window::None;
@@ -721,15 +744,15 @@ TEST_F(CredentialModel, EveryOlderKeyIsMigratedAsTheRuleSays) {
     int opening = 0;
     for (int number = 1; number <= kRecords; ++number) {
         const Record& r = records[number - 1];
-        SCOPED_TRACE(
-            Format("seed %u, older key %d: code %s, window %s, relay %d, times %s, reader %c, shown at %+lld s", kSeed,
-                   number, kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
-                   r.keyRelays->relay, r.keyTimes->name, r.reader, static_cast<long long>(r.shownAt)));
+        SCOPED_TRACE(Format(
+            "seed %u, older key %d: code %s, window %s, relay %d, times %s, reader %c, shown at %+lld s%s", kSeed,
+            number, kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)], r.keyRelays->relay,
+            r.keyTimes->name, r.reader, static_cast<long long>(r.shownAt), r.lockedDown ? ", doors locked down" : ""));
         const bool stored = HasCredential(r);
         EXPECT_EQ(stored, model.Stores(r) && r.form != Form::HeldByAnother) << "whether it became a credential";
         SetClock(kt_get_timestring2(m_now + r.shownAt, TimeText::DateAndTime));
         const size_t entries = History().size();
-        const bool opened = Contains(RelaysAfter([&] { Show(r); }), r.reader == 'B' ? '2' : '1');
+        const bool opened = Contains(RelaysAfter([&] { ShowAtItsDoors(r); }), r.reader == 'B' ? '2' : '1');
         credentials += stored;
         opening += opened;
         if (r.form == Form::HeldByAnother)

@@ -590,6 +590,28 @@ TEST_F(Migration, AKeyThatTheRuleRefusesIsLeftOutAndTheKeysThatTheFileDropsOpenN
     }
 }
 
+/// A key that the rule refuses opens nothing: not as it stood in the platform's earlier file, nor as another entry of
+/// the same code in the file that refuses it, which would drop the restriction that the refused entry meant.
+TEST_F(Migration, ACodeOfAKeyThatTheRuleRefusesOpensNothing) {
+    const char* const files[] = {
+        "<Key Name='Eve' Code='00CCCCCC' DailyBegin='08:00' DailyEnd='25:00'/>",
+        "<Key Name='Eve' Code='00CCCCCC' DailyBegin='08:00' DailyEnd='25:00'/><Key Name='Eve' Code='00CCCCCC'/>",
+        "<Key Name='Eve' Code='00CCCCCC'/><Key Name='Eve' Code='00cccccc ' Relay='9'/>",
+    };
+    for (const char* keys : files) {
+        SCOPED_TRACE(keys);
+        DeliverPlatformCard("00CCCCCC");
+        Settle();
+        ASSERT_EQ(RelaysOfCard("CCCCCC"), "1");
+        ASSERT_TRUE(WriteFile("/tmp/keys.xml", Format("<KeyData><Key Name='Dee' Code='00BBBBBB'/>%s</KeyData>", keys)));
+        EXPECT_EQ(cfg_mix_ic_doorkey_by_xml("/tmp/keys.xml"), KeyFileResult::Merged);
+        GetUserDataControl()->StartTransCloud();
+        Settle();
+        EXPECT_EQ(RelaysOfCard("CCCCCC"), "");
+        EXPECT_EQ(RelaysOfCard("BBBBBB"), "1");
+    }
+}
+
 TEST_F(Migration, ClearedPlatformKeysOpenNoMore) {
     Set(item::kConnectMode, kConnectCloud);
     ASSERT_TRUE(WriteFile("/tmp/pins.xml", "<KeyData><Key Name='Dee' Code='4711'/></KeyData>"));
