@@ -368,6 +368,43 @@ TEST_F(OsdpStation, AKeyChangeIsStoredOffTheLoop) {
     EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
 }
 
+/// A change that the store refuses as it is begun on the worker is sent to no reader and leaves nothing in memory; the
+/// next one, asked right after, is stored off the loop in its turn and goes through.
+TEST_F(OsdpStation, AKeyChangeThatTheStoreRefusesIsSentToNoReaderAndTheNextOneGoesThrough) {
+    const auto failSavesOfTheChange = [](bool fail) {
+        const int key = item::kOsdpKeyChange[kPort].key;
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) {
+            db.RunScript(fail ? Format("CREATE TRIGGER full BEFORE INSERT ON items WHEN NEW.key = %d BEGIN SELECT "
+                                       "RAISE(ABORT, 'disk full'); END; CREATE TRIGGER fuller BEFORE UPDATE ON items "
+                                       "WHEN NEW.key = %d BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                                       key, key)
+                                    .c_str()
+                              : "DROP TRIGGER full; DROP TRIGGER fuller");
+        }),
+                  0);
+    };
+    Advance(10s);
+    failSavesOfTheChange(true);
+    ChangeKey();
+    Advance(25s);
+    failSavesOfTheChange(false);
+    EXPECT_TRUE(Logged(Format("OSDP RS485 %d keys cannot be saved", kPort + 1)));
+    EXPECT_EQ(item::kOsdpKeyChange[kPort].Get(), "");
+    EXPECT_EQ(item::kOsdpReaderKeys[kPort].Get(), "");
+    EXPECT_EQ(reader.key, kDefaultKey);
+    EXPECT_THAT(reader.TakeCommands(), Not(HasSubstr("KEYSET")));
+
+    std::atomic<int> onTheLoop = 0;
+    ConfigStore().committed.Set([&onTheLoop] { onTheLoop += CControl::IsLoopThread(); });
+    ChangeKey();
+    ConfigStore().committed.Set({});
+    EXPECT_EQ(onTheLoop, 0);
+    Advance(25s);
+    EXPECT_EQ(reader.key, ParseKey(kNewKey));
+    EXPECT_EQ(item::kOsdpBaseKey[kPort].Get(), kNewKey);
+    EXPECT_TRUE(CardOpensDoor());
+}
+
 TEST_F(OsdpStation, BothReadersTakeANewKeyAndKeepWorkingAfterARestart) {
     second.connected = true;
     Set(item::kOsdpAddress[kFirstSlot + 2], second.address);

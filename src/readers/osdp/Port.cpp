@@ -122,12 +122,19 @@ int Port::ChangeKey(std::string_view keyText) {
         m_keyChangeTaken = true;
         forgets = m_forgets;
     }
-    auto begin = [this, key = std::string(keyText), readers = std::move(readers), forgets]() mutable {
-        BeginKeyChange(key, std::move(readers), forgets);
-    };
-    if (!m_keyWriter.Start(Format("OsdpKey_%d", m_number), begin))
-        begin();
-    return 0;
+    // A writer of before that let the lock go has stored its change, and only has to end.
+    m_keyWriter.Join();
+    const bool started = m_keyWriter.Start(Format("OsdpKey_%d", m_number),
+                                           [this, key = std::string(keyText), readers = std::move(readers), forgets] {
+                                               BeginKeyChange(key, readers, forgets);
+                                           });
+    if (started)
+        return 0;
+    // The process is stopping: the change is not stored here, as the caller may be the loop that moves the relays.
+    const AutoLock lock(m_lock);
+    m_keyChangeTaken = false;
+    kt_log_err("%s-%s-%d: OSDP RS485 %d cannot store a new key now", KT_HERE, m_number + 1);
+    return -1;
 }
 
 void Port::BeginKeyChange(const std::string& keyText, std::set<int> readers, uint64_t forgets) {
