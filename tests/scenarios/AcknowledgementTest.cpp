@@ -225,6 +225,10 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     HostProcess host(m_root.Path(), {"--payloads"},
                      fault.failingReads ? FailingReads(database, unreadable) : std::vector<std::string>{});
     ASSERT_TRUE(host.Expect(" ready\n"));
+    if (fault.failingReads && !std::filesystem::exists(unreadable + ".loaded")) {
+        host.Finish();
+        GTEST_SKIP() << "the library that makes reads fail cannot be preloaded into the host here:\n" << host.Errors();
+    }
     StoreWriter other(database);
     const Store store{other, unreadable};
     fault.begin(store);
