@@ -317,20 +317,22 @@ int cfg_revert(int section, const std::map<int, std::string>& set) {
     Cache& cache = TheCache();
     const std::lock_guard saving(cache.saveMutex);
     std::map<int, Section> stored;
-    if (ReadStored(stored, std::string(kAllRows) + " WHERE section = ?", section) != 0)
-        return -1;
+    const bool read = ReadStored(stored, std::string(kAllRows) + " WHERE section = ?", section) == 0;
     const std::lock_guard lock(cache.mutex);
     for (const auto& [key, value] : set) {
         if (const auto held = cache.items[section].find(key);
             held == cache.items[section].end() || held->second != value)
             continue;  // Another change came after the refused one, and is not the refused one's to undo.
+        // Even where memory must keep it, the next save of the section must not store what was refused.
         cache.unsaved[section].erase(key);
+        if (!read)
+            continue;
         if (const auto value = stored[section].find(key); value != stored[section].end())
             cache.items[section][key] = value->second;
         else
             cache.items[section].erase(key);
     }
-    return 0;
+    return read ? 0 : -1;
 }
 
 int cfg_forget_item(int section, int key) {

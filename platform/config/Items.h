@@ -147,7 +147,8 @@ int cfg_store_string(int section, int key, std::string_view value);
 int cfg_store_strings(int section, const std::map<int, std::string>& values);
 /// Undoes a change that the store refused: the items that still hold the values that `set` gives them get back what
 /// the store holds, or their defaults where it holds none, and are no longer waiting to be saved. An item that was set
-/// to another value meanwhile keeps it. Returns 0, or -1 with the items as they were when the store cannot be read.
+/// to another value meanwhile keeps it. Returns 0, or -1 when the store cannot be read: the items then keep their
+/// values, but are no longer waiting to be saved either, so that no later save stores what was refused.
 /// The run-time status, which is never stored, stays.
 int cfg_revert(int section, const std::map<int, std::string>& set);
 

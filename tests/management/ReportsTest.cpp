@@ -16,6 +16,7 @@
 #include "common/messages/Peers.h"
 #include "common/messages/Web.h"
 #include "core/Utilities.h"
+#include "doors/DoorLock.h"
 #include "events/ManagementReports.h"
 #include "events/TFTPControl.h"
 #include "management/ClientRequests.h"
@@ -200,6 +201,34 @@ TEST_F(ManagedStation, ANoticeSwitchThatTheStoreRefusedIsStoredOnceTheStoreTakes
     Advance(2min);
     EXPECT_EQ(other.Stored(item::kJsonNotices.section, item::kJsonNotices.key), "0");
     EXPECT_EQ(item::kJsonNotices.Get(), 0);
+}
+
+/// Changes that the store refuses one after another wait on one retry, which stores the latest of them and ends there.
+TEST_F(ManagedStation, DoorSettingsThatTheStoreRefusesAgainAndAgainShareOneRetryThatStoresTheLatest) {
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    Set(item::kServerConnectMode, kServerNone);
+    Set(item::kDiscoveryMode, 0);
+    ASSERT_EQ(other.Stored(item::kJsonNotices.section, item::kJsonNotices.key), "1");
+    other.Execute(Format("CREATE TRIGGER full BEFORE UPDATE ON items WHEN NEW.key = %d BEGIN SELECT RAISE(ABORT, "
+                         "'database or disk is full'); END",
+                         item::kJsonNotices.key)
+                      .c_str());
+    constexpr int kChanges = 21;
+    for (int change = 1; change <= kChanges; ++change) {
+        item::kJsonNotices.Set(change % 2 == 0);
+        SaveDoorSettingsInBackground();
+    }
+    const auto tries = [this] { return LogLines("door settings that the device changed itself").size(); };
+    Advance(500ms);
+    EXPECT_EQ(tries(), 1u) << "each change keeps a retry of its own";
+    Advance(10s);
+    const size_t triedBeforeTheStoreTakesIt = tries();
+    EXPECT_LE(triedBeforeTheStoreTakesIt, 5u);
+    other.Execute("DROP TRIGGER full");
+    Advance(2min);
+    EXPECT_EQ(other.Stored(item::kJsonNotices.section, item::kJsonNotices.key), "0");
+    Advance(10min);
+    EXPECT_EQ(tries(), triedBeforeTheStoreTakesIt) << "a stored change is tried again";
 }
 
 TEST_F(ManagedStation, NoticesAreJsonAndSentOnlyWhenSwitchedOn) {

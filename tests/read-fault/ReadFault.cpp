@@ -4,7 +4,8 @@
 //     READ_FAULT_FILE=ROOT/config/doorphone.db READ_FAULT_SWITCH=/tmp/unreadable LD_PRELOAD=libread-fault.so PROGRAM
 //
 // A file is chosen when its path begins with READ_FAULT_FILE, so a database's side files are chosen with it. Creating
-// the switch file switches the fault on, and removing it switches it off.
+// the switch file switches the fault on, and removing it switches it off. As it is loaded, the library creates the file
+// READ_FAULT_SWITCH.loaded, since a loader that cannot preload it only warns and goes on.
 //
 // WRITE_FAULT_FILE chooses a file that, while the switch file exists, can be neither written anew nor removed, as on a
 // full disk: a draft beside it is not made, and it is not unlinked or renamed over. What it held stays.
@@ -50,6 +51,19 @@ bool Full(const char* path) {
     static const char* const toggle = std::getenv("READ_FAULT_SWITCH");
     return chosen && toggle && path && access(toggle, F_OK) == 0 &&
            std::strncmp(path, chosen, std::strlen(chosen)) == 0;
+}
+
+/// Tells that the fault can be switched on in this process.
+__attribute__((constructor)) void SayLoaded() {
+    const char* const toggle = std::getenv("READ_FAULT_SWITCH");
+    if (!toggle)
+        return;
+    char loaded[4096];
+    if (std::snprintf(loaded, sizeof loaded, "%s.loaded", toggle) >= static_cast<int>(sizeof loaded))
+        return;
+    const int fd = open(loaded, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        close(fd);
 }
 
 }  // namespace

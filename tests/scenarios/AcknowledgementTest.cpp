@@ -246,6 +246,10 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     HostProcess host(m_root.Path(), {"--payloads"},
                      fault.failingReads ? FailingReads(database, unreadable) : std::vector<std::string>{});
     ASSERT_TRUE(host.Expect(" ready\n"));
+    if (fault.failingReads && !std::filesystem::exists(unreadable + ".loaded")) {
+        host.Finish();
+        GTEST_SKIP() << "the library that makes reads fail cannot be preloaded into the host here:\n" << host.Errors();
+    }
     StoreWriter other(database);
     const Store store{other, unreadable};
     fault.begin(store);
@@ -270,6 +274,37 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     if (std::string_view(fault.name) != "none") {
         EXPECT_FALSE(acknowledged) << "the store refused, so the command must be refused";
     }
+}
+
+class UnreadableStore : public AcknowledgedCommand {};
+
+/// The doors of a lockdown that the store refused stay shut while the store cannot tell how they were, but the next
+/// save of their settings, whoever makes it, must not store what the platform was told is in force on no door.
+TEST_F(UnreadableStore, ALockdownThatItRefusedIsNotStoredByTheNextSave) {
+    Prepare("");
+    const std::string database = m_root.Path() + "/config/doorphone.db";
+    const std::string unreadable = m_switches.Path() + "/unreadable";
+    {
+        HostProcess host(m_root.Path(), {"--payloads"}, FailingReads(database, unreadable));
+        ASSERT_TRUE(host.Expect(" ready\n"));
+        if (!std::filesystem::exists(unreadable + ".loaded")) {
+            host.Finish();
+            GTEST_SKIP() << "the library that makes reads fail cannot be preloaded into the host here:\n"
+                         << host.Errors();
+        }
+        StoreWriter other(database);
+        const Store store{other, unreadable};
+        const Fault& fault = Faults().back();
+        ASSERT_TRUE(fault.failingReads);
+        fault.begin(store);
+        host.Type("msg 0xf0008d 0 0 472 0:ON 32:1 96:Admin 160:L1 224:EV1");
+        ASSERT_EQ(AcknowledgedDoors(host), "-");
+        fault.end(store);
+        host.Type("set 51 545 1");
+        EXPECT_EQ(host.Finish(), 0) << host.Errors();
+    }
+    HostProcess restarted(m_root.Path());
+    EXPECT_FALSE(LockedDown(restarted)) << "refused, and then stored by another change";
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, AcknowledgedCommand, testing::ValuesIn(AllCases()),

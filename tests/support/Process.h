@@ -54,7 +54,7 @@ std::string AsanBesideAPreload();
 std::vector<std::string> Preloading(const std::string& library, const std::vector<std::string>& variables);
 
 /// A launcher for HostProcess under which every read of the files whose paths begin with `file` fails while the file
-/// `toggle` exists, as on a damaged flash chip.
+/// `toggle` exists, as on a damaged flash chip. The file `toggle` + ".loaded" exists once the host can be made to fail.
 std::vector<std::string> FailingReads(const std::string& file, const std::string& toggle);
 /// A launcher for HostProcess under which the file `file` can be neither written anew nor removed while the file
 /// `toggle` exists, as on a full disk; what it holds stays.
