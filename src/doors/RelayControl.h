@@ -70,8 +70,11 @@ public:
     bool IsInCloudEmergency() const;
     /// The listed doors that an emergency holds open.
     std::string HeldByEmergency(std::string_view relays) const;
-    /// The listed relays whose keep-opens the keep-opens file holds: those that a restart finds again.
-    std::string KeptOpenOnFile(std::string_view relays) const;
+    /// The listed relays whose keep-opens the keep-opens file holds: those that a restart finds again. Given an
+    /// event, only its keep-opens count.
+    std::string KeptOpenOnFile(std::string_view relays, std::optional<std::string_view> eventId = std::nullopt) const;
+    /// Stores the keep-opens as they stand where the file refused them before, as a retry of the command asks.
+    void SaveRefusedKeepOpens();
     /// Keeps the doors' schedules from undoing an emergency close, or a lockdown release.
     void OnEmergencyOFF(std::string_view relays);
     void OnLockDownOFF(std::string_view relays);
@@ -243,6 +246,8 @@ private:
     /// Makes the keep-opens that stand durable, and the markers of the emergencies say whether one stands. It takes the
     /// relay mutex for a moment, and waits on the disk without it.
     void SaveKeepOpens();
+    /// Whether the file does not hold the keep-opens as they stand, as after a write that it refused.
+    bool KeepOpensUnsaved() const;
 
     std::vector<DtmfMatch> OnCheckDtmf(int key, int callId);
     std::optional<AccessFailure> OpenByDtmf(CRelayData& relay, int callId);

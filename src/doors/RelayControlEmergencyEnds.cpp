@@ -75,6 +75,7 @@ bool CRelayControl::IsHoldOpenTime(int minutes) {
 
 void CRelayControl::OnThreadHoldOpenTimeoutRun() {
     kt_log_info("[%s-%s-%d], thread id is: %d\n", KT_HERE, kt_thread_gettid());
+    // Each tick also stores again what the file refused before.
     RunEvery(1s, [this] {
         if (EndExpiredKeepOpens())
             SaveKeepOpens();
@@ -95,7 +96,7 @@ bool CRelayControl::EndExpiredKeepOpens() {
                 released += RelayDigit(relay.GetID());
         }
         if (ended.empty())
-            return false;
+            return KeepOpensUnsaved();
         // Told while the doors are still held, which the report looks at.
         if (!released.empty())
             CDoorOperationEventControl::GetInstance()->OnEmergencyHoldOpenTimeout(released);
@@ -104,7 +105,8 @@ bool CRelayControl::EndExpiredKeepOpens() {
                 ApplyHolds(relay, true);
         }
         ReportRelayStatus();
-        return NoteHolds();
+        const bool changed = NoteHolds();
+        return changed || KeepOpensUnsaved();
     }
 }
 
@@ -113,10 +115,12 @@ bool CRelayControl::IsInCloudEmergency() const {
 }
 
 std::string CRelayControl::EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays) {
-    // A keep-open's event that ended is known still: its close, however late, ends nothing more.
+    // A keep-open's event that ended is known still: its close, however late, ends nothing more. A close that names
+    // no event ends every keep-open of its doors.
     const bool known =
-        std::ranges::any_of(m_holds, [&](const DoorHolds& holds) { return holds.Has(source, eventId); }) ||
-        (source == HoldSource::KeepOpen && std::ranges::find(m_endedKeepOpens, eventId) != m_endedKeepOpens.end());
+        !eventId.empty() &&
+        (std::ranges::any_of(m_holds, [&](const DoorHolds& holds) { return holds.Has(source, eventId); }) ||
+         (source == HoldSource::KeepOpen && std::ranges::find(m_endedKeepOpens, eventId) != m_endedKeepOpens.end()));
     if (!known && source == HoldSource::KeepOpen)
         NoteKeepOpenEnded(eventId);
     std::string released;
@@ -133,6 +137,8 @@ std::string CRelayControl::EndEmergencyHolds(HoldSource source, std::string_view
 }
 
 void CRelayControl::NoteKeepOpenEnded(std::string_view eventId) {
+    if (eventId.empty())
+        return;
     std::erase(m_endedKeepOpens, eventId);
     m_endedKeepOpens.emplace_back(eventId);
     if (m_endedKeepOpens.size() > kEndedKeepOpensKept)
@@ -193,12 +199,28 @@ void CRelayControl::SaveKeepOpens() {
     m_keptOpen = standing;
 }
 
-std::string CRelayControl::KeptOpenOnFile(std::string_view relays) const {
+bool CRelayControl::KeepOpensUnsaved() const {
+    const AutoLock kept(m_keptOpenMutex);
+    return m_keptOpen != m_standingKeepOpens;
+}
+
+void CRelayControl::SaveRefusedKeepOpens() {
+    bool unsaved = false;
+    {
+        const DoorLock guard(m_mutex);
+        unsaved = KeepOpensUnsaved();
+    }
+    if (unsaved)
+        SaveKeepOpens();
+}
+
+std::string CRelayControl::KeptOpenOnFile(std::string_view relays, std::optional<std::string_view> eventId) const {
     std::string doors;
     const AutoLock kept(m_keptOpenMutex);
     for (const std::string_view line : Split(m_keptOpen, "\n")) {
         const std::optional<StandingKeepOpen> keepOpen = ReadKeepOpenLine(line);
-        if (keepOpen && ListsRelay(relays, keepOpen->relay) && !Contains(doors, RelayDigit(keepOpen->relay)))
+        if (keepOpen && ListsRelay(relays, keepOpen->relay) && (!eventId || keepOpen->eventId == *eventId) &&
+            !Contains(doors, RelayDigit(keepOpen->relay)))
             doors += RelayDigit(keepOpen->relay);
     }
     return doors;

@@ -190,9 +190,11 @@ std::optional<std::string> CRelayControl::ChangeEmergencyHold(
                 SwitchForEmergency(relay, false, false);
         }
         changed = NoteHolds();
+        changed |= KeepOpensUnsaved();
         ReportRelayStatus();
     }
-    // Before the platform is told, so that a keep-open that it knows of stands after a restart.
+    // Before the platform is told, so that a keep-open that it knows of stands after a restart; what the file refused
+    // before is stored with it.
     if (changed)
         SaveKeepOpens();
     if (open)

@@ -324,23 +324,36 @@ constexpr size_t kEmergencyAckRelayOffset = 65;
 constexpr const char* kKeepOpen = "msg 0xf00066 0 0 516 0=1 4:K1 69:EV1 197:Admin 325:1 392=0";
 constexpr const char* kClose = "msg 0xf00067 0 0 512 0=1 4:C1 69:EV1 133:Admin 261:1";
 
+constexpr const char* kSecondKeepOpen = "msg 0xf00066 0 0 516 0=1 4:K2 69:EV2 197:Admin 325:1 392=0";
+constexpr const char* kUnnamedKeepOpen = "msg 0xf00066 0 0 516 0=1 4:K3 197:Admin 325:1 392=0";
+constexpr const char* kUnnamedClose = "msg 0xf00067 0 0 512 0=1 4:C3 133:Admin 261:1";
+
 struct EmergencyCase {
     const char* name;
+    std::vector<const char*> stored;  ///< Carried out and stored, before a restart.
+    const char* command;
     bool full;     ///< The keep-opens file can be neither written anew nor removed.
-    bool opening;  ///< A keep-open of door 1; else its close, once the keep-open is stored.
+    bool retried;  ///< Sent again once the file takes writes again.
+    const char* acknowledged;
+    const char* kept;  ///< The events of the keep-opens of door 1 that a restart finds.
 };
 
 class AcknowledgedEmergency : public testing::TestWithParam<EmergencyCase> {
 protected:
-    /// Whether the file holds a keep-open of door 1.
-    bool KeptOpen() const {
-        const std::string standing = m_root.Read("data/keep_opens");
-        return standing.starts_with("1 ") || Contains(standing, "\n1 ");
+    /// The events of the keep-opens of door 1 on file, each followed by a blank.
+    std::string KeptOpen() const {
+        std::string events;
+        for (const std::string_view line : Split(m_root.Read("data/keep_opens"), "\n")) {
+            if (line.starts_with("1 "))
+                events += std::string(line.substr(line.find(' ', 2) + 1)) + " ";
+        }
+        return events;
     }
 
     /// The relays that the acknowledgement names as being in force, as it names them.
-    static std::string AcknowledgedRelays(HostProcess& host, const char* ack) {
-        const std::string line = LineAfter(host, ack);
+    static std::string AcknowledgedRelays(HostProcess& host, const char* command) {
+        const std::string line =
+            LineAfter(host, std::string_view(command).starts_with("msg 0xf00066") ? kKeepOpenAck : kCloseAck);
         return Text(line.substr(line.rfind(' ') + 1 + 2 * kEmergencyAckRelayOffset));
     }
 
@@ -350,38 +363,59 @@ protected:
 
 TEST_P(AcknowledgedEmergency, IsInForceAfterARestartOnlyWhereItsAcknowledgementSaysSo) {
     const EmergencyCase& emergency = GetParam();
-    if (!emergency.opening) {
+    if (!emergency.stored.empty()) {
         HostProcess host(m_root.Path(), {"--payloads"});
-        host.Type(kKeepOpen);
-        ASSERT_EQ(AcknowledgedRelays(host, kKeepOpenAck), "1") << host.Output();
+        for (const char* command : emergency.stored) {
+            host.Type(command);
+            ASSERT_EQ(AcknowledgedRelays(host, command), "1") << host.Output();
+        }
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
-        ASSERT_TRUE(KeptOpen());
     }
+    const bool opening = std::string_view(emergency.command).starts_with("msg 0xf00066");
     const std::string toggle = m_switches.Path() + "/full";
     HostProcess host(m_root.Path(), {"--payloads"}, FailingWrites(m_root.Path() + "/data/keep_opens", toggle));
     ASSERT_TRUE(host.Expect(" ready\n"));
     if (emergency.full)
         std::ofstream{toggle};
-    host.Type(emergency.opening ? kKeepOpen : kClose);
-    // An emergency's keep-open opens its door whether or not it can be stored; a close shuts it.
-    EXPECT_TRUE(host.Expect(emergency.opening ? " relay 1 1\n" : " relay 1 0\n")) << host.Output();
-    const std::string acknowledged = AcknowledgedRelays(host, emergency.opening ? kKeepOpenAck : kCloseAck);
-    host.Finish();
+    host.Type(emergency.command);
+    // An emergency's keep-open opens its door whether or not it can be stored, unless another holds it; a close
+    // shuts it.
+    if (!opening || emergency.stored.empty()) {
+        EXPECT_TRUE(host.Expect(opening ? " relay 1 1\n" : " relay 1 0\n")) << host.Output();
+    }
+    std::string acknowledged = AcknowledgedRelays(host, emergency.command);
     std::filesystem::remove(toggle);
-    EXPECT_EQ(acknowledged, emergency.full ? "-" : "1") << host.Output();
+    if (emergency.retried) {
+        EXPECT_EQ(acknowledged, "-") << host.Output();
+        host.Type(emergency.command);
+        acknowledged = AcknowledgedRelays(host, emergency.command);
+    }
+    host.Finish();
+    EXPECT_EQ(acknowledged, emergency.acknowledged) << host.Output();
 
     HostProcess restarted(m_root.Path());
     ASSERT_TRUE(restarted.Expect(" ready\n"));
-    EXPECT_EQ(KeptOpen(), emergency.opening == (acknowledged == "1"))
-        << "a restart finds what the acknowledgement did not say: " << acknowledged;
+    EXPECT_EQ(KeptOpen(), emergency.kept) << "a restart finds what the acknowledgement did not say: " << acknowledged;
     restarted.Finish();
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, AcknowledgedEmergency,
-                         testing::Values(EmergencyCase{"keep_open", false, true},
-                                         EmergencyCase{"full_keep_open", true, true},
-                                         EmergencyCase{"close", false, false},
-                                         EmergencyCase{"full_close", true, false}),
-                         [](const testing::TestParamInfo<EmergencyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, AcknowledgedEmergency,
+    testing::Values(EmergencyCase{"keep_open", {}, kKeepOpen, false, false, "1", "EV1 "},
+                    EmergencyCase{"full_keep_open", {}, kKeepOpen, true, false, "-", ""},
+                    EmergencyCase{"retried_keep_open", {}, kKeepOpen, true, true, "1", "EV1 "},
+                    EmergencyCase{"full_second_keep_open", {kKeepOpen}, kSecondKeepOpen, true, false, "-", "EV1 "},
+                    EmergencyCase{"close", {kKeepOpen}, kClose, false, false, "1", ""},
+                    EmergencyCase{"full_close", {kKeepOpen}, kClose, true, false, "-", "EV1 "},
+                    EmergencyCase{"retried_close", {kKeepOpen}, kClose, true, true, "1", ""},
+                    EmergencyCase{"unnamed_close", {kUnnamedClose, kKeepOpen}, kUnnamedClose, false, false, "1", ""},
+                    EmergencyCase{"unnamed_keep_open_closed",
+                                  {kUnnamedKeepOpen, kUnnamedClose, kKeepOpen},
+                                  kUnnamedClose,
+                                  false,
+                                  false,
+                                  "1",
+                                  ""}),
+    [](const testing::TestParamInfo<EmergencyCase>& info) { return info.param.name; });
 
 }  // namespace
