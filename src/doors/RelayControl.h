@@ -70,9 +70,8 @@ public:
     bool IsInCloudEmergency() const;
     /// The listed doors that an emergency holds open.
     std::string HeldByEmergency(std::string_view relays) const;
-    /// The listed relays whose keep-opens the keep-opens file holds: those that a restart finds again. Given an
-    /// event, only its keep-opens count.
-    std::string KeptOpenOnFile(std::string_view relays, std::optional<std::string_view> eventId = std::nullopt) const;
+    /// The listed relays whose keep-opens the keep-opens file holds: those that a restart finds again.
+    std::string KeptOpenOnFile(std::string_view relays) const;
     /// Stores the keep-opens as they stand where the file refused them before, as a retry of the command asks.
     void SaveRefusedKeepOpens();
     /// Keeps the doors' schedules from undoing an emergency close, or a lockdown release.

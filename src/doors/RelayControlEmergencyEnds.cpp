@@ -214,13 +214,12 @@ void CRelayControl::SaveRefusedKeepOpens() {
         SaveKeepOpens();
 }
 
-std::string CRelayControl::KeptOpenOnFile(std::string_view relays, std::optional<std::string_view> eventId) const {
+std::string CRelayControl::KeptOpenOnFile(std::string_view relays) const {
     std::string doors;
     const AutoLock kept(m_keptOpenMutex);
     for (const std::string_view line : Split(m_keptOpen, "\n")) {
         const std::optional<StandingKeepOpen> keepOpen = ReadKeepOpenLine(line);
-        if (keepOpen && ListsRelay(relays, keepOpen->relay) && (!eventId || keepOpen->eventId == *eventId) &&
-            !Contains(doors, RelayDigit(keepOpen->relay)))
+        if (keepOpen && ListsRelay(relays, keepOpen->relay) && !Contains(doors, RelayDigit(keepOpen->relay)))
             doors += RelayDigit(keepOpen->relay);
     }
     return doors;

@@ -46,13 +46,11 @@ std::string GetReportRelay(std::string_view relays) {
 
 /// The listed doors where the command is in force now, whoever carried it out: an acknowledgement tells the platform
 /// how its doors are, and not what it asked. A lockdown is not in force on a door that an emergency holds open. A
-/// keep-open is in force where it holds the door and a restart finds that event's keep-open again; a close where
-/// neither an emergency nor any keep-open that a restart finds holds the door. One that the keep-opens file refused
-/// still opens or shuts its doors, but is acknowledged as not in force there.
-std::string InForce(Command command, std::string_view relays, std::string_view eventId = {}) {
+/// keep-open is in force where it holds the door and a restart finds it again; a close where neither is so. One that
+/// the keep-opens file refused still opens or shuts its doors, but is acknowledged as not in force there.
+std::string InForce(Command command, std::string_view relays) {
     const std::string held = GetRelayControl()->HeldByEmergency(relays);
-    const std::string kept =
-        GetRelayControl()->KeptOpenOnFile(relays, command == Command::KeepOpen ? std::optional(eventId) : std::nullopt);
+    const std::string kept = GetRelayControl()->KeptOpenOnFile(relays);
     std::string inForce;
     for (const char digit : AllDoorRelays()) {
         if (!Contains(relays, digit))
@@ -68,13 +66,12 @@ std::string InForce(Command command, std::string_view relays, std::string_view e
     return inForce;
 }
 
-void Acknowledge(uint32_t id, Command command, std::string_view msgUuid, std::string_view relays,
-                 std::string_view eventId) {
+void Acknowledge(uint32_t id, Command command, std::string_view msgUuid, std::string_view relays) {
     // A repeat of a command whose keep-opens the file refused stores them now, and is acknowledged as it finds them.
     GetRelayControl()->SaveRefusedKeepOpens();
     DCLIENT_EMERGENCY_DOOR_ACK_T ack{};
     CopyText(ack.MsgUUID, msgUuid);
-    CopyText(ack.RelayAck, GetRelayAck(relays, InForce(command, relays, eventId)));
+    CopyText(ack.RelayAck, GetRelayAck(relays, InForce(command, relays)));
     CEventReportControl::GetInstance()->SendInTurn([id, ack] { PostMsgToDclient(id, ack); });
 }
 
@@ -229,8 +226,7 @@ void OnEmergencyKeepOpenRequest(const ClientMessage& message) {
     };
     const bool handled = CarryOutUnlessRepeated(request->EventID, Command::KeepOpen, keepOpen, TimeLimitOf(*request));
     if (!handled && request->MsgUUID[0] != '\0')
-        Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, Command::KeepOpen, request->MsgUUID, request->Relay,
-                    request->EventID);
+        Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, Command::KeepOpen, request->MsgUUID, request->Relay);
 }
 
 void OnEmergencyCloseRequest(const ClientMessage& message) {
@@ -244,7 +240,7 @@ void OnEmergencyCloseRequest(const ClientMessage& message) {
             request->SecurityRelay, request->EventID, request->IsLocalDevTrigger);
     });
     if (!handled && request->MsgUUID[0] != '\0')
-        Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, Command::Close, request->MsgUUID, request->Relay, request->EventID);
+        Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, Command::Close, request->MsgUUID, request->Relay);
 }
 
 void OnLockdownRequest(const ClientMessage& message) {
@@ -290,7 +286,7 @@ int CDclientControl::HandleEmergencyKeepOpenDoor(int requestType, std::string_vi
                                   ->TrigByEmergency(true, relays, securityRelays, initiator, requestType, local,
                                                     holdOpenMinutes, false, msgUuid, eventId, report)
                                   .value_or("");
-    Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, Command::KeepOpen, msgUuid, relays, eventId);
+    Acknowledge(MSG_P2D_EMERGENCY_KEEP_OPEN_ACK, Command::KeepOpen, msgUuid, relays);
     ReportActivity(requestType != 0 ? ACTIVITY_EVENT_TYPE_E::PmUnlock : ACTIVITY_EVENT_TYPE_E::AutoUnlock, initiator,
                    taken);
     return taken.empty() ? -1 : 0;
@@ -310,7 +306,7 @@ int CDclientControl::HandleEmergencyCloseDoor(int requestType, std::string_view 
                                                     false, {}, eventId, report)
                                   .value_or("");
     GetRelayControl()->OnEmergencyOFF(taken);
-    Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, Command::Close, msgUuid, relays, eventId);
+    Acknowledge(MSG_P2D_EMERGENCY_CLOSE_ACK, Command::Close, msgUuid, relays);
     ReportActivity(requestType != 0 ? ACTIVITY_EVENT_TYPE_E::PmLock : ACTIVITY_EVENT_TYPE_E::AutoLock, initiator,
                    taken);
     return GetReportRelay(relays).empty() ? -1 : 0;

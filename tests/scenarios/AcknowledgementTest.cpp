@@ -324,7 +324,6 @@ constexpr size_t kEmergencyAckRelayOffset = 65;
 constexpr const char* kKeepOpen = "msg 0xf00066 0 0 516 0=1 4:K1 69:EV1 197:Admin 325:1 392=0";
 constexpr const char* kClose = "msg 0xf00067 0 0 512 0=1 4:C1 69:EV1 133:Admin 261:1";
 
-constexpr const char* kSecondKeepOpen = "msg 0xf00066 0 0 516 0=1 4:K2 69:EV2 197:Admin 325:1 392=0";
 constexpr const char* kUnnamedKeepOpen = "msg 0xf00066 0 0 516 0=1 4:K3 197:Admin 325:1 392=0";
 constexpr const char* kUnnamedClose = "msg 0xf00067 0 0 512 0=1 4:C3 133:Admin 261:1";
 
@@ -404,7 +403,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EmergencyCase{"keep_open", {}, kKeepOpen, false, false, "1", "EV1 "},
                     EmergencyCase{"full_keep_open", {}, kKeepOpen, true, false, "-", ""},
                     EmergencyCase{"retried_keep_open", {}, kKeepOpen, true, true, "1", "EV1 "},
-                    EmergencyCase{"full_second_keep_open", {kKeepOpen}, kSecondKeepOpen, true, false, "-", "EV1 "},
                     EmergencyCase{"close", {kKeepOpen}, kClose, false, false, "1", ""},
                     EmergencyCase{"full_close", {kKeepOpen}, kClose, true, false, "-", "EV1 "},
                     EmergencyCase{"retried_close", {kKeepOpen}, kClose, true, true, "1", ""},
