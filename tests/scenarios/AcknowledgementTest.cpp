@@ -342,7 +342,8 @@ protected:
     /// The events of the keep-opens of door 1 on file, each followed by a blank.
     std::string KeptOpen() const {
         std::string events;
-        for (const std::string_view line : Split(m_root.Read("data/keep_opens"), "\n")) {
+        const std::string file = m_root.Read("data/keep_opens");
+        for (const std::string_view line : Split(file, "\n")) {
             if (line.starts_with("1 "))
                 events += std::string(line.substr(line.find(' ', 2) + 1)) + " ";
         }
