@@ -38,16 +38,6 @@ bool IsWiegandIndex(int index) {
     return index >= 0 && index < kReaderPortCount;
 }
 
-/// The floors between ";" that fit in `length` characters: a floor cut short would be another floor.
-std::string WholeFloors(const std::string& floors, size_t length) {
-    if (floors.size() <= length)
-        return floors;
-    if (floors[length] == ';')
-        return floors.substr(0, length);
-    const size_t lastSeparator = floors.rfind(';', length);
-    return lastSeparator == std::string::npos ? std::string() : floors.substr(0, lastSeparator);
-}
-
 }  // namespace
 
 const CredentialTraits* FindCredentialTraits(OPEN_DOOR_TYPE_E type) {
@@ -179,6 +169,6 @@ void PostLiftRequest(const USER_DATA_T& user, LIFT_TRIGGER_TYPE kind, std::strin
         CopyText(request.ElevatorAccess, TextOf(user.ElevatorAccess));
         CopyText(request.PerID, TextOf(user.PerID));
     }
-    CopyText(request.Floors, floors);
+    request.SetFloors(floors);
     PostToLoop(MSG_CTRL_DOORPHONE_SEND_LIFT_DATA, 0, 0, request);
 }

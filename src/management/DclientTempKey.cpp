@@ -97,7 +97,7 @@ private:
         CopyText(user->PerID, m_perId);
         // The floors are released by a door that opens.
         CopyText(user->UnitApt, m_unitApt);
-        CopyText(user->LiftFloorNum, m_floors);
+        CopyText(user->LiftFloorNum, WholeFloors(m_floors, sizeof user->LiftFloorNum - 1));
         if (owner)
             TakeOverRights(*owner, *user);
         if (KeepOpenableDoors(*user))
@@ -193,7 +193,7 @@ void CDclientControl::CheckSendLiftData(std::string_view unitApt, std::string_vi
     FLOOR_CTRL_DATA_T request{};
     request.Kind = LIFT_TRIGGER_TYPE::TempKey;
     if (!floor.empty())
-        CopyText(request.Floors, floor);
+        request.SetFloors(floor);
     else if (!unitApt.empty())
         CopyText(request.Floors, std::to_string(ICKeyControl::ParseUnitApt(unitApt)));
     CopyText(request.UnitApt, unitApt);

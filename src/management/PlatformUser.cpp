@@ -4,6 +4,7 @@
 #include <ranges>
 #include <string>
 
+#include "common/records/FloorRequest.h"
 #include "platform/config/PlatformUsers.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
@@ -113,7 +114,7 @@ void GetUserInfoFromJsonData(const JsonData& element, USER_DATA_T& user) {
     CopyText(user.PerID, element.GetText("PerID"));
     CopyText(user.Name, element.GetText("Name"));
     CopyText(user.UnitApt, element.GetText("UnitApt"));
-    CopyText(user.LiftFloorNum, element.GetText("LiftFloorNum"));
+    CopyText(user.LiftFloorNum, WholeFloors(element.GetText("LiftFloorNum"), sizeof user.LiftFloorNum - 1));
     CopyText(user.CompanyUUID, element.GetText("CompanyUUID"));
     CopyText(user.ValidTimeStart, element.GetText("ValidTimeStart"));
     CopyText(user.ValidTimeEnd, element.GetText("ValidTimeEnd"));

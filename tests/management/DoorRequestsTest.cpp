@@ -1,11 +1,14 @@
 #include "ManagedStation.h"
+#include "common/Message.h"
 #include "common/items/Access.h"
 #include "common/items/ActionUrls.h"
 #include "common/items/Lifts.h"
 #include "common/items/Management.h"
 #include "common/items/Relays.h"
 #include "common/items/Status.h"
+#include "common/messages/Door.h"
 #include "common/messages/Web.h"
+#include "common/records/FloorRequest.h"
 #include "management/DclientControl.h"
 #include "platform/config/Schedules.h"
 #include "support/HttpServer.h"
@@ -159,6 +162,29 @@ TEST_F(ManagedStation, AppRequestReleasesTheFloorsOnlyWhenADoorOpens) {
     EXPECT_EQ(lift.WaitForRequests(1).at(0).target, "/release?floor=3");
     Advance(1s);
     EXPECT_EQ(MovedRelays(), "1");
+}
+
+/// An app's list of floors may hold more than a request to the lift carries: what is left out is whole floors, and a
+/// floor cut short, which would be another floor, is never released.
+TEST_F(ManagedStation, AnAppsListOfFloorsTooLongForTheLiftLosesWholeFloorsOnly) {
+    HttpServer lift;
+    ReleaseFloorsAt(lift);
+    Restart();
+    AddUser({.id = "P1", .name = "Ann", .relays = "1"});
+    // Floor 5, labels that name no floor of this lift, and then 116, of which the request has room for the "1".
+    std::string floors = "5;";
+    while (floors.size() < 126)
+        floors += "x;";
+    floors += "116";
+    Send(MSG_D2P_REQUEST_APP_OPEN_DOOR, Payload(316).Text(8, "P1").Text(40, "0").Text(136, floors));
+    Advance(1s);
+    // A request of floor 50 after it shows where the app's floors end.
+    FLOOR_CTRL_DATA_T marker{.Floors = "50"};
+    PostToLoop(MSG_CTRL_DOORPHONE_SEND_LIFT_DATA, 0, 0, marker);
+    std::vector<std::string> released;
+    for (const HttpRequest& request : lift.WaitForRequests(2))
+        released.push_back(request.target);
+    EXPECT_THAT(released, ElementsAre("/release?floor=4", "/release?floor=49"));
 }
 
 TEST_F(ManagedStation, AppRequestThatShutsABistableDoorIsNoOpening) {

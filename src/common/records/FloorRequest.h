@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/util/Text.h"
 
@@ -17,6 +19,10 @@ enum class LIFT_TRIGGER_TYPE : int32_t {
     Wallet = 9,
 };
 
+/// The floors between ";" that fit in `length` characters: a floor cut short would be another floor, so the floors
+/// that do not fit whole are left out.
+std::string WholeFloors(std::string_view floors, size_t length);
+
 /// A request to release a person's lift floors.
 struct FLOOR_CTRL_DATA_T {
     char Floors[128];  ///< Floor labels between ";", or a floor number.
@@ -25,6 +31,9 @@ struct FLOOR_CTRL_DATA_T {
     char UnitApt[64];
     char PerID[64];
     char ElevatorAccess[241];  ///< The lifts that the person may use, between ";".
+
+    /// As many of the floors as fit whole.
+    void SetFloors(std::string_view floors) { CopyText(Floors, WholeFloors(floors, sizeof Floors - 1)); }
 
     void TerminateTexts() { Terminate(Floors, Code, UnitApt, PerID, ElevatorAccess); }
 };
