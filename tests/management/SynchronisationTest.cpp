@@ -627,6 +627,23 @@ TEST_F(KeySync, OnlyFromFerdDoesADamagedFileWithdrawTheKeys) {
     EXPECT_THAT(TextsTold(MSG_P2D_MAINTENANCE_ALARM, 148), ElementsAre("RF Key Parse failed!", "RF Key Parse failed!"));
 }
 
+/// A damaged file says nothing of which keys it withdraws: it is not acknowledged, so the platform sends it again, and
+/// until a file can be read the keys of the last acknowledged one stand, as the platform knows them to.
+TEST_F(KeySync, UntilADamagedFileComesReadableTheLastAcknowledgedKeysStand) {
+    const std::string withdrawal = R"(<KeyData><Key Code="00000001"/></KeyData>)";
+    DeliverCards(m_cards, "given");
+    for (const std::string& damaged : {withdrawal.substr(0, withdrawal.size() - 3), std::string("<KeyData><Key")}) {
+        DeliverCards(damaged, "taken");
+        EXPECT_TRUE(Opens("ABCDEF")) << damaged;
+    }
+    EXPECT_THAT(TextsTold(MSG_P2D_RF_KEY_FILE_MD5), ElementsAre("given"));
+    EXPECT_THAT(TextsTold(MSG_P2D_MAINTENANCE_ALARM, 148), ElementsAre("RF Key Parse failed!", "RF Key Parse failed!"));
+
+    DeliverCards(withdrawal, "taken");
+    EXPECT_FALSE(Opens("ABCDEF"));
+    EXPECT_THAT(TextsTold(MSG_P2D_RF_KEY_FILE_MD5), ElementsAre("given", "taken"));
+}
+
 /// Each file would read as empty, or as another list, to a reader that took it for a regular file under the root.
 TEST_F(KeySync, AFileThatIsNoRegularFileUnderTheRootWithdrawsNoKeyAndIsNotAcknowledged) {
     const std::string outside = std::filesystem::path(DevicePath("/")).parent_path().string() + ".outside.xml";
