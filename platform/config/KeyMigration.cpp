@@ -122,15 +122,15 @@ void KeyConverter::Convert(KeyListId list, const DOOR_KEY_T& given) {
 }
 
 /// The user that the key belongs to, if there is one yet. A plate goes with cards of any kind, and a PIN with cards
-/// for any floor.
+/// or PINs. Every key of a user is for its floor: a key for another floor, which would release the user's floor in
+/// place of its own, makes a user of its own.
 std::optional<int64_t> KeyConverter::FindCompanions(const Key& key) {
     if (TextOf(key.Name).empty())
         return std::nullopt;
     if (key.isPin) {
         return m_db.Number(
-            "SELECT user_id FROM key_users WHERE name = ? AND terms = ? "
-            "AND (lift_floor = ? OR first_kind <> ?) ORDER BY user_id",
-            key.Name, key.Terms(), key.LiftFloor, kFirstKeyIsPin);
+            "SELECT user_id FROM key_users WHERE name = ? AND terms = ? AND lift_floor = ? ORDER BY user_id", key.Name,
+            key.Terms(), key.LiftFloor);
     }
     return m_db.Number(
         "SELECT user_id FROM key_users WHERE name = ?1 AND terms = ?2 AND lift_floor = ?3 "

@@ -11,6 +11,10 @@
 #include "AccessFixture.h"
 #include "access/UserControl.h"
 #include "access/UserDataControl.h"
+#include "common/Message.h"
+#include "common/items/ActionUrls.h"
+#include "common/items/Lifts.h"
+#include "common/records/FloorRequest.h"
 #include "management/PlatformUser.h"
 #include "platform/config/DoorKeys.h"
 #include "platform/config/KeyFiles.h"
@@ -19,6 +23,7 @@
 #include "platform/config/UserImport.h"
 #include "platform/util/Files.h"
 #include "platform/util/Time.h"
+#include "support/HttpServer.h"
 
 namespace {
 
@@ -139,6 +144,19 @@ const Schedule kSchedules[] = {
     {"daily, 13 to 14", AccessScheduleType::Daily, "", "", "13:00-14:00", std::nullopt, false},
 };
 
+/// A user's lift floors, between ";", as the lift's floors are labelled "1" to "128".
+const char* const kUserFloors[] = {"", "3", "3;7", "0;200;-1",
+                                   "5;101;102;103;104;105;106;107;108;109;110;111;112;113;114;115;116"};
+/// Too long for the field: only a platform's user and the web import bring it, and a floor cut short would be floor 1.
+const std::string kOverlongFloors = [] {
+    std::string floors = "5;";
+    while (floors.size() < 126)
+        floors += "x;";
+    return floors + "116";
+}();
+/// A key's one floor; 0 and -1 are none.
+const int kKeyFloors[] = {0, 3, -1, 200, 7};
+
 struct Record {
     Path path;
     Kind kind;
@@ -156,6 +174,11 @@ struct Record {
     std::string code;    ///< As a reader gives it.
     int lockDownByPass;  ///< The user's `LockDownByPass`; a key has none.
     bool lockedDown;     ///< Both doors are locked down when it is shown.
+    std::string floors;  ///< The user's floors.
+    int keyFloor;        ///< For a key, in place of the user's floors.
+    /// For a key of a platform's file: the platform's other file, of the other kind, holds a key of the same name and
+    /// terms for another floor, which joins the same user only when it is for the same floor.
+    bool companion;
 };
 
 /// What the device did with a record.
@@ -163,6 +186,7 @@ struct Seen {
     Record record;
     bool stored;
     bool opened;
+    std::vector<int> floors;  ///< The floor ids released.
 };
 
 /// A field that a model may be made to ignore, to show that the records drawn depend on it.
@@ -180,11 +204,12 @@ enum class Ignored {
     KeyDays,
     KeyHours,
     KeySchedule,
-    LockDown
+    LockDown,
+    Floors
 };
 const char* const kIgnoredNames[] = {"nothing",    "code form",      "own window",     "user's window",  "relays",
                                      "reader",     "schedule dates", "schedule week",  "schedule hours", "key's mode",
-                                     "key's days", "key's hours",    "key's schedule", "lockdown"};
+                                     "key's days", "key's hours",    "key's schedule", "lockdown",       "floors"};
 
 /// The bounds of the record's own window, in seconds from kNow; nothing for an open side.
 std::pair<std::optional<int64_t>, std::optional<int64_t>> Bounds(Window window) {
@@ -243,7 +268,9 @@ struct Model {
         // The platform's user file reads only 1 as passing a lockdown; elsewhere the field is 0 or 1.
         const bool passReads = ignored == Ignored::LockDown || r.path == Path::PlatformFile || r.lockDownByPass == 0 ||
                                r.lockDownByPass == 1;
-        const bool valid = codeReads && windowsRead && relaysRead && modeReads && timesRead && passReads;
+        // The web import refuses a text too long for its field; a platform's user keeps the floors that fit whole.
+        const bool floorsRead = ignored == Ignored::Floors || r.path != Path::WebImport || r.floors.size() <= 127;
+        const bool valid = codeReads && windowsRead && relaysRead && modeReads && timesRead && passReads && floorsRead;
         return valid && (r.form != Form::HeldByAnother || (r.path != Path::Local && !isKey));
     }
     static bool IsKey(const Record& r) { return r.path == Path::AddedKey || r.path == Path::KeyFile; }
@@ -299,7 +326,10 @@ struct Model {
         return false;
     }
     bool Opens(const Record& r) const {
-        const bool door1 = ignored == Ignored::Reader || r.reader == 'A' || IsSeenByCamera(r.kind);
+        return OpensDoor(r, ignored == Ignored::Reader || r.reader == 'A' || IsSeenByCamera(r.kind));
+    }
+    /// Whether the record opens door 1, or else door 2, as shown at its reader.
+    bool OpensDoor(const Record& r, bool door1) const {
         const bool isKey = IsKey(r);
         const bool relayOfDoor =
             ignored == Ignored::Relays || (isKey ? (door1 ? r.keyRelays->opensDoor1 : r.keyRelays->opensDoor2)
@@ -311,10 +341,34 @@ struct Model {
         return Stores(r) && r.form != Form::HeldByAnother && MatchesReader(r) && inTime && relayOfDoor &&
                passesLockDown;
     }
-    /// Whether the model foresees what the device did. A code that another holds opens for its holder only.
+    /// The floors that a list releases: the labels of the lift's floors among those that fit whole in the field, and
+    /// of a platform's user those that fit whole in 63 characters.
+    static std::vector<int> FloorsOf(std::string_view list, bool isPlatformUser) {
+        for (const size_t room : {size_t{127}, isPlatformUser ? size_t{63} : size_t{127}}) {
+            if (list.size() > room)
+                list = list.substr(0, list[room] == ';' ? room : list.rfind(';', room) + 1);
+        }
+        std::vector<int> floors;
+        for (const std::string_view label : Split(list, ";")) {
+            if (const std::optional<int> floor = ParseDigits(label); floor && *floor >= 1 && *floor <= 128)
+                floors.push_back(*floor);
+        }
+        return floors;
+    }
+    /// The floors released when the record opens a door: the user's, or a key's own one.
+    std::vector<int> Releases(const Record& r) const {
+        // A camera serves no one door: a plate opens each door of its relays, and releases the floors with them.
+        const bool opens = Opens(r) || (IsSeenByCamera(r.kind) && OpensDoor(r, false));
+        if (!opens || ignored == Ignored::Floors)
+            return {};
+        return IsKey(r) ? FloorsOf(std::to_string(r.keyFloor), r.path == Path::KeyFile) : FloorsOf(r.floors, false);
+    }
+    /// Whether the model foresees what the device did. A code that another holds opens for its holder only, who holds
+    /// no floor.
     bool Foresees(const Seen& seen) const {
         return seen.stored == Stores(seen.record) &&
-               (seen.record.form == Form::HeldByAnother || seen.opened == Opens(seen.record));
+               (seen.record.form == Form::HeldByAnother || seen.opened == Opens(seen.record)) &&
+               seen.floors == Releases(seen.record);
     }
 };
 
@@ -326,6 +380,29 @@ protected:
         item::kRelayUnlockTypes[1].Set(kEveryUnlockType);
         item::WiegandRelayEnable(1, 0).Set(0);
         item::WiegandRelayEnable(1, 1).Set(1);
+        item::kLiftType.Set(kLiftTypeLX70);
+        item::kFirstLiftAddresses.Set("127.0.0.1");
+        item::kFirstLiftPort.Set(m_lift.Port());
+        item::kLiftActionUrls[0].Set("/$floor");
+        item::kActionUrlEnable.Set(1);
+    }
+
+    /// The floor ids that the lift has been asked to release since the last call: a request of floor 50 shows where
+    /// they end.
+    std::vector<int> ReleasedFloors() {
+        FLOOR_CTRL_DATA_T marker{.Floors = "50"};
+        PostToLoop(MSG_CTRL_DOORPHONE_SEND_LIFT_DATA, 0, 0, marker);
+        std::vector<HttpRequest> requests;
+        for (size_t count = m_liftRequests + 1;; count = requests.size() + 1) {
+            requests = m_lift.WaitForRequests(count);
+            if (requests.back().target == "/49")
+                break;
+        }
+        std::vector<int> floors;
+        for (size_t n = m_liftRequests; n + 1 < requests.size(); ++n)
+            floors.push_back(std::stoi(requests[n].target.substr(1)) + 1);
+        m_liftRequests = requests.size();
+        return floors;
     }
     void SetUp() override {
         Access::SetUp();
@@ -399,7 +476,13 @@ protected:
             .reader = pick(2) ? 'B' : 'A',
             .shownAt = std::array<int64_t, 7>{0, -3 * kDay, -2 * kDay, -kDay, kDay, kDay + 1, 3 * kDay}[mostlyFirst(7)],
             .lockDownByPass = std::array{0, 1, 2, -1}[mostlyFirst(4)],
-            .lockedDown = pick(4) == 0};
+            .lockedDown = pick(4) == 0,
+            .floors = kUserFloors[pick(std::size(kUserFloors))],
+            .keyFloor = kKeyFloors[pick(std::size(kKeyFloors))],
+            .companion = pick(3) == 0};
+        // Only a platform's user and the web import take a list longer than the field.
+        if ((r.path == Path::PlatformFile || r.path == Path::WebImport) && pick(5) == 0)
+            r.floors = kOverlongFloors;
         // A card key of the console's or the action URI's is a card or a plate.
         if (r.path == Path::AddedKey && !IsSeenByCamera(r.kind))
             r.kind = Kind::Card;
@@ -412,7 +495,11 @@ protected:
         // A key is a credential on its own times, with a window only when it goes by them.
         if (!Model::IsKey(r))
             r.keySchedule = nullptr;
+        // A companion is a card key beside a PIN key, or a PIN key beside a card key.
+        if (r.path != Path::KeyFile || (r.kind != Kind::Pin && r.kind != Kind::Card))
+            r.companion = false;
         if (Model::IsKey(r)) {
+            r.floors.clear();
             r.lockDownByPass = 0;
             r.userWindow = Window::None;
             r.schedule = &kSchedules[0];
@@ -456,6 +543,7 @@ protected:
         CopyText(user->ValidTimeStart, validFrom);
         CopyText(user->ValidTimeEnd, validUntil);
         user->LockDownByPass = r.lockDownByPass;
+        CopyText(user->LiftFloorNum, r.floors);
         NEW_DOOR_KEY_T& key = AddCode(user.get()->*kCredentialLists[static_cast<int>(StoredKind(r.kind))], Carried(r));
         const auto [start, end] = Bounds(r.window);
         key.AlwaysValid = r.window == Window::None;
@@ -474,6 +562,7 @@ protected:
 
     void AddKey(const Record& r, const std::string& perId) {
         DOOR_KEY_T key{.Relay = r.keyRelays->relay,
+                       .LiftFloor = r.keyFloor,
                        .ScheduleMode = r.keyTimes->mode,
                        .ScheduleID = {KeyScheduleId(r)},
                        .KeyKind = IsSeenByCamera(r.kind) ? kKeyKindLicensePlate : kKeyKindCard};
@@ -488,7 +577,8 @@ protected:
         cfg_add_ic_doorkey(&key);
     }
 
-    /// As a platform's file of cards or of PINs, of this one key, is merged and turned into users.
+    /// As a platform's file of cards or of PINs, of this one key, is merged and turned into users; with a companion,
+    /// the file of the other kind holds it.
     void FromKeyFile(const Record& r, const std::string& perId) {
         const bool isPin = StoredKind(r.kind) == CredentialKind::Pin;
         const int keyKind = IsSeenByCamera(r.kind)   ? kKeyKindLicensePlate
@@ -497,23 +587,37 @@ protected:
         std::string code = Carried(r);
         if (const size_t tab = code.find('\t'); tab != std::string::npos)
             code.replace(tab, 1, "&#9;");
-        std::string attributes =
-            Format("Name='%s' Code='%s' Relay='%d' ScheduleMode='%d' KeyKind='%d' Week='%s'", perId.c_str(),
-                   code.c_str(), r.keyRelays->relay, r.keyTimes->mode, keyKind, SundayFirst(r.keyTimes->week).c_str());
-        if (*r.keyTimes->dailyBegin)
-            attributes += Format(" DailyBegin='%s' DailyEnd='%s'", r.keyTimes->dailyBegin, r.keyTimes->dailyEnd);
-        if (r.keySchedule)
-            attributes += Format(" ScheduleID='%d'", KeyScheduleId(r));
-        const auto [start, end] = UserWindowTexts(r.window);
-        if (!start.empty())
-            attributes += Format(" BeginDateTime='%s'", start.c_str());
-        if (!end.empty())
-            attributes += Format(" EndDateTime='%s'", end.c_str());
-        ASSERT_TRUE(WriteFile("/tmp/keys.xml", "<KeyData>\n<Key " + attributes + "/>\n</KeyData>\n"));
+        const auto keyFile = [&](const std::string& keyCode, int kind, int floor) {
+            std::string attributes =
+                Format("Name='%s' Code='%s' Relay='%d' ScheduleMode='%d' KeyKind='%d' Week='%s' LiftFloor='%d'",
+                       perId.c_str(), keyCode.c_str(), r.keyRelays->relay, r.keyTimes->mode, kind,
+                       SundayFirst(r.keyTimes->week).c_str(), floor);
+            if (*r.keyTimes->dailyBegin)
+                attributes += Format(" DailyBegin='%s' DailyEnd='%s'", r.keyTimes->dailyBegin, r.keyTimes->dailyEnd);
+            if (r.keySchedule)
+                attributes += Format(" ScheduleID='%d'", KeyScheduleId(r));
+            const auto [start, end] = UserWindowTexts(r.window);
+            if (!start.empty())
+                attributes += Format(" BeginDateTime='%s'", start.c_str());
+            if (!end.empty())
+                attributes += Format(" EndDateTime='%s'", end.c_str());
+            return "<KeyData>\n<Key " + attributes + "/>\n</KeyData>\n";
+        };
+        ASSERT_TRUE(WriteFile("/tmp/keys.xml", keyFile(code, keyKind, r.keyFloor)));
         if (isPin)
             cfg_mix_private_doorkey_by_xml("/tmp/keys.xml");
         else
             cfg_mix_ic_doorkey_by_xml("/tmp/keys.xml");
+        if (r.companion) {
+            const std::string number = perId.substr(1);
+            const int floor = r.keyFloor == 7 ? 3 : 7;
+            ASSERT_TRUE(WriteFile("/tmp/keys.xml", isPin ? keyFile("00FE" + number, kKeyKindCard, floor)
+                                                         : keyFile("7" + number, kKeyKindCard, floor)));
+            if (isPin)
+                cfg_mix_ic_doorkey_by_xml("/tmp/keys.xml");
+            else
+                cfg_mix_private_doorkey_by_xml("/tmp/keys.xml");
+        }
         GetUserDataControl()->StartTransCloud();
         // The file takes the platform's schedules with its earlier users; the schedule that the key names comes after.
         if (r.keySchedule) {
@@ -540,8 +644,8 @@ protected:
             db.Run(
                 "INSERT INTO door_keys (list, name, code, relay, web_relay, lift_floor, from_platform, daily_begin, "
                 "daily_end, schedule_mode, frequency, begin_time, end_time, kind, is_admin, week_days, schedule_ids) "
-                "VALUES (0, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?, ?, 0, 0, ?, ?)",
-                perId, Carried(r), r.keyRelays->relay, std::string(r.keyTimes->dailyBegin),
+                "VALUES (0, ?, ?, ?, 0, ?, 0, ?, ?, ?, 0, ?, ?, 0, 0, ?, ?)",
+                perId, Carried(r), r.keyRelays->relay, r.keyFloor, std::string(r.keyTimes->dailyBegin),
                 std::string(r.keyTimes->dailyEnd), r.keyTimes->mode, start, end, week,
                 r.keySchedule ? std::to_string(KeyScheduleId(r)) : std::string());
         }),
@@ -590,9 +694,9 @@ protected:
         const auto [validFrom, validUntil] = UserWindowTexts(r.userWindow);
         const std::optional<JsonData> element = JsonData::Parse(
             Format("{\"PerID\":\"%s\",\"Name\":\"%s\",\"ValidTimeStart\":\"%s\",\"ValidTimeEnd\":\"%s\","
-                   "\"LockDownByPass\":%d,\"ScheduleRelay\":[%s],%s}",
+                   "\"LockDownByPass\":%d,\"LiftFloorNum\":\"%s\",\"ScheduleRelay\":[%s],%s}",
                    perId.c_str(), perId.c_str(), validFrom.c_str(), validUntil.c_str(), r.lockDownByPass,
-                   relays.c_str(), credential.c_str()));
+                   r.floors.c_str(), relays.c_str(), credential.c_str()));
         ASSERT_TRUE(element);
         UserList user(new USER_DATA_T{.ID = -1, .SourceType = source::kLocal});
         CopyText(user->Meta, "v1");
@@ -617,9 +721,10 @@ protected:
         ASSERT_TRUE(WriteFile(
             "/tmp/users.xml",
             Format("<UserData>\n<Data PerID='%s' Name='%s' ScheduleRelay='%s' ValidTimeStart='%s' ValidTimeEnd='%s' "
-                   "LockDownByPass='%d'><%s Code='%s'%s/></Data>\n</UserData>\n",
+                   "LockDownByPass='%d' LiftFloorNum='%s'><%s Code='%s'%s/></Data>\n</UserData>\n",
                    perId.c_str(), perId.c_str(), RelaysText(r).c_str(), validFrom.c_str(), validUntil.c_str(),
-                   r.lockDownByPass, kElements[static_cast<int>(StoredKind(r.kind))], code.c_str(), times.c_str())));
+                   r.lockDownByPass, r.floors.c_str(), kElements[static_cast<int>(StoredKind(r.kind))], code.c_str(),
+                   times.c_str())));
         cfg_import_user_xml("/tmp/users.xml");
     }
 
@@ -651,6 +756,8 @@ protected:
         Swipe(r.reader, r.code.substr(2));
     }
 
+    HttpServer m_lift;
+    size_t m_liftRequests = 0;
     int64_t m_now = 0;
 };
 
@@ -664,12 +771,14 @@ TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
         const std::string perId = Format("M%d", number);
         SCOPED_TRACE(
             Format("seed %u, record %d: %s, %s, code %s, window %s, user's window %s, relays %s, schedule %s, "
-                   "key relay %d, key times %s, key's schedule %s, reader %c, shown at %+lld s, lockdown pass %d%s",
+                   "key relay %d, key times %s, key's schedule %s, reader %c, shown at %+lld s, lockdown pass %d%s, "
+                   "floors \"%s\", key floor %d%s",
                    kSeed, number, kPathNames[static_cast<int>(r.path)], kKindNames[static_cast<int>(r.kind)],
                    kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
                    kWindowNames[static_cast<int>(r.userWindow)], r.relays->text, r.schedule->name, r.keyRelays->relay,
                    r.keyTimes->name, r.keySchedule ? r.keySchedule->name : "none", r.reader,
-                   static_cast<long long>(r.shownAt), r.lockDownByPass, r.lockedDown ? ", doors locked down" : ""));
+                   static_cast<long long>(r.shownAt), r.lockDownByPass, r.lockedDown ? ", doors locked down" : "",
+                   r.floors.c_str(), r.keyFloor, r.companion ? ", a companion for another floor" : ""));
         SetClock(kNow);
         Store(r, perId);
         Settle();
@@ -685,7 +794,9 @@ TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
             EXPECT_TRUE(OnlyTheHolderOpened(entries)) << "a code that another holds";
         else
             EXPECT_EQ(opened, Model{}.Opens(r)) << "whether the reader's door opened";
-        seen.push_back({r, stored, opened});
+        const std::vector<int> floors = ReleasedFloors();
+        EXPECT_EQ(floors, Model{}.Releases(r)) << "the floors released";
+        seen.push_back({r, stored, opened, floors});
     }
     // Every path and every kind opens some door: none is drawn in vain.
     const auto opening = [&](auto of) {
@@ -753,6 +864,7 @@ TEST_F(CredentialModel, EveryOlderKeyIsMigratedAsTheRuleSays) {
         SetClock(kt_get_timestring2(m_now + r.shownAt, TimeText::DateAndTime));
         const size_t entries = History().size();
         const bool opened = Contains(RelaysAfter([&] { ShowAtItsDoors(r); }), r.reader == 'B' ? '2' : '1');
+        EXPECT_EQ(ReleasedFloors(), model.Releases(r)) << "the floors released";
         credentials += stored;
         opening += opened;
         if (r.form == Form::HeldByAnother)

@@ -473,13 +473,16 @@ protected:
         AddPin({.Name = "Cy", .Code = "3333", .Week = {1}, .Relay = 1, .DailyBegin = "08:00", .DailyEnd = "17:00"});
     }
 
+    /// Ann's PIN is for floor 4 and her cards for none: with her cards, it would release their floor in place of its
+    /// own.
     const std::vector<std::string> m_migrated = {
-        "User000001 Ann 7-12;3-12; 7395 00000001 00000002",
+        "User000001 Ann 7-12;3-12; 00000001 00000002",
         "User000002 Ann 7-1;3-1; 00000003",
         "User000003 User000003 1001-1; 00000004",
         "User000004 User000004 1002-1; 00000005",
-        "User000005 Bob 8-1; 2222",
-        "User000006 Cy 8-1; 3333",
+        "User000005 Ann 7-12;3-12; 7395",
+        "User000006 Bob 8-1; 2222",
+        "User000007 Cy 8-1; 3333",
     };
 
     /// Stores a key file of the platform with Dee's cards, without converting them.
