@@ -179,6 +179,8 @@ struct Record {
     /// For a key of a platform's file: the platform's other file, of the other kind, holds a key of the same name and
     /// terms for another floor, which joins the same user only when it is for the same floor.
     bool companion;
+    int twoFactorByPass;  ///< The user's `TwoFactorByPass`; only a user of the console or the web import has one.
+    bool twoFactors;      ///< A card and a PIN are asked for when it is shown.
 };
 
 /// What the device did with a record.
@@ -205,11 +207,13 @@ enum class Ignored {
     KeyHours,
     KeySchedule,
     LockDown,
-    Floors
+    Floors,
+    TwoFactors
 };
-const char* const kIgnoredNames[] = {"nothing",    "code form",      "own window",     "user's window",  "relays",
-                                     "reader",     "schedule dates", "schedule week",  "schedule hours", "key's mode",
-                                     "key's days", "key's hours",    "key's schedule", "lockdown",       "floors"};
+const char* const kIgnoredNames[] = {"nothing",        "code form",  "own window",     "user's window",
+                                     "relays",         "reader",     "schedule dates", "schedule week",
+                                     "schedule hours", "key's mode", "key's days",     "key's hours",
+                                     "key's schedule", "lockdown",   "floors",         "second factor"};
 
 /// The bounds of the record's own window, in seconds from kNow; nothing for an open side.
 std::pair<std::optional<int64_t>, std::optional<int64_t>> Bounds(Window window) {
@@ -338,8 +342,12 @@ struct Model {
                             (ignored == Ignored::UserWindow || WindowHolds(r.userWindow, r.shownAt)) &&
                             (isKey ? KeyHolds(r, r.shownAt) : ScheduleHolds(*r.schedule, r.shownAt));
         const bool passesLockDown = ignored == Ignored::LockDown || !r.lockedDown || r.lockDownByPass == 1;
+        // One credential is shown: where a reader asks for two, only a user who needs no second one passes. A camera
+        // asks for one.
+        const bool passesTwoFactors =
+            ignored == Ignored::TwoFactors || !r.twoFactors || r.twoFactorByPass == 1 || IsSeenByCamera(r.kind);
         return Stores(r) && r.form != Form::HeldByAnother && MatchesReader(r) && inTime && relayOfDoor &&
-               passesLockDown;
+               passesLockDown && passesTwoFactors;
     }
     /// The floors that a list releases: the labels of the lift's floors among those that fit whole in the field, and
     /// of a platform's user those that fit whole in 63 characters.
@@ -380,6 +388,7 @@ protected:
         item::kRelayUnlockTypes[1].Set(kEveryUnlockType);
         item::WiegandRelayEnable(1, 0).Set(0);
         item::WiegandRelayEnable(1, 1).Set(1);
+        item::kSecondFactorTimeout.Set(0);
         item::kLiftType.Set(kLiftTypeLX70);
         item::kFirstLiftAddresses.Set("127.0.0.1");
         item::kFirstLiftPort.Set(m_lift.Port());
@@ -479,7 +488,11 @@ protected:
             .lockedDown = pick(4) == 0,
             .floors = kUserFloors[pick(std::size(kUserFloors))],
             .keyFloor = kKeyFloors[pick(std::size(kKeyFloors))],
-            .companion = pick(3) == 0};
+            .companion = pick(3) == 0,
+            .twoFactorByPass = std::array{0, 1, 2, -1}[mostlyFirst(4)],
+            .twoFactors = pick(4) == 0};
+        if (r.path != Path::Local && r.path != Path::Platform && r.path != Path::WebImport)
+            r.twoFactorByPass = 0;
         // Only a platform's user and the web import take a list longer than the field.
         if ((r.path == Path::PlatformFile || r.path == Path::WebImport) && pick(5) == 0)
             r.floors = kOverlongFloors;
@@ -543,6 +556,7 @@ protected:
         CopyText(user->ValidTimeStart, validFrom);
         CopyText(user->ValidTimeEnd, validUntil);
         user->LockDownByPass = r.lockDownByPass;
+        user->TwoFactorByPass = r.twoFactorByPass;
         CopyText(user->LiftFloorNum, r.floors);
         NEW_DOOR_KEY_T& key = AddCode(user.get()->*kCredentialLists[static_cast<int>(StoredKind(r.kind))], Carried(r));
         const auto [start, end] = Bounds(r.window);
@@ -721,10 +735,10 @@ protected:
         ASSERT_TRUE(WriteFile(
             "/tmp/users.xml",
             Format("<UserData>\n<Data PerID='%s' Name='%s' ScheduleRelay='%s' ValidTimeStart='%s' ValidTimeEnd='%s' "
-                   "LockDownByPass='%d' LiftFloorNum='%s'><%s Code='%s'%s/></Data>\n</UserData>\n",
+                   "LockDownByPass='%d' LiftFloorNum='%s' TwoFactorByPass='%d'><%s Code='%s'%s/></Data>\n</UserData>\n",
                    perId.c_str(), perId.c_str(), RelaysText(r).c_str(), validFrom.c_str(), validUntil.c_str(),
-                   r.lockDownByPass, r.floors.c_str(), kElements[static_cast<int>(StoredKind(r.kind))], code.c_str(),
-                   times.c_str())));
+                   r.lockDownByPass, r.floors.c_str(), r.twoFactorByPass,
+                   kElements[static_cast<int>(StoredKind(r.kind))], code.c_str(), times.c_str())));
         cfg_import_user_xml("/tmp/users.xml");
     }
 
@@ -735,14 +749,21 @@ protected:
                            [](const DoorHistoryRow& row) { return !row.result || row.name == "Holder"; });
     }
 
-    /// Shows the record while its doors are locked down, if they are drawn to be.
+    /// Shows the record while its doors are locked down, and where a card and a PIN are asked for, if they are drawn to
+    /// be. A first factor that waits for its second lapses before the next record.
     void ShowAtItsDoors(const Record& r) {
         for (const int relay : {0, 1})
             Set(item::kRelayLockDown[relay], r.lockedDown ? 1 : 0);
+        Set(item::kTwoFactorMode, r.twoFactors ? kCardAndPin : kSingleFactor);
         Show(r);
+        if (r.twoFactors)
+            Advance(std::chrono::seconds(kSecondFactorSeconds + 1));
+        Set(item::kTwoFactorMode, kSingleFactor);
         for (const int relay : {0, 1})
             Set(item::kRelayLockDown[relay], 0);
     }
+    /// Item 51 674 at 0: a second factor may come for 5 s.
+    static constexpr int kSecondFactorSeconds = 5;
 
     /// An apartment's PIN is typed in its two steps.
     void Show(const Record& r) {
@@ -772,13 +793,14 @@ TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
         SCOPED_TRACE(
             Format("seed %u, record %d: %s, %s, code %s, window %s, user's window %s, relays %s, schedule %s, "
                    "key relay %d, key times %s, key's schedule %s, reader %c, shown at %+lld s, lockdown pass %d%s, "
-                   "floors \"%s\", key floor %d%s",
+                   "floors \"%s\", key floor %d%s, two-factor pass %d%s",
                    kSeed, number, kPathNames[static_cast<int>(r.path)], kKindNames[static_cast<int>(r.kind)],
                    kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
                    kWindowNames[static_cast<int>(r.userWindow)], r.relays->text, r.schedule->name, r.keyRelays->relay,
                    r.keyTimes->name, r.keySchedule ? r.keySchedule->name : "none", r.reader,
                    static_cast<long long>(r.shownAt), r.lockDownByPass, r.lockedDown ? ", doors locked down" : "",
-                   r.floors.c_str(), r.keyFloor, r.companion ? ", a companion for another floor" : ""));
+                   r.floors.c_str(), r.keyFloor, r.companion ? ", a companion for another floor" : "",
+                   r.twoFactorByPass, r.twoFactors ? ", a card and a PIN asked for" : ""));
         SetClock(kNow);
         Store(r, perId);
         Settle();
