@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <openssl/ssl.h>
 
+#include <atomic>
 #include <csignal>
 #include <list>
 #include <mutex>
@@ -125,12 +126,22 @@ public:
 private:
     struct Connection {
         Descriptor fd;
+        std::atomic<bool> done{false};
         std::jthread thread;
     };
 
+    /// A connection that has been served is let go at the next one, so that a server asked many times holds the
+    /// threads of only those still open: on a 32-bit machine, a thousand stacks would fill the address space.
     void Accept() {
-        for (int fd = 0; (fd = accept4(listener.fd.Get(), nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
-            m_connections.push_back({Descriptor(fd), std::jthread([this, fd] { Serve(fd); })});
+        for (int fd = 0; (fd = accept4(listener.fd.Get(), nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            m_connections.remove_if([](const Connection& connection) { return connection.done.load(); });
+            Connection& connection = m_connections.emplace_back();
+            connection.fd = Descriptor(fd);
+            connection.thread = std::jthread([this, fd, &connection] {
+                Serve(fd);
+                connection.done = true;
+            });
+        }
     }
 
     void Serve(int fd) {
