@@ -2,6 +2,7 @@
 
 #include "doors/RelayControl.h"
 #include "doors/UserOpening.h"
+#include "doors/WebRelayControl.h"
 #include "platform/util/Text.h"
 
 RelayOutcome TryDoor(int relay, const USER_DATA_T& user, bool webRelaysOpen) {
@@ -13,7 +14,9 @@ RelayOutcome TryDoor(int relay, const USER_DATA_T& user, bool webRelaysOpen) {
 
 DoorsTried TryDoors(const USER_DATA_T& user) {
     DoorsTried tried;
+    // A web relay that the user's number names no action of opens nothing.
+    const bool webRelayOpens = GetWebRelayControl()->Fires(user.WebRelay);
     for (const char digit : TextOf(user.ScheduleRelay))
-        tried.Note(digit, TryDoor(digit - RelayDigit(0), user, user.WebRelay != 0));
+        tried.Note(digit, TryDoor(digit - RelayDigit(0), user, webRelayOpens));
     return tried;
 }

@@ -122,6 +122,12 @@ void WebRelayControl::ResetDtmf() {
     std::ranges::for_each(m_actions, &WebRelayAction::ResetDtmf);
 }
 
+bool WebRelayControl::Fires(int number) const {
+    const AutoLock guard(m_lock);
+    return m_type != kLocalRelaysOnly && number >= 1 && number <= kWebRelayActionCount &&
+           !m_actions[number - 1].IsUrlEmpty();
+}
+
 int WebRelayControl::AddTrigID(int number) {
     const AutoLock guard(m_lock);
     if (m_type == kLocalRelaysOnly || number < 1 || number > kWebRelayActionCount || m_actions[number - 1].IsUrlEmpty())

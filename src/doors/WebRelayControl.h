@@ -54,6 +54,8 @@ public:
 
     /// Fires action 1 to 50. Returns -1 when web relays are off or the action has no URL.
     int AddTrigID(int number);
+    /// Whether `AddTrigID` of that number fires an action.
+    bool Fires(int number) const;
 
     /// Fires every action that has no DTMF code and is not bound to another caller. The mode selects the
     /// notice that the camera process gets.
@@ -81,7 +83,7 @@ private:
     static void OnOpenFailed();
 
     std::atomic<WebRelayType> m_type = kLocalRelaysOnly;
-    CLock m_lock;  ///< Guards the texts and the actions; never held during a request.
+    mutable CLock m_lock;  ///< Guards the texts and the actions; never held during a request.
     std::string m_address;
     std::string m_user;
     std::string m_password;

@@ -332,6 +332,29 @@ TEST_F(Access, ActionUrlsCarryTheCredential) {
     EXPECT_EQ(requests[1].target, "/bad?c=777");
 }
 
+/// Where only web relays open doors, a user opens by the web relay that the user names, and a number that names none
+/// (one without an address, or outside 1 to 50) opens nothing: it is not told as a pass.
+TEST_F(Access, WhereOnlyWebRelaysOpenAUsersWebRelayThatNamesNoneOpensNothing) {
+    HttpServer webRelay;
+    Restart([&] {
+        item::kWebRelayType.Set(kWebRelaysOnly);
+        item::kWebRelayUrl[1].Set(webRelay.Url("/garage"));
+    });
+    const struct {
+        int webRelay;
+        bool opens;
+    } cases[] = {{2, true}, {0, false}, {3, false}, {-1, false}, {99, false}};
+    for (const auto& c : cases) {
+        const std::string id = Format("W%d", c.webRelay + 100);
+        StoreUser(id, Format("%06d", c.webRelay + 100), "", [&](USER_DATA_T& user) { user.WebRelay = c.webRelay; });
+        Swipe('A', Format("%06d", c.webRelay + 100));
+        Advance(7s);
+        EXPECT_EQ(LastEntry().find(" opened ") != std::string::npos, c.opens)
+            << "web relay " << c.webRelay << ": " << LastEntry();
+    }
+    EXPECT_THAT(webRelay.WaitForRequests(1), SizeIs(1));
+}
+
 TEST_F(Access, APassReleasesTheUsersFloorAndFiresItsWebRelay) {
     HttpServer lift;
     HttpServer webRelay;
