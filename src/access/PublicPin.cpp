@@ -98,7 +98,7 @@ private:
         } else if (GetRelayControl()->CheckRelayInterlock(relay)) {
             m_interlocked += RelayDigit(relay);
         } else {
-            Note(relay, TryDoor(relay, USER_DATA_T{}, true));
+            Note(relay, TryDoor(relay, USER_DATA_T{}, GetWebRelayControl()->FiresOnOpening()));
         }
     }
 

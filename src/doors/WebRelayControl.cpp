@@ -48,6 +48,11 @@ bool IsForCaller(const WebRelayAction& action, const std::optional<std::string>&
     return false;
 }
 
+/// Whether the action fires when a door opens: it has an address and no DTMF code, and is for this caller.
+bool FiresWithTheDoor(const WebRelayAction& action, const std::optional<std::string>& caller) {
+    return !action.IsUrlEmpty() && action.IsDtmfEmpty() && IsForCaller(action, caller);
+}
+
 void SendOpenDoorWarning(OpenDoorMode mode) {
     if (mode == OpenDoorMode::Inside)
         ipc_send(peer::kCamera, MSG_P2CAMERA_OPEN_DOOR_WARNING, static_cast<uint32_t>(mode), 0);
@@ -128,6 +133,13 @@ bool WebRelayControl::Fires(int number) const {
            !m_actions[number - 1].IsUrlEmpty();
 }
 
+bool WebRelayControl::FiresOnOpening() const {
+    const AutoLock guard(m_lock);
+    return m_type != kLocalRelaysOnly && std::ranges::any_of(m_actions, [this](const WebRelayAction& action) {
+               return FiresWithTheDoor(action, m_caller);
+           });
+}
+
 int WebRelayControl::AddTrigID(int number) {
     const AutoLock guard(m_lock);
     if (m_type == kLocalRelaysOnly || number < 1 || number > kWebRelayActionCount || m_actions[number - 1].IsUrlEmpty())
@@ -141,7 +153,7 @@ void WebRelayControl::OpenRelay(int openDoorMode) {
         return;
     const AutoLock guard(m_lock);
     for (const WebRelayAction& action : m_actions) {
-        if (!action.IsUrlEmpty() && action.IsDtmfEmpty() && IsForCaller(action, m_caller))
+        if (FiresWithTheDoor(action, m_caller))
             AddTrigURL({.url = action.GetURL(), .mode = static_cast<OpenDoorMode>(openDoorMode)});
     }
 }

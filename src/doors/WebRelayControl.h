@@ -56,6 +56,8 @@ public:
     int AddTrigID(int number);
     /// Whether `AddTrigID` of that number fires an action.
     bool Fires(int number) const;
+    /// Whether `OpenRelay` fires any action.
+    bool FiresOnOpening() const;
 
     /// Fires every action that has no DTMF code and is not bound to another caller. The mode selects the
     /// notice that the camera process gets.

@@ -760,6 +760,17 @@ TEST_P(WebRelayDoors, ThePublicPinOpensThemAndIsRecordedAsAnOpening) {
     EXPECT_EQ(MovedElsewhere(elsewhere), kWebRelays);
 }
 
+/// With no web relay that a door's opening fires, the public PIN opens nothing, and is told as no opening.
+TEST_P(WebRelayDoors, ThePublicPinOpensNothingWhereNoWebRelayHasAnAddress) {
+    Set(item::kWebRelayUrl[0], "");
+    const size_t elsewhere = RequestsElsewhere();
+    Enter(WayIn::PublicPin);
+    Advance(500ms);
+    EXPECT_THAT(RelayTimeline(1), IsEmpty());
+    EXPECT_THAT(Records(0, 0), Each(Not(HasSubstr("opened"))));
+    EXPECT_THAT(MovedElsewhere(elsewhere), IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(, WebRelayDoors, testing::Values(Guard::None));
 
 /// The reasons for a shut door that no guard above gives, and why.
