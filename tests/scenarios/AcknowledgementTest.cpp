@@ -25,6 +25,7 @@ constexpr const char* kSchedulesAck = " ipc 11 0xf10039 ";
 constexpr const char* kPinsAck = " ipc 11 0xf1003e ";
 constexpr const char* kRulesAck = " ipc 11 0xf1008e ";
 constexpr const char* kCardImportAnswer = " ipc 4 0xb0003 ";
+constexpr const char* kHistoryImportAnswer = " ipc 4 0xb0004 ";
 constexpr const char* kUserImportAnswer = " ipc 16 0x2c0003 ";
 constexpr const char* kMainStore = "config/doorphone.db";
 constexpr const char* kRuleStore = "config/Door/Key/EventTriggerRule.db";
@@ -105,6 +106,8 @@ struct Command {
     /// What this store refuses is kept in the main store, which takes it, until a start puts it here: the command is
     /// carried out and acknowledged.
     bool keptElsewhere = false;
+    /// A line for the started device before the store refuses, for a state that a start ends.
+    const char* atStart = nullptr;
 };
 
 std::string Text(std::string_view hex) {
@@ -150,13 +153,18 @@ bool Said(HostProcess& host, const char* line, const char* reply) {
     return Contains(host.Output(), reply);
 }
 
+/// Whether what a console command prints now holds `text`.
+bool Printed(HostProcess& host, const char* command, const std::string& text) {
+    const size_t from = host.Output().size();
+    host.Type(command);
+    host.Type("get 51 544");  // Its answer comes after the command's, and after every answer to the other commands.
+    EXPECT_TRUE(host.Expect(" item 51 544 1\n"));
+    return Contains(host.Output().substr(from), text);
+}
+
 /// Whether the user is in the list that is printed now.
 bool Listed(HostProcess& host, const char* id) {
-    const size_t from = host.Output().size();
-    host.Type("user list");
-    host.Type("get 51 544");  // Its answer comes after the list, and after every answer to the other commands.
-    EXPECT_TRUE(host.Expect(" item 51 544 1\n"));
-    return Contains(host.Output().substr(from), Format(" user %s ", id));
+    return Printed(host, "user list", Format(" user %s ", id));
 }
 
 /// The rows that a query finds in a store under the root.
@@ -238,7 +246,8 @@ const std::vector<Command>& Commands() {
              host.Type("get 26 325");
              return LineAfter(host, " item 26 325 ") == "hunter3";
          }},
-        {"uri card", "set 51 775 1",
+        {"uri card",
+         "",
          [](HostProcess& host) {
              host.Type(ActionUri("action=AddCard&CardID=00ABCDEF&CardName=Bo&DoorNum=1"));
              return LineAfter(host, kActionUriAnswer).starts_with("0 ");
@@ -246,7 +255,13 @@ const std::vector<Command>& Commands() {
          [](HostProcess& host) {
              host.Type("set 51 775 0");  // Out of the card issuing mode, where a card is enrolled, not let in.
              return OpensWithTheCard(host);
-         }},
+         },
+         false,
+         nullptr,
+         kMainStore,
+         {},
+         false,
+         "set 51 775 1"},
         {"uri schedule", "",
          [](HostProcess& host) {
              host.Type(ActionUri("action=AddSchedule&ScheduleName=Night&ScheduleType=2&ScheduleTime=00:00-06:00"));
@@ -278,6 +293,17 @@ const std::vector<Command>& Commands() {
          nullptr,
          kMainStore,
          {"web-users", "data/UserData/User.xml"}},
+        {"web history",
+         "",
+         [](HostProcess& host) {
+             host.Type("msg 0xa009b 0 0");
+             return LineAfter(host, kHistoryImportAnswer).starts_with("0 ");
+         },
+         [](HostProcess& host) { return Printed(host, "history", " history 2024-01-12 08:05:40 "); },
+         false,
+         nullptr,
+         kMainStore,
+         {"web-history", "tmp/tmpDoorLog.xml"}},
         {"platform rules", "",
          [](HostProcess& host) {
              host.Type("msg 0xf00097 0 0 596 0:/tmp/rules 256:seven");
@@ -330,6 +356,7 @@ protected:
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KeyData>\n"
                      "<Key ID=\"1\" Code=\"00ABCDEF\" Name=\"Bo\" Relay=\"1\"/>\n</KeyData>\n");
         m_root.Write("tmp/web-users", ReadProjectFile("examples/users.xml"));
+        m_root.Write("tmp/web-history", ReadProjectFile("examples/door-history.xml"));
         m_root.Write("tmp/rules", ReadProjectFile("examples/trigger-rules.json"));
         for (const char* file : {"metas.json", "users.json", "cards.xml", "schedules.json"})
             m_root.Write("tmp/" + std::string(file).substr(0, std::string_view(file).find('.')),
@@ -354,6 +381,11 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     }
     StoreWriter other(database);
     const Store store{other, unreadable};
+    if (command.atStart) {
+        host.Type(command.atStart);
+        host.Type("get 51 993");
+        ASSERT_TRUE(host.Expect(" item 51 993 1\n"));
+    }
     if (const auto [file, path] = command.laid; file)
         std::filesystem::rename(m_root.Path() + "/tmp/" + file, m_root.Path() + '/' + path);
     fault.begin(store);
@@ -375,7 +407,9 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     HostProcess restarted(m_root.Path());
     ASSERT_TRUE(restarted.Expect(" ready\n"));
     EXPECT_EQ(stored(restarted), acknowledged) << (acknowledged ? "acknowledged and lost" : "refused but stored");
-    if (command.keptElsewhere) {
+    if (std::string_view(fault.name) == "none") {
+        EXPECT_TRUE(acknowledged) << "nothing was in the way:\n" << host.Output();
+    } else if (command.keptElsewhere) {
         EXPECT_TRUE(acknowledged) << "the main store took it, so it is in force";
     } else if (std::string_view(fault.name) != "none") {
         EXPECT_FALSE(acknowledged) << "the store refused, so the command must be refused";
