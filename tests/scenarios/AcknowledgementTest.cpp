@@ -418,8 +418,9 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
 
 class UnreadableStore : public AcknowledgedCommand {};
 
-/// The doors of a lockdown that the store refused stay shut while the store cannot tell how they were, but the next
-/// save of their settings, whoever makes it, must not store what the platform was told is in force on no door.
+/// The doors of a lockdown that the store refused stay shut while the store cannot tell how they were, and their status
+/// says so; but the next save of their settings, whoever makes it, must not store what the platform was told is in
+/// force on no door.
 TEST_F(UnreadableStore, ALockdownThatItRefusedIsNotStoredByTheNextSave) {
     Prepare("");
     const std::string database = m_root.Path() + "/config/doorphone.db";
@@ -439,6 +440,9 @@ TEST_F(UnreadableStore, ALockdownThatItRefusedIsNotStoredByTheNextSave) {
         fault.begin(store);
         host.Type("msg 0xf0008d 0 0 472 0:ON 32:1 96:Admin 160:L1 224:EV1");
         ASSERT_EQ(AcknowledgedDoors(host), "-");
+        // The door's status tells the platform that it stays locked down, though the lockdown was not taken.
+        host.Type("msg 0xf00072 0 0");
+        EXPECT_TRUE(host.Expect(" ipc 11 0xf10085 0 0 120 04000000")) << host.Output();
         fault.end(store);
         host.Type("set 51 545 1");
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
