@@ -180,6 +180,11 @@ bool HoldsTheRules(const std::string& root) {
            RowsIn(root, kMainStore, "SELECT version FROM pending_trigger_rules WHERE version = 'seven'") == 1;
 }
 
+bool GiveTheRules(HostProcess& host) {
+    host.Type("msg 0xf00097 0 0 596 0:/tmp/rules 256:seven");
+    return Said(host, kPastTheLock, kRulesAck);
+}
+
 bool OpensWithTheCard(HostProcess& host) {
     host.Type("card A ABCDEF");
     return LineAfter(host, " KeyCode:00ABCDEF ") == "Relay:1 Status:Successful";
@@ -246,82 +251,64 @@ const std::vector<Command>& Commands() {
              host.Type("get 26 325");
              return LineAfter(host, " item 26 325 ") == "hunter3";
          }},
-        {"uri card",
-         "",
-         [](HostProcess& host) {
-             host.Type(ActionUri("action=AddCard&CardID=00ABCDEF&CardName=Bo&DoorNum=1"));
-             return LineAfter(host, kActionUriAnswer).starts_with("0 ");
-         },
-         [](HostProcess& host) {
-             host.Type("set 51 775 0");  // Out of the card issuing mode, where a card is enrolled, not let in.
-             return OpensWithTheCard(host);
-         },
-         false,
-         nullptr,
-         kMainStore,
-         {},
-         false,
-         "set 51 775 1"},
-        {"uri schedule", "",
-         [](HostProcess& host) {
-             host.Type(ActionUri("action=AddSchedule&ScheduleName=Night&ScheduleType=2&ScheduleTime=00:00-06:00"));
-             return LineAfter(host, kActionUriAnswer).starts_with("0 ");
-         },
-         nullptr, false,
-         [](const std::string& root) {
-             return RowsIn(root, kMainStore, "SELECT id FROM access_schedules WHERE name = 'Night'") == 1;
-         }},
-        {"web cards",
-         "",
-         [](HostProcess& host) {
-             host.Type("msg 0xa0050 0 0");
-             return LineAfter(host, kCardImportAnswer).starts_with("0 ");
-         },
-         OpensWithTheCard,
-         false,
-         nullptr,
-         kMainStore,
-         {"web-cards", "tmp/tmpICKey.xml"}},
-        {"web users",
-         "",
-         [](HostProcess& host) {
-             host.Type("msg 0xa00a1 0 0");
-             return LineAfter(host, kUserImportAnswer).starts_with("0 ");
-         },
-         [](HostProcess& host) { return Listed(host, "P2"); },
-         false,
-         nullptr,
-         kMainStore,
-         {"web-users", "data/UserData/User.xml"}},
-        {"web history",
-         "",
-         [](HostProcess& host) {
-             host.Type("msg 0xa009b 0 0");
-             return LineAfter(host, kHistoryImportAnswer).starts_with("0 ");
-         },
-         [](HostProcess& host) { return Printed(host, "history", " history 2024-01-12 08:05:40 "); },
-         false,
-         nullptr,
-         kMainStore,
-         {"web-history", "tmp/tmpDoorLog.xml"}},
-        {"platform rules", "",
-         [](HostProcess& host) {
-             host.Type("msg 0xf00097 0 0 596 0:/tmp/rules 256:seven");
-             return Said(host, kPastTheLock, kRulesAck);
-         },
-         nullptr, false, HoldsTheRules},
-        {"platform rules in their store",
-         "",
-         [](HostProcess& host) {
-             host.Type("msg 0xf00097 0 0 596 0:/tmp/rules 256:seven");
-             return Said(host, kPastTheLock, kRulesAck);
-         },
-         nullptr,
-         false,
-         HoldsTheRules,
-         kRuleStore,
-         {},
-         true},
+        {.name = "uri card",
+         .before = "",
+         .give =
+             [](HostProcess& host) {
+                 host.Type(ActionUri("action=AddCard&CardID=00ABCDEF&CardName=Bo&DoorNum=1"));
+                 return LineAfter(host, kActionUriAnswer).starts_with("0 ");
+             },
+         .stored =
+             [](HostProcess& host) {
+                 host.Type("set 51 775 0");  // Out of the card issuing mode, where a card is enrolled, not let in.
+                 return OpensWithTheCard(host);
+             },
+         .atStart = "set 51 775 1"},
+        {.name = "uri schedule",
+         .before = "",
+         .give =
+             [](HostProcess& host) {
+                 host.Type(ActionUri("action=AddSchedule&ScheduleName=Night&ScheduleType=2&ScheduleTime=00:00-06:00"));
+                 return LineAfter(host, kActionUriAnswer).starts_with("0 ");
+             },
+         .inStore =
+             [](const std::string& root) {
+                 return RowsIn(root, kMainStore, "SELECT id FROM access_schedules WHERE name = 'Night'") == 1;
+             }},
+        {.name = "web cards",
+         .before = "",
+         .give =
+             [](HostProcess& host) {
+                 host.Type("msg 0xa0050 0 0");
+                 return LineAfter(host, kCardImportAnswer).starts_with("0 ");
+             },
+         .stored = OpensWithTheCard,
+         .laid = {"web-cards", "tmp/tmpICKey.xml"}},
+        {.name = "web users",
+         .before = "",
+         .give =
+             [](HostProcess& host) {
+                 host.Type("msg 0xa00a1 0 0");
+                 return LineAfter(host, kUserImportAnswer).starts_with("0 ");
+             },
+         .stored = [](HostProcess& host) { return Listed(host, "P2"); },
+         .laid = {"web-users", "data/UserData/User.xml"}},
+        {.name = "web history",
+         .before = "",
+         .give =
+             [](HostProcess& host) {
+                 host.Type("msg 0xa009b 0 0");
+                 return LineAfter(host, kHistoryImportAnswer).starts_with("0 ");
+             },
+         .stored = [](HostProcess& host) { return Printed(host, "history", " history 2024-01-12 08:05:40 "); },
+         .laid = {"web-history", "tmp/tmpDoorLog.xml"}},
+        {.name = "platform rules", .before = "", .give = GiveTheRules, .inStore = HoldsTheRules},
+        {.name = "platform rules in their store",
+         .before = "",
+         .give = GiveTheRules,
+         .inStore = HoldsTheRules,
+         .store = kRuleStore,
+         .keptElsewhere = true},
     };
     return commands;
 }
