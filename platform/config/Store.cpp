@@ -114,7 +114,8 @@ std::string Store::Open(std::string_view path, const char* schema) {
     Close();
     std::string error = OpenWriter(path, schema);
     const std::string room = RoomOf(path);
-    if (!error.empty() && FileExists(room) && RemoveFile(room)) {
+    // A file in the way is no full disk: the room stays kept for one.
+    if (!error.empty() && !WhatIsInTheWay(path) && FileExists(room) && RemoveFile(room)) {
         kt_log_warn("[%s-%s-%d] the disk has no room for the index of %s: the room kept for it is taken", KT_HERE,
                     std::string(path).c_str());
         error = OpenWriter(path, schema);

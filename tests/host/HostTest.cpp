@@ -278,6 +278,9 @@ TEST_F(Host, AStoreThatIsNoWritableFileStopsTheStartAndIsNamed) {
             fs::rename(file, kept);
         row.put(file);
         ExpectRefusal(Root(), {}, row.reason);
+        // What is in the way is no full disk: the room kept for the store's index on one stays kept.
+        for (const char* store : {"config/doorphone.db", "config/Door/Log/OfflineData.db"})
+            EXPECT_TRUE(fs::exists(fs::path(Root()) / (std::string(store) + "-room"))) << row.file;
         fs::remove(file);
         if (fs::exists(kept))
             fs::rename(kept, file);
