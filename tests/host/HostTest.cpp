@@ -246,6 +246,8 @@ TEST_F(Host, ADamagedDatabaseStopsTheStartAndIsLeftAlone) {
         m_folder.Write(database, damaged);
         ExpectRefusal(Root(), {}, "cannot use the database");
         EXPECT_TRUE(m_folder.Read(database) == damaged);
+        EXPECT_TRUE(std::filesystem::exists(m_folder.Path() + "/" + database + "-room"))
+            << "a damaged store is no full disk";
     }
 }
 
