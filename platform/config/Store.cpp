@@ -1,6 +1,7 @@
 #include "platform/config/Store.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <mutex>
@@ -46,6 +47,17 @@ constexpr size_t kRoomForIndex = kRoomForAChange;
 
 std::string RoomOf(std::string_view path) {
     return std::string(path) + "-room";
+}
+
+/// Whether the disk that holds the store has less free than the room kept for its index, as when a full disk keeps the
+/// index from being made. A store that fails for another reason leaves the room kept.
+bool IsShortOfRoom(std::string_view path) {
+    const std::string folder = DevicePath(path.substr(0, path.rfind('/') + 1));
+    struct statvfs disk {};
+    if (statvfs(folder.c_str(), &disk) != 0)
+        return true;
+    return static_cast<int64_t>(disk.f_bavail) * static_cast<int64_t>(disk.f_frsize) <
+           static_cast<int64_t>(kRoomForIndex);
 }
 
 /// The files of the stores that are open in this process.
@@ -114,7 +126,7 @@ std::string Store::Open(std::string_view path, const char* schema) {
     Close();
     std::string error = OpenWriter(path, schema);
     const std::string room = RoomOf(path);
-    if (!error.empty() && FileExists(room) && RemoveFile(room)) {
+    if (!error.empty() && !WhatIsInTheWay(path) && IsShortOfRoom(path) && FileExists(room) && RemoveFile(room)) {
         kt_log_warn("[%s-%s-%d] the disk has no room for the index of %s: the room kept for it is taken", KT_HERE,
                     std::string(path).c_str());
         error = OpenWriter(path, schema);

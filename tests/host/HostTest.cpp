@@ -246,6 +246,8 @@ TEST_F(Host, ADamagedDatabaseStopsTheStartAndIsLeftAlone) {
         m_folder.Write(database, damaged);
         ExpectRefusal(Root(), {}, "cannot use the database");
         EXPECT_TRUE(m_folder.Read(database) == damaged);
+        EXPECT_TRUE(std::filesystem::exists(m_folder.Path() + "/" + database + "-room"))
+            << "a damaged store is no full disk";
     }
 }
 
@@ -278,6 +280,9 @@ TEST_F(Host, AStoreThatIsNoWritableFileStopsTheStartAndIsNamed) {
             fs::rename(file, kept);
         row.put(file);
         ExpectRefusal(Root(), {}, row.reason);
+        // What is in the way is no full disk: the room kept for the store's index on one stays kept.
+        for (const char* store : {"config/doorphone.db", "config/Door/Log/OfflineData.db"})
+            EXPECT_TRUE(fs::exists(fs::path(Root()) / (std::string(store) + "-room"))) << row.file;
         fs::remove(file);
         if (fs::exists(kept))
             fs::rename(kept, file);

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/util/Text.h"
@@ -22,6 +23,12 @@ constexpr const char* kUsersAck = " ipc 11 0xf10036 ";
 constexpr const char* kCardsAck = " ipc 11 0xf1003f ";
 constexpr const char* kSchedulesAck = " ipc 11 0xf10039 ";
 constexpr const char* kPinsAck = " ipc 11 0xf1003e ";
+constexpr const char* kRulesAck = " ipc 11 0xf1008e ";
+constexpr const char* kCardImportAnswer = " ipc 4 0xb0003 ";
+constexpr const char* kHistoryImportAnswer = " ipc 4 0xb0004 ";
+constexpr const char* kUserImportAnswer = " ipc 16 0x2c0003 ";
+constexpr const char* kMainStore = "config/doorphone.db";
+constexpr const char* kRuleStore = "config/Door/Key/EventTriggerRule.db";
 /// Beyond the time that the store waits for another's lock, with room for a slow machine to begin taking a delivered
 /// file before the lock is let go.
 constexpr const char* kPastTheLock = "wait 15";
@@ -42,6 +49,11 @@ struct Fault {
     bool failingReads = false;
 };
 
+/// Every table of the store, so that a full disk refuses whatever a command writes.
+std::vector<std::string> Tables(StoreWriter& store) {
+    return store.Texts("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+}
+
 const std::vector<Fault>& Faults() {
     const auto nothing = [](const Store&) {};
     static const std::vector<Fault> faults{
@@ -50,19 +62,18 @@ const std::vector<Fault>& Faults() {
          [](const Store& store) { store.other.Execute("ROLLBACK"); }},
         {"full",
          [](const Store& store) {
-             for (const char* table : {"items", "users", "access_schedules"}) {
+             for (const std::string& table : Tables(store.other)) {
                  for (const char* change : {"INSERT", "UPDATE", "DELETE"})
                      store.other.Execute(Format("CREATE TRIGGER full_%s_%s BEFORE %s ON %s BEGIN SELECT RAISE(ABORT, "
                                                 "'database or disk is full'); END",
-                                                change, table, change, table)
+                                                change, table.c_str(), change, table.c_str())
                                              .c_str());
              }
          },
          [](const Store& store) {
-             for (const char* table : {"items", "users", "access_schedules"}) {
-                 for (const char* change : {"INSERT", "UPDATE", "DELETE"})
-                     store.other.Execute(Format("DROP TRIGGER full_%s_%s", change, table).c_str());
-             }
+             for (const std::string& trigger :
+                  store.other.Texts("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'full_%'"))
+                 store.other.Execute(Format("DROP TRIGGER %s", trigger.c_str()).c_str());
          }},
         {"unreadable",
          [](const Store& store) {
@@ -84,8 +95,19 @@ struct Command {
     std::function<bool(HostProcess&)> stored;
     /// It shuts doors before it is stored, and they stay shut, though refused, while the store cannot be read back.
     bool shutsFirst = false;
-    /// In place of `stored`, for what no console command shows: whether the store holds it, read by another process.
-    std::function<bool(StoreWriter&)> inStore;
+    /// In place of `stored`, for what no console command shows: whether the store holds it, read by another process
+    /// from the root.
+    std::function<bool(const std::string&)> inStore;
+    /// The store that refuses, under the root.
+    const char* store = kMainStore;
+    /// A file of the fixture's that the web server leaves at a path under the root just before it gives the command,
+    /// since one that is there at start is taken up then.
+    std::pair<const char*, const char*> laid{};
+    /// What this store refuses is kept in the main store, which takes it, until a start puts it here: the command is
+    /// carried out and acknowledged.
+    bool keptElsewhere = false;
+    /// A line for the started device before the store refuses, for a state that a start ends.
+    const char* atStart = nullptr;
 };
 
 std::string Text(std::string_view hex) {
@@ -110,10 +132,13 @@ std::string AcknowledgedDoors(HostProcess& host) {
     return Text(line.substr(line.rfind(' ') + 1 + 2 * kAckRelayOffset));
 }
 
-/// The web server's command to change the administrator's password, as a message to the device.
+/// The web server's action URI command, as a message to the device.
+std::string ActionUri(std::string_view query) {
+    return Format("msg 0xa00a0 0 0 %zu 0:%.*s", query.size() + 1, static_cast<int>(query.size()), query.data());
+}
+
 std::string PasswordChange() {
-    const std::string query = "action=ModifyPassword&UserType=admin&OldPassword=hunter2&NewPassword=hunter3";
-    return Format("msg 0xa00a0 0 0 %zu 0:%s", query.size() + 1, query.c_str());
+    return ActionUri("action=ModifyPassword&UserType=admin&OldPassword=hunter2&NewPassword=hunter3");
 }
 
 bool LockedDown(HostProcess& host) {
@@ -128,13 +153,41 @@ bool Said(HostProcess& host, const char* line, const char* reply) {
     return Contains(host.Output(), reply);
 }
 
+/// Whether what a console command prints now holds `text`.
+bool Printed(HostProcess& host, const char* command, const std::string& text) {
+    const size_t from = host.Output().size();
+    host.Type(command);
+    host.Type("get 51 544");  // Its answer comes after the command's, and after every answer to the other commands.
+    EXPECT_TRUE(host.Expect(" item 51 544 1\n"));
+    return Contains(host.Output().substr(from), text);
+}
+
 /// Whether the user is in the list that is printed now.
 bool Listed(HostProcess& host, const char* id) {
-    const size_t from = host.Output().size();
-    host.Type("user list");
-    host.Type("get 51 544");  // Its answer comes after the list, and after every answer to the other commands.
-    EXPECT_TRUE(host.Expect(" item 51 544 1\n"));
-    return Contains(host.Output().substr(from), Format(" user %s ", id));
+    return Printed(host, "user list", Format(" user %s ", id));
+}
+
+/// The rows that a query finds in a store under the root.
+int RowsIn(const std::string& root, const char* store, const char* query) {
+    StoreWriter reader(root + '/' + store);
+    return reader.Rows(query);
+}
+
+/// The trigger rules are in their own store, or kept in the main store with the emergency rules of their file until
+/// the next start puts them there.
+bool HoldsTheRules(const std::string& root) {
+    return RowsIn(root, kRuleStore, "SELECT uuid FROM rules WHERE uuid = 'duress-pin'") == 1 ||
+           RowsIn(root, kMainStore, "SELECT version FROM pending_trigger_rules WHERE version = 'seven'") == 1;
+}
+
+bool GiveTheRules(HostProcess& host) {
+    host.Type("msg 0xf00097 0 0 596 0:/tmp/rules 256:seven");
+    return Said(host, kPastTheLock, kRulesAck);
+}
+
+bool OpensWithTheCard(HostProcess& host) {
+    host.Type("card A ABCDEF");
+    return LineAfter(host, " KeyCode:00ABCDEF ") == "Relay:1 Status:Successful";
 }
 
 const std::vector<Command>& Commands() {
@@ -170,10 +223,7 @@ const std::vector<Command>& Commands() {
              host.Type("msg 0xf00002 0 0 292 0:/tmp/cards 256:four");
              return Said(host, kPastTheLock, kCardsAck);
          },
-         [](HostProcess& host) {
-             host.Type("card A ABCDEF");
-             return LineAfter(host, " KeyCode:00ABCDEF ") == "Relay:1 Status:Successful";
-         }},
+         OpensWithTheCard},
         {"platform pins", "",
          [](HostProcess& host) {
              host.Type("msg 0xf00001 0 0 292 0:/tmp/pins 256:six");
@@ -189,7 +239,9 @@ const std::vector<Command>& Commands() {
              return Said(host, kPastTheLock, kSchedulesAck);
          },
          nullptr, false,
-         [](StoreWriter& store) { return store.Rows("SELECT id FROM access_schedules WHERE id IN (5, 7)") == 2; }},
+         [](const std::string& root) {
+             return RowsIn(root, kMainStore, "SELECT id FROM access_schedules WHERE id IN (5, 7)") == 2;
+         }},
         {"uri password", "set 26 325 hunter2",
          [](HostProcess& host) {
              host.Type(PasswordChange());
@@ -199,6 +251,64 @@ const std::vector<Command>& Commands() {
              host.Type("get 26 325");
              return LineAfter(host, " item 26 325 ") == "hunter3";
          }},
+        {.name = "uri card",
+         .before = "",
+         .give =
+             [](HostProcess& host) {
+                 host.Type(ActionUri("action=AddCard&CardID=00ABCDEF&CardName=Bo&DoorNum=1"));
+                 return LineAfter(host, kActionUriAnswer).starts_with("0 ");
+             },
+         .stored =
+             [](HostProcess& host) {
+                 host.Type("set 51 775 0");  // Out of the card issuing mode, where a card is enrolled, not let in.
+                 return OpensWithTheCard(host);
+             },
+         .atStart = "set 51 775 1"},
+        {.name = "uri schedule",
+         .before = "",
+         .give =
+             [](HostProcess& host) {
+                 host.Type(ActionUri("action=AddSchedule&ScheduleName=Night&ScheduleType=2&ScheduleTime=00:00-06:00"));
+                 return LineAfter(host, kActionUriAnswer).starts_with("0 ");
+             },
+         .inStore =
+             [](const std::string& root) {
+                 return RowsIn(root, kMainStore, "SELECT id FROM access_schedules WHERE name = 'Night'") == 1;
+             }},
+        {.name = "web cards",
+         .before = "",
+         .give =
+             [](HostProcess& host) {
+                 host.Type("msg 0xa0050 0 0");
+                 return LineAfter(host, kCardImportAnswer).starts_with("0 ");
+             },
+         .stored = OpensWithTheCard,
+         .laid = {"web-cards", "tmp/tmpICKey.xml"}},
+        {.name = "web users",
+         .before = "",
+         .give =
+             [](HostProcess& host) {
+                 host.Type("msg 0xa00a1 0 0");
+                 return LineAfter(host, kUserImportAnswer).starts_with("0 ");
+             },
+         .stored = [](HostProcess& host) { return Listed(host, "P2"); },
+         .laid = {"web-users", "data/UserData/User.xml"}},
+        {.name = "web history",
+         .before = "",
+         .give =
+             [](HostProcess& host) {
+                 host.Type("msg 0xa009b 0 0");
+                 return LineAfter(host, kHistoryImportAnswer).starts_with("0 ");
+             },
+         .stored = [](HostProcess& host) { return Printed(host, "history", " history 2024-01-12 08:05:40 "); },
+         .laid = {"web-history", "tmp/tmpDoorLog.xml"}},
+        {.name = "platform rules", .before = "", .give = GiveTheRules, .inStore = HoldsTheRules},
+        {.name = "platform rules in their store",
+         .before = "",
+         .give = GiveTheRules,
+         .inStore = HoldsTheRules,
+         .store = kRuleStore,
+         .keptElsewhere = true},
     };
     return commands;
 }
@@ -229,6 +339,12 @@ protected:
         ASSERT_TRUE(host.Expect(" item 51 993 1\n")) << host.Errors();
         EXPECT_EQ(host.Finish(), 0) << host.Errors();
         m_root.Write("tmp/pins", R"(<KeyData><Key Code="4321" Name="Dora" Relay="1"/></KeyData>)");
+        m_root.Write("tmp/web-cards",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KeyData>\n"
+                     "<Key ID=\"1\" Code=\"00ABCDEF\" Name=\"Bo\" Relay=\"1\"/>\n</KeyData>\n");
+        m_root.Write("tmp/web-users", ReadProjectFile("examples/users.xml"));
+        m_root.Write("tmp/web-history", ReadProjectFile("examples/door-history.xml"));
+        m_root.Write("tmp/rules", ReadProjectFile("examples/trigger-rules.json"));
         for (const char* file : {"metas.json", "users.json", "cards.xml", "schedules.json"})
             m_root.Write("tmp/" + std::string(file).substr(0, std::string_view(file).find('.')),
                          ReadProjectFile(std::string("examples/management/") + file));
@@ -241,7 +357,7 @@ protected:
 TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     const auto [fault, command] = GetParam();
     Prepare(command.before);
-    const std::string database = m_root.Path() + "/config/doorphone.db";
+    const std::string database = m_root.Path() + '/' + command.store;
     const std::string unreadable = m_switches.Path() + "/unreadable";
     HostProcess host(m_root.Path(), {"--payloads"},
                      fault.failingReads ? FailingReads(database, unreadable) : std::vector<std::string>{});
@@ -252,11 +368,18 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     }
     StoreWriter other(database);
     const Store store{other, unreadable};
+    if (command.atStart) {
+        host.Type(command.atStart);
+        host.Type("get 51 993");
+        ASSERT_TRUE(host.Expect(" item 51 993 1\n"));
+    }
+    if (const auto [file, path] = command.laid; file)
+        std::filesystem::rename(m_root.Path() + "/tmp/" + file, m_root.Path() + '/' + path);
     fault.begin(store);
     const bool acknowledged = command.give(host);
     fault.end(store);
     const auto stored = [&](HostProcess& device) {
-        return command.inStore ? command.inStore(other) : command.stored(device);
+        return command.inStore ? command.inStore(m_root.Path()) : command.stored(device);
     };
     if (!acknowledged && fault.failingReads && command.shutsFirst) {
         EXPECT_TRUE(stored(host)) << "the doors are let go though the store could not tell how they were";
@@ -271,15 +394,20 @@ TEST_P(AcknowledgedCommand, IsStoredAndARefusedOneIsNeitherStoredNorReported) {
     HostProcess restarted(m_root.Path());
     ASSERT_TRUE(restarted.Expect(" ready\n"));
     EXPECT_EQ(stored(restarted), acknowledged) << (acknowledged ? "acknowledged and lost" : "refused but stored");
-    if (std::string_view(fault.name) != "none") {
+    if (std::string_view(fault.name) == "none") {
+        EXPECT_TRUE(acknowledged) << "nothing was in the way:\n" << host.Output();
+    } else if (command.keptElsewhere) {
+        EXPECT_TRUE(acknowledged) << "the main store took it, so it is in force";
+    } else if (std::string_view(fault.name) != "none") {
         EXPECT_FALSE(acknowledged) << "the store refused, so the command must be refused";
     }
 }
 
 class UnreadableStore : public AcknowledgedCommand {};
 
-/// The doors of a lockdown that the store refused stay shut while the store cannot tell how they were, but the next
-/// save of their settings, whoever makes it, must not store what the platform was told is in force on no door.
+/// The doors of a lockdown that the store refused stay shut while the store cannot tell how they were, and their status
+/// says so; but the next save of their settings, whoever makes it, must not store what the platform was told is in
+/// force on no door.
 TEST_F(UnreadableStore, ALockdownThatItRefusedIsNotStoredByTheNextSave) {
     Prepare("");
     const std::string database = m_root.Path() + "/config/doorphone.db";
@@ -299,6 +427,9 @@ TEST_F(UnreadableStore, ALockdownThatItRefusedIsNotStoredByTheNextSave) {
         fault.begin(store);
         host.Type("msg 0xf0008d 0 0 472 0:ON 32:1 96:Admin 160:L1 224:EV1");
         ASSERT_EQ(AcknowledgedDoors(host), "-");
+        // The door's status tells the platform that it stays locked down, though the lockdown was not taken.
+        host.Type("msg 0xf00072 0 0");
+        EXPECT_TRUE(host.Expect(" ipc 11 0xf10085 0 0 120 04000000")) << host.Output();
         fault.end(store);
         host.Type("set 51 545 1");
         EXPECT_EQ(host.Finish(), 0) << host.Errors();

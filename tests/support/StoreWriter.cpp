@@ -76,6 +76,18 @@ int StoreWriter::Rows(const char* sql) {
     return rows;
 }
 
+std::vector<std::string> StoreWriter::Texts(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    Check(sqlite3_prepare_v2(m_connection, sql, -1, &statement, nullptr), m_connection);
+    std::vector<std::string> texts;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        texts.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    sqlite3_finalize(statement);
+    return texts;
+}
+
 void StoreWriter::Run(const char* sql, int section, int key, std::optional<std::string_view> value) {
     sqlite3_stmt* statement = nullptr;
     Check(sqlite3_prepare_v2(m_connection, sql, -1, &statement, nullptr), m_connection);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
@@ -28,6 +29,8 @@ public:
     std::optional<std::string> Stored(int section, int key);
     /// The number of rows that a query of the other process's own finds.
     int Rows(const char* sql);
+    /// The first column of each row that a query finds, as text.
+    std::vector<std::string> Texts(const char* sql);
 
 private:
     void Run(const char* sql, int section, int key, std::optional<std::string_view> value = std::nullopt);
