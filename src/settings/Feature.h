@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -32,12 +34,18 @@ public:
     int SetDndFeature(const DND_DATA* dnd, int account, bool updateCache);
     int GetDndMode(int account);
     int SetDndMode(int value, int account);
+    /// Switches do-not-disturb over in memory at once, so that the next press switches it back, and has it stored
+    /// behind the loop (`CWritesBehind`). Once the store holds it, `stored` gets the record as stored, on the loop; a
+    /// switch that the store refuses is undone in memory, and `stored` is not called. Returns 0 or -1.
+    int ToggleDndBehind(int account, std::function<void(const DND_DATA& stored)> stored);
 
     // Whether the stored record differs from the remembered one, which it then replaces. The time-out does not count.
     bool UpdateAlwaysForward(int account) { return UpdateForward(ForwardKind::Always, account); }
     bool UpdateBusyForward(int account) { return UpdateForward(ForwardKind::Busy, account); }
     bool UpdateNoAnswerForward(int account) { return UpdateForward(ForwardKind::NoAnswer, account); }
     bool UpdateDndFeature(int account);
+    /// The same for a record that the caller knows the store took.
+    bool TakeStoredDnd(int account, const DND_DATA& stored);
     bool IsFWDTimeOutChanged(int account);
 
     int GetAutoRedial(AUTO_REDIAL_STR* redial);

@@ -1,11 +1,15 @@
+#include <map>
+#include <string>
 #include <utility>
 
 #include "callfeatures/FeatureKeySyncLogic.h"
 #include "common/items/CallFeatures.h"
+#include "platform/config/Items.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "settings/Feature.h"
 #include "settings/Fields.h"
+#include "settings/WritesBehind.h"
 
 namespace {
 
@@ -172,6 +176,13 @@ bool CFeature::UpdateDndFeature(int account) {
     return true;
 }
 
+bool CFeature::TakeStoredDnd(int account, const DND_DATA& stored) {
+    if (!CheckAccount(account, __func__) || SameSwitchAndCodes(stored, CacheOf(account).dnd))
+        return false;
+    CacheOf(account).dnd = stored;
+    return true;
+}
+
 int CFeature::GetDndMode(int account) {
     const auto dnd = DndSwitch(account, __func__);
     return dnd ? dnd->Get() : 0;
@@ -180,4 +191,28 @@ int CFeature::GetDndMode(int account) {
 int CFeature::SetDndMode(int value, int account) {
     const auto dnd = DndSwitch(account, __func__);
     return dnd ? SetAndSave(*dnd, value) : -1;
+}
+
+int CFeature::ToggleDndBehind(int account, std::function<void(const DND_DATA& stored)> stored) {
+    const auto dnd = DndSwitch(account, __func__);
+    if (!dnd)
+        return -1;
+    DND_DATA pressed{};
+    DndFields(pressed, account).Load();
+    pressed.nEnable = !pressed.nEnable;
+    dnd->Set(pressed.nEnable);
+    const int section = dnd->section;
+    const std::map<int, std::string> set{{dnd->key, std::to_string(pressed.nEnable)}};
+    CWritesBehind::GetInstance()->Add([section, set, pressed, stored = std::move(stored)]() -> CWritesBehind::Written {
+        if (cfg_store_set(section, set) == 0)
+            return [pressed, stored] { stored(pressed); };
+        return [section, set] {
+            if (cfg_revert(section, set) == 0)
+                kt_log_err("do-not-disturb failed: the store refused the change, which is undone");
+            else
+                kt_log_err(
+                    "do-not-disturb failed: the store refused the change and cannot be read to undo it in memory");
+        };
+    });
+    return 0;
 }

@@ -9,10 +9,15 @@
 #include "common/items/Status.h"
 #include "common/messages/Control.h"
 #include "common/records/EventLog.h"
+#include "core/Control.h"
+#include "platform/config/Database.h"
 #include "platform/config/Items.h"
+#include "platform/config/Store.h"
 #include "platform/util/Files.h"
+#include "settings/Calling.h"
 #include "settings/DoorSetting.h"
 #include "settings/DownloadTask.h"
+#include "settings/Feature.h"
 #include "settings/SettingControl.h"
 #include "support/DoorStation.h"
 #include "support/HttpServer.h"
@@ -186,8 +191,54 @@ TEST_F(Switchboard, FeatureChangesRaiseTheirEventsOnce) {
     Control().SetAlwaysForwardByMode(&busy, 2);
     Control().FeatureDnd();
     Control().FeatureDnd();
+    Settle();  // The presses are told once the store has taken them.
     EXPECT_EQ(events(), "OPENDND CLOSEDND OPENBUSYFWD ");
     EXPECT_EQ(cfg_get_int(18, 16, 0), 1);
+}
+
+/// Do-not-disturb is stored off the loop that moves the relays, and each press still raises its own event, in order,
+/// from what the store took.
+TEST_F(Switchboard, DoNotDisturbIsStoredOffTheLoopAndEachPressRaisesItsEvent) {
+    const auto events = [this] {
+        std::string names;
+        for (const std::string& line : LogLines("ACTION_URL_"))
+            for (const char* name : {"OPENDND", "CLOSEDND"})
+                names += line.find(Format("ACTION_URL_%s", name)) != std::string::npos ? Format("%s ", name) : "";
+        RestartTimeline();
+        return names;
+    };
+    Set(IntItem{24, 824, {.badText = kDecidesNoDoor}}, 1);
+    std::atomic<int> onTheLoop = 0;
+    ConfigStore().committed.Set([&onTheLoop] { onTheLoop += CControl::IsLoopThread(); });
+    Receive(MSG_CTRL_SOFTKEY_DND_ON);
+    // Two quick presses: the second comes before the first is stored.
+    CControl::GetInstance()->AddExternalMsg(MSG_CTRL_SOFTKEY_DND_ON, 0, 0, nullptr, 0);
+    Receive(MSG_CTRL_SOFTKEY_DND_ON);
+    ConfigStore().committed.Set({});
+
+    EXPECT_EQ(onTheLoop, 0);
+    EXPECT_EQ(events(), "OPENDND CLOSEDND OPENDND ");
+    Restart();
+    EXPECT_EQ(CFeature::GetInstance()->GetDndMode(FeatureKeyAccount()), 1);
+}
+
+/// A press that the store refuses is told to nobody and undone in memory, so that the next press switches it on.
+TEST_F(Switchboard, ADoNotDisturbPressThatTheStoreRefusesIsUndone) {
+    const auto run = [](const char* sql) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
+    };
+    Set(IntItem{24, 824, {.badText = kDecidesNoDoor}}, 1);
+    run("CREATE TRIGGER full_insert BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+        "CREATE TRIGGER full_update BEFORE UPDATE ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    RestartTimeline();
+    Receive(MSG_CTRL_SOFTKEY_DND_ON);
+    run("DROP TRIGGER full_insert; DROP TRIGGER full_update");
+    EXPECT_THAT(LogLines("ACTION_URL_OPENDND"), IsEmpty());
+    EXPECT_EQ(CFeature::GetInstance()->GetDndMode(FeatureKeyAccount()), 0);
+
+    Receive(MSG_CTRL_SOFTKEY_DND_ON);
+    EXPECT_THAT(LogLines("ACTION_URL_OPENDND"), SizeIs(1));
+    EXPECT_THAT(LogLines("ACTION_URL_CLOSEDND"), IsEmpty());
 }
 
 TEST_F(Switchboard, OnlyANewLanguageReloadsTheTexts) {
