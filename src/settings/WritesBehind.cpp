@@ -16,6 +16,8 @@ void CWritesBehind::Add(Write write) {
 
 void CWritesBehind::Carry(Write& write) {
     Written written = write();
+    if (!written)
+        return;
     {
         const std::lock_guard lock(m_mutex);
         m_written.push_back(std::move(written));

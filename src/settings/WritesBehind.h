@@ -14,7 +14,7 @@ class CWritesBehind : public Singleton<CWritesBehind> {
 public:
     /// Runs on the loop once its write is made.
     using Written = std::function<void()>;
-    /// Runs on the writer, and says what the loop does then.
+    /// Runs on the writer, and says what the loop does then, if anything.
     using Write = std::function<Written()>;
 
     /// While the device stops, no writer can start, and both parts run here at once.
