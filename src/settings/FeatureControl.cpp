@@ -24,10 +24,13 @@ public:
         : m_account(IsSipAccount(section) ? section : kWholePhone),
           m_dialAccount(IsSipAccount(section) ? section : DefaultAccount()) {}
 
-    /// With `storedDnd`, do-not-disturb is told from that record, which the store took, and not from memory.
+    /// With `storedDnd`, do-not-disturb is told first from that record, which the store took, and not from memory.
     void Run(const DND_DATA* storedDnd = nullptr) {
-        if (storedDnd ? m_feature.TakeStoredDnd(m_account, *storedDnd) : m_feature.UpdateDndFeature(m_account))
+        if (storedDnd && m_feature.TakeStoredDnd(m_account, *storedDnd))
             ReportDnd(storedDnd);
+        // After the last waiting press, what another process announced meanwhile.
+        if (m_feature.UpdateDndFeature(m_account))
+            ReportDnd(nullptr);
         if (m_feature.UpdateAlwaysForward(m_account))
             ReportForward(ForwardKind::Always, ACTION_URL_OPENALWAYSFWD, ACTION_URL_CLOSEALWAYSFWD);
         if (m_feature.UpdateBusyForward(m_account))

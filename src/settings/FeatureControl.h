@@ -10,7 +10,8 @@ public:
     int FeatureConfigChanged(int section, int key);
     /// The same after the features of an account, or of the whole phone, were stored without an announcement.
     int OnFeaturesStored(int account);
-    /// The same after do-not-disturb was stored so: the report tells of this record, whatever memory holds since.
+    /// The same after do-not-disturb was stored so: the report tells of this record, whatever memory holds since, and
+    /// then, once no other press waits for the store, of what another process changed meanwhile.
     int OnDndStored(int account, const DND_DATA& stored);
 
     // The account's own while these features are set for each account, else the whole phone's.

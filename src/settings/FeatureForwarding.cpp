@@ -166,7 +166,7 @@ int CFeature::SetDndFeature(const DND_DATA* dnd, int account, bool updateCache) 
 }
 
 bool CFeature::UpdateDndFeature(int account) {
-    if (!CheckAccount(account, __func__))
+    if (!CheckAccount(account, __func__) || CacheOf(account).dndPresses > 0)
         return false;
     DND_DATA stored{};
     GetDndFeature(&stored, account);
@@ -193,26 +193,34 @@ int CFeature::SetDndMode(int value, int account) {
     return dnd ? SetAndSave(*dnd, value) : -1;
 }
 
-int CFeature::ToggleDndBehind(int account, std::function<void(const DND_DATA& stored)> stored) {
+int CFeature::ToggleDndBehind(int account, std::function<void(const DND_DATA* stored)> told) {
     const auto dnd = DndSwitch(account, __func__);
     if (!dnd)
         return -1;
     DND_DATA pressed{};
     DndFields(pressed, account).Load();
-    pressed.nEnable = !pressed.nEnable;
-    dnd->Set(pressed.nEnable);
+    const int on = !pressed.nEnable;
+    dnd->Set(on);
+    ++CacheOf(account).dndPresses;
     const int section = dnd->section;
-    const std::map<int, std::string> set{{dnd->key, std::to_string(pressed.nEnable)}};
-    CWritesBehind::GetInstance()->Add([section, set, pressed, stored = std::move(stored)]() -> CWritesBehind::Written {
-        if (cfg_store_set(section, set) == 0)
-            return [pressed, stored] { stored(pressed); };
-        return [section, set] {
+    const std::map<int, std::string> set{{dnd->key, std::to_string(on)}};
+    CWritesBehind::GetInstance()->Add([this, account, section, set, on, told = std::move(told)] {
+        const bool taken = cfg_store_set(section, set) == 0;
+        return CWritesBehind::Written([this, account, section, set, on, told, taken] {
+            --CacheOf(account).dndPresses;
+            if (taken) {
+                DND_DATA stored{};
+                DndFields(stored, account).Load();
+                stored.nEnable = on;
+                return told(&stored);
+            }
             if (cfg_revert(section, set) == 0)
                 kt_log_err("do-not-disturb failed: the store refused the change, which is undone");
             else
                 kt_log_err(
                     "do-not-disturb failed: the store refused the change and cannot be read to undo it in memory");
-        };
+            told(nullptr);
+        });
     });
     return 0;
 }

@@ -59,9 +59,11 @@ std::optional<std::string> ValueOf(const SETTING_DATA_T* request, const char* op
 /// that each press, however quick the next, is told once and in turn.
 int CSettingControl::FeatureDnd() {
     const int account = FeatureKeyAccount();
-    return Feature().ToggleDndBehind(account, [account](const DND_DATA& stored) {
-        TellScreens(MSG_INFO_DND_CHANGED, stored.nEnable);
-        CFeatureControl::GetInstance()->OnDndStored(account, stored);
+    return Feature().ToggleDndBehind(account, [account](const DND_DATA* stored) {
+        if (!stored)
+            return static_cast<void>(CFeatureControl::GetInstance()->OnFeaturesStored(account));
+        TellScreens(MSG_INFO_DND_CHANGED, stored->nEnable);
+        CFeatureControl::GetInstance()->OnDndStored(account, *stored);
     });
 }
 

@@ -241,6 +241,34 @@ TEST_F(Switchboard, ADoNotDisturbPressThatTheStoreRefusesIsUndone) {
     EXPECT_THAT(LogLines("ACTION_URL_CLOSEDND"), IsEmpty());
 }
 
+/// Another process announces the features while a press waits for the store. What the device tells of it comes from
+/// what the store took: nothing of a press that it refuses, and once of a press that it takes, whatever else changed.
+TEST_F(Switchboard, AnAnnouncementWhileAPressWaitsTellsOnlyWhatTheStoreTook) {
+    const auto run = [](const char* sql) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
+    };
+    const auto pressAndAnnounce = [this] {
+        CControl::GetInstance()->AddExternalMsg(MSG_CTRL_SOFTKEY_DND_ON, 0, 0, nullptr, 0);
+        CControl::GetInstance()->AddExternalMsg(MSG_CTRL_CONFIG_CHANGED, section::kFeatures, 0, nullptr, 0);
+        Settle();
+    };
+    Set(IntItem{24, 824, {.badText = kDecidesNoDoor}}, 1);
+    run("CREATE TRIGGER full_update BEFORE UPDATE ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+        "CREATE TRIGGER full_insert BEFORE INSERT ON items WHEN NEW.key = 48 "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    RestartTimeline();
+    pressAndAnnounce();
+    EXPECT_THAT(LogLines("ACTION_URL_OPENDND"), IsEmpty());
+    EXPECT_EQ(CFeature::GetInstance()->GetDndMode(FeatureKeyAccount()), 0);
+
+    // The other process gave the switch a new code meanwhile: the press that the store takes is still told once.
+    run("DROP TRIGGER full_insert; DROP TRIGGER full_update; INSERT INTO items VALUES (24, 52, '*78')");
+    RestartTimeline();
+    pressAndAnnounce();
+    EXPECT_THAT(LogLines("ACTION_URL_OPENDND"), SizeIs(1));
+    EXPECT_EQ(CFeature::GetInstance()->GetDndMode(FeatureKeyAccount()), 1);
+}
+
 TEST_F(Switchboard, OnlyANewLanguageReloadsTheTexts) {
     Set(item::kLanguage, 3);
     Restart();
