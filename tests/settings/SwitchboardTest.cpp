@@ -35,6 +35,15 @@ protected:
     }
 
     size_t Reboots() const { return PinTimeline(board::Part::Reboot).size(); }
+
+    static void RunSql(const std::string& sql) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql.c_str()); }), 0);
+    }
+    /// The store refuses every write from then on, as a full disk does, until `kStoreTakes`.
+    static constexpr const char* kStoreRefuses =
+        "CREATE TRIGGER full_insert BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+        "CREATE TRIGGER full_update BEFORE UPDATE ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END";
+    static constexpr const char* kStoreTakes = "DROP TRIGGER full_insert; DROP TRIGGER full_update;";
 };
 
 TEST_F(Switchboard, EachDataIdReachesItsSetting) {
@@ -224,15 +233,11 @@ TEST_F(Switchboard, DoNotDisturbIsStoredOffTheLoopAndEachPressRaisesItsEvent) {
 
 /// A press that the store refuses is told to nobody and undone in memory, so that the next press switches it on.
 TEST_F(Switchboard, ADoNotDisturbPressThatTheStoreRefusesIsUndone) {
-    const auto run = [](const char* sql) {
-        ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
-    };
     Set(IntItem{24, 824, {.badText = kDecidesNoDoor}}, 1);
-    run("CREATE TRIGGER full_insert BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
-        "CREATE TRIGGER full_update BEFORE UPDATE ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    RunSql(kStoreRefuses);
     RestartTimeline();
     Receive(MSG_CTRL_SOFTKEY_DND_ON);
-    run("DROP TRIGGER full_insert; DROP TRIGGER full_update");
+    RunSql(kStoreTakes);
     EXPECT_THAT(LogLines("ACTION_URL_OPENDND"), IsEmpty());
     EXPECT_EQ(CFeature::GetInstance()->GetDndMode(FeatureKeyAccount()), 0);
 
@@ -244,25 +249,20 @@ TEST_F(Switchboard, ADoNotDisturbPressThatTheStoreRefusesIsUndone) {
 /// Another process announces the features while a press waits for the store. What the device tells of it comes from
 /// what the store took: nothing of a press that it refuses, and once of a press that it takes, whatever else changed.
 TEST_F(Switchboard, AnAnnouncementWhileAPressWaitsTellsOnlyWhatTheStoreTook) {
-    const auto run = [](const char* sql) {
-        ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql); }), 0);
-    };
     const auto pressAndAnnounce = [this] {
         CControl::GetInstance()->AddExternalMsg(MSG_CTRL_SOFTKEY_DND_ON, 0, 0, nullptr, 0);
         CControl::GetInstance()->AddExternalMsg(MSG_CTRL_CONFIG_CHANGED, section::kFeatures, 0, nullptr, 0);
         Settle();
     };
     Set(IntItem{24, 824, {.badText = kDecidesNoDoor}}, 1);
-    run("CREATE TRIGGER full_update BEFORE UPDATE ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
-        "CREATE TRIGGER full_insert BEFORE INSERT ON items WHEN NEW.key = 48 "
-        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    RunSql(kStoreRefuses);
     RestartTimeline();
     pressAndAnnounce();
     EXPECT_THAT(LogLines("ACTION_URL_OPENDND"), IsEmpty());
     EXPECT_EQ(CFeature::GetInstance()->GetDndMode(FeatureKeyAccount()), 0);
 
     // The other process gave the switch a new code meanwhile: the press that the store takes is still told once.
-    run("DROP TRIGGER full_insert; DROP TRIGGER full_update; INSERT INTO items VALUES (24, 52, '*78')");
+    RunSql(std::string(kStoreTakes) + "INSERT INTO items VALUES (24, 52, '*78')");
     RestartTimeline();
     pressAndAnnounce();
     EXPECT_THAT(LogLines("ACTION_URL_OPENDND"), SizeIs(1));
