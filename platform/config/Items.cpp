@@ -311,6 +311,22 @@ int cfg_store_strings(int section, const std::map<int, std::string>& values) {
     return 0;
 }
 
+int cfg_store_set(int section, const std::map<int, std::string>& values) {
+    if (section == kRunTimeStatusSection)
+        return 0;
+    Cache& cache = TheCache();
+    const std::lock_guard saving(cache.saveMutex);
+    if (StoreChanges(section, values) != 0)
+        return -1;
+    const std::lock_guard lock(cache.mutex);
+    for (const auto& [key, value] : values) {
+        if (const auto held = cache.items[section].find(key);
+            held != cache.items[section].end() && held->second == value)
+            cache.unsaved[section].erase(key);
+    }
+    return 0;
+}
+
 int cfg_revert(int section, const std::map<int, std::string>& set) {
     if (section == kRunTimeStatusSection)
         return 0;  // It is never stored, so what memory holds is all there is.

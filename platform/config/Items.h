@@ -145,6 +145,11 @@ int cfg_forget_item(int section, int key);
 int cfg_store_string(int section, int key, std::string_view value);
 /// The same for several items of one section, all or none.
 int cfg_store_strings(int section, const std::map<int, std::string>& values);
+/// Makes durable, all or none, values that `cfg_set_*` put in memory before, as they were then, whatever memory holds
+/// now: the thread that set them may set them again while this one waits for the disk. Memory is left as it is; an item
+/// that still holds its value here is no longer waiting to be saved. Returns 0 or -1; after -1, `cfg_revert` with the
+/// same values undoes them in memory.
+int cfg_store_set(int section, const std::map<int, std::string>& values);
 /// Undoes a change that the store refused: the items that still hold the values that `set` gives them get back what
 /// the store holds, or their defaults where it holds none, and are no longer waiting to be saved. An item that was set
 /// to another value meanwhile keeps it. Returns 0, or -1 when the store cannot be read: the items then keep their

@@ -10,6 +10,7 @@
 #include "platform/config/DeviceList.h"
 #include "platform/config/DeviceListFile.h"
 #include "platform/util/Files.h"
+#include "platform/util/Log.h"
 #include "platform/util/Singleton.h"
 #include "platform/util/Text.h"
 
@@ -120,19 +121,33 @@ int cfg_reload_elevator_info() {
     return 0;
 }
 
-int cfg_save_relay_floor_to_json() {
+namespace {
+
+std::optional<std::string> FloorNamesText() {
     const LockedTables tables;
     const std::unique_ptr<cJSON, FreeWith<cJSON_Delete>> array(cJSON_CreateArray());
     for (const FloorName& floor : tables->floorNames)
         cJSON_AddItemToArray(array.get(), ToJson(floor));
     const std::unique_ptr<char, FreeWith<cJSON_free>> text(cJSON_PrintUnformatted(array.get()));
-    return text && WriteFile(kFloorNamesFile, text.get()) ? 0 : -1;
+    return text ? std::optional<std::string>(text.get()) : std::nullopt;
+}
+
+}  // namespace
+
+int cfg_save_relay_floor_to_json() {
+    const auto text = FloorNamesText();
+    return text && WriteFile(kFloorNamesFile, *text) ? 0 : -1;
 }
 
 void cfg_rebuild_lift_data() {
+    if (const auto text = cfg_rebuild_lift_tables(); !text || !WriteFile(kFloorNamesFile, *text))
+        kt_log_err("the lifts' floor names cannot be written to %s", kFloorNamesFile);
+}
+
+std::optional<std::string> cfg_rebuild_lift_tables() {
     const LockedTables tables;
     cfg_init_relay_floor_data();
     cfg_init_elevator_data();
     cfg_reload_elevator_info();
-    cfg_save_relay_floor_to_json();
+    return FloorNamesText();
 }

@@ -38,3 +38,6 @@ int cfg_save_relay_floor_to_json();  ///< Writes `kFloorNamesFile`. Returns 0 or
 
 /// The four steps above as one, so that a lift request in between does not find the tables empty.
 void cfg_rebuild_lift_data();
+/// The first three of them as one; gives what `cfg_save_relay_floor_to_json` would write from the tables so rebuilt,
+/// or nothing when it cannot be made. The caller writes it where it will.
+std::optional<std::string> cfg_rebuild_lift_tables();

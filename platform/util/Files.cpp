@@ -209,10 +209,18 @@ bool WriteFile(std::string_view path, std::string_view content, mode_t mode) {
     if (!fd)
         return false;
     if (fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), content) && fsync(fd.Get()) == 0 &&
-        rename(draft.c_str(), file.c_str()) == 0)
-        return SyncFolderOf(file);
+        rename(draft.c_str(), file.c_str()) == 0) {
+        const bool synced = SyncFolderOf(file);
+        FileWritten()(path);
+        return synced;
+    }
     unlink(draft.c_str());
     return false;
+}
+
+Hook<std::string_view>& FileWritten() {
+    static Hook<std::string_view> written;
+    return written;
 }
 
 bool TouchFile(std::string_view path, mode_t mode) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/util/Descriptor.h"
+#include "platform/util/Hook.h"
 
 /// Sets the folder that stands for the device's "/". Call it before any other thread runs. There is no default.
 void SetDeviceRoot(std::string_view folder);
@@ -50,6 +51,9 @@ std::optional<std::string> ReadFile(std::string_view path);
 /// Replaces the file in one step and makes it durable: a reader or a power cut sees the old content or the new.
 /// Missing folders are created.
 bool WriteFile(std::string_view path, std::string_view content, mode_t mode = kWorldReadable);
+/// Told of each file that `WriteFile` has made durable, on the thread that wrote it: it shows which thread waits for
+/// the disk.
+Hook<std::string_view>& FileWritten();
 
 /// Creates the file, and missing folders, unless it exists, and makes its name durable: a mark outlasts a power cut.
 bool TouchFile(std::string_view path, mode_t mode = kWorldReadable);

@@ -10,6 +10,7 @@
 #include "common/items/PushButton.h"
 #include "common/records/Call.h"
 #include "doors/DoorLock.h"
+#include "doors/LiftControl.h"
 #include "platform/config/Lifts.h"
 #include "platform/util/Log.h"
 #include "settings/NetworkSetting.h"
@@ -69,7 +70,7 @@ int CZolpCallControl::UpdateZolpList() {
     const int serverMode = item::kServerConnectMode.Get();
     m_groups.reset(LoadList(serverMode));
     if (serverMode == kServerCloud)
-        cfg_rebuild_lift_data();
+        RebuildLiftData();
     // Saved at once, so that a location that another process saves later takes the place of this one; the same one
     // is not written back, which could undo a change that has not been announced yet.
     const auto location = serverMode == kServerZolp ? GetZolpDeviceLocation() : std::nullopt;

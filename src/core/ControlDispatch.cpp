@@ -74,7 +74,8 @@ constexpr Handler HandlerOfScreen(uint32_t dialog) {
 
 /// A few ids have one handler whoever posts them: their lParam may be a value, and not a screen.
 constexpr Handler HandlerOf(uint32_t msg, uint32_t lParam) {
-    if (IsAnyOf(msg, {MSG_CTRL_CONFIG_CHANGED, MSG_CTRL_ADD_EVENT_LOG, MSG_CTRL_WIEGAND_DELAY}))
+    if (IsAnyOf(msg,
+                {MSG_CTRL_CONFIG_CHANGED, MSG_CTRL_ADD_EVENT_LOG, MSG_CTRL_WIEGAND_DELAY, MSG_CTRL_SETTINGS_WRITTEN}))
         return Handler::Controller;
     if (IsAnyOf(msg, {MSG_CTRL_DEL_HISTORY, MSG_CTRL_DEL_ALL_HISTORY, MSG_CTRL_CLEAR_MISSED_CALLS,
                       MSG_CTRL_CLEAR_FORWARDED_CALLS}))

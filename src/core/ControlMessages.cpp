@@ -21,6 +21,7 @@
 #include "settings/DownloadTask.h"
 #include "settings/NetworkSetting.h"
 #include "settings/SettingControl.h"
+#include "settings/WritesBehind.h"
 #include "ui/UIManage.h"
 
 namespace {
@@ -95,6 +96,9 @@ int CControl::OnDlgCtrlMessage(uint32_t msg, uint32_t wParam, uint32_t lParam, v
         break;
     case MSG_CTRL_CONFIG_CHANGED:
         OnConfigChanged(value, lParam, data, len);
+        break;
+    case MSG_CTRL_SETTINGS_WRITTEN:
+        CWritesBehind::GetInstance()->TakeWritten();
         break;
     case MSG_CTRL_NETWORK_CHANGED:
         OnNetworkChanged(wParam);

@@ -17,6 +17,7 @@
 #include "platform/util/Log.h"
 #include "readers/Osdp485Control.h"
 #include "settings/History.h"
+#include "settings/WritesBehind.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ constexpr const char* kResetMark = "/config/doorphone.db.reset";
 bool ForgetWhatWaits() {
     GetDoorHistoryControl()->Forget();
     GetHistoryInstance()->Forget();
+    CWritesBehind::GetInstance()->Forget();
     GetEventLogControl()->Forget();
     GetOsdp485Control()->Forget();
     CDclientControl::GetInstance()->ForgetDeliveries();

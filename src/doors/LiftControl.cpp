@@ -15,6 +15,7 @@
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
+#include "settings/WritesBehind.h"
 
 namespace {
 
@@ -162,9 +163,9 @@ int CLiftControl::ReloadCfg() {
     const auto before = CurrentSettings();
     if (settings->cloudLift != before->cloudLift || settings->labels != before->labels) {
         if (settings->cloudLift != 0)
-            cfg_rebuild_lift_data();
+            RebuildLiftData();
         else
-            RemoveFile(kFloorNamesFile);
+            ForgetFloorNames();
     }
     const AutoLock guard(m_lock);
     m_settings = settings;
@@ -311,4 +312,20 @@ void CLiftControl::OnEmergencyOpenAllFloors() {
         if (const std::optional<ElevatorInfo> lift = cfg_get_elevator_info(index))
             SendToLX70(*CurrentSettings(), {.liftMacs = lift->mac}, std::array{kAllFloors});
     }
+}
+
+void RebuildLiftData() {
+    CWritesBehind::GetInstance()->Add([text = cfg_rebuild_lift_tables()]() -> CWritesBehind::Written {
+        if (!text || !WriteFile(kFloorNamesFile, *text))
+            kt_log_err("the lifts' floor names cannot be written to %s", kFloorNamesFile);
+        return nullptr;
+    });
+}
+
+void ForgetFloorNames() {
+    CWritesBehind::GetInstance()->Add([]() -> CWritesBehind::Written {
+        if (!RemoveFile(kFloorNamesFile))
+            kt_log_err("the lifts' floor names cannot be removed from %s", kFloorNamesFile);
+        return nullptr;
+    });
 }

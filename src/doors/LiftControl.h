@@ -88,3 +88,9 @@ private:
 inline CLiftControl* GetLiftControl() {
     return CLiftControl::GetInstance();
 }
+
+/// Rebuilds the platform's lift tables at once, so that the next lift request finds them, and writes their floor names
+/// for the web server behind the loop that moves the relays (`CWritesBehind`), in turn with the file's removal.
+void RebuildLiftData();
+/// Removes the floor names' file, in turn with its writes.
+void ForgetFloorNames();

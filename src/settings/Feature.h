@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,12 +33,20 @@ public:
     int SetDndFeature(const DND_DATA* dnd, int account, bool updateCache);
     int GetDndMode(int account);
     int SetDndMode(int value, int account);
+    /// Switches do-not-disturb over in memory at once, so that the next press switches it back, and has it stored
+    /// behind the loop (`CWritesBehind`). Once the store answers, `told` runs on the loop: with the switch as stored
+    /// and the codes in memory, or with null after a refusal, which is undone in memory first. Until then, the change
+    /// report leaves do-not-disturb alone (`UpdateDndFeature`). Returns 0 or -1.
+    int ToggleDndBehind(int account, std::function<void(const DND_DATA* stored)> told);
 
     // Whether the stored record differs from the remembered one, which it then replaces. The time-out does not count.
     bool UpdateAlwaysForward(int account) { return UpdateForward(ForwardKind::Always, account); }
     bool UpdateBusyForward(int account) { return UpdateForward(ForwardKind::Busy, account); }
     bool UpdateNoAnswerForward(int account) { return UpdateForward(ForwardKind::NoAnswer, account); }
+    /// False while a press of the switch waits for the store: its answer tells the change.
     bool UpdateDndFeature(int account);
+    /// The same for a record that the caller knows the store took.
+    bool TakeStoredDnd(int account, const DND_DATA& stored);
     bool IsFWDTimeOutChanged(int account);
 
     int GetAutoRedial(AUTO_REDIAL_STR* redial);
@@ -94,6 +103,7 @@ private:
     struct Remembered {
         std::array<FORWARD_DATA, 3> forwards{};
         DND_DATA dnd{};
+        int dndPresses = 0;  ///< Presses that wait for the store; on the loop.
     };
 
     int SetForward(ForwardKind kind, const FORWARD_DATA* rule, int account, bool updateCache,

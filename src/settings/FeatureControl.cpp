@@ -24,9 +24,13 @@ public:
         : m_account(IsSipAccount(section) ? section : kWholePhone),
           m_dialAccount(IsSipAccount(section) ? section : DefaultAccount()) {}
 
-    void Run() {
+    /// With `storedDnd`, do-not-disturb is told first from that record, which the store took, and not from memory.
+    void Run(const DND_DATA* storedDnd = nullptr) {
+        if (storedDnd && m_feature.TakeStoredDnd(m_account, *storedDnd))
+            ReportDnd(storedDnd);
+        // After the last waiting press, what another process announced meanwhile.
         if (m_feature.UpdateDndFeature(m_account))
-            ReportDnd();
+            ReportDnd(nullptr);
         if (m_feature.UpdateAlwaysForward(m_account))
             ReportForward(ForwardKind::Always, ACTION_URL_OPENALWAYSFWD, ACTION_URL_CLOSEALWAYSFWD);
         if (m_feature.UpdateBusyForward(m_account))
@@ -35,9 +39,12 @@ public:
     }
 
 private:
-    void ReportDnd() {
+    void ReportDnd(const DND_DATA* stored) {
         DND_DATA dnd{};
-        m_feature.GetDndFeature(&dnd, m_account);
+        if (stored)
+            dnd = *stored;
+        else
+            m_feature.GetDndFeature(&dnd, m_account);
         DialFeatureCode(m_dialAccount, dnd.nEnable ? dnd.szOnCode : dnd.szOffCode);
         Synchronise(kPartDnd, dnd);
         if (m_feature.GetActionUrlEnable()) {
@@ -104,10 +111,14 @@ bool HoldsFeatures(int section) {
 }  // namespace
 
 int CFeatureControl::FeatureConfigChanged(int section, int /*key*/) {
+    return Report(section, nullptr);
+}
+
+int CFeatureControl::Report(int section, const DND_DATA* storedDnd) {
     if (!HoldsFeatures(section))
         return -1;
     CFeatureKeySyncLogic::GetInstance()->OnSubscribeSwitch();
-    ChangeReport(section).Run();
+    ChangeReport(section).Run(storedDnd);
     if (Feature().GetActionUrlEnable() || item::kLiftType.IsOn())
         CActionUrlCtrl::GetInstance()->Init();
     else
@@ -116,7 +127,15 @@ int CFeatureControl::FeatureConfigChanged(int section, int /*key*/) {
 }
 
 int CFeatureControl::OnFeaturesStored(int account) {
-    return FeatureConfigChanged(account == kWholePhone ? section::kForward : account, -1);
+    return FeatureConfigChanged(SectionOf(account), -1);
+}
+
+int CFeatureControl::OnDndStored(int account, const DND_DATA& stored) {
+    return Report(SectionOf(account), &stored);
+}
+
+int CFeatureControl::SectionOf(int account) {
+    return account == kWholePhone ? section::kForward : account;
 }
 
 int CFeatureControl::Applying(int account) {

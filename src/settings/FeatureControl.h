@@ -10,6 +10,9 @@ public:
     int FeatureConfigChanged(int section, int key);
     /// The same after the features of an account, or of the whole phone, were stored without an announcement.
     int OnFeaturesStored(int account);
+    /// The same after do-not-disturb was stored so: the report tells of this record, whatever memory holds since, and
+    /// then, once no other press waits for the store, of what another process changed meanwhile.
+    int OnDndStored(int account, const DND_DATA& stored);
 
     // The account's own while these features are set for each account, else the whole phone's.
     int GetDNDModeByMode(int account) { return Feature().GetDndMode(Applying(account)); }
@@ -53,4 +56,6 @@ public:
 private:
     static CFeature& Feature() { return *CFeature::GetInstance(); }
     static int Applying(int account);
+    static int SectionOf(int account);
+    int Report(int section, const DND_DATA* storedDnd);
 };

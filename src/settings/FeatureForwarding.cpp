@@ -1,11 +1,15 @@
+#include <map>
+#include <string>
 #include <utility>
 
 #include "callfeatures/FeatureKeySyncLogic.h"
 #include "common/items/CallFeatures.h"
+#include "platform/config/Items.h"
 #include "platform/util/Log.h"
 #include "platform/util/Text.h"
 #include "settings/Feature.h"
 #include "settings/Fields.h"
+#include "settings/WritesBehind.h"
 
 namespace {
 
@@ -162,11 +166,18 @@ int CFeature::SetDndFeature(const DND_DATA* dnd, int account, bool updateCache) 
 }
 
 bool CFeature::UpdateDndFeature(int account) {
-    if (!CheckAccount(account, __func__))
+    if (!CheckAccount(account, __func__) || CacheOf(account).dndPresses > 0)
         return false;
     DND_DATA stored{};
     GetDndFeature(&stored, account);
     if (SameSwitchAndCodes(stored, CacheOf(account).dnd))
+        return false;
+    CacheOf(account).dnd = stored;
+    return true;
+}
+
+bool CFeature::TakeStoredDnd(int account, const DND_DATA& stored) {
+    if (!CheckAccount(account, __func__) || SameSwitchAndCodes(stored, CacheOf(account).dnd))
         return false;
     CacheOf(account).dnd = stored;
     return true;
@@ -180,4 +191,36 @@ int CFeature::GetDndMode(int account) {
 int CFeature::SetDndMode(int value, int account) {
     const auto dnd = DndSwitch(account, __func__);
     return dnd ? SetAndSave(*dnd, value) : -1;
+}
+
+int CFeature::ToggleDndBehind(int account, std::function<void(const DND_DATA* stored)> told) {
+    const auto dnd = DndSwitch(account, __func__);
+    if (!dnd)
+        return -1;
+    DND_DATA pressed{};
+    DndFields(pressed, account).Load();
+    const int on = !pressed.nEnable;
+    dnd->Set(on);
+    ++CacheOf(account).dndPresses;
+    const int section = dnd->section;
+    const std::map<int, std::string> set{{dnd->key, std::to_string(on)}};
+    CWritesBehind::GetInstance()->Add([this, account, section, set, on, told = std::move(told)] {
+        const bool taken = cfg_store_set(section, set) == 0;
+        return CWritesBehind::Written([this, account, section, set, on, told, taken] {
+            --CacheOf(account).dndPresses;
+            if (taken) {
+                DND_DATA stored{};
+                DndFields(stored, account).Load();
+                stored.nEnable = on;
+                return told(&stored);
+            }
+            if (cfg_revert(section, set) == 0)
+                kt_log_err("do-not-disturb failed: the store refused the change, which is undone");
+            else
+                kt_log_err(
+                    "do-not-disturb failed: the store refused the change and cannot be read to undo it in memory");
+            told(nullptr);
+        });
+    });
+    return 0;
 }

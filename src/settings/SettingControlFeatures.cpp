@@ -55,13 +55,16 @@ std::optional<std::string> ValueOf(const SETTING_DATA_T* request, const char* op
 
 }  // namespace
 
+/// The press is stored behind the loop; the screens and the change report hear of it from what the store took, so
+/// that each press, however quick the next, is told once and in turn.
 int CSettingControl::FeatureDnd() {
     const int account = FeatureKeyAccount();
-    const bool on = !Feature().GetDndMode(account);
-    if (Feature().SetDndMode(on, account) != 0)
-        return -1;
-    TellScreens(MSG_INFO_DND_CHANGED, on);
-    return CFeatureControl::GetInstance()->OnFeaturesStored(account);
+    return Feature().ToggleDndBehind(account, [account](const DND_DATA* stored) {
+        if (!stored)
+            return static_cast<void>(CFeatureControl::GetInstance()->OnFeaturesStored(account));
+        TellScreens(MSG_INFO_DND_CHANGED, stored->nEnable);
+        CFeatureControl::GetInstance()->OnDndStored(account, *stored);
+    });
 }
 
 int CSettingControl::FeatureOpenForward() {

@@ -4,6 +4,7 @@
 #include "common/messages/Management.h"
 #include "common/records/FloorRequest.h"
 #include "common/records/LiftCommand.h"
+#include "core/Control.h"
 #include "doors/LiftControl.h"
 #include "platform/config/DeviceList.h"
 #include "platform/util/Files.h"
@@ -138,6 +139,22 @@ TEST_F(Lifts, APlatformLiftWithAnAddressIsReachedDirectly) {
     ASSERT_TRUE(FileExists(kFloorNamesFile));
     Set(item::kCloudLiftEnabled, 0);
     EXPECT_FALSE(FileExists(kFloorNamesFile));
+}
+
+/// The floor names are written for the web server off the loop that moves the relays, and removed in turn: a lift
+/// switched on and off again leaves no file, however quick the change.
+TEST_F(Lifts, TheFloorNamesAreWrittenOffTheLoopAndRemovedInTurn) {
+    std::atomic<int> onTheLoop = 0;
+    FileWritten().Set([&onTheLoop](std::string_view) { onTheLoop += CControl::IsLoopThread(); });
+    UseCloudLifts(R"(<Lift MAC="AA" Floors="1-3"><Floor ID="2" Name="Lobby"/></Lift>)");
+    EXPECT_EQ(ReadFile(kFloorNamesFile).value_or(""), R"([{"MAC":"AA","Floor":2,"Name":"Lobby"}])");
+
+    Set(item::kCloudLiftEnabled, 0);
+    Set(item::kCloudLiftEnabled, 1);
+    Set(item::kCloudLiftEnabled, 0);
+    FileWritten().Set({});
+    EXPECT_FALSE(FileExists(kFloorNamesFile));
+    EXPECT_EQ(onTheLoop, 0);
 }
 
 TEST_F(Lifts, EmergencyCommandsCarryFloorIndexes) {

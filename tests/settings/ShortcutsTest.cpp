@@ -75,7 +75,10 @@ TEST_F(Shortcuts, AKeyWhoseChangeTheStoreRefusesSaysSoAndChangesNothing) {
               0);
     EXPECT_EQ(Control().FeatureOpenForward(), -1);
     EXPECT_TRUE(GetCallLogicInstance()->GetFwdMode());
-    EXPECT_EQ(Control().FeatureDnd(), -1);
+    // Do-not-disturb is stored behind the loop: the press is taken, and the refusal is known once the store answers.
+    EXPECT_EQ(Control().FeatureDnd(), 0);
+    Settle();
+    EXPECT_THAT(LogLines("do-not-disturb failed: the store refused the change"), SizeIs(1));
     EXPECT_FALSE(item::kDndEnable.IsOn());
     EXPECT_THAT(NewCalls(), IsEmpty());
 }

@@ -9,10 +9,15 @@
 #include "common/items/Status.h"
 #include "common/messages/Control.h"
 #include "common/records/EventLog.h"
+#include "core/Control.h"
+#include "platform/config/Database.h"
 #include "platform/config/Items.h"
+#include "platform/config/Store.h"
 #include "platform/util/Files.h"
+#include "settings/Calling.h"
 #include "settings/DoorSetting.h"
 #include "settings/DownloadTask.h"
+#include "settings/Feature.h"
 #include "settings/SettingControl.h"
 #include "support/DoorStation.h"
 #include "support/HttpServer.h"
@@ -30,6 +35,15 @@ protected:
     }
 
     size_t Reboots() const { return PinTimeline(board::Part::Reboot).size(); }
+
+    static void RunSql(const std::string& sql) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) { db.RunScript(sql.c_str()); }), 0);
+    }
+    /// The store refuses every write from then on, as a full disk does, until `kStoreTakes`.
+    static constexpr const char* kStoreRefuses =
+        "CREATE TRIGGER full_insert BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+        "CREATE TRIGGER full_update BEFORE UPDATE ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END";
+    static constexpr const char* kStoreTakes = "DROP TRIGGER full_insert; DROP TRIGGER full_update;";
 };
 
 TEST_F(Switchboard, EachDataIdReachesItsSetting) {
@@ -186,8 +200,73 @@ TEST_F(Switchboard, FeatureChangesRaiseTheirEventsOnce) {
     Control().SetAlwaysForwardByMode(&busy, 2);
     Control().FeatureDnd();
     Control().FeatureDnd();
+    Settle();  // The presses are told once the store has taken them.
     EXPECT_EQ(events(), "OPENDND CLOSEDND OPENBUSYFWD ");
     EXPECT_EQ(cfg_get_int(18, 16, 0), 1);
+}
+
+/// Do-not-disturb is stored off the loop that moves the relays, and each press still raises its own event, in order,
+/// from what the store took.
+TEST_F(Switchboard, DoNotDisturbIsStoredOffTheLoopAndEachPressRaisesItsEvent) {
+    const auto events = [this] {
+        std::string names;
+        for (const std::string& line : LogLines("ACTION_URL_"))
+            for (const char* name : {"OPENDND", "CLOSEDND"})
+                names += line.find(Format("ACTION_URL_%s", name)) != std::string::npos ? Format("%s ", name) : "";
+        RestartTimeline();
+        return names;
+    };
+    Set(IntItem{24, 824, {.badText = kDecidesNoDoor}}, 1);
+    std::atomic<int> onTheLoop = 0;
+    ConfigStore().committed.Set([&onTheLoop] { onTheLoop += CControl::IsLoopThread(); });
+    Receive(MSG_CTRL_SOFTKEY_DND_ON);
+    // Two quick presses: the second comes before the first is stored.
+    CControl::GetInstance()->AddExternalMsg(MSG_CTRL_SOFTKEY_DND_ON, 0, 0, nullptr, 0);
+    Receive(MSG_CTRL_SOFTKEY_DND_ON);
+    ConfigStore().committed.Set({});
+
+    EXPECT_EQ(onTheLoop, 0);
+    EXPECT_EQ(events(), "OPENDND CLOSEDND OPENDND ");
+    Restart();
+    EXPECT_EQ(CFeature::GetInstance()->GetDndMode(FeatureKeyAccount()), 1);
+}
+
+/// A press that the store refuses is told to nobody and undone in memory, so that the next press switches it on.
+TEST_F(Switchboard, ADoNotDisturbPressThatTheStoreRefusesIsUndone) {
+    Set(IntItem{24, 824, {.badText = kDecidesNoDoor}}, 1);
+    RunSql(kStoreRefuses);
+    RestartTimeline();
+    Receive(MSG_CTRL_SOFTKEY_DND_ON);
+    RunSql(kStoreTakes);
+    EXPECT_THAT(LogLines("ACTION_URL_OPENDND"), IsEmpty());
+    EXPECT_EQ(CFeature::GetInstance()->GetDndMode(FeatureKeyAccount()), 0);
+
+    Receive(MSG_CTRL_SOFTKEY_DND_ON);
+    EXPECT_THAT(LogLines("ACTION_URL_OPENDND"), SizeIs(1));
+    EXPECT_THAT(LogLines("ACTION_URL_CLOSEDND"), IsEmpty());
+}
+
+/// Another process announces the features while a press waits for the store. What the device tells of it comes from
+/// what the store took: nothing of a press that it refuses, and once of a press that it takes, whatever else changed.
+TEST_F(Switchboard, AnAnnouncementWhileAPressWaitsTellsOnlyWhatTheStoreTook) {
+    const auto pressAndAnnounce = [this] {
+        CControl::GetInstance()->AddExternalMsg(MSG_CTRL_SOFTKEY_DND_ON, 0, 0, nullptr, 0);
+        CControl::GetInstance()->AddExternalMsg(MSG_CTRL_CONFIG_CHANGED, section::kFeatures, 0, nullptr, 0);
+        Settle();
+    };
+    Set(IntItem{24, 824, {.badText = kDecidesNoDoor}}, 1);
+    RunSql(kStoreRefuses);
+    RestartTimeline();
+    pressAndAnnounce();
+    EXPECT_THAT(LogLines("ACTION_URL_OPENDND"), IsEmpty());
+    EXPECT_EQ(CFeature::GetInstance()->GetDndMode(FeatureKeyAccount()), 0);
+
+    // The other process gave the switch a new code meanwhile: the press that the store takes is still told once.
+    RunSql(std::string(kStoreTakes) + "INSERT INTO items VALUES (24, 52, '*78')");
+    RestartTimeline();
+    pressAndAnnounce();
+    EXPECT_THAT(LogLines("ACTION_URL_OPENDND"), SizeIs(1));
+    EXPECT_EQ(CFeature::GetInstance()->GetDndMode(FeatureKeyAccount()), 1);
 }
 
 TEST_F(Switchboard, OnlyANewLanguageReloadsTheTexts) {

@@ -59,6 +59,8 @@ inline constexpr uint32_t MSG_CTRL_MAKE_MULTICALL = 0x53001;
 inline constexpr uint32_t MSG_CTRL_HANG_UP_ALL = 0x53002;
 /// Has the loop thread call `CDoorControl::OnDtmfReceived`. wParam: the key, as for `MSG_CTRL_RELAY_DTMF`.
 inline constexpr uint32_t MSG_CTRL_DTMF_RECEIVED = 0x5f001;
+/// Has the loop thread run what the settings writes made since give back (`CWritesBehind`).
+inline constexpr uint32_t MSG_CTRL_SETTINGS_WRITTEN = 0x5f002;
 
 // For the controller, which turns each into the soft-key message of the same name (Screen.h).
 
