@@ -24,16 +24,16 @@ bool IntItem::ReadsAsSafe() const {
     return shown && shown->isSafe;
 }
 
-void IntItem::Set(int value) const {
-    cfg_set_int(section, key, value);
+void IntItem::Set(int value, std::source_location where) const {
+    cfg_set_string_at(section, key, std::to_string(value), where.file_name(), where.line());
 }
 
 std::string TextItem::GetOr(std::string_view otherFallback) const {
     return cfg_get_string(section, key, otherFallback);
 }
 
-void TextItem::Set(std::string_view value) const {
-    cfg_set_string(section, key, value);
+void TextItem::Set(std::string_view value, std::source_location where) const {
+    cfg_set_string_at(section, key, value, where.file_name(), where.line());
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,7 +66,8 @@ struct IntItem {
     bool IsOn() const { return Get() != 0; }
     /// True when the stored text is bad, so that the item reads as its safe value.
     bool ReadsAsSafe() const;
-    void Set(int value) const;
+    /// In memory; the place in the code that sets it is recorded with it, as `cfg_record_sets` asks.
+    void Set(int value, std::source_location where = std::source_location::current()) const;
 
     /// The item as the one reader that the rule's `otherUse` names reads it: with the rule's second default.
     constexpr IntItem ForOtherUse() const {
@@ -82,7 +84,7 @@ struct TextItem {
 
     std::string Get() const { return GetOr(fallback); }
     std::string GetOr(std::string_view otherFallback) const;
-    void Set(std::string_view value) const;
+    void Set(std::string_view value, std::source_location where = std::source_location::current()) const;
 
     /// Which of `known` the text names in a list between `separators`, as bit i for `known[i]`. A name is read without
     /// the blanks around it and without regard to case; one that names none of them is logged.
