@@ -57,9 +57,21 @@ std::string ShownItem(int section, int key);
 inline constexpr std::string_view kInDoorSettings = "in the door settings";
 
 /// A number item: where it is kept, and the rule by which it reads (its default, its range, its safe value).
+/// An item's section or key. It is given where the item is declared and then only read, so that a copy of an item is
+/// that item: `copy.key = 609` does not build. A whole item may take another's place.
+class ItemPlace {
+public:
+    constexpr ItemPlace(int value) : m_value(value) {}  // NOLINT: an item is declared with plain numbers.
+    constexpr operator int() const { return m_value; }
+    ItemPlace& operator=(int) = delete;
+
+private:
+    int m_value;
+};
+
 struct IntItem {
-    int section = section::kDoor;
-    int key = 0;
+    ItemPlace section = section::kDoor;
+    ItemPlace key = 0;
     IntRule rule;
 
     int Get() const;
@@ -78,8 +90,8 @@ struct IntItem {
 };
 
 struct TextItem {
-    int section = section::kDoor;
-    int key = 0;
+    ItemPlace section = section::kDoor;
+    ItemPlace key = 0;
     const char* fallback = "";
 
     std::string Get() const { return GetOr(fallback); }
