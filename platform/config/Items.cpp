@@ -309,8 +309,11 @@ void cfg_set_string_at(int section, int key, std::string_view value, const char*
         std::set<std::string>& places = cache.sets[{section, key}];
         if (file != nullptr) {
             std::string_view path = file;
-            if (const size_t source = path.rfind("/src/"); source != std::string_view::npos)
-                path.remove_prefix(source + 5);
+            // From the source folder on: "doors/AlarmControl.cpp".
+            constexpr std::string_view kSources = "src/";
+            if (const size_t source = path.rfind(kSources);
+                source != std::string_view::npos && source > 0 && path[source - 1] == '/')
+                path.remove_prefix(source + kSources.size());
             places.emplace(Format("%s:%u", std::string(path).c_str(), line));
         }
     }
