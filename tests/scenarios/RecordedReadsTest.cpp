@@ -193,6 +193,19 @@ public:
         SetInput(3, 1);
     }
 
+    /// Door A's link to output F, which is a door: the device drops the link as it takes its settings.
+    void PrepareLinkToDoor() {
+        item::kOutputUsage[1].Set(kRelayDoor);
+        item::kRelayLinkedOutput[0].Set(6);
+    }
+    /// The exit button works output E, which is no door: the device drops the binding as it takes its settings.
+    void PrepareUnfitExitButton() {
+        PrepareExitButton();
+        item::kOutputUsage[0].Set(kRelayPlainOutput);
+        item::kInputOpenRelay[kRex1].Set(5);
+        item::kInputCloseRelay[kRex1].Set(5);
+    }
+
 protected:
     void SetUp() override {
         CallStation::SetUp();
@@ -599,7 +612,12 @@ std::vector<Case> SetCases() {
     std::vector<Case> cases;
     for (const Scene& scene : kScenes)
         cases.push_back({scene, 0});
-    cases.push_back({{"BreakIn", &RecordedReads::PrepareBreakIn, &RecordedReads::RunBreakIn}, 0});
+    for (const Scene& scene : {
+             Scene{"BreakIn", &RecordedReads::PrepareBreakIn, &RecordedReads::RunBreakIn},
+             Scene{"LinkToDoor", &RecordedReads::PrepareLinkToDoor, &RecordedReads::RunCard},
+             Scene{"UnfitExitButton", &RecordedReads::PrepareUnfitExitButton, &RecordedReads::RunExitButton},
+         })
+        cases.push_back({scene, 0});
     return cases;
 }
 
