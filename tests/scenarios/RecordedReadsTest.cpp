@@ -13,6 +13,7 @@
 #include "common/items/Schedules.h"
 #include "common/messages/Control.h"
 #include "common/messages/Door.h"
+#include "common/messages/Management.h"
 #include "common/records/Call.h"
 #include "common/records/FloorRequest.h"
 #include "doors/AlarmControl.h"
@@ -197,6 +198,19 @@ public:
     void PrepareLinkToDoor() {
         item::kOutputUsage[1].Set(kRelayDoor);
         item::kRelayLinkedOutput[0].Set(6);
+    }
+    /// The management client locks door A down, as its request lays it out, and a card is then shown to it.
+    void RunLockdown() {
+        std::string request(472, '\0');
+        for (const auto& [offset, text] : {std::pair<size_t, std::string_view>{0, "ON"},
+                                           {32, "1"},
+                                           {96, "Admin"},
+                                           {160, "lockdown 1"},
+                                           {224, "event 1"}})
+            request.replace(offset, text.size(), text);
+        Receive(MSG_D2P_REQUEST_LOCKDOWN_DOOR, 0, 0, request.data(), request.size());
+        Advance(1s);
+        RunCard();
     }
     /// The exit button works output E, which is no door: the device drops the binding as it takes its settings.
     void PrepareUnfitExitButton() {
@@ -614,6 +628,7 @@ std::vector<Case> SetCases() {
         cases.push_back({scene, 0});
     for (const Scene& scene : {
              Scene{"BreakIn", &RecordedReads::PrepareBreakIn, &RecordedReads::RunBreakIn},
+             Scene{"Lockdown", &RecordedReads::PrepareNothing, &RecordedReads::RunLockdown},
              Scene{"LinkToDoor", &RecordedReads::PrepareLinkToDoor, &RecordedReads::RunCard},
              Scene{"UnfitExitButton", &RecordedReads::PrepareUnfitExitButton, &RecordedReads::RunExitButton},
          })
