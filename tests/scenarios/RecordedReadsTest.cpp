@@ -212,6 +212,8 @@ public:
         Advance(1s);
         RunCard();
     }
+    /// Door A's local schedules name one that is stored nowhere: the device drops it as it takes its settings.
+    void PrepareScheduleGone() { item::kLocalRelayScheduleIds[0].Set("7/"); }
     /// The exit button works output E, which is no door: the device drops the binding as it takes its settings.
     void PrepareUnfitExitButton() {
         PrepareExitButton();
@@ -629,6 +631,7 @@ std::vector<Case> SetCases() {
     for (const Scene& scene : {
              Scene{"BreakIn", &RecordedReads::PrepareBreakIn, &RecordedReads::RunBreakIn},
              Scene{"Lockdown", &RecordedReads::PrepareNothing, &RecordedReads::RunLockdown},
+             Scene{"ScheduleGone", &RecordedReads::PrepareScheduleGone, &RecordedReads::RunCard},
              Scene{"LinkToDoor", &RecordedReads::PrepareLinkToDoor, &RecordedReads::RunCard},
              Scene{"UnfitExitButton", &RecordedReads::PrepareUnfitExitButton, &RecordedReads::RunExitButton},
          })
