@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 
+#include "common/items/Access.h"
 #include "common/items/ActionUrls.h"
 #include "common/items/Alarms.h"
 #include "common/items/Inputs.h"
@@ -214,6 +215,8 @@ public:
     }
     /// Door A's local schedules name one that is stored nowhere: the device drops it as it takes its settings.
     void PrepareScheduleGone() { item::kLocalRelayScheduleIds[0].Set("7/"); }
+    /// Door A names its readers in a list, so that the device rewrites the older settings of each reader from it.
+    void PrepareReaderLists() { item::kDoorEntryReaders[0].Set("Internal;Wiegand_A;RS485_A_1"); }
     /// The exit button works output E, which is no door: the device drops the binding as it takes its settings.
     void PrepareUnfitExitButton() {
         PrepareExitButton();
@@ -632,6 +635,7 @@ std::vector<Case> SetCases() {
              Scene{"BreakIn", &RecordedReads::PrepareBreakIn, &RecordedReads::RunBreakIn},
              Scene{"Lockdown", &RecordedReads::PrepareNothing, &RecordedReads::RunLockdown},
              Scene{"ScheduleGone", &RecordedReads::PrepareScheduleGone, &RecordedReads::RunCard},
+             Scene{"ReaderLists", &RecordedReads::PrepareReaderLists, &RecordedReads::RunCard},
              Scene{"LinkToDoor", &RecordedReads::PrepareLinkToDoor, &RecordedReads::RunCard},
              Scene{"UnfitExitButton", &RecordedReads::PrepareUnfitExitButton, &RecordedReads::RunExitButton},
          })
