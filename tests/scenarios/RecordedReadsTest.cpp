@@ -24,6 +24,7 @@
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
+#include "readers/RFCardControl.h"
 #include "support/BadNumbers.h"
 #include "support/HttpServer.h"
 #include "support/SipPeer.h"
@@ -217,6 +218,13 @@ public:
     void PrepareScheduleGone() { item::kLocalRelayScheduleIds[0].Set("7/"); }
     /// Door A names its readers in a list, so that the device rewrites the older settings of each reader from it.
     void PrepareReaderLists() { item::kDoorEntryReaders[0].Set("Internal;Wiegand_A;RS485_A_1"); }
+    /// The admin card puts the reader in its mode, which ends after ten seconds without a card; a card then opens.
+    void RunAdminCard() {
+        GetRFCardControl()->OnSwipeAdminCard();
+        Settle();
+        Advance(11s);
+        RunCard();
+    }
     /// The exit button works output E, which is no door: the device drops the binding as it takes its settings.
     void PrepareUnfitExitButton() {
         PrepareExitButton();
@@ -636,6 +644,7 @@ std::vector<Case> SetCases() {
              Scene{"Lockdown", &RecordedReads::PrepareNothing, &RecordedReads::RunLockdown},
              Scene{"ScheduleGone", &RecordedReads::PrepareScheduleGone, &RecordedReads::RunCard},
              Scene{"ReaderLists", &RecordedReads::PrepareReaderLists, &RecordedReads::RunCard},
+             Scene{"AdminCard", &RecordedReads::PrepareNothing, &RecordedReads::RunAdminCard},
              Scene{"LinkToDoor", &RecordedReads::PrepareLinkToDoor, &RecordedReads::RunCard},
              Scene{"UnfitExitButton", &RecordedReads::PrepareUnfitExitButton, &RecordedReads::RunExitButton},
          })
