@@ -225,6 +225,12 @@ public:
         Advance(11s);
         RunCard();
     }
+    /// Reader A reports tampering, which marks it for half an hour; a card is then shown to it.
+    void RunTamper() {
+        Swipe('A', "54616D706572", 50);
+        Advance(31min);
+        RunCard();
+    }
     /// The exit button works output E, which is no door: the device drops the binding as it takes its settings.
     void PrepareUnfitExitButton() {
         PrepareExitButton();
@@ -645,6 +651,7 @@ std::vector<Case> SetCases() {
              Scene{"ScheduleGone", &RecordedReads::PrepareScheduleGone, &RecordedReads::RunCard},
              Scene{"ReaderLists", &RecordedReads::PrepareReaderLists, &RecordedReads::RunCard},
              Scene{"AdminCard", &RecordedReads::PrepareNothing, &RecordedReads::RunAdminCard},
+             Scene{"Tamper", &RecordedReads::PrepareNothing, &RecordedReads::RunTamper},
              Scene{"LinkToDoor", &RecordedReads::PrepareLinkToDoor, &RecordedReads::RunCard},
              Scene{"UnfitExitButton", &RecordedReads::PrepareUnfitExitButton, &RecordedReads::RunExitButton},
          })
