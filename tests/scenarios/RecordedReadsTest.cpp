@@ -3,6 +3,7 @@
 #include <set>
 
 #include "common/items/Access.h"
+#include "common/items/Account.h"
 #include "common/items/ActionUrls.h"
 #include "common/items/Alarms.h"
 #include "common/items/Inputs.h"
@@ -230,6 +231,12 @@ public:
         Swipe('A', "54616D706572", 50);
         Advance(31min);
         RunCard();
+    }
+    /// The device is run from the cloud, which names its location through the first account's display name.
+    void PrepareCloudLocation() {
+        item::kServerConnectMode.Set(kServerCloud);
+        item::kAccountDisplayName[0].Set("Hall 2");
+        Announce(item::kAccountDisplayName[0].section);
     }
     /// The exit button works output E, which is no door: the device drops the binding as it takes its settings.
     void PrepareUnfitExitButton() {
@@ -652,6 +659,7 @@ std::vector<Case> SetCases() {
              Scene{"ReaderLists", &RecordedReads::PrepareReaderLists, &RecordedReads::RunCard},
              Scene{"AdminCard", &RecordedReads::PrepareNothing, &RecordedReads::RunAdminCard},
              Scene{"Tamper", &RecordedReads::PrepareNothing, &RecordedReads::RunTamper},
+             Scene{"CloudLocation", &RecordedReads::PrepareCloudLocation, &RecordedReads::RunCard},
              Scene{"LinkToDoor", &RecordedReads::PrepareLinkToDoor, &RecordedReads::RunCard},
              Scene{"UnfitExitButton", &RecordedReads::PrepareUnfitExitButton, &RecordedReads::RunExitButton},
          })
