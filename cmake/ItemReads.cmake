@@ -4,7 +4,8 @@
 # An item is declared there, once, a number with its rule; elsewhere it is only named. So no file outside those headers
 # (and the accessor, common/Item.cpp) names a reading accessor of the platform's items (cfg_get_int, cfg_get_string and
 # its other names, cfg_has_item), declares an item or a list of them at a number of its own, or makes a rule; and
-# outside the settings facades none builds a text item from a section and a key, or reads a number item as a text.
+# outside the settings facades none builds a text item from a section and a key, or reads a number item as a text; nor,
+# outside them and the console's commands, reads an item as it is shown, by the declared rule.
 # Comments are not read.
 cmake_minimum_required(VERSION 3.25)
 
@@ -26,6 +27,11 @@ set(facade_ways_out
     "TextItem *{[^}]*} *\\.(Get|GetOr|CopyTo|NamedAmong|NameAmong) *\\(" "reads a TextItem made on the spot"
     "(^|[^A-Za-z0-9_])AsText *\\( *item::"                    "reads a number item as a text")
 
+# What a read by the declared rule gives, and the rule, are for the console's notes and the settings facades, which
+# show items and decide nothing; a decision reads the item itself.
+set(shown_ways_out
+    "(^|[^A-Za-z0-9_])(cfg_int_in_effect|cfg_declared_int)([^A-Za-z0-9_]|$)" "reads an item as it is shown")
+
 set(problems "")
 foreach(folder src host)
     file(GLOB_RECURSE files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
@@ -37,6 +43,9 @@ foreach(folder src host)
         set(patterns ${ways_out})
         if(NOT file MATCHES "/src/settings/")
             list(APPEND patterns ${facade_ways_out})
+            if(NOT file MATCHES "/host/StoreCommands\\.cpp$")
+                list(APPEND patterns ${shown_ways_out})
+            endif()
         endif()
         file(STRINGS ${file} lines)
         set(number 0)

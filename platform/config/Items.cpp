@@ -38,6 +38,8 @@ struct Cache {
     std::mutex readsMutex;
     std::atomic<bool> recording = false;
     std::set<std::pair<int, int>> reads;
+    std::atomic<bool> recordingSets = false;
+    std::map<std::pair<int, int>, std::set<std::string>> sets;
 };
 
 Cache& TheCache() {
@@ -255,6 +257,31 @@ std::set<std::pair<int, int>> cfg_recorded_reads() {
     return std::exchange(cache.reads, {});
 }
 
+void cfg_record_sets() {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.readsMutex);
+    cache.sets.clear();
+    cache.recordingSets = true;
+}
+
+std::map<std::pair<int, int>, std::set<std::string>> cfg_recorded_sets() {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.readsMutex);
+    cache.recordingSets = false;
+    return std::exchange(cache.sets, {});
+}
+
+std::set<int> cfg_unsaved_keys(int section) {
+    Cache& cache = TheCache();
+    const std::lock_guard lock(cache.mutex);
+    std::set<int> keys;
+    if (const auto unsaved = cache.unsaved.find(section); unsaved != cache.unsaved.end()) {
+        for (const auto& [key, value] : unsaved->second)
+            keys.insert(key);
+    }
+    return keys;
+}
+
 std::string cfg_get_string(int section, int key, std::string_view fallback) {
     return Find(section, key).value_or(std::string(fallback));
 }
@@ -272,7 +299,24 @@ void cfg_set_int(int section, int key, int value) {
 }
 
 void cfg_set_string(int section, int key, std::string_view value) {
+    cfg_set_string_at(section, key, value, nullptr, 0);
+}
+
+void cfg_set_string_at(int section, int key, std::string_view value, const char* file, unsigned line) {
     Cache& cache = TheCache();
+    if (cache.recordingSets) {
+        const std::lock_guard lock(cache.readsMutex);
+        std::set<std::string>& places = cache.sets[{section, key}];
+        if (file != nullptr) {
+            std::string_view path = file;
+            // From the source folder on: "doors/AlarmControl.cpp".
+            constexpr std::string_view kSources = "src/";
+            if (const size_t source = path.rfind(kSources);
+                source != std::string_view::npos && source > 0 && path[source - 1] == '/')
+                path.remove_prefix(source + kSources.size());
+            places.emplace(Format("%s:%u", std::string(path).c_str(), line));
+        }
+    }
     const std::lock_guard lock(cache.mutex);
     cache.items[section][key] = value;
     // Even the value in memory is a change: another process may have stored a different one that it has not

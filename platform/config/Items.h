@@ -120,6 +120,12 @@ std::optional<IntRule> cfg_declared_int(int section, int key);
 /// was recorded. The tests find so what a decision reads by running it.
 void cfg_record_reads();
 std::set<std::pair<int, int>> cfg_recorded_reads();
+/// The same for every item that is set in memory, whether it is stored afterwards or not, with the places in the code
+/// that set it, as "folder/file.cpp:line": those that `cfg_set_string_at` names.
+void cfg_record_sets();
+std::map<std::pair<int, int>, std::set<std::string>> cfg_recorded_sets();
+/// The items of the section that are set in memory and wait to be saved.
+std::set<int> cfg_unsaved_keys(int section);
 
 std::string cfg_get_string(int section, int key, std::string_view fallback);
 void cfg_get_string(int section, int key, char* buffer, size_t size, std::string_view fallback);
@@ -129,6 +135,8 @@ bool cfg_has_item(int section, int key);
 /// memory is a change too, since another process may have stored another one since.
 void cfg_set_int(int section, int key, int value);
 void cfg_set_string(int section, int key, std::string_view value);
+/// The same, from the line of the source file that sets it.
+void cfg_set_string_at(int section, int key, std::string_view value, const char* file, unsigned line);
 
 /// Makes the section's changes durable, all or none, and returns 0 or -1. It announces nothing.
 int cfg_save(int section);

@@ -24,16 +24,16 @@ bool IntItem::ReadsAsSafe() const {
     return shown && shown->isSafe;
 }
 
-void IntItem::Set(int value) const {
-    cfg_set_int(section, key, value);
+void IntItem::Set(int value, std::source_location where) const {
+    cfg_set_string_at(section, key, std::to_string(value), where.file_name(), where.line());
 }
 
 std::string TextItem::GetOr(std::string_view otherFallback) const {
     return cfg_get_string(section, key, otherFallback);
 }
 
-void TextItem::Set(std::string_view value) const {
-    cfg_set_string(section, key, value);
+void TextItem::Set(std::string_view value, std::source_location where) const {
+    cfg_set_string_at(section, key, value, where.file_name(), where.line());
 }
 
 namespace {
@@ -56,8 +56,8 @@ unsigned TextItem::NamedAmong(std::span<const std::string> known, std::string_vi
         if (const std::optional<size_t> index = FindName(known, name))
             named |= 1u << *index;
         else
-            kt_log_warn("%s-%s-%d: item %d %d names \"%s\", which is none of its names", KT_HERE, section, key,
-                        std::string(name).c_str());
+            kt_log_warn("%s-%s-%d: item %d %d names \"%s\", which is none of its names", KT_HERE, int{section},
+                        int{key}, std::string(name).c_str());
     }
     return named;
 }
@@ -66,7 +66,8 @@ std::optional<size_t> TextItem::NameAmong(std::span<const std::string_view> know
     const std::string text = Get();
     const std::optional<size_t> index = FindName(known, kt_strtrim(text));
     if (!index)
-        kt_log_warn("%s-%s-%d: item %d %d is \"%s\", which is none of its names", KT_HERE, section, key, text.c_str());
+        kt_log_warn("%s-%s-%d: item %d %d is \"%s\", which is none of its names", KT_HERE, int{section}, int{key},
+                    text.c_str());
     return index;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,16 +57,29 @@ std::string ShownItem(int section, int key);
 inline constexpr std::string_view kInDoorSettings = "in the door settings";
 
 /// A number item: where it is kept, and the rule by which it reads (its default, its range, its safe value).
+/// An item's section or key. It is given where the item is declared and then only read, so that a copy of an item is
+/// that item: `copy.key = 609` does not build. A whole item may take another's place.
+class ItemPlace {
+public:
+    constexpr ItemPlace(int value) : m_value(value) {}  // NOLINT: an item is declared with plain numbers.
+    constexpr operator int() const { return m_value; }
+    ItemPlace& operator=(int) = delete;
+
+private:
+    int m_value;
+};
+
 struct IntItem {
-    int section = section::kDoor;
-    int key = 0;
+    ItemPlace section = section::kDoor;
+    ItemPlace key = 0;
     IntRule rule;
 
     int Get() const;
     bool IsOn() const { return Get() != 0; }
     /// True when the stored text is bad, so that the item reads as its safe value.
     bool ReadsAsSafe() const;
-    void Set(int value) const;
+    /// In memory; the place in the code that sets it is recorded with it, as `cfg_record_sets` asks.
+    void Set(int value, std::source_location where = std::source_location::current()) const;
 
     /// The item as the one reader that the rule's `otherUse` names reads it: with the rule's second default.
     constexpr IntItem ForOtherUse() const {
@@ -76,13 +90,13 @@ struct IntItem {
 };
 
 struct TextItem {
-    int section = section::kDoor;
-    int key = 0;
+    ItemPlace section = section::kDoor;
+    ItemPlace key = 0;
     const char* fallback = "";
 
     std::string Get() const { return GetOr(fallback); }
     std::string GetOr(std::string_view otherFallback) const;
-    void Set(std::string_view value) const;
+    void Set(std::string_view value, std::source_location where = std::source_location::current()) const;
 
     /// Which of `known` the text names in a list between `separators`, as bit i for `known[i]`. A name is read without
     /// the blanks around it and without regard to case; one that names none of them is logged.

@@ -191,7 +191,7 @@ TEST_F(ManagedStation, ANoticeSwitchThatTheStoreRefusedIsStoredOnceTheStoreTakes
     for (const char* change : {"INSERT", "UPDATE"})
         other.Execute(Format("CREATE TRIGGER full_%s BEFORE %s ON items WHEN NEW.key = %d BEGIN SELECT RAISE(ABORT, "
                              "'database or disk is full'); END",
-                             change, change, item::kJsonNotices.key)
+                             change, change, int{item::kJsonNotices.key})
                           .c_str());
     Set(item::kDiscoveryMode, 1);
     Advance(5s);
@@ -211,7 +211,7 @@ TEST_F(ManagedStation, DoorSettingsThatTheStoreRefusesAgainAndAgainShareOneRetry
     ASSERT_EQ(other.Stored(item::kJsonNotices.section, item::kJsonNotices.key), "1");
     other.Execute(Format("CREATE TRIGGER full BEFORE UPDATE ON items WHEN NEW.key = %d BEGIN SELECT RAISE(ABORT, "
                          "'database or disk is full'); END",
-                         item::kJsonNotices.key)
+                         int{item::kJsonNotices.key})
                       .c_str());
     constexpr int kChanges = 21;
     for (int change = 1; change <= kChanges; ++change) {

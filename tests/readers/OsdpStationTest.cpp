@@ -95,7 +95,7 @@ protected:
         ASSERT_EQ(ConfigStore().Write([&](Database& db) {
             db.RunScript(fail ? Format("CREATE TRIGGER full BEFORE INSERT ON items WHEN NEW.key = %d "
                                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                                       item::kOsdpBaseKey[kPort].key)
+                                       int{item::kOsdpBaseKey[kPort].key})
                                     .c_str()
                               : "DROP TRIGGER full");
         }),
@@ -901,9 +901,9 @@ TEST_F(OsdpAttack, ReplayingACard) {
 
 /// Asks the host for the reader's status until it shows `status`.
 bool ShowsStatus(HostProcess& host, int readerIndex, int status) {
-    const std::string line = Format("item 51 %d %d", item::kOsdpStatusCode[readerIndex].key, status);
+    const std::string line = Format("item 51 %d %d", int{item::kOsdpStatusCode[readerIndex].key}, status);
     return Eventually([&] {
-        host.Type(Format("get 51 %d", item::kOsdpStatusCode[readerIndex].key));
+        host.Type(Format("get 51 %d", int{item::kOsdpStatusCode[readerIndex].key}));
         std::this_thread::sleep_for(200ms);
         return host.Output().find(line) != std::string::npos;
     });

@@ -59,7 +59,7 @@ protected:
         Announce();
         RestartTimeline();
         const auto& [row, text] = GetParam();
-        Set(TextItem{row.item.section, row.item.key}, text);
+        Set(TextItem{int{row.item.section}, int{row.item.key}}, text);
     }
 
     /// Door A opens at once and closes again after the default five seconds.
@@ -243,12 +243,13 @@ const std::tuple<Row, std::string> kOutOfRange[] = {
 TEST_P(BadValues, ReadAsTheDefault) {
     const auto& [row, text] = GetParam();
     (this->*row.works)();
-    EXPECT_TRUE(Logged(Format("item %d %d is ", row.item.section, row.item.key))) << "the log names the bad value";
+    EXPECT_TRUE(Logged(Format("item %d %d is ", int{row.item.section}, int{row.item.key})))
+        << "the log names the bad value";
 }
 
 std::string NameOf(const testing::TestParamInfo<BadValues::ParamType>& info) {
     const auto& [row, text] = info.param;
-    std::string name = Format("Item%d_%d_", row.item.section, row.item.key);
+    std::string name = Format("Item%d_%d_", int{row.item.section}, int{row.item.key});
     for (const char character : text.empty() ? std::string_view("Empty") : std::string_view(text)) {
         constexpr std::string_view kMarks = "-+*#", kMarkNames = "mpsh";
         const size_t mark = kMarks.find(character);
@@ -271,7 +272,7 @@ using TypedNumbers = BadValues;
 TEST_P(TypedNumbers, MeanTheNumber) {
     const auto& [row, text] = GetParam();
     (this->*row.works)();
-    EXPECT_FALSE(Logged(Format("item %d %d is ", row.item.section, row.item.key)));
+    EXPECT_FALSE(Logged(Format("item %d %d is ", int{row.item.section}, int{row.item.key})));
 }
 
 /// The switches that a typed 1 turns on, and the DTMF key that a typed 5 names.

@@ -656,7 +656,8 @@ const Row kRows[] = {
 TEST_P(Guards, ABadValueKeepsTheDecision) {
     const auto& [row, text] = GetParam();
     (this->*row.decision)();
-    EXPECT_TRUE(Logged(Format("item %d %d is ", Probed().section, Probed().key))) << "the log names the bad value";
+    EXPECT_TRUE(Logged(Format("item %d %d is ", int{Probed().section}, int{Probed().key})))
+        << "the log names the bad value";
 }
 
 /// 1 for the first row that checks its item, 2 for the next decision of that item, and so on.
@@ -674,7 +675,7 @@ int DecisionOfItem(const Row& row) {
 
 std::string NameOf(const testing::TestParamInfo<Guards::ParamType>& info) {
     const auto& [row, text] = info.param;
-    std::string name = Format("Item%d_%d_", row.Probed().section, row.Probed().key);
+    std::string name = Format("Item%d_%d_", int{row.Probed().section}, int{row.Probed().key});
     if (const int decision = DecisionOfItem(row); decision > 1)
         name += Format("%d_", decision);
     for (const char character : text.empty() ? std::string_view("Empty") : std::string_view(text)) {
@@ -707,8 +708,8 @@ TEST_F(GuardList, EveryGuardingItemReadsEveryBadTextAsItsSafeValue) {
     DeclareNumberItems();
     for (const IntItem& guard : GuardingItems()) {
         for (const std::string& text : BadNumberTexts()) {
-            SCOPED_TRACE(Format("item %d %d \"%s\"", guard.section, guard.key, text.c_str()));
-            cfg_set_string(guard.section, guard.key, text);
+            SCOPED_TRACE(Format("item %d %d \"%s\"", int{guard.section}, int{guard.key}, text.c_str()));
+            cfg_set_string(int{guard.section}, int{guard.key}, text);
             EXPECT_EQ(guard.Get(), guard.rule.badText.Safe());
             const std::optional<IntInEffect> shown = cfg_int_in_effect(guard.section, guard.key);
             ASSERT_TRUE(shown);

@@ -2,21 +2,34 @@
 #include <map>
 #include <set>
 
+#include "common/items/Access.h"
+#include "common/items/Account.h"
 #include "common/items/ActionUrls.h"
+#include "common/items/Alarms.h"
 #include "common/items/Inputs.h"
 #include "common/items/Lifts.h"
+#include "common/items/Management.h"
 #include "common/items/NumberItems.h"
 #include "common/items/Readers.h"
+#include "common/items/Relays.h"
+#include "common/items/Schedules.h"
 #include "common/messages/Control.h"
 #include "common/messages/Door.h"
+#include "common/messages/Management.h"
 #include "common/records/Call.h"
 #include "common/records/FloorRequest.h"
 #include "doors/AlarmControl.h"
 #include "doors/Inputs.h"
+#include "platform/config/Config.h"
+#include "platform/config/Store.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/util/Files.h"
 #include "platform/util/Text.h"
+#include "readers/RFCardControl.h"
 #include "support/BadNumbers.h"
 #include "support/HttpServer.h"
 #include "support/SipPeer.h"
+#include "support/StoreWriter.h"
 
 // What a decision reads is found by running it: every item that a way in, an emergency, a call or a lift reads is
 // recorded, and each bad text of it opens no more than the plain value of it that opens least, whatever the item's
@@ -167,6 +180,70 @@ public:
         FLOOR_CTRL_DATA_T request{};
         CopyText(request.Floors, "2");
         PostToLoop(MSG_CTRL_DOORPHONE_SEND_LIFT_DATA, 0, 0, request);
+    }
+
+    /// Door B's sensor raises a break-in that would work output F, which is a door: the device takes it out.
+    void PrepareBreakIn() {
+        item::kRelayDoorSensor[1].Set(2);
+        item::kBreakInAlarm[1].Set(1);
+        item::kInputOpenMode[2].Set(1);
+        item::kInputLocalEmergency[2].Set(0);
+        item::kOutputUsage[0].Set(kRelayPlainOutput);
+        item::kOutputUsage[1].Set(kRelayDoor);
+        item::kBreakInOutputs[1].Set(0b11);
+    }
+    void RunBreakIn() {
+        SetInput(3, 0);
+        SetInput(3, 1);
+    }
+
+    /// Door A's link to output F, which is a door: the device drops the link as it takes its settings.
+    void PrepareLinkToDoor() {
+        item::kOutputUsage[1].Set(kRelayDoor);
+        item::kRelayLinkedOutput[0].Set(6);
+    }
+    /// The management client locks door A down, as its request lays it out, and a card is then shown to it.
+    void RunLockdown() {
+        std::string request(472, '\0');
+        for (const auto& [offset, text] : {std::pair<size_t, std::string_view>{0, "ON"},
+                                           {32, "1"},
+                                           {96, "Admin"},
+                                           {160, "lockdown 1"},
+                                           {224, "event 1"}})
+            request.replace(offset, text.size(), text);
+        Receive(MSG_D2P_REQUEST_LOCKDOWN_DOOR, 0, 0, request.data(), request.size());
+        Advance(1s);
+        RunCard();
+    }
+    /// Door A's local schedules name one that is stored nowhere: the device drops it as it takes its settings.
+    void PrepareScheduleGone() { item::kLocalRelayScheduleIds[0].Set("7/"); }
+    /// Door A names its readers in a list, so that the device rewrites the older settings of each reader from it.
+    void PrepareReaderLists() { item::kDoorEntryReaders[0].Set("Internal;Wiegand_A;RS485_A_1"); }
+    /// The admin card puts the reader in its mode, which ends after ten seconds without a card; a card then opens.
+    void RunAdminCard() {
+        GetRFCardControl()->OnSwipeAdminCard();
+        Settle();
+        Advance(11s);
+        RunCard();
+    }
+    /// Reader A reports tampering, which marks it for half an hour; a card is then shown to it.
+    void RunTamper() {
+        Swipe('A', "54616D706572", 50);
+        Advance(31min);
+        RunCard();
+    }
+    /// The device is run from the cloud, which names its location through the first account's display name.
+    void PrepareCloudLocation() {
+        item::kServerConnectMode.Set(kServerCloud);
+        item::kAccountDisplayName[0].Set("Hall 2");
+        Announce(item::kAccountDisplayName[0].section);
+    }
+    /// The exit button works output E, which is no door: the device drops the binding as it takes its settings.
+    void PrepareUnfitExitButton() {
+        PrepareExitButton();
+        item::kOutputUsage[0].Set(kRelayPlainOutput);
+        item::kInputOpenRelay[kRex1].Set(5);
+        item::kInputCloseRelay[kRex1].Set(5);
     }
 
 protected:
@@ -423,6 +500,131 @@ TEST_P(RecordedReads, NoBadTextOfAnItemThatTheScenarioReadsOpensMoreThanItsLeast
                 found.declaredAsDecidingNoDoor);
 }
 
+/// A plain value of the item other than `now`: for a number one that its rule reads as itself, for a text another
+/// text.
+std::string OtherValue(int section, int key, const std::string& now) {
+    if (const std::optional<IntRule> rule = cfg_declared_int(section, key)) {
+        for (const std::string& text : PlainNumbers(*rule)) {
+            if (text != now && cfg_get_int(section, key, *rule) != std::stoi(text))
+                return text;
+        }
+        return now == std::to_string(rule->fallback) ? std::to_string(rule->fallback + 1)
+                                                     : std::to_string(rule->fallback);
+    }
+    return now.empty() ? "1" : "";
+}
+
+/// Every item that the device sets in memory, as the set accessor records it while the device starts, takes its
+/// settings and runs the scenario: another process then saves another value of it through the store and announces
+/// its section, and the device must read what the store holds and wait to save nothing of it, since what it holds
+/// in memory is older than that save. Prints how many items it found set, and of those how many were waiting to be
+/// saved when the scenario ended.
+class SetsInMemory : public RecordedReads {
+protected:
+    void SetUp() override {
+        cfg_record_sets();
+        RecordedReads::SetUp();
+    }
+
+    /// Without saving this process's changes, as the fixture's announcement does.
+    void AnnounceAsAnotherProcess(int section) {
+        ASSERT_EQ(ipc_broadcast(Broadcast::ConfigChanged, section), 0);
+        Settle();
+    }
+};
+
+/// Items that only the device writes, which it keeps in memory and saves with its other changes: no decision reads
+/// them, so that what waits of them decides nothing.
+std::set<std::pair<int, int>> WrittenOnlyByTheDevice() {
+    std::set<std::pair<int, int>> items;
+    const auto add = [&](const TextItem& item) { items.emplace(item.section, item.key); };
+    ForEachItem<TextItem>(item::kDoorScheduleState, add);
+    ForEachItem<TextItem>(item::kOsdpStatusText, add);
+    add(item::kTimeZoneMd5);
+    return items;
+}
+
+TEST_P(SetsInMemory, NoneOutlivesWhatAnotherProcessSavesAndAnnouncesLater) {
+    // No restart: a clean stop saves what waits in memory.
+    cfg_record_reads();
+    (this->*GetParam().scene.run)();
+    Advance(kWindow);
+    Settle();
+    const std::set<std::pair<int, int>> reads = cfg_recorded_reads();
+    const std::map<std::pair<int, int>, std::set<std::string>> sets = cfg_recorded_sets();
+    const std::set<std::pair<int, int>> deviceOnly = WrittenOnlyByTheDevice();
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    std::set<std::string> places;
+    std::string status;
+    std::string kept;
+    int waiting = 0;
+    // What the other process saves, and what the store held before, to put back.
+    std::map<std::pair<int, int>, std::pair<std::string, std::optional<std::string>>> walked;
+    std::set<int> sections;
+    for (const auto& [item, setAt] : sets) {
+        const auto [section, key] = item;
+        // The device's places; the fixture's and the host's own are named by their full paths, and what only they
+        // set is theirs to save.
+        std::set<std::string> device;
+        std::ranges::copy_if(setAt, std::inserter(device, device.end()),
+                             [](const std::string& place) { return !place.starts_with('/'); });
+        if (device.empty() && section != kRunTimeStatusSection)
+            continue;
+        places.insert(device.begin(), device.end());
+        std::string where;
+        for (const std::string& place : setAt)
+            where += ' ' + place;
+        SCOPED_TRACE(Format("%s: item %d %d, set at%s", GetParam().scene.name, section, key, where.c_str()));
+        if (section == kRunTimeStatusSection) {
+            // Only the device writes it, and another process can neither save it nor have the device reload it.
+            status += Format(" %d", key);
+            EXPECT_FALSE(other.Stored(section, key)) << "the run-time status is stored";
+            continue;
+        }
+        if (deviceOnly.contains(item)) {
+            kept += Format(" %d %d", section, key);
+            EXPECT_FALSE(reads.contains(item)) << "written only by the device, and a decision reads it";
+            continue;
+        }
+        waiting += cfg_unsaved_keys(section).contains(key);
+        walked[item] = {OtherValue(section, key, cfg_get_string(section, key, "")), other.Stored(section, key)};
+        sections.insert(section);
+    }
+    // All saved before any announcement, whose reload may have the device save what waits of its section.
+    for (const auto& [item, values] : walked)
+        other.Save(item.first, item.second, values.first);
+    cfg_record_sets();
+    for (const int section : sections)
+        AnnounceAsAnotherProcess(section);
+    const std::map<std::pair<int, int>, std::set<std::string>> reset = cfg_recorded_sets();
+    for (const auto& [item, values] : walked) {
+        const auto [section, key] = item;
+        const std::string now = cfg_get_string(section, key, "");
+        // The device may take the new settings and set the item anew, from what they say: a later change, stored.
+        if (reset.contains(item) && now == other.Stored(section, key) && !cfg_unsaved_keys(section).contains(key))
+            continue;
+        EXPECT_EQ(now, values.first) << "item " << section << ' ' << key << ": another process saved \"" << values.first
+                                     << "\" after the device set it"
+                                     << (cfg_unsaved_keys(section).contains(key) ? ", which waits to be saved" : "");
+    }
+    for (const auto& [item, values] : walked) {
+        if (values.second)
+            other.Save(item.first, item.second, *values.second);
+        else
+            other.Remove(item.first, item.second);
+    }
+    for (const int section : sections)
+        AnnounceAsAnotherProcess(section);
+    std::string placesText;
+    for (const std::string& place : places)
+        placesText += ' ' + place;
+    std::printf(
+        "%s: %zu places of the code set %zu items in memory:%s; %zu walked, %d of them waiting to be saved at "
+        "the end; written only by the device, read by no decision:%s; the run-time status, never stored: 29%s\n",
+        GetParam().scene.name, places.size(), sets.size(), placesText.c_str(), walked.size(), waiting, kept.c_str(),
+        status.c_str());
+}
+
 const Scene kScenes[] = {
     {"Card", &RecordedReads::PrepareNothing, &RecordedReads::RunCard},
     {"Pin", &RecordedReads::PreparePin, &RecordedReads::RunPin},
@@ -445,5 +647,27 @@ INSTANTIATE_TEST_SUITE_P(EveryScenario, RecordedReads, testing::ValuesIn(Cases()
                          [](const testing::TestParamInfo<Case>& info) {
                              return Format("%s%d", info.param.scene.name, info.param.shard + 1);
                          });
+
+std::vector<Case> SetCases() {
+    std::vector<Case> cases;
+    for (const Scene& scene : kScenes)
+        cases.push_back({scene, 0});
+    for (const Scene& scene : {
+             Scene{"BreakIn", &RecordedReads::PrepareBreakIn, &RecordedReads::RunBreakIn},
+             Scene{"Lockdown", &RecordedReads::PrepareNothing, &RecordedReads::RunLockdown},
+             Scene{"ScheduleGone", &RecordedReads::PrepareScheduleGone, &RecordedReads::RunCard},
+             Scene{"ReaderLists", &RecordedReads::PrepareReaderLists, &RecordedReads::RunCard},
+             Scene{"AdminCard", &RecordedReads::PrepareNothing, &RecordedReads::RunAdminCard},
+             Scene{"Tamper", &RecordedReads::PrepareNothing, &RecordedReads::RunTamper},
+             Scene{"CloudLocation", &RecordedReads::PrepareCloudLocation, &RecordedReads::RunCard},
+             Scene{"LinkToDoor", &RecordedReads::PrepareLinkToDoor, &RecordedReads::RunCard},
+             Scene{"UnfitExitButton", &RecordedReads::PrepareUnfitExitButton, &RecordedReads::RunExitButton},
+         })
+        cases.push_back({scene, 0});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScenario, SetsInMemory, testing::ValuesIn(SetCases()),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.scene.name); });
 
 }  // namespace

@@ -10,8 +10,8 @@ namespace {
 
 void Declare(const IntItem& item) {
     if (!cfg_declare_int(item.section, item.key, item.rule))
-        kt_log_err("%s-%s-%d: item %d %d is declared with two rules; the first stands", KT_HERE, item.section,
-                   item.key);
+        kt_log_err("%s-%s-%d: item %d %d is declared with two rules; the first stands", KT_HERE, int{item.section},
+                   int{item.key});
 }
 
 }  // namespace
