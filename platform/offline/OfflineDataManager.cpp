@@ -56,6 +56,11 @@ bool OfflineDataManager::Initialize() {
     });
 }
 
+void OfflineDataManager::FinishWrites() {
+    const std::lock_guard lock(m_writesMutex);
+    m_batchWritten.Wait(m_writesMutex, [this] { return m_writes.empty() && !m_writing; });
+}
+
 bool OfflineDataManager::Erase() {
     {
         const std::lock_guard lock(m_writesMutex);
@@ -92,7 +97,8 @@ void OfflineDataManager::ReleaseWrites() {
 
 void OfflineDataManager::Queue(Write write) {
     std::unique_lock lock(m_writesMutex);
-    if (m_writerRunning) {
+    // While the writer's last batch is on its way, the writer takes this one after it.
+    if (m_writerRunning || m_writing) {
         m_writes.push_back(std::move(write));
         m_writesQueued.NotifyAll();
         return;
@@ -112,7 +118,8 @@ void OfflineDataManager::RunWriter() {
     }
 }
 
-/// Waits for writes. Once the writer is asked to stop, the last of them, after which callers write themselves.
+/// Waits for writes. Once the writer is asked to stop, what waits, and then what came during that batch, until a batch
+/// ends with nothing come; after that, callers write themselves.
 std::vector<OfflineDataManager::Write> OfflineDataManager::TakeWrites() {
     const std::lock_guard lock(m_writesMutex);
     if (!m_writesQueued.Wait(m_writesMutex, [this] { return !m_writes.empty() && m_holds == 0; }))

@@ -58,6 +58,8 @@ public:
     void TrigUploadOfflineData();
     /// The platform has confirmed an upload: the entries are deleted on the writer.
     void TrigDeleteOfflineData(const LogIds& ids);
+    /// Waits until the writes handed over before it have been made and what was to follow them has been called.
+    void FinishWrites();
     /// Every entry is dropped from the disk, and the writes that wait for the writer too, with what was to follow them.
     /// False when the file may keep some.
     bool Erase();

@@ -139,6 +139,7 @@ void CEventReportControl::KeepSequencesFrom(uint32_t first) {
 }
 
 void CEventReportControl::Forget() {
+    COfflineDataControl::GetInstance()->FinishWrites();
     if (IEventReportManager* manager = Manager())
         manager->Forget();
     const std::lock_guard lock(m_storedMutex);

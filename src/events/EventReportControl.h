@@ -27,7 +27,8 @@ public:
     /// answer does not overtake the reports of what it did.
     void SendInTurn(std::function<void()> send);
     void NotifyReportLogAck(std::string_view key);
-    /// The reports that wait are dropped, and none of them goes to the offline store.
+    /// The reports already handed to the offline store's writer are stored and sent first, as they would have been a
+    /// moment later, and the store is erased next; then no report's acknowledgement is awaited any more.
     void Forget();
 
     /// 1, 2, 3 and so on, never 0, and going on above those of earlier starts. Every kind of report whose key is its

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -13,16 +14,20 @@
 #include "common/items/Status.h"
 #include "common/items/Uploads.h"
 #include "common/messages/Peers.h"
+#include "core/FactoryReset.h"
 #include "core/Utilities.h"
 #include "events/ActivityControl.h"
 #include "events/EventLogControl.h"
+#include "events/EventReportControl.h"
 #include "events/MotionEventControl.h"
+#include "events/OfflineDataControl.h"
 #include "management/DclientControl.h"
 #include "platform/config/EventLog.h"
 #include "platform/config/RetransLog.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
+#include "platform/util/Worker.h"
 #include "support/HttpServer.h"
 
 namespace {
@@ -176,6 +181,28 @@ TEST_F(ActivityReport, IsSentOnlyOnceTheOfflineStoreHasItWithTheOthersOfTheMomen
     EXPECT_THAT(storedAtEachSend, ElementsAre(both, both));
 }
 
+/// What the device saw before a factory reset is reported: a report that still waits for the offline store's writer
+/// is stored and sent before the store is erased, and its acknowledgement is then awaited no more.
+TEST_F(ActivityReport, ThatWaitsForTheOfflineStoreAtAFactoryResetIsSentBeforeTheErasure) {
+    Worker eraser;
+    {
+        const auto gathered = COfflineDataControl::GetInstance()->GatherWrites();
+        Raise({.type = Type::Http, .initiator = "before the reset"});
+        Advance(1s);
+        ASSERT_THAT(Activities(), IsEmpty()) << "the writer holds it";
+        ASSERT_TRUE(eraser.Start("Eraser", [] { EraseDevice(); }));
+        Settle();
+    }
+    eraser.Join();
+
+    ASSERT_THAT(Activities(), SizeIs(1));
+    EXPECT_STREQ(Activities()[0].szInitiator, "before the reset");
+    EXPECT_THAT(Stored("Initiator"), IsEmpty());
+    Answer(Activities()[0].nSeq, 1);
+    Advance(kSilence);
+    EXPECT_THAT(Stored("Initiator"), IsEmpty()) << "nothing of before the reset is kept after it";
+}
+
 TEST_F(ActivityReport, TheAcknowledgementOfAnAlarmCompletesNoActivity) {
     Raise({.type = Type::Input, .initiator = "unanswered"});
     Advance(1s);
@@ -202,6 +229,39 @@ TEST_F(ActivityReport, AStopStoresWhatWasSentAndWhatWasNotYet) {
     Raise({.type = Type::Input, .initiator = "pending"});
     Restart();
     EXPECT_THAT(Stored("Initiator"), testing::UnorderedElementsAre("sent", "pending"));
+}
+
+/// As the device stops, the offline store's writer takes what waits as its last batch: what another thread hands over
+/// meanwhile comes after that batch, so that an answer does not overtake the report of what it did.
+TEST_F(ActivityReport, WhatIsHandedOverAsTheDeviceStopsFollowsTheWritersLastBatch) {
+    std::mutex mutex;
+    std::vector<std::string> sent;
+    std::promise<void> reportOnItsWay;
+    std::promise<void> goOn;
+    ipc_set_observer([&](int, const IpcMessage& message) {
+        if (message.id != MSG_P2D_REPORT_ACTIVITY)
+            return;
+        reportOnItsWay.set_value();
+        goOn.get_future().wait();
+        const std::lock_guard lock(mutex);
+        sent.emplace_back("report");
+    });
+    std::thread stop;
+    {
+        const auto gathered = COfflineDataControl::GetInstance()->GatherWrites();
+        Raise({.type = Type::Http, .initiator = "last"});
+        Advance(1s);
+        stop = std::thread([] { Worker::StopAll(); });
+        reportOnItsWay.get_future().wait();
+    }
+    CEventReportControl::GetInstance()->SendInTurn([&] {
+        const std::lock_guard lock(mutex);
+        sent.emplace_back("answer");
+    });
+    goOn.set_value();
+    stop.join();
+    ipc_set_observer(nullptr);
+    EXPECT_THAT(sent, ElementsAre("report", "answer"));
 }
 
 class OfflineUpload : public ActivityReport {
