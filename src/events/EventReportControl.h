@@ -54,11 +54,13 @@ private:
     void ReadSequences();
     /// Keeps a block of sequences from `first` on in the store as used. Needs `m_sequenceMutex`.
     void KeepSequencesFrom(uint32_t first);
+    /// Has a worker keep the block that follows those kept. Needs `m_sequenceMutex`.
+    void KeepNextBlock();
 
     Mutex m_sequenceMutex;
     bool m_sequencesRead = false;
     uint32_t m_lastSequence = 0;
-    uint32_t m_sequencesLeft = 0;  ///< Of the block that the store holds as used.
+    uint32_t m_sequencesLeft = 0;  ///< Up to the last that the store holds as used, or is about to.
     CEventReportCallbackImpl m_callback{*this};
     Mutex m_storedMutex;
     std::map<std::string, std::deque<std::string>, std::less<>> m_storedIds;  ///< Oldest first, under each key.

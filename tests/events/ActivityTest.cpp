@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "common/items/Status.h"
 #include "common/items/Uploads.h"
 #include "common/messages/Peers.h"
+#include "core/Control.h"
 #include "core/FactoryReset.h"
 #include "core/Utilities.h"
 #include "events/ActivityControl.h"
@@ -24,6 +27,7 @@
 #include "management/DclientControl.h"
 #include "platform/config/EventLog.h"
 #include "platform/config/RetransLog.h"
+#include "platform/config/Store.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
@@ -262,6 +266,26 @@ TEST_F(ActivityReport, WhatIsHandedOverAsTheDeviceStopsFollowsTheWritersLastBatc
     stop.join();
     ipc_set_observer(nullptr);
     EXPECT_THAT(sent, ElementsAre("report", "answer"));
+}
+
+/// The loop draws the reports' sequence numbers, and the next block of them is kept in the store by a worker ahead of
+/// time: the loop never waits for that forced write, and a restart still goes on above every number drawn.
+TEST_F(ActivityReport, SequenceNumbersAreKeptOffTheLoopAndGoOnAboveThoseDrawnAcrossRestarts) {
+    constexpr int kReports = 2500;
+    std::atomic<int> onTheLoop = 0;
+    ConfigStore().committed.Set([&onTheLoop] { onTheLoop += CControl::IsLoopThread(); });
+    for (int count = 0; count < kReports; ++count)
+        GetActivityControlInstance()->OnActivityEvent({.type = Type::Input});
+    Advance(1s);
+    ConfigStore().committed.Set({});
+    ASSERT_THAT(Activities(), SizeIs(kReports));
+    EXPECT_EQ(onTheLoop, 0);
+
+    const uint32_t drawn = std::ranges::max(Activities(), {}, &DCLIENT_REPORT_ACTIVITY_T::nSeq).nSeq;
+    Restart();
+    Raise({.type = Type::Input});
+    Advance(1s);
+    EXPECT_GT(Activities().back().nSeq, drawn);
 }
 
 class OfflineUpload : public ActivityReport {
