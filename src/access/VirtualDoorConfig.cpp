@@ -111,18 +111,21 @@ CLock& RewriteLock() {
 /// process saves later, once it has emptied the lists, are then what the readers open.
 void UndoRefusedRewrite(uint64_t rewrite) {
     RewriteSave& save = TheRewriteSave();
-    const AutoLock lock(RewriteLock());
-    Rewritten refused;
     {
-        const std::lock_guard guard(save.mutex);
-        if (save.rewrites != rewrite)
-            return;  // A later rewrite is saved next, and undone if that is refused too.
-        refused = std::exchange(save.unsaved, {});
+        const AutoLock lock(RewriteLock());
+        Rewritten refused;
+        {
+            const std::lock_guard guard(save.mutex);
+            if (save.rewrites != rewrite)
+                return;  // A later rewrite is saved next, and undone if that is refused too.
+            refused = std::exchange(save.unsaved, {});
+        }
+        kt_log_err(
+            "%s-%s-%d: the readers' settings rewritten from the doors' lists cannot be saved: they stay as stored",
+            KT_HERE);
+        if (cfg_revert(section::kDoor, refused) != 0)
+            kt_log_err("%s-%s-%d: the store cannot be read: the rewritten settings stay in memory", KT_HERE);
     }
-    kt_log_err("%s-%s-%d: the readers' settings rewritten from the doors' lists cannot be saved: they stay as stored",
-               KT_HERE);
-    if (cfg_revert(section::kDoor, refused) != 0)
-        kt_log_err("%s-%s-%d: the store cannot be read: the rewritten settings stay in memory", KT_HERE);
     ReloadReaders();
 }
 
