@@ -11,7 +11,6 @@
 #include "events/OfflineDataControl.h"
 #include "platform/util/Files.h"
 #include "platform/util/Log.h"
-#include "platform/util/Worker.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ uint32_t SequencesKept() {
 
 /// Keeps the sequences up to `last` in the store as used, unless a keeping that came first kept more. One at a time.
 void KeepSequencesUpTo(uint32_t last) {
-    static auto* const keeping = new std::mutex;  // Never destroyed: a worker may still keep as the process exits.
+    static auto* const keeping = new std::mutex;  // Never destroyed: the writer may still keep as the process exits.
     const std::lock_guard lock(*keeping);
     if (last <= SequencesKept())
         return;
@@ -158,12 +157,11 @@ void CEventReportControl::KeepSequencesFrom(uint32_t first) {
 }
 
 void CEventReportControl::KeepNextBlock() {
-    // Half a block ahead, on a worker, since the caller may be the loop that moves the relays: the next block is in
-    // the store long before its first sequence is drawn.
+    // Half a block ahead, on the offline store's writer, since the caller may be the loop that moves the relays: the
+    // next block is in the store long before its first sequence is drawn.
     const uint32_t last = m_lastSequence + m_sequencesLeft + kSequenceBlock;
     m_sequencesLeft += kSequenceBlock;
-    if (!Worker::Spawn("ReportSequences", [last] { KeepSequencesUpTo(last); }))
-        KeepSequencesUpTo(last);  // As the device stops, no worker starts.
+    SendInTurn([last] { KeepSequencesUpTo(last); });
 }
 
 void CEventReportControl::Forget() {

@@ -54,7 +54,7 @@ private:
     void ReadSequences();
     /// Keeps a block of sequences from `first` on in the store as used. Needs `m_sequenceMutex`.
     void KeepSequencesFrom(uint32_t first);
-    /// Has a worker keep the block that follows those kept. Needs `m_sequenceMutex`.
+    /// Has the offline store's writer keep the block that follows those kept. Needs `m_sequenceMutex`.
     void KeepNextBlock();
 
     Mutex m_sequenceMutex;
