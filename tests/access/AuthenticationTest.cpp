@@ -49,6 +49,7 @@ TEST_F(Access, OnlyTheUsersRelaysThatAreDoorsOfTheReaderOpen) {
     Set(item::WiegandRelayEnable(1, 3), 1);
     EXPECT_EQ(RelaysOfCard("123456", 'A'), "1");
     EXPECT_EQ(RelaysOfCard("123456", 'B'), "3");
+    EXPECT_EQ(RelaysOfCard("123456", 'C'), "");
 
     Set(item::kReaderDoorMode, 1);
     EXPECT_EQ(RelaysOfCard("123456", 'B'), "34");
