@@ -16,6 +16,7 @@
 #include "common/items/Status.h"
 #include "common/items/Uploads.h"
 #include "common/messages/Peers.h"
+#include "common/records/Alarm.h"
 #include "core/Control.h"
 #include "core/FactoryReset.h"
 #include "core/Utilities.h"
@@ -25,6 +26,7 @@
 #include "events/MotionEventControl.h"
 #include "events/OfflineDataControl.h"
 #include "management/DclientControl.h"
+#include "platform/config/Config.h"
 #include "platform/config/EventLog.h"
 #include "platform/config/RetransLog.h"
 #include "platform/config/Store.h"
@@ -33,6 +35,7 @@
 #include "platform/util/Text.h"
 #include "platform/util/Worker.h"
 #include "support/HttpServer.h"
+#include "support/StoreWriter.h"
 
 namespace {
 
@@ -286,6 +289,35 @@ TEST_F(ActivityReport, SequenceNumbersAreKeptOffTheLoopAndGoOnAboveThoseDrawnAcr
     Raise({.type = Type::Input});
     Advance(1s);
     EXPECT_GT(Activities().back().nSeq, drawn);
+}
+
+/// A number goes out only once the store holds it as used, so that no restart after a power cut draws it again. An
+/// alarm is sent at once, not by the offline store's writer; here it is drawn while the second's reports are built
+/// with the writer held, past the block that the store held before: it must wait for that block's keeping.
+TEST_F(ActivityReport, AnAlarmCarriesOnlyANumberThatTheStoreHoldsAsUsed) {
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    const auto kept = [&other] {
+        const std::string last =
+            other.Stored(item::kReportSequencesKept.section, item::kReportSequencesKept.key).value_or("0");
+        return std::stoul(last);
+    };
+    const auto expectKept = [&] {
+        for (const DCLIENT_ALARM_MSG_T& alarm : Reports<DCLIENT_ALARM_MSG_T>(MSG_P2D_ALARM))
+            EXPECT_LE(alarm.nSequenceNum, kept()) << "a power cut now would have a restart draw it again";
+    };
+    {
+        const auto gathered = COfflineDataControl::GetInstance()->GatherWrites();
+        for (int count = 0; count < 1100; ++count)
+            GetActivityControlInstance()->OnActivityEvent({.type = Type::Input});
+        Advance(1s);
+        CDclientControl::GetInstance()->SendAlarm("forced open", 0, 0, 0, 0, 0, "");
+        Settle();
+        expectKept();
+    }
+    Settle();
+    ASSERT_THAT(Reports<DCLIENT_ALARM_MSG_T>(MSG_P2D_ALARM), SizeIs(1));
+    EXPECT_GT(Reports<DCLIENT_ALARM_MSG_T>(MSG_P2D_ALARM)[0].nSequenceNum, 1000u) << "drawn past the first block";
+    expectKept();
 }
 
 class OfflineUpload : public ActivityReport {
