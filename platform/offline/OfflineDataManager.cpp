@@ -58,13 +58,17 @@ bool OfflineDataManager::Initialize() {
 
 void OfflineDataManager::FinishWrites() {
     const std::lock_guard lock(m_writesMutex);
-    m_batchWritten.Wait(m_writesMutex, [this] { return m_writes.empty() && !m_writing; });
+    // Not until the queue is empty: a steady stream of writes would hold the caller back for as long as it lasts.
+    const uint64_t handedOver = m_handedOver;
+    m_batchWritten.Wait(m_writesMutex, [this, handedOver] { return m_finished >= handedOver; });
 }
 
 bool OfflineDataManager::Erase() {
     {
         const std::lock_guard lock(m_writesMutex);
+        m_finished += m_writes.size();
         m_writes.clear();
+        m_batchWritten.NotifyAll();
         m_batchWritten.Wait(m_writesMutex, [this] { return !m_writing; });
     }
     {
@@ -100,6 +104,7 @@ void OfflineDataManager::Queue(Write write) {
     // While the writer's last batch is on its way, the writer takes this one after it.
     if (m_writerRunning || m_writing) {
         m_writes.push_back(std::move(write));
+        ++m_handedOver;
         m_writesQueued.NotifyAll();
         return;
     }
@@ -113,6 +118,7 @@ void OfflineDataManager::RunWriter() {
     for (std::vector<Write> batch = TakeWrites(); !batch.empty(); batch = TakeWrites()) {
         WriteBatch(batch);
         const std::lock_guard lock(m_writesMutex);
+        m_finished += batch.size();
         m_writing = false;
         m_batchWritten.NotifyAll();
     }

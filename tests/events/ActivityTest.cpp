@@ -210,6 +210,29 @@ TEST_F(ActivityReport, ThatWaitsForTheOfflineStoreAtAFactoryResetIsSentBeforeThe
     EXPECT_THAT(Stored("Initiator"), IsEmpty()) << "nothing of before the reset is kept after it";
 }
 
+/// A factory reset waits for what was handed to the offline store's writer before it, not for a stream that goes on
+/// after it: here every send hands over the next, until the reset is over.
+TEST_F(ActivityReport, AFactoryResetIsNotHeldBackByWritesHandedOverAfterItBegan) {
+    std::atomic<bool> erased = false;
+    std::function<void()> next = [&] {
+        if (!erased)
+            CEventReportControl::GetInstance()->SendInTurn(next);
+    };
+    Worker eraser;
+    {
+        const auto gathered = COfflineDataControl::GetInstance()->GatherWrites();
+        CEventReportControl::GetInstance()->SendInTurn(next);
+        ASSERT_TRUE(eraser.Start("Eraser", [&erased] {
+            EraseDevice();
+            erased = true;
+        }));
+        Settle();
+    }
+    Settle();
+    EXPECT_TRUE(erased);
+    eraser.Join();
+}
+
 TEST_F(ActivityReport, TheAcknowledgementOfAnAlarmCompletesNoActivity) {
     Raise({.type = Type::Input, .initiator = "unanswered"});
     Advance(1s);
