@@ -232,6 +232,7 @@ BENCHMARK_CAPTURE(CardToRelay, FloodOf64KBActionUris, Trouble::Flood64K)->Apply(
 // Each forced write 5 ms slower, as on a slow flash chip.
 BENCHMARK_CAPTURE(CardToRelay, IdleOnSlowFlash, Trouble::None, true)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, FloodOf8KBActionUrisOnSlowFlash, Trouble::Flood8K, true)->Apply(TimeSwipes);
+BENCHMARK_CAPTURE(CardToRelay, FloodOf64KBActionUrisOnSlowFlash, Trouble::Flood64K, true)->Apply(TimeSwipes);
 BENCHMARK_CAPTURE(CardToRelay, DoorSettingsChangingOnSlowFlash, Trouble::DoorSettings, true)->Apply(TimeSwipes);
 
 }  // namespace

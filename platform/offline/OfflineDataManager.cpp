@@ -56,10 +56,19 @@ bool OfflineDataManager::Initialize() {
     });
 }
 
+void OfflineDataManager::FinishWrites() {
+    const std::lock_guard lock(m_writesMutex);
+    // Not until the queue is empty: a steady stream of writes would hold the caller back for as long as it lasts.
+    const uint64_t handedOver = m_handedOver;
+    m_batchWritten.Wait(m_writesMutex, [this, handedOver] { return m_finished >= handedOver; });
+}
+
 bool OfflineDataManager::Erase() {
     {
         const std::lock_guard lock(m_writesMutex);
+        m_finished += m_writes.size();
         m_writes.clear();
+        m_batchWritten.NotifyAll();
         m_batchWritten.Wait(m_writesMutex, [this] { return !m_writing; });
     }
     {
@@ -92,8 +101,10 @@ void OfflineDataManager::ReleaseWrites() {
 
 void OfflineDataManager::Queue(Write write) {
     std::unique_lock lock(m_writesMutex);
-    if (m_writerRunning) {
+    // While the writer's last batch is on its way, the writer takes this one after it.
+    if (m_writerRunning || m_writing) {
         m_writes.push_back(std::move(write));
+        ++m_handedOver;
         m_writesQueued.NotifyAll();
         return;
     }
@@ -107,12 +118,14 @@ void OfflineDataManager::RunWriter() {
     for (std::vector<Write> batch = TakeWrites(); !batch.empty(); batch = TakeWrites()) {
         WriteBatch(batch);
         const std::lock_guard lock(m_writesMutex);
+        m_finished += batch.size();
         m_writing = false;
         m_batchWritten.NotifyAll();
     }
 }
 
-/// Waits for writes. Once the writer is asked to stop, the last of them, after which callers write themselves.
+/// Waits for writes. Once the writer is asked to stop, what waits, and then what came during that batch, until a batch
+/// ends with nothing come; after that, callers write themselves.
 std::vector<OfflineDataManager::Write> OfflineDataManager::TakeWrites() {
     const std::lock_guard lock(m_writesMutex);
     if (!m_writesQueued.Wait(m_writesMutex, [this] { return !m_writes.empty() && m_holds == 0; }))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,8 @@ public:
     void TrigUploadOfflineData();
     /// The platform has confirmed an upload: the entries are deleted on the writer.
     void TrigDeleteOfflineData(const LogIds& ids);
+    /// Waits until the writes handed over before it have been made and what was to follow them has been called.
+    void FinishWrites();
     /// Every entry is dropped from the disk, and the writes that wait for the writer too, with what was to follow them.
     /// False when the file may keep some.
     bool Erase();
@@ -90,6 +93,8 @@ private:
     Condition m_batchWritten;
     std::vector<Write> m_writes;  ///< Oldest first.
     bool m_writing = false;       ///< A batch is on its way to the disk.
+    uint64_t m_handedOver = 0;    ///< Writes handed to the writer so far.
+    uint64_t m_finished = 0;      ///< Of those, the ones made, or dropped, with what was to follow them.
     int m_holds = 0;
     bool m_writerRunning = false;
     Worker m_thread;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <mutex>
+#include <string>
 
 #include "common/items/Management.h"
 #include "events/ActionEventControl.h"
@@ -15,6 +17,23 @@ namespace {
 constexpr const char* kReportedPictureFolder = "/sdcard/capture/";
 /// Sequences that are kept in the store at once, so that the store is written once for each block of reports.
 constexpr uint32_t kSequenceBlock = 1000;
+
+uint32_t SequencesKept() {
+    const std::string kept = item::kReportSequencesKept.Get();
+    uint32_t last = 0;
+    std::from_chars(kept.data(), kept.data() + kept.size(), last);
+    return last;
+}
+
+/// Keeps the sequences up to `last` in the store as used, unless a keeping that came first kept more. One at a time.
+void KeepSequencesUpTo(uint32_t last) {
+    static auto* const keeping = new std::mutex;  // Never destroyed: the writer may still keep as the process exits.
+    const std::lock_guard lock(*keeping);
+    if (last <= SequencesKept())
+        return;
+    if (cfg_store_string(item::kReportSequencesKept.section, item::kReportSequencesKept.key, std::to_string(last)) != 0)
+        kt_log_err("%s-%s-%d: the report sequences up to %u could not be kept", KT_HERE, last);
+}
 
 void DeletePicture(std::string_view name) {
     if (name.empty())
@@ -114,16 +133,17 @@ void CEventReportControl::ReadSequences() {
     if (m_sequencesRead)
         return;
     m_sequencesRead = true;
-    const std::string kept = item::kReportSequencesKept.Get();
-    std::from_chars(kept.data(), kept.data() + kept.size(), m_lastSequence);
+    m_lastSequence = SequencesKept();
     KeepSequencesFrom(m_lastSequence + 1);
 }
 
 uint32_t CEventReportControl::GetNextReportSequence() {
     const std::lock_guard lock(m_sequenceMutex);
     ReadSequences();
+    if (m_sequencesLeft == kSequenceBlock / 2)
+        KeepNextBlock();
     if (m_sequencesLeft == 0)
-        KeepSequencesFrom(m_lastSequence + 1);
+        m_sequencesLeft = kSequenceBlock;  // The block whose keeping did not come through is used all the same.
     --m_sequencesLeft;
     if (++m_lastSequence == 0)
         ++m_lastSequence;
@@ -132,13 +152,20 @@ uint32_t CEventReportControl::GetNextReportSequence() {
 
 void CEventReportControl::KeepSequencesFrom(uint32_t first) {
     // A block that cannot be stored is used all the same: only a restart before the next block could repeat one.
-    const uint32_t last = first + kSequenceBlock - 1;
-    if (cfg_store_string(item::kReportSequencesKept.section, item::kReportSequencesKept.key, std::to_string(last)) != 0)
-        kt_log_err("%s-%s-%d: the report sequences up to %u could not be kept", KT_HERE, last);
+    KeepSequencesUpTo(first + kSequenceBlock - 1);
     m_sequencesLeft = kSequenceBlock;
 }
 
+void CEventReportControl::KeepNextBlock() {
+    // Half a block ahead, on the offline store's writer, since the caller may be the loop that moves the relays: the
+    // next block is in the store long before its first sequence is drawn.
+    const uint32_t last = m_lastSequence + m_sequencesLeft + kSequenceBlock;
+    m_sequencesLeft += kSequenceBlock;
+    SendInTurn([last] { KeepSequencesUpTo(last); });
+}
+
 void CEventReportControl::Forget() {
+    COfflineDataControl::GetInstance()->FinishWrites();
     if (IEventReportManager* manager = Manager())
         manager->Forget();
     const std::lock_guard lock(m_storedMutex);

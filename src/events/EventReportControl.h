@@ -27,7 +27,8 @@ public:
     /// answer does not overtake the reports of what it did.
     void SendInTurn(std::function<void()> send);
     void NotifyReportLogAck(std::string_view key);
-    /// The reports that wait are dropped, and none of them goes to the offline store.
+    /// The reports already handed to the offline store's writer are stored and sent first, as they would have been a
+    /// moment later, and the store is erased next; then no report's acknowledgement is awaited any more.
     void Forget();
 
     /// 1, 2, 3 and so on, never 0, and going on above those of earlier starts. Every kind of report whose key is its
@@ -53,11 +54,13 @@ private:
     void ReadSequences();
     /// Keeps a block of sequences from `first` on in the store as used. Needs `m_sequenceMutex`.
     void KeepSequencesFrom(uint32_t first);
+    /// Has the offline store's writer keep the block that follows those kept. Needs `m_sequenceMutex`.
+    void KeepNextBlock();
 
     Mutex m_sequenceMutex;
     bool m_sequencesRead = false;
     uint32_t m_lastSequence = 0;
-    uint32_t m_sequencesLeft = 0;  ///< Of the block that the store holds as used.
+    uint32_t m_sequencesLeft = 0;  ///< Up to the last that the store holds as used, or is about to.
     CEventReportCallbackImpl m_callback{*this};
     Mutex m_storedMutex;
     std::map<std::string, std::deque<std::string>, std::less<>> m_storedIds;  ///< Oldest first, under each key.

@@ -93,6 +93,11 @@ void COfflineDataControl::OnDeleteOfflineData(const std::string& sequence) {
         kt_log_err("%s-%s-%d: delete offline data failed, not found seq\n", KT_HERE);
 }
 
+void COfflineDataControl::FinishWrites() {
+    if (m_manager)
+        m_manager->FinishWrites();
+}
+
 bool COfflineDataControl::Forget() {
     {
         const AutoLock lock(m_lock);

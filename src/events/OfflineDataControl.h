@@ -61,6 +61,8 @@ public:
 
     /// The platform has confirmed the upload notice with this number, given in decimal.
     void OnDeleteOfflineData(const std::string& sequence);
+    /// See `OfflineDataManager::FinishWrites`.
+    void FinishWrites();
     /// Drops every entry, on the disk too, and forgets the batches sent. False when the file may keep some.
     bool Forget();
 

@@ -1,3 +1,6 @@
+#include <functional>
+#include <utility>
+
 #include "common/messages/Management.h"
 #include "common/records/Alarm.h"
 #include "common/records/EmergencyRequests.h"
@@ -11,6 +14,13 @@ namespace {
 /// As many digits as a 32-bit number can have.
 constexpr int kAllDigits = 10;
 constexpr int kMaxDigits = 63;
+
+/// The store keeps the next block of report numbers by its writer, ahead of time, and a second's reports may draw past
+/// the block that it holds before the writer comes to it: a number goes out in turn after that keeping, so that no
+/// restart after a power cut draws it again.
+void SendOnceItsNumberIsKept(std::function<void()> send) {
+    CEventReportControl::GetInstance()->SendInTurn(std::move(send));
+}
 
 DCLIENT_ALARM_MSG_T NewAlarm(std::string_view text, int customize, int code, int location, int zone,
                              std::string_view locationText) {
@@ -33,7 +43,7 @@ int CDclientControl::SendAlarm(std::string_view text, int customize, int code, i
     CopyText(alarm.szEventID, eventId);
     const auto send = [alarm] { PostMsgToDclient(MSG_P2D_ALARM, alarm); };
     if (eventId.empty())
-        send();
+        SendOnceItsNumberIsKept(send);
     else
         GetEmergencyRuleConfigControl()->ReportEmergencyAlarmOffline(alarm, inputIndex, send);
     return 0;
@@ -53,7 +63,7 @@ int CDclientControl::SendEmergencyAlarmRestore(int code, int inputIndex, std::st
     CopyText(restore.EventID, eventId);
     const auto send = [restore] { PostMsgToDclient(MSG_P2D_EMERGENCY_ALARM_RESTORE, restore); };
     if (eventId.empty())
-        send();
+        SendOnceItsNumberIsKept(send);
     else
         GetEmergencyRuleConfigControl()->ReportEmergencyAlarmRestoreOffline(restore, inputIndex, send);
     return 0;

@@ -11,11 +11,14 @@
 #include "common/items/Alarms.h"
 #include "common/items/Lifts.h"
 #include "common/items/WebRelays.h"
+#include "core/Control.h"
 #include "doors/AlarmControl.h"
 #include "platform/config/Config.h"
 #include "platform/config/DoorSchedules.h"
 #include "platform/config/Store.h"
+#include "platform/util/Files.h"
 #include "support/HttpServer.h"
+#include "support/StoreWriter.h"
 
 namespace {
 
@@ -728,6 +731,35 @@ TEST_F(Access, ReaderListsOutrankAndRewriteTheOlderSettings) {
     EXPECT_EQ(RelaysOfCard("123456", 'C'), "2");
     EXPECT_EQ(RelaysAfter([] { GetAuthenticationControl()->OnMessage(kAuthenticateCard, kNoChannel, 0, "00123456"); }),
               "1");
+}
+
+/// The loop that moves the relays leaves the store's forced write of the rewritten settings to a thread of its own.
+TEST_F(Access, TheOlderSettingsRewrittenFromTheListsAreStoredOffTheLoop) {
+    std::atomic<int> onTheLoop = 0;
+    ConfigStore().committed.Set([&onTheLoop] { onTheLoop += CControl::IsLoopThread(); });
+    Set(item::kDoorExitReaders[1], "Wiegand_C;RS485_A_5");
+    ConfigStore().committed.Set({});
+
+    EXPECT_EQ(onTheLoop, 0);
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    EXPECT_EQ(other.Stored(section::kDoor, item::WiegandRelayEnable(2, 1).key), "1");
+    EXPECT_EQ(other.Stored(section::kDoor, item::kOsdpAddress[0].key), "5");
+    EXPECT_EQ(other.Stored(section::kDoor, item::kOsdpDoorMask[0].key), "64");
+}
+
+/// What the store refused waits for no later save, so that the older settings that another process saves later are
+/// not overwritten by it.
+TEST_F(Access, OlderSettingsThatTheStoreRefusesAreUndone) {
+    const IntItem relayEnable = item::WiegandRelayEnable(2, 1);
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    other.RefuseWrites(relayEnable.section, relayEnable.key);
+    Set(item::kDoorExitReaders[1], "Wiegand_C");
+    other.AcceptWrites();
+
+    EXPECT_EQ(relayEnable.Get(), 0);
+    EXPECT_THAT(LogLines(), Contains(HasSubstr("rewritten from the doors' lists cannot be saved")));
+    ASSERT_EQ(SaveSection(section::kDoor), 0);
+    EXPECT_NE(other.Stored(section::kDoor, relayEnable.key), "1");
 }
 
 TEST_F(Access, OlderSettingsMapAnOsdpReaderByItsMask) {

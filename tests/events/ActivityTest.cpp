@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -13,17 +16,26 @@
 #include "common/items/Status.h"
 #include "common/items/Uploads.h"
 #include "common/messages/Peers.h"
+#include "common/records/Alarm.h"
+#include "core/Control.h"
+#include "core/FactoryReset.h"
 #include "core/Utilities.h"
 #include "events/ActivityControl.h"
 #include "events/EventLogControl.h"
+#include "events/EventReportControl.h"
 #include "events/MotionEventControl.h"
+#include "events/OfflineDataControl.h"
 #include "management/DclientControl.h"
+#include "platform/config/Config.h"
 #include "platform/config/EventLog.h"
 #include "platform/config/RetransLog.h"
+#include "platform/config/Store.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/util/Files.h"
 #include "platform/util/Text.h"
+#include "platform/util/Worker.h"
 #include "support/HttpServer.h"
+#include "support/StoreWriter.h"
 
 namespace {
 
@@ -176,6 +188,51 @@ TEST_F(ActivityReport, IsSentOnlyOnceTheOfflineStoreHasItWithTheOthersOfTheMomen
     EXPECT_THAT(storedAtEachSend, ElementsAre(both, both));
 }
 
+/// What the device saw before a factory reset is reported: a report that still waits for the offline store's writer
+/// is stored and sent before the store is erased, and its acknowledgement is then awaited no more.
+TEST_F(ActivityReport, ThatWaitsForTheOfflineStoreAtAFactoryResetIsSentBeforeTheErasure) {
+    Worker eraser;
+    {
+        const auto gathered = COfflineDataControl::GetInstance()->GatherWrites();
+        Raise({.type = Type::Http, .initiator = "before the reset"});
+        Advance(1s);
+        ASSERT_THAT(Activities(), IsEmpty()) << "the writer holds it";
+        ASSERT_TRUE(eraser.Start("Eraser", [] { EraseDevice(); }));
+        Settle();
+    }
+    eraser.Join();
+
+    ASSERT_THAT(Activities(), SizeIs(1));
+    EXPECT_STREQ(Activities()[0].szInitiator, "before the reset");
+    EXPECT_THAT(Stored("Initiator"), IsEmpty());
+    Answer(Activities()[0].nSeq, 1);
+    Advance(kSilence);
+    EXPECT_THAT(Stored("Initiator"), IsEmpty()) << "nothing of before the reset is kept after it";
+}
+
+/// A factory reset waits for what was handed to the offline store's writer before it, not for a stream that goes on
+/// after it: here every send hands over the next, until the reset is over.
+TEST_F(ActivityReport, AFactoryResetIsNotHeldBackByWritesHandedOverAfterItBegan) {
+    std::atomic<bool> erased = false;
+    std::function<void()> next = [&] {
+        if (!erased)
+            CEventReportControl::GetInstance()->SendInTurn(next);
+    };
+    Worker eraser;
+    {
+        const auto gathered = COfflineDataControl::GetInstance()->GatherWrites();
+        CEventReportControl::GetInstance()->SendInTurn(next);
+        ASSERT_TRUE(eraser.Start("Eraser", [&erased] {
+            EraseDevice();
+            erased = true;
+        }));
+        Settle();
+    }
+    Settle();
+    EXPECT_TRUE(erased);
+    eraser.Join();
+}
+
 TEST_F(ActivityReport, TheAcknowledgementOfAnAlarmCompletesNoActivity) {
     Raise({.type = Type::Input, .initiator = "unanswered"});
     Advance(1s);
@@ -202,6 +259,88 @@ TEST_F(ActivityReport, AStopStoresWhatWasSentAndWhatWasNotYet) {
     Raise({.type = Type::Input, .initiator = "pending"});
     Restart();
     EXPECT_THAT(Stored("Initiator"), testing::UnorderedElementsAre("sent", "pending"));
+}
+
+/// As the device stops, the offline store's writer takes what waits as its last batch: what another thread hands over
+/// meanwhile comes after that batch, so that an answer does not overtake the report of what it did.
+TEST_F(ActivityReport, WhatIsHandedOverAsTheDeviceStopsFollowsTheWritersLastBatch) {
+    std::mutex mutex;
+    std::vector<std::string> sent;
+    std::promise<void> reportOnItsWay;
+    std::promise<void> goOn;
+    ipc_set_observer([&](int, const IpcMessage& message) {
+        if (message.id != MSG_P2D_REPORT_ACTIVITY)
+            return;
+        reportOnItsWay.set_value();
+        goOn.get_future().wait();
+        const std::lock_guard lock(mutex);
+        sent.emplace_back("report");
+    });
+    std::thread stop;
+    {
+        const auto gathered = COfflineDataControl::GetInstance()->GatherWrites();
+        Raise({.type = Type::Http, .initiator = "last"});
+        Advance(1s);
+        stop = std::thread([] { Worker::StopAll(); });
+        reportOnItsWay.get_future().wait();
+    }
+    CEventReportControl::GetInstance()->SendInTurn([&] {
+        const std::lock_guard lock(mutex);
+        sent.emplace_back("answer");
+    });
+    goOn.set_value();
+    stop.join();
+    ipc_set_observer(nullptr);
+    EXPECT_THAT(sent, ElementsAre("report", "answer"));
+}
+
+/// The loop draws the reports' sequence numbers, and the next block of them is kept in the store by a worker ahead of
+/// time: the loop never waits for that forced write, and a restart still goes on above every number drawn.
+TEST_F(ActivityReport, SequenceNumbersAreKeptOffTheLoopAndGoOnAboveThoseDrawnAcrossRestarts) {
+    constexpr int kReports = 2500;
+    std::atomic<int> onTheLoop = 0;
+    ConfigStore().committed.Set([&onTheLoop] { onTheLoop += CControl::IsLoopThread(); });
+    for (int count = 0; count < kReports; ++count)
+        GetActivityControlInstance()->OnActivityEvent({.type = Type::Input});
+    Advance(1s);
+    ConfigStore().committed.Set({});
+    ASSERT_THAT(Activities(), SizeIs(kReports));
+    EXPECT_EQ(onTheLoop, 0);
+
+    const uint32_t drawn = std::ranges::max(Activities(), {}, &DCLIENT_REPORT_ACTIVITY_T::nSeq).nSeq;
+    Restart();
+    Raise({.type = Type::Input});
+    Advance(1s);
+    EXPECT_GT(Activities().back().nSeq, drawn);
+}
+
+/// A number goes out only once the store holds it as used, so that no restart after a power cut draws it again. An
+/// alarm is sent at once, not by the offline store's writer; here it is drawn while the second's reports are built
+/// with the writer held, past the block that the store held before: it must wait for that block's keeping.
+TEST_F(ActivityReport, AnAlarmCarriesOnlyANumberThatTheStoreHoldsAsUsed) {
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    const auto kept = [&other] {
+        const std::string last =
+            other.Stored(item::kReportSequencesKept.section, item::kReportSequencesKept.key).value_or("0");
+        return std::stoul(last);
+    };
+    const auto expectKept = [&] {
+        for (const DCLIENT_ALARM_MSG_T& alarm : Reports<DCLIENT_ALARM_MSG_T>(MSG_P2D_ALARM))
+            EXPECT_LE(alarm.nSequenceNum, kept()) << "a power cut now would have a restart draw it again";
+    };
+    {
+        const auto gathered = COfflineDataControl::GetInstance()->GatherWrites();
+        for (int count = 0; count < 1100; ++count)
+            GetActivityControlInstance()->OnActivityEvent({.type = Type::Input});
+        Advance(1s);
+        CDclientControl::GetInstance()->SendAlarm("forced open", 0, 0, 0, 0, 0, "");
+        Settle();
+        expectKept();
+    }
+    Settle();
+    ASSERT_THAT(Reports<DCLIENT_ALARM_MSG_T>(MSG_P2D_ALARM), SizeIs(1));
+    EXPECT_GT(Reports<DCLIENT_ALARM_MSG_T>(MSG_P2D_ALARM)[0].nSequenceNum, 1000u) << "drawn past the first block";
+    expectKept();
 }
 
 class OfflineUpload : public ActivityReport {
