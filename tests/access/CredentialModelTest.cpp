@@ -9,6 +9,7 @@
 #include <random>
 
 #include "AccessFixture.h"
+#include "access/AuthenticationControl.h"
 #include "access/UserControl.h"
 #include "access/UserDataControl.h"
 #include "common/Message.h"
@@ -21,8 +22,10 @@
 #include "platform/config/PlatformUsers.h"
 #include "platform/config/Store.h"
 #include "platform/config/UserImport.h"
+#include "platform/device/Rs485.h"
 #include "platform/util/Files.h"
 #include "platform/util/Time.h"
+#include "support/FakeReader.h"
 #include "support/HttpServer.h"
 
 namespace {
@@ -169,7 +172,9 @@ struct Record {
     const KeyTimes* keyTimes;
     /// A schedule that a key names, in place of "always" and of its own times; a local card of mode 2 stays shut.
     const Schedule* keySchedule;
-    char reader;         ///< A serves door 1, B door 2; a plate is shown to the camera of door 1.
+    /// A serves door 1; B, the Wiegand interface E, serves door 2, and so does C, the OSDP reader of channel 4 on port
+    /// B, which has E's number; a plate is shown to the camera of door 1.
+    char reader;
     int64_t shownAt;     ///< Seconds from kNow.
     std::string code;    ///< As a reader gives it.
     int lockDownByPass;  ///< The user's `LockDownByPass`; a key has none.
@@ -181,6 +186,9 @@ struct Record {
     bool companion;
     int twoFactorByPass;  ///< The user's `TwoFactorByPass`; only a user of the console or the web import has one.
     bool twoFactors;      ///< A card and a PIN are asked for when it is shown.
+    /// Where a card and a PIN are asked for at B or C: just before, the holder of another code shows the other factor
+    /// at the other of the two, which waits there and joins no credential of this one's reader.
+    bool twinFactor;
 };
 
 /// What the device did with a record.
@@ -389,6 +397,13 @@ protected:
         item::WiegandRelayEnable(1, 0).Set(0);
         item::WiegandRelayEnable(1, 1).Set(1);
         item::kSecondFactorTimeout.Set(0);
+        item::WiegandRelayEnable(4, 1).Set(1);
+        item::kReaderPortMode[1].Set(1);
+        item::kOsdpSecureChannel[1].Set(1);
+        item::kOsdpAddress[kOsdpChannel].Set(6);
+        item::kOsdpDoorMask[kOsdpChannel].Set(kDoor2Only);
+        board::AttachRs485(1, m_osdpBus.Device());
+        m_osdpBus.Start();
         item::kLiftType.Set(kLiftTypeLX70);
         item::kFirstLiftAddresses.Set("127.0.0.1");
         item::kFirstLiftPort.Set(m_lift.Port());
@@ -490,7 +505,8 @@ protected:
             .keyFloor = kKeyFloors[pick(std::size(kKeyFloors))],
             .companion = pick(3) == 0,
             .twoFactorByPass = std::array{0, 1, 2, -1}[mostlyFirst(4)],
-            .twoFactors = pick(4) == 0};
+            .twoFactors = pick(4) == 0,
+            .twinFactor = false};
         if (r.path != Path::Local && r.path != Path::Platform && r.path != Path::WebImport)
             r.twoFactorByPass = 0;
         // Only a platform's user and the web import take a list longer than the field.
@@ -511,6 +527,16 @@ protected:
         // A companion is a card key beside a PIN key, or a PIN key beside a card key.
         if (r.path != Path::KeyFile || (r.kind != Kind::Pin && r.kind != Kind::Card))
             r.companion = false;
+        // PINs and cards are also shown at the OSDP reader that has B's number, and a factor waits at its twin.
+        if (r.reader == 'B' && (r.kind == Kind::Pin || r.kind == Kind::Card) && pick(2))
+            r.reader = 'C';
+        // At door 2, half of the users who may have a second factor are let in on one where two are asked for.
+        const bool hasBypass = r.path == Path::Local || r.path == Path::Platform || r.path == Path::WebImport;
+        if (r.reader != 'A' && (r.kind == Kind::Pin || r.kind == Kind::Card) && hasBypass && pick(2)) {
+            r.twoFactors = true;
+            r.twoFactorByPass = 1;
+        }
+        r.twinFactor = r.twoFactors && r.reader != 'A' && (r.kind == Kind::Pin || r.kind == Kind::Card);
         if (Model::IsKey(r)) {
             r.floors.clear();
             r.lockDownByPass = 0;
@@ -767,17 +793,39 @@ protected:
 
     /// An apartment's PIN is typed in its two steps.
     void Show(const Record& r) {
+        if (r.twinFactor) {
+            const char twin = r.reader == 'B' ? 'C' : 'B';
+            if (StoredKind(r.kind) == CredentialKind::Pin)
+                SwipeAt(twin, kHeldCode);
+            else
+                TypeAt(twin, kHeldPin);
+        }
         if (StoredKind(r.kind) == CredentialKind::Pin) {
             for (const std::string_view step : Split(r.code, "+"))
-                EnterPin(r.reader, step);
+                TypeAt(r.reader, step);
             return;
         }
         if (IsSeenByCamera(r.kind))
             return ShowPlate(r.code);
-        Swipe(r.reader, r.code.substr(2));
+        SwipeAt(r.reader, r.code);
+    }
+    /// Door 2's OSDP reader, on channel 4 of port B, has the number of door 2's Wiegand interface E.
+    static constexpr int kOsdpChannel = 4;
+    static constexpr int kDoor2Only = 0x40;
+    void SwipeAt(char reader, std::string_view code) {
+        if (reader != 'C')
+            return Swipe(reader == 'B' ? 'E' : reader, code.substr(2));
+        GetAuthenticationControl()->OnMessage(kAuthenticateCard, kNoChannel, kOsdpChannel, code);
+    }
+    void TypeAt(char reader, std::string_view digits) {
+        if (reader != 'C')
+            return EnterPin(reader == 'B' ? 'E' : reader, digits);
+        GetAuthenticationControl()->OnMessage(kAuthenticatePin, kNoChannel, kOsdpChannel, digits);
     }
 
     HttpServer m_lift;
+    FakeReader m_osdp{6, true};
+    FakeBus m_osdpBus{{&m_osdp}};
     size_t m_liftRequests = 0;
     int64_t m_now = 0;
 };
@@ -793,14 +841,15 @@ TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
         SCOPED_TRACE(
             Format("seed %u, record %d: %s, %s, code %s, window %s, user's window %s, relays %s, schedule %s, "
                    "key relay %d, key times %s, key's schedule %s, reader %c, shown at %+lld s, lockdown pass %d%s, "
-                   "floors \"%s\", key floor %d%s, two-factor pass %d%s",
+                   "floors \"%s\", key floor %d%s, two-factor pass %d%s%s",
                    kSeed, number, kPathNames[static_cast<int>(r.path)], kKindNames[static_cast<int>(r.kind)],
                    kFormNames[static_cast<int>(r.form)], kWindowNames[static_cast<int>(r.window)],
                    kWindowNames[static_cast<int>(r.userWindow)], r.relays->text, r.schedule->name, r.keyRelays->relay,
                    r.keyTimes->name, r.keySchedule ? r.keySchedule->name : "none", r.reader,
                    static_cast<long long>(r.shownAt), r.lockDownByPass, r.lockedDown ? ", doors locked down" : "",
                    r.floors.c_str(), r.keyFloor, r.companion ? ", a companion for another floor" : "",
-                   r.twoFactorByPass, r.twoFactors ? ", a card and a PIN asked for" : ""));
+                   r.twoFactorByPass, r.twoFactors ? ", a card and a PIN asked for" : "",
+                   r.twinFactor ? ", another's other factor at the twin reader" : ""));
         SetClock(kNow);
         Store(r, perId);
         Settle();
@@ -809,7 +858,7 @@ TEST_F(CredentialModel, EveryRecordOnEveryPathIsStoredAndOpensAsTheRuleSays) {
                                                       : UserList(cfg_get_user_by_perid(perId, source::kAny)) != nullptr;
         EXPECT_EQ(stored, Model{}.Stores(r)) << "whether it was stored";
         SetClock(kt_get_timestring2(m_now + r.shownAt, TimeText::DateAndTime));
-        const char door = r.reader == 'B' && !IsSeenByCamera(r.kind) ? '2' : '1';
+        const char door = r.reader != 'A' && !IsSeenByCamera(r.kind) ? '2' : '1';
         const size_t entries = History().size();
         const bool opened = Contains(RelaysAfter([&] { ShowAtItsDoors(r); }), door);
         if (r.form == Form::HeldByAnother)
@@ -885,7 +934,7 @@ TEST_F(CredentialModel, EveryOlderKeyIsMigratedAsTheRuleSays) {
         EXPECT_EQ(stored, model.Stores(r) && r.form != Form::HeldByAnother) << "whether it became a credential";
         SetClock(kt_get_timestring2(m_now + r.shownAt, TimeText::DateAndTime));
         const size_t entries = History().size();
-        const bool opened = Contains(RelaysAfter([&] { ShowAtItsDoors(r); }), r.reader == 'B' ? '2' : '1');
+        const bool opened = Contains(RelaysAfter([&] { ShowAtItsDoors(r); }), r.reader != 'A' ? '2' : '1');
         EXPECT_EQ(ReleasedFloors(), model.Releases(r)) << "the floors released";
         credentials += stored;
         opening += opened;

@@ -7,6 +7,7 @@
 //   #file PATH SAMPLE    the device has this file of examples/ at PATH
 //   #reader ADDRESS      a secure OSDP reader is on port A from the start, and has identified itself by this line
 //   #card HEX BITS       that reader reads this card
+//   #pin DIGITS          the digits and Enter on that reader's keypad
 
 #include <filesystem>
 
@@ -62,6 +63,11 @@ public:
         m_reader.PresentCard(hex, bits);
     }
 
+    void Type(std::string_view digits) {
+        const std::lock_guard lock(m_bus.mutex);
+        m_reader.Type(std::string(digits) + '\r');
+    }
+
 private:
     FakeReader m_reader;
     FakeBus m_bus{{&m_reader}};
@@ -90,6 +96,8 @@ protected:
                 ASSERT_TRUE(m_reader->WaitUntilIdentified()) << host.Output() << host.Errors();
             else if (const auto words = Split(line, " "); line.starts_with("#card "))
                 m_reader.value().PresentCard(words.at(1), ToInt(words.at(2)));
+            else if (line.starts_with("#pin "))
+                m_reader.value().Type(words.at(1));
             else
                 host.Type(line);
         }
