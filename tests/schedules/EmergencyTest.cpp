@@ -106,9 +106,7 @@ TEST_F(RuleDocument, NamesInputsByTheirBits) {
 }
 
 TEST_F(RuleDocument, NeverTakesAHighRelayBitForDoorsOneAndTwo) {
-    ASSERT_EQ(Import(Document(
-                  Rule(R"("Targets":[{"Relay":"2692","SRelay":" 5"},{"IP":7}])"))),
-              0);
+    ASSERT_EQ(Import(Document(Rule(R"("Targets":[{"Relay":"2692","SRelay":" 5"},{"IP":7}])"))), 0);
     EXPECT_THAT(cfg_get_emrule_targets_by_input(1),
                 ElementsAre(Target{.relays = "38", .securityRelays = "13"}, Target{}));
 }
