@@ -19,6 +19,7 @@
 #include "platform/util/Worker.h"
 #include "support/DoorStation.h"
 #include "support/PowerCut.h"
+#include "support/StoreWriter.h"
 #include "support/Zones.h"
 
 namespace {
@@ -209,6 +210,25 @@ TEST_F(DoorHistory, AStopLosesNothing) {
     Add("Bob");
     PowerCycle();
     EXPECT_THAT(StoredNames(), ElementsAre("Ann", "Bob"));
+}
+
+TEST_F(DoorHistory, EntriesThatTheStoreRefusesAreWrittenInOrderOnceItTakesThemAgain) {
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    other.Execute(
+        "CREATE TRIGGER refused BEFORE INSERT ON door_history "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    Add("Ann");
+    Advance(3s);
+    Add("Bob");
+    Advance(3s);
+    EXPECT_THAT(StoredNames(), IsEmpty());
+    EXPECT_TRUE(Logged("door history records could not be written: kept to be written again"));
+    other.Execute("DROP TRIGGER refused");
+    Add("Cid");
+    Advance(3s);
+    EXPECT_THAT(StoredNames(), ElementsAre("Ann", "Bob", "Cid"));
+    PowerCycle();
+    EXPECT_THAT(StoredNames(), ElementsAre("Ann", "Bob", "Cid"));
 }
 
 TEST_F(DoorHistory, SwitchingOffErasesItButAStartWhileOffDoesNot) {
