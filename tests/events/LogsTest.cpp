@@ -95,6 +95,28 @@ TEST_F(EventLog, DropsItsOldestEntries) {
     EXPECT_EQ(log.back().nType, static_cast<int>(EventLogType::Login));
 }
 
+TEST_F(EventLog, EntriesThatTheStoreRefusesAreWrittenInOrderOnceItTakesThemAgain) {
+    GetEventLogControl()->Init();
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    other.Execute(
+        "CREATE TRIGGER refused BEFORE INSERT ON event_log "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    for (const int status : {1, 2})
+        GetEventLogControl()->Add(EventLogType::Login, status);
+    Advance(4s);
+    EXPECT_THAT(db_get_event_log(), IsEmpty());
+    EXPECT_TRUE(Logged("event log entries could not be written: kept to be written again"));
+    other.Execute("DROP TRIGGER refused");
+    GetEventLogControl()->Add(EventLogType::Login, 3);
+    Advance(4s);
+    PowerCycle();
+
+    std::vector<int> stored;
+    for (const EVENT_LOG_RECORD_T& entry : db_get_event_log())
+        stored.push_back(entry.nStatus);
+    EXPECT_THAT(stored, ElementsAre(1, 2, 3));
+}
+
 TEST_F(EventLog, AStopLosesNothingAndKeepsTheOrder) {
     GetEventLogControl()->Init();
     ConfigStore().Write([](Database&) {
