@@ -99,9 +99,9 @@ inline constexpr IntItem kKeySend{
     .section = section::kFeatures, .key = 870, .rule = {.fallback = 1, .badText = kDecidesNoDoor}};
 inline constexpr IntItem kCallCompletionEnable{
     .section = section::kFeatures, .key = 871, .rule = {.badText = kDecidesNoDoor}};
-/// Minutes that a call may last; 0 ends every call at once, as a bad value does.
+/// Minutes that a call may last; 0 ends every call at once.
 inline constexpr IntItem kMaxCallMinutes{
-    .section = section::kFeatures, .key = 880, .rule = {.fallback = 5, .min = 0, .badText = LeastOpen(0)}};
+    .section = section::kFeatures, .key = 880, .rule = {.fallback = 5, .min = 0, .badText = kDecidesNoDoor}};
 /// Non-zero also keeps the calls up when the network is lost.
 inline constexpr IntItem kPushButtonHangsUp{
     .section = section::kFeatures, .key = 881, .rule = {.fallback = 1, .badText = kDecidesNoDoor}};
