@@ -4,6 +4,7 @@
 
 #include "common/items/Account.h"
 #include "common/items/ActionUrls.h"
+#include "common/items/CallFeatures.h"
 #include "common/items/Calls.h"
 #include "common/items/Inputs.h"
 #include "common/items/Lifts.h"
@@ -362,6 +363,12 @@ const KeptByChoice kKeptByChoice[] = {
      "an input closes no relay, so that it never shuts a door that its own action opens for someone to leave"},
     {Members(item::kTamperAlarm), "Emergency", "0",
      "no tamper switch, so that an input set up for an emergency keeps it and opens its doors"},
+    {{item::kMaxCallMinutes},
+     "AutoAnsweredCall",
+     "5",
+     "the default call length of five minutes. What is compared is how long a call is up, in which its caller may key "
+     "a door's code: the plain 0 ends every call within a second, and with it every call for help from the door and "
+     "every visitor whom the one they call would let in"},
     {Members(item::kCardKeepActive), "Card", "0",
      "a reader that holds no door: each report of a card is decided anew and opens for the relay's time, which "
      "outlasts "

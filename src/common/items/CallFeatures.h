@@ -99,9 +99,11 @@ inline constexpr IntItem kKeySend{
     .section = section::kFeatures, .key = 870, .rule = {.fallback = 1, .badText = kDecidesNoDoor}};
 inline constexpr IntItem kCallCompletionEnable{
     .section = section::kFeatures, .key = 871, .rule = {.badText = kDecidesNoDoor}};
-/// Minutes that a call may last; 0 ends every call at once.
+/// Minutes that a call may last; 0 ends every call at once. A bad value lasts the default five minutes, which bound how
+/// long a caller may key a door's code: the 0 that would open least would end every call within a second, so that
+/// nobody at the door could call for help or be let in by the one they call.
 inline constexpr IntItem kMaxCallMinutes{
-    .section = section::kFeatures, .key = 880, .rule = {.fallback = 5, .min = 0, .badText = kDecidesNoDoor}};
+    .section = section::kFeatures, .key = 880, .rule = {.fallback = 5, .min = 0, .badText = LeastOpen(5)}};
 /// Non-zero also keeps the calls up when the network is lost.
 inline constexpr IntItem kPushButtonHangsUp{
     .section = section::kFeatures, .key = 881, .rule = {.fallback = 1, .badText = kDecidesNoDoor}};
