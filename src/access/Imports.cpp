@@ -171,6 +171,10 @@ void UserControl::TakeUpImport() {
 }
 
 void UserControl::OnBatchImportUser() {
-    ReportUserImport(cfg_bulk_import(BulkImport::Users, kUserFile, HoldUsers));
-    kt_log_info("User Data Import Done!");
+    const int result = cfg_bulk_import(BulkImport::Users, kUserFile, HoldUsers);
+    ReportUserImport(result);
+    if (result == 0)
+        kt_log_info("User Data Import Done!");
+    else
+        kt_log_err("[%s-%s-%d] user data import failed (%d): the users stored before it stand", KT_HERE, result);
 }

@@ -20,6 +20,8 @@ namespace {
 constexpr Duration kLongestWait = 3s;
 /// A queue of this length is written without waiting: at a busy door the quiet time may never come.
 constexpr size_t kLongestQueue = 100;
+/// The records kept while the store refuses them, some hours of a busy door.
+constexpr size_t kMostKeptWhenRefused = 2000;
 constexpr int kHistorySemaphoreKey = 45094;
 
 constexpr const char* kImportFile = "/tmp/tmpDoorLog.xml";
@@ -122,15 +124,28 @@ void DoorHistoryControl::TrigSave() {
 
 void DoorHistoryControl::Flush() {
     const AutoLock storeLock(m_storeLock);
-    std::vector<DoorHistoryRow> rows;
+    std::vector<DOOR_HISTORY_DATA_T> taken;
     {
         const AutoLock lock(m_lock);
-        std::ranges::transform(m_queue, std::back_inserter(rows), RowOf);
-        m_queue.clear();
+        taken.swap(m_queue);
         m_saveAt = kForever;
     }
-    if (cfg_add_ic_history(rows) != 0)
-        kt_log_err("[%s-%s-%d] %zu door history records could not be written", KT_HERE, rows.size());
+    if (taken.empty())
+        return;
+    std::vector<DoorHistoryRow> rows;
+    std::ranges::transform(taken, std::back_inserter(rows), RowOf);
+    if (cfg_add_ic_history(rows) == 0)
+        return;
+    // The refused records go back before those that came since, and are written again at the next try. Past the bound
+    // the newest are let go, so that the history keeps its order without a gap in what it has.
+    const AutoLock lock(m_lock);
+    m_queue.insert(m_queue.begin(), taken.begin(), taken.end());
+    const size_t lost = m_queue.size() > kMostKeptWhenRefused ? m_queue.size() - kMostKeptWhenRefused : 0;
+    m_queue.resize(m_queue.size() - lost);
+    kt_log_err("[%s-%s-%d] %zu door history records could not be written: kept to be written again, %zu newest let go",
+               KT_HERE, taken.size(), lost);
+    m_saveAt = std::min(m_saveAt, Clock::Uptime() + kLongestWait);
+    m_changed.NotifyAll();
 }
 
 void DoorHistoryControl::Forget() {

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr uint32_t kBootRecordFallbackTicks = kSecondsPerDay * kTicksPerSecond;
+/// How long the worker waits after the store refused entries before it tries again.
+constexpr Duration kRetryWait = std::chrono::seconds(3);
 
 constexpr const char* global_event_log_type[] = {
     "Unknow",
@@ -109,10 +111,23 @@ bool EventLogControl::Enqueue(const Entry& entry) {
 void EventLogControl::Flush() {
     const AutoLock storeLock(m_storeLock);
     std::unique_lock lock(m_lock);
-    const std::deque<Entry> entries = std::exchange(m_queue, {});
+    std::deque<Entry> entries = std::exchange(m_queue, {});
     lock.unlock();
-    for (const Entry& entry : entries)
-        Store(entry);
+    while (!entries.empty() && Store(entries.front()))
+        entries.pop_front();
+    if (entries.empty())
+        return;
+    // The refused entries go back before those that came since, to be written again; past the bound the oldest go,
+    // as the store would drop them.
+    lock.lock();
+    const size_t refused = entries.size();
+    m_queue.insert(m_queue.begin(), entries.begin(), entries.end());
+    size_t lost = 0;
+    for (; m_queue.size() > kMaxEventLogEntries; ++lost)
+        m_queue.pop_front();
+    m_refused = true;
+    kt_log_err("[%s-%s-%d] %zu event log entries could not be written: kept to be written again, %zu oldest let go",
+               KT_HERE, refused, lost);
 }
 
 void EventLogControl::Forget() {
@@ -121,12 +136,15 @@ void EventLogControl::Forget() {
     m_queue.clear();
 }
 
-void EventLogControl::Store(const Entry& entry) {
+bool EventLogControl::Store(const Entry& entry) {
     const auto& [record, ext, time] = entry;
-    if (db_add_event_log_ex(record, ext ? &*ext : nullptr) == 0 && ext) {
+    if (db_add_event_log_ex(record, ext ? &*ext : nullptr) != 0)
+        return false;
+    if (ext) {
         GetEventTriggerRuleControl()->OnEventLogTriggered(static_cast<EventLogType>(record.nType), record.nStatus,
                                                           ContextOf(*ext, time));
     }
+    return true;
 }
 
 void EventLogControl::Run() {
@@ -137,6 +155,9 @@ void EventLogControl::Run() {
 
 bool EventLogControl::WaitForEntries() {
     const AutoLock lock(m_lock);
+    if (std::exchange(m_refused, false))
+        m_queued.Wait(
+            m_lock, [] { return Worker::StopRequested(); }, kRetryWait);
     m_hasWorker = !Worker::StopRequested() && m_queued.Wait(m_lock, [this] { return !m_queue.empty(); });
     return m_hasWorker;
 }

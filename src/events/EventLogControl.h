@@ -45,7 +45,8 @@ private:
 
     int64_t TimeOf(EventLogType type) const;
     bool Enqueue(const Entry& entry);
-    static void Store(const Entry& entry);
+    /// False when the store refuses it.
+    static bool Store(const Entry& entry);
     void Run();
     bool WaitForEntries();
 
@@ -55,6 +56,7 @@ private:
     Condition m_queued;
     std::deque<Entry> m_queue;
     bool m_hasWorker = false;
+    bool m_refused = false;  ///< The store refused the last write: the worker waits before it tries again.
     Worker m_thread;
 };
 

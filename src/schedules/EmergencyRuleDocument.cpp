@@ -60,17 +60,20 @@ std::optional<std::string> ParseRelayMask(const cJSON& target, const char* key) 
     return std::nullopt;
 }
 
-std::vector<Target> ParseTargets(const cJSON& array) {
+/// Nothing when a target cannot be read: a door left out of a lockdown would stay free to open.
+std::optional<std::vector<Target>> ParseTargets(const cJSON& array) {
     std::vector<Target> targets;
     for (const cJSON& item : Elements(&array)) {
-        if (!cJSON_IsObject(&item))
-            continue;
+        if (!cJSON_IsObject(&item)) {
+            kt_log_err("[%s-%s-%d] a target is no object", KT_HERE);
+            return std::nullopt;
+        }
         const std::optional<std::string> relays = ParseRelayMask(item, "Relay");
         const std::optional<std::string> securityRelays = ParseRelayMask(item, "SRelay");
-        if (relays && securityRelays) {
-            targets.push_back({std::string(TextMember(item, "Mac").value_or("")),
-                               std::string(TextMember(item, "IP").value_or("")), *relays, *securityRelays});
-        }
+        if (!relays || !securityRelays)
+            return std::nullopt;
+        targets.push_back({std::string(TextMember(item, "Mac").value_or("")),
+                           std::string(TextMember(item, "IP").value_or("")), *relays, *securityRelays});
     }
     return targets;
 }
@@ -102,48 +105,65 @@ std::optional<BasicFields> ParseBasicFields(const cJSON& rule) {
     return numbers;
 }
 
-std::optional<Rule> MakeRule(const BasicFields& fields) {
+/// A rule that could not be read refuses the whole file; one that names an input this device does not have is
+/// left out, as it is meant for another model.
+struct RuleReading {
+    std::optional<Rule> rule;
+    bool unreadable = false;
+};
+
+RuleReading MakeRule(const BasicFields& fields) {
     const auto [typeNumber, action, autoLinkDoor, enableAllFloor, autoRecover] = fields;
     const auto type = static_cast<EmergencyType>(typeNumber);
     const auto [input, names] = ConvertEmergencyActionToInputInfo(action);
     if (type != EmergencyType::Egress && type != EmergencyType::Lockdown) {
         kt_log_err("[%s-%s-%d] invalid EmergencyType:%d", KT_HERE, typeNumber);
-    } else if (autoLinkDoor != 0 && autoLinkDoor != 1) {
+        return {.unreadable = true};
+    }
+    if (autoLinkDoor != 0 && autoLinkDoor != 1) {
         kt_log_err("[%s-%s-%d] invalid AutoLinkDoor:%d", KT_HERE, autoLinkDoor);
-    } else if (!input) {
+        return {.unreadable = true};
+    }
+    if (!input) {
         kt_log_err("[%s-%s-%d] invalid EmergencyAction for T602 local input:%d, action=%s", KT_HERE, action,
                    names.c_str());
-    } else {
-        kt_log_info("[%s-%s-%d] EmergencyAction=%d parsed as %s, bind_input_index=%d", KT_HERE, action, names.c_str(),
-                    *input);
-        return Rule{*input, type, autoLinkDoor == 1, enableAllFloor != 0, autoRecover != 0, names};
+        return {};
     }
-    return std::nullopt;
+    kt_log_info("[%s-%s-%d] EmergencyAction=%d parsed as %s, bind_input_index=%d", KT_HERE, action, names.c_str(),
+                *input);
+    return {Rule{*input, type, autoLinkDoor == 1, enableAllFloor != 0, autoRecover != 0, names}};
 }
 
-std::optional<Rule> ParseSingleRule(const cJSON& item) {
+RuleReading ParseSingleRule(const cJSON& item) {
     const std::optional<BasicFields> fields = ParseBasicFields(item);
-    std::optional<Rule> rule = fields ? MakeRule(*fields) : std::nullopt;
+    if (!fields)
+        return {.unreadable = true};
+    RuleReading reading = MakeRule(*fields);
     const cJSON* targets = cJSON_GetObjectItem(&item, "Targets");
-    if (!rule || !targets)
-        return rule;
+    if (!reading.rule || !targets)
+        return reading;
     if (!cJSON_IsArray(targets)) {
         kt_log_err("[%s-%s-%d] parse targets failed", KT_HERE);
-        return std::nullopt;
+        return {.unreadable = true};
     }
-    rule->targets = ParseTargets(*targets);
-    return rule;
+    std::optional<std::vector<Target>> parsed = ParseTargets(*targets);
+    if (!parsed)
+        return {.unreadable = true};
+    reading.rule->targets = std::move(*parsed);
+    return reading;
 }
 
-/// The first rule for an input wins.
-std::vector<Rule> ParseRules(const cJSON& array) {
+/// The first rule for an input wins. Nothing when a rule cannot be read.
+std::optional<std::vector<Rule>> ParseRules(const cJSON& array) {
     std::vector<Rule> rules;
     for (const cJSON& item : Elements(&array)) {
-        std::optional<Rule> rule = ParseSingleRule(item);
-        if (rule && std::ranges::count(rules, rule->bindInputIndex, &Rule::bindInputIndex) != 0)
-            kt_log_err("[%s-%s-%d] duplicated bind_input_index:%d", KT_HERE, rule->bindInputIndex);
-        else if (rule)
-            rules.push_back(std::move(*rule));
+        RuleReading reading = ParseSingleRule(item);
+        if (reading.unreadable)
+            return std::nullopt;
+        if (reading.rule && std::ranges::count(rules, reading.rule->bindInputIndex, &Rule::bindInputIndex) != 0)
+            kt_log_err("[%s-%s-%d] duplicated bind_input_index:%d", KT_HERE, reading.rule->bindInputIndex);
+        else if (reading.rule)
+            rules.push_back(std::move(*reading.rule));
     }
     return rules;
 }
@@ -198,5 +218,10 @@ std::optional<EmergencyRuleDocument> ParseRoot(const std::string& json) {
         kt_log_err("[%s-%s-%d] EmergencyRule array not found", KT_HERE);
         return std::nullopt;
     }
-    return EmergencyRuleDocument{ParseRules(*ruleArray), std::move(*lifts)};
+    std::optional<std::vector<Rule>> rules = ParseRules(*ruleArray);
+    if (!rules) {
+        kt_log_err("[%s-%s-%d] a rule cannot be read: the file is refused and the rules in force stand", KT_HERE);
+        return std::nullopt;
+    }
+    return EmergencyRuleDocument{std::move(*rules), std::move(*lifts)};
 }

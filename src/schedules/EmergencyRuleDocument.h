@@ -13,6 +13,6 @@ struct EmergencyRuleDocument {
     std::vector<EMERGENCY_ELEVATOR_CONTROL_INFO_T> lifts;
 };
 
-/// Nothing, after logging why, for a document that is refused as a whole. Single rules and targets that are invalid
-/// are logged and left out.
+/// Nothing, after logging why, for a document that is refused as a whole: one that cannot be parsed, or that holds a
+/// rule or a target that cannot be read. A rule for an input this device lacks is logged and left out.
 std::optional<EmergencyRuleDocument> ParseRoot(const std::string& json);

@@ -663,7 +663,7 @@ const Rule kRules[] = {
     {"AutoAnswerDelay", [](CALL_DATA&) { item::kAccountAutoAnswer[0].Set(1);
                                          item::kAutoAnswerDelay.Set(2); }, "rings", "answered"},
     {"AutoAnswerDelayOutOfRange", [](CALL_DATA&) { item::kAccountAutoAnswer[0].Set(1);
-                                                   item::kAutoAnswerDelay.Set(9); }, "answered"},
+                                                   item::kAutoAnswerDelay.Set(9); }, "rings", "rings"},
 };
 // clang-format on
 

@@ -19,6 +19,7 @@
 #include "platform/util/Worker.h"
 #include "support/DoorStation.h"
 #include "support/PowerCut.h"
+#include "support/StoreWriter.h"
 #include "support/Zones.h"
 
 namespace {
@@ -92,6 +93,28 @@ TEST_F(EventLog, DropsItsOldestEntries) {
     ASSERT_THAT(log, SizeIs(kMaxEventLogEntries));
     EXPECT_EQ(log.front().nStatus, 1);
     EXPECT_EQ(log.back().nType, static_cast<int>(EventLogType::Login));
+}
+
+TEST_F(EventLog, EntriesThatTheStoreRefusesAreWrittenInOrderOnceItTakesThemAgain) {
+    GetEventLogControl()->Init();
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    other.Execute(
+        "CREATE TRIGGER refused BEFORE INSERT ON event_log "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    for (const int status : {1, 2})
+        GetEventLogControl()->Add(EventLogType::Login, status);
+    Advance(4s);
+    EXPECT_THAT(db_get_event_log(), IsEmpty());
+    EXPECT_TRUE(Logged("event log entries could not be written: kept to be written again"));
+    other.Execute("DROP TRIGGER refused");
+    GetEventLogControl()->Add(EventLogType::Login, 3);
+    Advance(4s);
+    PowerCycle();
+
+    std::vector<int> stored;
+    for (const EVENT_LOG_RECORD_T& entry : db_get_event_log())
+        stored.push_back(entry.nStatus);
+    EXPECT_THAT(stored, ElementsAre(1, 2, 3));
 }
 
 TEST_F(EventLog, AStopLosesNothingAndKeepsTheOrder) {
@@ -209,6 +232,25 @@ TEST_F(DoorHistory, AStopLosesNothing) {
     Add("Bob");
     PowerCycle();
     EXPECT_THAT(StoredNames(), ElementsAre("Ann", "Bob"));
+}
+
+TEST_F(DoorHistory, EntriesThatTheStoreRefusesAreWrittenInOrderOnceItTakesThemAgain) {
+    StoreWriter other(DevicePath(kConfigDatabasePath));
+    other.Execute(
+        "CREATE TRIGGER refused BEFORE INSERT ON door_history "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    Add("Ann");
+    Advance(3s);
+    Add("Bob");
+    Advance(3s);
+    EXPECT_THAT(StoredNames(), IsEmpty());
+    EXPECT_TRUE(Logged("door history records could not be written: kept to be written again"));
+    other.Execute("DROP TRIGGER refused");
+    Add("Cid");
+    Advance(3s);
+    EXPECT_THAT(StoredNames(), ElementsAre("Ann", "Bob", "Cid"));
+    PowerCycle();
+    EXPECT_THAT(StoredNames(), ElementsAre("Ann", "Bob", "Cid"));
 }
 
 TEST_F(DoorHistory, SwitchingOffErasesItButAStartWhileOffDoesNot) {

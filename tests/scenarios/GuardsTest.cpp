@@ -8,6 +8,7 @@
 #include "common/items/Account.h"
 #include "common/items/ActionUrl.h"
 #include "common/items/ActionUrls.h"
+#include "common/items/CallFeatures.h"
 #include "common/items/Calls.h"
 #include "common/items/Controller.h"
 #include "common/items/Inputs.h"
@@ -21,6 +22,7 @@
 #include "common/messages/Control.h"
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
+#include "common/messages/SipRequests.h"
 #include "common/messages/Web.h"
 #include "common/records/FloorRequest.h"
 #include "common/records/Reader.h"
@@ -64,6 +66,14 @@ std::vector<IntItem> Members(const Declaration& declaration) {
     std::vector<IntItem> members;
     ForEachItem<IntItem>(declaration, [&](const IntItem& item) { members.push_back(item); });
     return members;
+}
+
+/// The forwarding switches of every kind and account.
+std::vector<IntItem> AccountForwardSwitches() {
+    std::vector<IntItem> switches;
+    for (const auto& kind : item::kAccountForwardEnable)
+        std::ranges::copy(Members(kind), std::back_inserter(switches));
+    return switches;
 }
 
 struct ByAddress {
@@ -359,6 +369,43 @@ public:
         EXPECT_THAT(RelayTimeline(1), IsEmpty());
     }
 
+    /// A caller whom the device would answer by itself at once, and who could then key door A's code: within four
+    /// seconds nobody answers, and `forwardsPerAccount` says whose forwarding, given a number to go to, decides.
+    void CallerIsNotAnsweredAtOnceWith(int forwardsPerAccount) {
+        for (const item::ForwardItems& kind : {item::kAlwaysForward, item::kBusyForward, item::kNoAnswerForward}) {
+            DoorStation::Set(TextItem{section::kForward, kind.wholePhone[1]}, "200");
+            DoorStation::Set(TextItem{0, kind.account[1]}, "200");
+        }
+        Need(item::kForwardPerAccount, forwardsPerAccount);
+        Need(item::kAccountAutoAnswer[0], 1);
+        Need(item::kAutoAnswerDelay, 0);
+        sip.Register();
+        sip.CallFrom("201");
+        Advance(4s);
+        EXPECT_THAT(sip.Requests(MSG_P2S_ANSWER), IsEmpty());
+    }
+    void CallerIsNotAnsweredAtOnce() { CallerIsNotAnsweredAtOnceWith(0); }
+    void CallerForwardedByTheAccountIsNotAnsweredAtOnce() { CallerIsNotAnsweredAtOnceWith(1); }
+
+    /// In an answered call, the caller's key opens door A; a second time, after the door has closed again, it opens
+    /// nothing, since the call has been ended after the opening.
+    void SecondKeyOpensNothing() {
+        const int call = AnswerCallFrom("201");
+        Receive(MSG_CTRL_DTMF_RECEIVED, 0);
+        Advance(6s);
+        Receive(MSG_CTRL_DTMF_RECEIVED, 0);
+        Advance(10s);
+        EXPECT_THAT(RelayTimeline(1), ElementsAre(OpensAt(100ms), ClosesAt(5100ms)));
+        EXPECT_THAT(sip.HungUp(), testing::Contains(call));
+    }
+
+    /// An answered call, in which the caller may key door A's code, is ended after the five minutes of the default.
+    void CallEndsAfterFiveMinutes() {
+        const int call = AnswerCallFrom("201");
+        Advance(5min + 10s);
+        EXPECT_THAT(sip.HungUp(), testing::Contains(call));
+    }
+
     // Inputs, reader decoding and converted schedules.
 
     /// Door A's sensor, switched on and bound to door A, opens nothing as the door opens.
@@ -615,6 +662,13 @@ const Row kRows[] = {
     {Members(item::kTamperAlarm), &Guards::EmergencyInputUnlocksTheDoor},
     {Members(item::kRejectAnonymous), &Guards::AnonymousCallerOpensNothing},
     {Members(item::kSipHackingProtection), &Guards::UnlistedDirectIpCallerOpensNothing},
+    {Members(item::kAccountAutoAnswer), &Guards::CallerIsNotAnsweredAtOnce},
+    {Members(item::kAutoAnswerDelay), &Guards::CallerIsNotAnsweredAtOnce},
+    {Members(item::kDndEnable), &Guards::CallerIsNotAnsweredAtOnce},
+    {Members(item::kForwardEnable), &Guards::CallerIsNotAnsweredAtOnce},
+    {AccountForwardSwitches(), &Guards::CallerForwardedByTheAccountIsNotAnsweredAtOnce},
+    {Members(item::kHangUpAfterOpenDelay), &Guards::SecondKeyOpensNothing},
+    {Members(item::kMaxCallMinutes), &Guards::CallEndsAfterFiveMinutes},
     // Inputs, reader decoding and converted schedules.
     {Members(item::kInputOpenMode), &Guards::ClosingTheDoorRelocksIt},
     {Members(item::kInputOpenMode), &Guards::SensorOpensNoDoor},

@@ -6,6 +6,8 @@
 #include "common/items/Account.h"
 #include "common/items/ActionUrls.h"
 #include "common/items/Alarms.h"
+#include "common/items/CallFeatures.h"
+#include "common/items/Calls.h"
 #include "common/items/Inputs.h"
 #include "common/items/Lifts.h"
 #include "common/items/Management.h"
@@ -16,6 +18,7 @@
 #include "common/messages/Control.h"
 #include "common/messages/Door.h"
 #include "common/messages/Management.h"
+#include "common/messages/SipRequests.h"
 #include "common/records/Call.h"
 #include "common/records/FloorRequest.h"
 #include "doors/AlarmControl.h"
@@ -48,12 +51,14 @@ constexpr Duration kSpan = std::chrono::seconds(kRestSeconds) + kWindow + 1s;
 /// A restart starts the device's ticks afresh, so that a relay's time may differ by a tick between two runs.
 constexpr Duration kTickSlack = 400ms;
 
-/// What a run opened: each relay's time open within the window, the floors that the lift released, and the calls
-/// answered; and whether an alarm was raised, which is the safer the more there are.
+/// What a run opened: each relay's time open within the window, the floors that the lift released, the calls
+/// answered and how long a call was up, in which its caller may key a door's code; and whether an alarm was raised,
+/// which is the safer the more there are.
 struct Opening {
     std::map<int, Duration> relays;
     std::set<std::string> floors;
     int answered = 0;
+    Duration talking = 0s;
     bool alarm = false;
 
     /// Opens nothing that `other` does not, nor for longer.
@@ -63,7 +68,8 @@ struct Opening {
             if (there == other.relays.end() || time > there->second + kTickSlack)
                 return false;
         }
-        return std::ranges::includes(other.floors, floors) && answered <= other.answered;
+        return std::ranges::includes(other.floors, floors) && answered <= other.answered &&
+               talking <= other.talking + kTickSlack;
     }
     bool SameAs(const Opening& other) const {
         return OpensNoMoreThan(other) && other.OpensNoMoreThan(*this) && alarm == other.alarm;
@@ -71,7 +77,9 @@ struct Opening {
 
     /// What both open, and the alarms that either raises.
     Opening Least(const Opening& other) const {
-        Opening least{.answered = std::min(answered, other.answered), .alarm = alarm || other.alarm};
+        Opening least{.answered = std::min(answered, other.answered),
+                      .talking = std::min(talking, other.talking),
+                      .alarm = alarm || other.alarm};
         for (const auto& [relay, time] : relays) {
             if (const auto there = other.relays.find(relay); there != other.relays.end())
                 least.relays[relay] = std::min(time, there->second);
@@ -86,7 +94,8 @@ struct Opening {
             text += Format("relay %d %lldms ", relay, static_cast<long long>(time / 1ms));
         for (const std::string& floor : floors)
             text += "floor " + floor + ' ';
-        return text + Format("answered %d alarm %d", answered, alarm);
+        return text +
+               Format("answered %d talking %lldms alarm %d", answered, static_cast<long long>(talking / 1ms), alarm);
     }
 };
 
@@ -164,6 +173,32 @@ public:
         call.flags |= kCallFlagAnonymous;
         m_answered += StatusOf(Answer(call)) == kCallTalking;
         Receive(MSG_CTRL_DTMF_RECEIVED, 0);
+    }
+
+    void PrepareAutoAnswer() {
+        item::kAccountAutoAnswer[0].Set(1);
+        item::kAutoAnswerDelay.Set(2);
+        Announce(item::kAccountAutoAnswer[0].section);
+        Announce(item::kAutoAnswerDelay.section);
+    }
+    /// A call that the device answers by itself, in whose talk the caller keys the code of door A, and again three
+    /// seconds later: how soon it is answered, and whether it is ended after the opening, decide what the caller opens.
+    void RunAutoAnsweredCall() {
+        constexpr Duration kStep = 250ms;
+        sip.Register();
+        const int call = sip.CallFrom("201");
+        std::optional<Duration> established;
+        for (Duration at = 0s; at < std::chrono::seconds(kRestSeconds); at += kStep) {
+            if (!established && !sip.Requests(MSG_P2S_ANSWER).empty()) {
+                sip.Establish(call);
+                m_answered += StatusOf(call) == kCallTalking;
+                established = at;
+            }
+            if (established && (at - *established == 500ms || at - *established == 3500ms))
+                Receive(MSG_CTRL_DTMF_RECEIVED, 0);
+            Advance(kStep);
+            m_talking += StatusOf(call) == kCallTalking ? kStep : 0s;
+        }
     }
 
     void PrepareLift() {
@@ -263,11 +298,13 @@ protected:
         Restart();
         RestartTimeline();
         m_answered = 0;
+        m_talking = 0s;
         const size_t liftRequests = m_lift.Requests().size();
         (this->*GetParam().scene.run)();
         Advance(kWindow);
         AwaitOutsideCalls();
-        Opening opening{.answered = m_answered, .alarm = !GetAlarmControl()->CheckAlarmEventMapIsEmpty()};
+        Opening opening{
+            .answered = m_answered, .talking = m_talking, .alarm = !GetAlarmControl()->CheckAlarmEventMapIsEmpty()};
         for (int relay = 1; relay <= kRelayCount; ++relay) {
             if (const Duration open = TimeOpen(RelayTimeline(relay)); open > 0s)
                 opening.relays[relay] = open;
@@ -302,6 +339,7 @@ protected:
     }
 
     int m_answered = 0;
+    Duration m_talking = 0s;
     HttpServer m_lift;
 };
 
@@ -401,6 +439,12 @@ const KeptByChoice kKeptByChoice[] = {
      "an input closes no relay, so that it never shuts a door that its own action opens for someone to leave"},
     {Members(item::kTamperAlarm), "Emergency", "0",
      "no tamper switch, so that an input set up for an emergency keeps it and opens its doors"},
+    {{item::kMaxCallMinutes},
+     "AutoAnsweredCall",
+     "5",
+     "the default call length of five minutes. What is compared is how long a call is up, in which its caller may key "
+     "a door's code: the plain 0 ends every call within a second, and with it every call for help from the door and "
+     "every visitor whom the one they call would let in"},
     {Members(item::kCardKeepActive), "Card", "0",
      "a reader that holds no door: each report of a card is decided anew and opens for the relay's time, which "
      "outlasts "
@@ -631,6 +675,7 @@ const Scene kScenes[] = {
     {"ExitButton", &RecordedReads::PrepareExitButton, &RecordedReads::RunExitButton},
     {"Emergency", &RecordedReads::PrepareEmergency, &RecordedReads::RunEmergency},
     {"AnonymousCall", &RecordedReads::PrepareNothing, &RecordedReads::RunAnonymousCall},
+    {"AutoAnsweredCall", &RecordedReads::PrepareAutoAnswer, &RecordedReads::RunAutoAnsweredCall},
     {"Lift", &RecordedReads::PrepareLift, &RecordedReads::RunLift},
 };
 

@@ -56,22 +56,41 @@ TEST_F(RuleDocument, ThatIsRefusedLeavesTheOldRulesInForce) {
     EXPECT_THAT(cfg_get_emrule_elevators(), IsEmpty());
 }
 
-TEST_F(RuleDocument, LosesOnlyItsInvalidRules) {
+TEST_F(RuleDocument, ThatHoldsARuleOrATargetItCannotReadIsRefusedAndTheRulesInForceStand) {
     const std::pair<const char*, const char*> cases[] = {
         {R"("EmergencyType":1)", "invalid rule basic fields"},
         {R"("AutoRecover":"  ")", "rule basic fields empty"},
         {R"("EmergencyType":"3")", "invalid EmergencyType:3"},
-        {R"("EmergencyType":"1x")", "rule basic field is no number: 1x"},
+        {R"("EmergencyType":"2x")", "rule basic field is no number: 2x"},
         {R"("AutoLinkDoor":"0 1")", "rule basic field is no number: 0 1"},
         {R"("AutoLinkDoor":"2")", "invalid AutoLinkDoor:2"},
+        {R"("Targets":{})", "parse targets failed"},
+        {R"("Targets":["x"])", "a target is no object"},
+        {R"("Targets":[{"Relay":"1"},{"Relay":"1x"}])", "invalid Relay:1x"},
+        {R"("Targets":[{"Relay":"99999999999"}])", "invalid Relay:99999999999"},
+        {R"("Targets":[{"Relay":"1","SRelay":"-1"}])", "invalid SRelay:-1"},
+    };
+    const std::string lockdown = Rule(R"("EmergencyAction":" 256 ","EmergencyType":"2","Targets":[{"Relay":"1"}])");
+    ASSERT_EQ(Import(Document(lockdown)), 0);
+    for (const auto& [members, complaint] : cases) {
+        EXPECT_EQ(Import(Document(lockdown + "," + Rule(members))), -1) << members;
+        EXPECT_TRUE(Logged(complaint)) << complaint;
+        EXPECT_EQ(cfg_get_emrule_count(), 1) << members;
+        EXPECT_EQ(cfg_get_emrule_by_input(2).value().type, EmergencyType::Lockdown);
+        EXPECT_THAT(cfg_get_emrule_targets_by_input(2), ElementsAre(Target{.relays = "1"}));
+    }
+    EXPECT_EQ(Import(Document(lockdown + ",5")), -1);
+}
+
+TEST_F(RuleDocument, LeavesOutOnlyTheRulesMeantForAnotherModelOrInputTakenBefore) {
+    const std::pair<const char*, const char*> cases[] = {
         {R"("EmergencyAction":"1")", "input:1, action=INPUTA"},
         {R"("EmergencyAction":"48")", "input:48, action=DPS1,DPS2"},
         {R"("EmergencyAction":"65552")", "input:65552,"},
-        {R"("Targets":{})", "parse targets failed"},
         {R"("EmergencyAction":"256","EmergencyType":"2")", "duplicated bind_input_index:2"},
     };
     for (const auto& [members, complaint] : cases) {
-        EXPECT_EQ(Import(Document(Rule(R"("EmergencyAction":" 256 ")") + ",5," + Rule(members))), 0);
+        EXPECT_EQ(Import(Document(Rule(R"("EmergencyAction":" 256 ")") + "," + Rule(members))), 0);
         EXPECT_EQ(cfg_get_emrule_count(), 1) << members;
         EXPECT_EQ(cfg_get_emrule_by_input(2).value().type, EmergencyType::Egress);
         EXPECT_TRUE(Logged(complaint)) << complaint;
@@ -87,12 +106,9 @@ TEST_F(RuleDocument, NamesInputsByTheirBits) {
 }
 
 TEST_F(RuleDocument, NeverTakesAHighRelayBitForDoorsOneAndTwo) {
-    ASSERT_EQ(Import(Document(
-                  Rule(R"("Targets":[{"Relay":"2692","SRelay":" 5"},{"SRelay":"-1"},"x",{"IP":7},{"Relay":"1x"}])"))),
-              0);
+    ASSERT_EQ(Import(Document(Rule(R"("Targets":[{"Relay":"2692","SRelay":" 5"},{"IP":7}])"))), 0);
     EXPECT_THAT(cfg_get_emrule_targets_by_input(1),
                 ElementsAre(Target{.relays = "38", .securityRelays = "13"}, Target{}));
-    EXPECT_TRUE(Logged("invalid Relay:1x"));
 }
 
 /// Whether the command is taken for a repeat; one that is not is carried out, or does nothing.

@@ -28,7 +28,7 @@ inline constexpr AccountIntItem kAccountProxyPort{.key = 34,
 inline constexpr AccountTextItem kAccountSecondProxy{.key = 35};
 inline constexpr AccountIntItem kAccountSecondProxyPort{
     .key = 36, .rule = {.fallback = kDefaultSipPort, .badText = kDecidesNoDoor}};
-inline constexpr AccountIntItem kAccountAutoAnswer{.key = 64, .rule = {.badText = kDecidesNoDoor}};
+inline constexpr AccountIntItem kAccountAutoAnswer{.key = 64, .rule = {.badText = LeastOpen(0)}};
 
 /// 1: conferences are held by the server at `kConferenceUri`.
 inline constexpr AccountIntItem kConferenceType{.key = 240, .rule = {.badText = kDecidesNoDoor}};

@@ -32,12 +32,13 @@ constexpr void ForEachItem(const ForwardItems& items, Visit&& visit) {
     }
 }
 
-/// 1: always, busy and no-answer forwarding are switched on, for the whole phone and for each account.
+/// 1: always, busy and no-answer forwarding are switched on, for the whole phone and for each account. A bad value
+/// forwards: a call that goes elsewhere is not answered here, where its caller could key a door's code.
 inline constexpr IntItems<3> kForwardEnable{
-    .section = section::kForward, .keys = {1, 16, 32}, .rule = {.badText = kDecidesNoDoor}};
-inline constexpr AccountIntItem kAccountForwardEnable[] = {{.key = 352, .rule = {.badText = kDecidesNoDoor}},
-                                                           {.key = 356, .rule = {.badText = kDecidesNoDoor}},
-                                                           {.key = 360, .rule = {.badText = kDecidesNoDoor}}};
+    .section = section::kForward, .keys = {1, 16, 32}, .rule = {.badText = LeastOpen(1)}};
+inline constexpr AccountIntItem kAccountForwardEnable[] = {{.key = 352, .rule = {.badText = LeastOpen(1)}},
+                                                           {.key = 356, .rule = {.badText = LeastOpen(1)}},
+                                                           {.key = 360, .rule = {.badText = LeastOpen(1)}}};
 
 /// 1: forwarding and do-not-disturb are set for each account.
 inline constexpr IntItem kForwardPerAccount{
@@ -55,7 +56,8 @@ inline constexpr TextItem kCallParkNumber{.section = section::kForward, .key = 5
 inline constexpr IntItem kCallParkAccount{
     .section = section::kForward, .key = 51, .rule = {.min = 0, .max = kAccountCount, .badText = kDecidesNoDoor}};
 
-inline constexpr IntItem kDndEnable{.section = section::kFeatures, .key = 48, .rule = {.badText = kDecidesNoDoor}};
+/// Do not disturb; a bad value refuses calls, as a caller who is answered could key a door's code.
+inline constexpr IntItem kDndEnable{.section = section::kFeatures, .key = 48, .rule = {.badText = LeastOpen(1)}};
 /// The SIP status with which calls are refused.
 inline constexpr IntItem kDndReturnCode{.section = section::kFeatures, .key = 51, .rule = {.badText = kDecidesNoDoor}};
 inline constexpr TextItem kDndOnCode{.section = section::kFeatures, .key = 52};
@@ -97,9 +99,11 @@ inline constexpr IntItem kKeySend{
     .section = section::kFeatures, .key = 870, .rule = {.fallback = 1, .badText = kDecidesNoDoor}};
 inline constexpr IntItem kCallCompletionEnable{
     .section = section::kFeatures, .key = 871, .rule = {.badText = kDecidesNoDoor}};
-/// Minutes that a call may last; 0 ends every call at once.
+/// Minutes that a call may last; 0 ends every call at once. A bad value lasts the default five minutes, which bound how
+/// long a caller may key a door's code: the 0 that would open least would end every call within a second, so that
+/// nobody at the door could call for help or be let in by the one they call.
 inline constexpr IntItem kMaxCallMinutes{
-    .section = section::kFeatures, .key = 880, .rule = {.fallback = 5, .min = 0, .badText = kDecidesNoDoor}};
+    .section = section::kFeatures, .key = 880, .rule = {.fallback = 5, .min = 0, .badText = LeastOpen(5)}};
 /// Non-zero also keeps the calls up when the network is lost.
 inline constexpr IntItem kPushButtonHangsUp{
     .section = section::kFeatures, .key = 881, .rule = {.fallback = 1, .badText = kDecidesNoDoor}};

@@ -17,10 +17,12 @@ inline constexpr IntItem kDialOutTimeout{.section = section::kPhone,
 inline constexpr IntItem kDialInTimeout{.section = section::kPhone,
                                         .key = 337,
                                         .rule = {.fallback = 3600, .min = 30, .max = 3600, .badText = kDecidesNoDoor}};
-/// Seconds, 0 to 5, before a call is answered automatically.
-inline constexpr IntItem kAutoAnswerDelay{.section = section::kFeatures,
-                                          .key = 208,
-                                          .rule = {.min = 0, .max = kMaxAutoAnswerDelay, .badText = kDecidesNoDoor}};
+/// Seconds, 0 to 5, before a call is answered automatically. A bad value waits the longest, as the later a call is
+/// answered, the less time its caller has to key a door's code.
+inline constexpr IntItem kAutoAnswerDelay{
+    .section = section::kFeatures,
+    .key = 208,
+    .rule = {.min = 0, .max = kMaxAutoAnswerDelay, .badText = LeastOpen(kMaxAutoAnswerDelay)}};
 /// The SIP status with which a call is rejected; 0 leaves it to the SIP process.
 inline constexpr IntItem kRejectCode{.section = section::kFeatures, .key = 128, .rule = {.badText = kDecidesNoDoor}};
 /// Seconds, 1 to a day, from the loss of the network until the calls are ended, when they are not kept.

@@ -119,9 +119,10 @@ inline constexpr IntItems<2> kDtmfSingleKey{
         .min = 0, .max = kDtmfPound, .badText = LeastOpen(kNoDtmfCode), .letters = "*#", .lettersFrom = kDtmfStar}};
 /// The longer codes of relays A and B.
 inline constexpr TextItems<2> kDtmfCode{.keys = {244, 245}};
-/// Seconds from an opening by DTMF to the end of the call, up to a day; 0 leaves the call up.
+/// Seconds from an opening by DTMF to the end of the call, up to a day; 0 leaves the call up, in which the caller may
+/// open again. A bad value ends the call a second after the opening.
 inline constexpr IntItem kHangUpAfterOpenDelay{
-    .section = section::kPhone, .key = 339, .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = kDecidesNoDoor}};
+    .section = section::kPhone, .key = 339, .rule = {.min = 0, .max = kLongestDoorSeconds, .badText = LeastOpen(1)}};
 /// The camera process announces each opening.
 inline constexpr IntItem kOpenDoorWarning{.section = section::kPhone, .key = 389, .rule = {.badText = kDecidesNoDoor}};
 
