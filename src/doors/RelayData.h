@@ -123,7 +123,8 @@ public:
     /// Starts or ends the schedule's hold as the door's mode requires.
     void CheckSchedule(bool inOldCloudSchedule);
     /// Whether the schedule would hold the door now, by the last look at it, with no lockdown on it.
-    bool ScheduleHolds() { return ScheduleWantsHold(false) && !IsRelayLockDown(); }
+    /// Another interlocked door that stands open keeps the schedule from taking this one.
+    bool ScheduleHolds();
     /// Gives the door to its schedule at once, by the last look at it, and says whether the output switched.
     bool ResumeSchedule();
     void ResetScheduleCheckType() { m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE; }
@@ -145,6 +146,7 @@ private:
     bool OnOpenUpdateSchedule(const RelayOpening& opening);
     void ReportScheduleChange(const RelayOpening& opening);
     bool ScheduleWantsHold(bool countPendingCredential);
+    bool MayScheduleTakeDoor();
     bool OnCheckFirstCredentialValid(bool inOldCloudSchedule);
     bool IsFirstCredentialArriving() const;
     bool IsActivated() const;
@@ -174,6 +176,7 @@ private:
     mutable std::atomic<bool> m_reloadUnreported = false;
     bool m_inOldCloudSchedule = false;
     std::atomic<bool> m_scheduleHoldOpen = false;
+    bool m_scheduleInterlocked = false;   ///< The interlock refuses the schedule's hold, which is logged once.
     bool m_activationPermission = false;  ///< The last opening was by a user who may start or end the schedule.
     /// The occurrence of the first-credential segment in which a first credential came.
     std::optional<ScheduleOccurrence> m_activatedIn;

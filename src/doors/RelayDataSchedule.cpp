@@ -37,11 +37,25 @@ bool CRelayData::RefreshSchedule() const {
 
 void CRelayData::CheckSchedule(bool inOldCloudSchedule) {
     m_inOldCloudSchedule = inOldCloudSchedule;
-    m_scheduleHoldOpen = ScheduleWantsHold(false) && !IsRelayLockDown();
+    m_scheduleHoldOpen = ScheduleHolds();
     TrigByRelaySchedule(m_scheduleHoldOpen);
     // The schedule ended before it could take over the opening, which has no hold time to close it.
     if (m_awaitsScheduleHold && m_nRelayScheduleCheckType == CHECK_SCHEDULE_NONE)
         Close();
+}
+
+bool CRelayData::ScheduleHolds() {
+    return ScheduleWantsHold(false) && !IsRelayLockDown() && MayScheduleTakeDoor();
+}
+
+/// The schedule's hold that takes the door, at its period's start or when a hold above it ends, meets the interlock as
+/// any opening does; one that holds the door already keeps it. A refused one takes the door once the other has shut.
+bool CRelayData::MayScheduleTakeDoor() {
+    const bool blocked = m_type != RelayType::Schedule && GetRelayControl()->IsBlockedByInterlock(*this);
+    if (blocked && !m_scheduleInterlocked)
+        kt_log_info("%s-%s-%d: relay:%d schedule's hold blocked by interlock", KT_HERE, m_id);
+    m_scheduleInterlocked = blocked;
+    return !blocked;
 }
 
 bool CRelayData::ResumeSchedule() {

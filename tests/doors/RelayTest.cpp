@@ -274,6 +274,53 @@ TEST_P(StandingHold, IsInForceAgainOnceTheHoldAboveItEnds) {
     EXPECT_EQ(LatestStatus().status[kA], beneath == Beneath::Api ? kDoorOpen : kDoorHeldOpen);
 }
 
+/// Door B is held open by an emergency of its own, which the interlock lets by, while the hold above door A ends. A
+/// resting card takes no door that another hold has, so nothing comes back at its leaving.
+class InterlockedStandingHold : public StandingHold {};
+
+TEST_P(InterlockedStandingHold, MeetsTheInterlockWhenItComesBack) {
+    const auto [beneath, above] = GetParam();
+    Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}});
+    item::kLocalEmergencyRelays.Set("1");
+    Hold(beneath);
+    ASSERT_TRUE(IsUnlocked(kA));
+    Work(above, true);
+    Emergency(true, "2", 0, "door B");
+    Advance(1s);
+    ASSERT_TRUE(IsUnlocked(kB));
+    Work(above, false);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(kA)) << "door B is open";
+    Relays().ReportRelayStatus();
+    EXPECT_EQ(LatestStatus().status[kA], kDoorClosed);
+    Emergency(false, "2", 0, "door B");
+    Advance(1s);
+    // The schedule's period still stands and takes the door once it may; the refused API hold is gone.
+    EXPECT_EQ(IsUnlocked(kA), beneath != Beneath::Api) << "door B has shut";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, InterlockedStandingHold,
+                         testing::Combine(testing::Values(Beneath::Schedule, Beneath::FirstCredential, Beneath::Api),
+                                          testing::Values(Above::Lockdown, Above::LocalEmergency,
+                                                          Above::KeepOpenMinutes)),
+                         NameStandingHold);
+
+TEST_F(Relay, AScheduleThatStartsWhileAnInterlockedDoorIsOpenWaitsUntilItShuts) {
+    Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}});
+    Api(kApiHold, kB, 1);
+    Schedule(kA, DoorMode::HoldOpen);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(kA));
+    Relays().ReportRelayStatus();
+    EXPECT_EQ(LatestStatus().status[kA], kDoorClosed);
+    Api(kApiHold, kB, 0);
+    Advance(1s);
+    EXPECT_TRUE(IsUnlocked(kA));
+    Api(kApiHold, kB, 1);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(kB)) << "door A is held open";
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, StandingHold,
                          testing::Combine(testing::Values(Beneath::Schedule, Beneath::FirstCredential, Beneath::Api),
                                           testing::Values(Above::Lockdown, Above::LocalEmergency,
