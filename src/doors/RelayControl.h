@@ -256,6 +256,8 @@ private:
 
     DoorRelayStatus StatusOf(const CRelayData& relay) const;
     int64_t HoldOpenStopTime(const CRelayData& relay) const;
+    /// Whether an emergency holds the door open, whoever drives the relay; read without the relay mutex.
+    bool IsHeldOpenByEmergency(const CRelayData& relay) const;
     void ReloadAllDoorScheduleStatusInternal() const;
 
     CLock m_mutex;
@@ -291,6 +293,9 @@ private:
     mutable CLock m_holdOpenEndMutex;  ///< Comes after the relay mutex.
     /// The ends of the emergencies that hold each door open, for the report, which reads them without the relay mutex.
     std::array<std::optional<Duration>, kRelayCount> m_holdOpenEnds;
+    /// Whether an emergency holds each door open, as `NoteHolds` last saw it: a card resting at the reader keeps the
+    /// relay in its own name meanwhile, and the door is the emergency's all the same.
+    std::array<bool, kRelayCount> m_heldOpen{};
 
     Worker m_relayThread;
     Worker m_holdOpenTimeoutThread;

@@ -162,6 +162,7 @@ bool CRelayControl::NoteHolds() {
         }
         const AutoLock guard(m_holdOpenEndMutex);
         m_holdOpenEnds[relay] = holds.HoldsOpen() ? holds.OpenEnd() : std::nullopt;
+        m_heldOpen[relay] = holds.HoldsOpen();
     }
     for (const std::string& id : m_keepOpenEvents) {
         if (!events.contains(id))

@@ -313,7 +313,7 @@ int CRelayControl::TrigByLocalEmergency(bool open) {
 std::string CRelayControl::HeldByEmergency(std::string_view relays) const {
     std::string held;
     for (const CRelayData& relay : m_relays) {
-        if (ListsRelay(relays, relay.GetID()) && relay.GetType() == RelayType::Emergency)
+        if (ListsRelay(relays, relay.GetID()) && IsHeldOpenByEmergency(relay))
             held += RelayDigit(relay.GetID());
     }
     return held;
