@@ -304,17 +304,17 @@ protected:
         std::vector<std::string> expected;
         for (const Step& step : steps) {
             Carry(step);
-            if (step.kind == Kind::Wait) {
-                m_now += kWait;
+            // The model reads the device's clock rather than counting: a restart takes a while of its own.
+            m_now = Clock::UtcTime();
+            if (step.kind == Kind::Wait)
                 m_model.Expire(m_now);
-            }
             if (step.kind == Kind::Restart)
                 acksBefore = Acknowledgements().size();  // What was sent before is forgotten.
             if (const std::optional<std::string> ack = m_model.Apply(step, m_now))
                 expected.push_back(*ack);
         }
         Advance(kStep);
-        m_now += kStep;
+        m_now = Clock::UtcTime();
         m_model.Expire(m_now);
         const std::vector<std::string> acks = Acknowledgements();
         ASSERT_EQ(acks.size(), acksBefore + expected.size());
@@ -330,7 +330,7 @@ protected:
     void Compare() {
         Send(MSG_D2P_REQUEST_DOOR_STATUS, Payload(0));
         Advance(1s);
-        m_now += 1s;
+        m_now = Clock::UtcTime();
         const std::vector<SentMessage> reports = Told(MSG_P2D_DOOR_RELAY_STATUS);
         ASSERT_FALSE(reports.empty());
         const auto report = reports.back().As<DCLIENT_REPORT_DOOR_RELAY_STATUS_T>();
