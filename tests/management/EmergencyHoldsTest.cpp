@@ -517,6 +517,10 @@ const Sequence kSequences[] = {
     {"TheSchedulesHoldUnderAnEmergencyAndAnApiHold", {kPeriod, kLocal, kApi, kLocalEnd, {Kind::ApiRelease, "1"}}},
     {"ACloseSwitchesTheSchedulesHoldOffForItsPeriod", {kPeriod, KeepOpen("1"), Close("1"), kPeriodEnd, kPeriod}},
     {"AnEmergencyOverARestingCard", {kCard, kLocal, KeepOpen("1"), kCardLeaves, Close("1"), kLocalEnd}},
+    {"ACardThatCameDuringAnApiHoldHoldsItsDoorAfterIt", {kApi, kCard, {Kind::ApiRelease, "1"}, kCardLeaves}},
+    {"ACardThatCameDuringAnEmergencyHoldsItsDoorAfterIt", {kLocal, kCard, kLocalEnd, kCardLeaves}},
+    {"ACardThatCameDuringALockdownHoldsItsDoorAfterIt", {kOn, kCard, kOff, kCardLeaves}},
+    {"TheSchedulesHoldOverARestingCard", {kCard, kPeriod, kCardLeaves, kPeriodEnd}},
     {"ARepeatedKeepOpenThatTheLocalEmergencyAloneHolds",
      {KeepOpen("1", "E1"), Close("1", "new"), kLocal, KeepOpen("1", "E1"), kLocalEnd}},
     {"ALateEndSeesTheWebServersStoredZero",
@@ -605,7 +609,7 @@ int FromEnvironment(const char* name, int otherwise) {
 
 class RandomHolds : public EmergencyHolds, public testing::WithParamInterface<Kind> {};
 
-/// Without and with door 1's schedule periods.
+/// Without and with door 1's schedule periods, and then with cards resting at the readers.
 TEST_P(RandomHolds, SequencesOfHoldsAndTheirEndsMatchTheModel) {
     std::mt19937 random(static_cast<unsigned>(FromEnvironment("HOLDS_SEED", 66)));
     const int sequences = FromEnvironment("HOLDS_SEQUENCES", kRandomSequences);
@@ -624,9 +628,12 @@ TEST_P(RandomHolds, SequencesOfHoldsAndTheirEndsMatchTheModel) {
     RecordProperty("sequences", sequences);
 }
 
-INSTANTIATE_TEST_SUITE_P(UpTo, RandomHolds, testing::Values(Kind::Wait, Kind::PeriodEnd), [](const auto& test) {
-    return test.param == Kind::Wait ? "EmergenciesAndLockdowns" : "AndSchedulePeriods";
-});
+INSTANTIATE_TEST_SUITE_P(UpTo, RandomHolds, testing::Values(Kind::Wait, Kind::PeriodEnd, Kind::CardLeaves),
+                         [](const auto& test) {
+                             return test.param == Kind::Wait        ? "EmergenciesAndLockdowns"
+                                    : test.param == Kind::PeriodEnd ? "AndSchedulePeriods"
+                                                                    : "AndRestingCards";
+                         });
 
 TEST_F(EmergencyHolds, AnApiHoldThatALockdownsEndGivesBackMeetsTheInterlockAsANewOneWould) {
     Set(item::kRelayInterlock[0], 1);
