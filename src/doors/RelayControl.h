@@ -285,6 +285,7 @@ private:
     std::vector<std::string> m_endedKeepOpens;
     std::set<std::string, std::less<>> m_keepOpenEvents;  ///< Those that stand, as `NoteHolds` last saw them.
     CLock m_keepOpensFileMutex;                           ///< Comes before the relay mutex.
+    bool m_keepOpensRefused = false;                      ///< The file refused the last write; under its mutex.
     mutable CLock m_keptOpenMutex;                        ///< Comes after the others.
     std::string m_keptOpen;  ///< The keep-opens as the file holds them, once written or read.
 
