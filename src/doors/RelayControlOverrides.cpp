@@ -252,6 +252,10 @@ bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
     relay.GetDoorScheduleStatus().SetEmergencyTrig(holds.HoldsOpen());
     if (relay.IsDoor())
         switched |= relay.ApplyLockDown(inForce == HoldSource::Lockdown);
+    // A card that rests still takes its door again once nothing above it keeps the door shut.
+    if (m_cardRests[relay.GetID()] && relay.GetType() == RelayType::Timed && !relay.IsRelayLockDown() &&
+        !IsBlockedByInterlock(relay))
+        switched |= relay.Hold(RelayType::KeepActive);
     // The schedule's hold and the first credential's stand beneath the others, and take the door once they end.
     if (toSchedule && relay.IsDoor())
         switched |= relay.ResumeSchedule();
@@ -365,6 +369,8 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
     if (!IsRelayIndex(index))
         return {};
     CRelayData& relay = m_relays[index];
+    if (!on)
+        m_cardRests[index] = false;
     if (!on && MayEnd(DoorShutting::KeepActiveEnd, relay.GetType())) {
         // What stands on the door takes it over at once, without shutting it between.
         relay.SetType(RelayType::Timed);
@@ -388,6 +394,7 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
     }
     kt_log_info("[%s-%s-%d] KeepActive relay %d open\n", KT_HERE, index);
     relay.Hold(RelayType::KeepActive);
+    m_cardRests[index] = true;
     ReportRelayStatus();
     OnActionEvent(index);
     return {Change::Opened};

@@ -870,6 +870,23 @@ TEST_F(Relay, TheCloseOfAKeepOpenThatTookNoDoorEndsNoOtherKeepOpen) {
     EXPECT_TRUE(IsUnlocked(kA)) << "over a restart too";
 }
 
+TEST_F(Relay, ACardStillRestingHoldsItsDoorAgainAsSoonAsALockdownEnds) {
+    ASSERT_EQ(Relays().KeepActiveControl(kA, true).change, RelayOutcome::Change::Opened);
+    Set(item::kRelayLockDown[kA], 1);
+    Settle();
+    ASSERT_FALSE(IsUnlocked(kA));
+    Set(item::kRelayLockDown[kA], 0);
+    Settle();
+    EXPECT_TRUE(IsUnlocked(kA)) << "the card rests still";
+    Relays().KeepActiveControl(kA, false);
+    Settle();
+    EXPECT_FALSE(IsUnlocked(kA)) << "the card has left";
+    Set(item::kRelayLockDown[kA], 1);
+    Set(item::kRelayLockDown[kA], 0);
+    Settle();
+    EXPECT_FALSE(IsUnlocked(kA)) << "no card rests";
+}
+
 TEST_F(Relay, EmergencyCloseKeepsTheScheduleFromReopening) {
     for (const bool manualTermination : {false, true}) {
         Schedule(kA, DoorMode::HoldOpen, "23:00", manualTermination);
