@@ -68,6 +68,7 @@ int CRelayControl::Init() {
         const DoorLock guard(m_mutex);
         for (DoorHolds& holds : m_holds)
             holds.Clear();
+        m_cardRests = {};
         m_inCloudEmergency = false;
         m_inLocalEmergency = false;
     }

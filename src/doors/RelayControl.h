@@ -279,6 +279,8 @@ private:
     std::atomic<bool> m_scheduleReloadWanted = false;
 
     std::array<DoorHolds, kRelayCount> m_holds;
+    /// A card rests at a reader of the door and holds it, until it leaves: a lockdown's end gives the door back to it.
+    std::array<bool, kRelayCount> m_cardRests{};
     std::atomic<bool> m_inCloudEmergency = false;
     bool m_inLocalEmergency = false;  ///< As the marker is to say.
     std::string m_standingKeepOpens;  ///< As the file is to hold them.
@@ -287,6 +289,7 @@ private:
     std::vector<std::string> m_endedKeepOpens;
     std::set<std::string, std::less<>> m_keepOpenEvents;  ///< Those that stand, as `NoteHolds` last saw them.
     CLock m_keepOpensFileMutex;                           ///< Comes before the relay mutex.
+    bool m_keepOpensRefused = false;                      ///< The file refused the last write; under its mutex.
     mutable CLock m_keptOpenMutex;                        ///< Comes after the others.
     std::string m_keptOpen;  ///< The keep-opens as the file holds them, once written or read.
 

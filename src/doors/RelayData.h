@@ -130,6 +130,18 @@ public:
     void ResetScheduleCheckType() { m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE; }
     /// An emergency close keeps the schedule from reopening the door.
     void OnEmergencyOff();
+    /// A close's switch-off of the schedule's hold, as a restart is to find it again: the schedule and the start of
+    /// its period that it switched off, and the end of the outcome that it lasts for.
+    struct ScheduleSwitchOff {
+        int scheduleId = 0;
+        std::string start;
+        int64_t until = 0;  ///< Seconds since 1970 in UTC.
+        bool operator==(const ScheduleSwitchOff&) const = default;
+    };
+    /// The switch-off that stands, if any.
+    std::optional<ScheduleSwitchOff> StandingSwitchOff() const;
+    /// Switches the schedule's hold off again at the next look, if that look finds the same schedule and period.
+    void RestoreSwitchOff(ScheduleSwitchOff switchOff) { m_restoredSwitchOff = std::move(switchOff); }
 
 private:
     static constexpr int kIdle = -1;
@@ -182,6 +194,8 @@ private:
     std::optional<ScheduleOccurrence> m_activatedIn;
     /// The occurrence of the held segment that a credential or an emergency close ended.
     std::optional<ScheduleOccurrence> m_terminatedIn;
+    std::optional<ScheduleSwitchOff> m_switchOff;          ///< By the last close.
+    std::optional<ScheduleSwitchOff> m_restoredSwitchOff;  ///< From before a restart, for the first look.
     bool m_awaitsScheduleHold = false;  ///< Opened without a hold time, for the schedule to take over.
     ScheduleCheckType m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
 };

@@ -37,6 +37,14 @@ bool CRelayData::RefreshSchedule() const {
 
 void CRelayData::CheckSchedule(bool inOldCloudSchedule) {
     m_inOldCloudSchedule = inOldCloudSchedule;
+    if (const std::optional<ScheduleSwitchOff> restored = std::exchange(m_restoredSwitchOff, std::nullopt)) {
+        const DoorScheduleStatus& status = GetDoorScheduleStatus();
+        if (restored->scheduleId == status.GetScheduleInfoID() &&
+            restored->start == status.GetScheduleInfoStartTime() &&
+            (status.GetManualTermination() || restored->until == status.GetValidUntil()) &&
+            IsHoldingMode(status.GetDoorStatusMode()))
+            OnEmergencyOff();
+    }
     m_scheduleHoldOpen = ScheduleHolds();
     TrigByRelaySchedule(m_scheduleHoldOpen);
     // The schedule ended before it could take over the opening, which has no hold time to close it.
@@ -178,6 +186,24 @@ void CRelayData::OnEmergencyOff() {
     status.SetHoldOpenDisable(true);
     if (mayTerminate && IsHoldingMode(mode))
         OnCloseUpdateRelayScheduleCheckType();
+    if (IsHoldingMode(mode))
+        m_switchOff =
+            ScheduleSwitchOff{status.GetScheduleInfoID(), status.GetScheduleInfoStartTime(), status.GetValidUntil()};
     if (mode == DoorMode::FirstCredentialIn)
         m_activatedIn.reset();
+}
+
+std::optional<CRelayData::ScheduleSwitchOff> CRelayData::StandingSwitchOff() const {
+    if (m_restoredSwitchOff)
+        return m_restoredSwitchOff;
+    if (!m_switchOff)
+        return std::nullopt;
+    const DoorScheduleStatus& status = *m_scheduleStatus;
+    const bool stands = status.GetHoldOpenDisable() || m_nRelayScheduleCheckType == CHECK_SCHEDULE_TEMPORARILY_INVALID;
+    // A reload of the schedules, or the next outcome, has ended it.
+    if (!stands || !IsHoldingMode(status.GetScheduleInfoMode()) ||
+        m_switchOff->scheduleId != status.GetScheduleInfoID() ||
+        m_switchOff->start != status.GetScheduleInfoStartTime())
+        return std::nullopt;
+    return m_switchOff;
 }

@@ -182,10 +182,11 @@ TEST_F(Holders, EachWayOfShuttingADoorEndsOnlyTheHoldsThatAreItsOwn) {
         {"an emergency's close", [&] { Emergency(false, "1"); }},
         {"the card's leaving", [] { Relays().KeepActiveControl(kA, false); }},
     };
-    // Whether the door is shut, by way (row) and hold (column) in the order above.
+    // Whether the door is shut, by way (row) and hold (column) in the order above. An API release ends the API hold
+    // and shuts an ordinary opening; the schedule's hold is not its own.
     constexpr bool kShut[][std::size(kHolds)] = {
         {true, false, false, false, false}, {true, false, false, false, false}, {true, false, false, false, false},
-        {true, true, true, false, false},   {true, true, false, true, false},   {false, false, false, false, true},
+        {true, false, true, false, false},  {true, true, false, true, false},   {false, false, false, false, true},
     };
     for (size_t way = 0; way < std::size(kWays); ++way) {
         for (size_t hold = 0; hold < std::size(kHolds); ++hold) {
@@ -841,6 +842,51 @@ TEST_F(Relay, AKeepOpenOutlivesARestartUntilItsEndAndTheLocalEmergencyDoesNot) {
     EXPECT_FALSE(IsUnlocked(kA) || FileExists(kCloudEmergencyMarker));
 }
 
+TEST_F(Relay, AKeepOpensFileThatRefusesWritesIsLoggedOnceAsItStartsAndOnceAsItStoresAgain) {
+    ASSERT_TRUE(MakeFolders(std::string(kStandingKeepOpensFile) + "/in-the-way"));
+    Emergency(true, "1");
+    Advance(10s);
+    EXPECT_EQ(LogLines("cannot keep the standing keep-opens").size(), 1u);
+    ASSERT_TRUE(RemoveTree(kStandingKeepOpensFile));
+    Advance(3s);
+    EXPECT_EQ(LogLines("stores the standing keep-opens again").size(), 1u);
+    EXPECT_EQ(ReadFile(kStandingKeepOpensFile), "1 0 fire\n");
+    ASSERT_TRUE(RemoveFile(kStandingKeepOpensFile) && MakeFolders(std::string(kStandingKeepOpensFile) + "/in-the-way"));
+    Emergency(false, "1");
+    Advance(3s);
+    EXPECT_EQ(LogLines("cannot keep the standing keep-opens").size(), 2u) << "a new refusal";
+}
+
+TEST_F(Relay, TheCloseOfAKeepOpenThatTookNoDoorEndsNoOtherKeepOpen) {
+    Emergency(true, "1", 0, "EV1");
+    Emergency(true, "5", 0, "EV2");
+    ASSERT_FALSE(IsUnlocked(kE)) << "output E is no door";
+    Emergency(false, "15", 0, "EV2");
+    Advance(1s);
+    EXPECT_TRUE(IsUnlocked(kA)) << "EV1 still holds door 1";
+    Restart();
+    Emergency(false, "15", 0, "EV2");
+    Advance(1s);
+    EXPECT_TRUE(IsUnlocked(kA)) << "over a restart too";
+}
+
+TEST_F(Relay, ACardStillRestingHoldsItsDoorAgainAsSoonAsALockdownEnds) {
+    ASSERT_EQ(Relays().KeepActiveControl(kA, true).change, RelayOutcome::Change::Opened);
+    Set(item::kRelayLockDown[kA], 1);
+    Settle();
+    ASSERT_FALSE(IsUnlocked(kA));
+    Set(item::kRelayLockDown[kA], 0);
+    Settle();
+    EXPECT_TRUE(IsUnlocked(kA)) << "the card rests still";
+    Relays().KeepActiveControl(kA, false);
+    Settle();
+    EXPECT_FALSE(IsUnlocked(kA)) << "the card has left";
+    Set(item::kRelayLockDown[kA], 1);
+    Set(item::kRelayLockDown[kA], 0);
+    Settle();
+    EXPECT_FALSE(IsUnlocked(kA)) << "no card rests";
+}
+
 TEST_F(Relay, EmergencyCloseKeepsTheScheduleFromReopening) {
     for (const bool manualTermination : {false, true}) {
         Schedule(kA, DoorMode::HoldOpen, "23:00", manualTermination);
@@ -849,6 +895,26 @@ TEST_F(Relay, EmergencyCloseKeepsTheScheduleFromReopening) {
         Relays().OnEmergencyOFF("1");
         Advance(5s);
         EXPECT_FALSE(IsUnlocked(kA));
+    }
+}
+
+TEST_F(Relay, ACloseKeepsTheScheduleFromReopeningOverARestartUntilTheScheduleIsReadAnew) {
+    for (const bool manualTermination : {false, true}) {
+        SCOPED_TRACE(manualTermination ? "with manual termination" : "without");
+        Schedule(kA, DoorMode::HoldOpen, "23:00", manualTermination);
+        ASSERT_TRUE(IsUnlocked(kA));
+        Emergency(false, "1");
+        Relays().OnEmergencyOFF("1");
+        Advance(1s);
+        ASSERT_FALSE(IsUnlocked(kA));
+        Restart();
+        Advance(5s);
+        EXPECT_FALSE(IsUnlocked(kA)) << "after the restart";
+        Schedule(kA, DoorMode::HoldOpen, "22:00", manualTermination, "07:00");
+        EXPECT_TRUE(IsUnlocked(kA)) << "the schedule has changed";
+        Restart();
+        Advance(1s);
+        EXPECT_TRUE(IsUnlocked(kA)) << "nothing switches the new schedule off";
     }
 }
 
