@@ -382,8 +382,12 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
     }
     if (!on || relay.IsDisabled())
         return {};
-    if (relay.GetType() != RelayType::Timed)
+    if (relay.GetType() != RelayType::Timed) {
+        // Another hold has the door: the card rests beneath it, and takes the door once it ends.
+        if (relay.GetStatus())
+            m_cardRests[index] = true;
         return {relay.GetStatus() ? Change::Opened : Change::Refused};
+    }
     if (!lockdownBypass && relay.IsRelayLockDown()) {
         kt_log_info("%s-%s-%d: KeepActive relay %d blocked by lockdown\n", KT_HERE, index);
         return {.reason = AccessFailure::LockDown};

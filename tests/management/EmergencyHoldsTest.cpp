@@ -82,10 +82,11 @@ std::string Describe(const Step& step) {
 /// the keep-opens, the lockdowns and the events seen. A request of an event within 30 seconds of the same, with nothing
 /// opposite carried out between, is only answered; a keep-open is in force where a keep-open holds the door, whichever
 /// event's. The web server's "0" that is stored and not yet announced counts from a lockdown request that lists the
-/// door, or a restart. A resting card holds its door open beside all but a lockdown, and a restart forgets it. Door 1's
+/// door, or a restart. A resting card holds its door open beside all but a lockdown, which refuses one that comes
+/// while it keeps the door shut, and a restart forgets it. Door 1's
 /// schedule holds it open for its period beneath the lockdown,
 /// and beneath an API hold while one stands; a close that leaves the door with no emergency switches the schedule's
-/// hold off until the schedule changes, or until a restart.
+/// hold off until the schedule changes, over a restart too.
 class Model {
 public:
     struct Door {
@@ -197,9 +198,12 @@ public:
             m_doors[step.doors[0] - RelayDigit(0)].storedZero = true;
             return std::nullopt;
         case Kind::CardRests:
-        case Kind::CardLeaves:
-            m_doors[step.doors[0] - RelayDigit(0)].card = step.kind == Kind::CardRests;
+        case Kind::CardLeaves: {
+            // A lockdown that keeps the door shut refuses the card, which then rests at the reader for nothing.
+            Door& door = m_doors[step.doors[0] - RelayDigit(0)];
+            door.card = step.kind == Kind::CardRests && (door.card || !door.LockedDown());
             return std::nullopt;
+        }
         case Kind::LocalOn:
         case Kind::LocalEnd:
             for (Door& door : m_doors)
@@ -215,7 +219,7 @@ public:
         }
         case Kind::Restart:
             for (Door& door : m_doors) {
-                door.local = door.api = door.card = door.periodSwitchedOff = false;
+                door.local = door.api = door.card = false;
                 door.ReadStore();
             }
             m_recent.clear();
@@ -516,10 +520,12 @@ const Sequence kSequences[] = {
     {"TheSchedulesHoldUnderALockdownAndItsEnd", {kPeriod, kOn, kRestart, kOff, kPeriodEnd}},
     {"TheSchedulesHoldUnderAnEmergencyAndAnApiHold", {kPeriod, kLocal, kApi, kLocalEnd, {Kind::ApiRelease, "1"}}},
     {"ACloseSwitchesTheSchedulesHoldOffForItsPeriod", {kPeriod, KeepOpen("1"), Close("1"), kPeriodEnd, kPeriod}},
+    {"ACloseSwitchesTheSchedulesHoldOffOverARestart", {kPeriod, Close("1"), kRestart, kPeriodEnd, kPeriod, kRestart}},
     {"AnEmergencyOverARestingCard", {kCard, kLocal, KeepOpen("1"), kCardLeaves, Close("1"), kLocalEnd}},
     {"ACardThatCameDuringAnApiHoldHoldsItsDoorAfterIt", {kApi, kCard, {Kind::ApiRelease, "1"}, kCardLeaves}},
     {"ACardThatCameDuringAnEmergencyHoldsItsDoorAfterIt", {kLocal, kCard, kLocalEnd, kCardLeaves}},
-    {"ACardThatCameDuringALockdownHoldsItsDoorAfterIt", {kOn, kCard, kOff, kCardLeaves}},
+    {"ACardRestingOverALockdownHoldsItsDoorAfterIt", {kCard, kOn, kOff, kCardLeaves}},
+    {"ACardThatALockdownRefusedHoldsNothingAfterIt", {kOn, kCard, kOff, kCardLeaves}},
     {"TheSchedulesHoldOverARestingCard", {kCard, kPeriod, kCardLeaves, kPeriodEnd}},
     {"ARepeatedKeepOpenThatTheLocalEmergencyAloneHolds",
      {KeepOpen("1", "E1"), Close("1", "new"), kLocal, KeepOpen("1", "E1"), kLocalEnd}},
