@@ -195,8 +195,13 @@ std::optional<std::string> CRelayControl::ChangeEmergencyHold(
             // The end of an emergency shuts an ordinary opening, and the schedule's, but no other hold.
             const RelayType type = relay.GetType();
             ApplyHolds(relay, source == HoldSource::LocalEmergency);
-            if (!open && ListsRelay(doors, relay.GetID()) && (type == RelayType::Timed || type == RelayType::Schedule))
+            if (!open && ListsRelay(doors, relay.GetID()) &&
+                (type == RelayType::Timed || type == RelayType::Schedule)) {
                 SwitchForEmergency(relay, false, false);
+                // A card that rests beneath the schedule's hold is not one of those: it takes the door again.
+                if (m_cardRests[relay.GetID()])
+                    ApplyHolds(relay, false);
+            }
         }
         changed = NoteHolds();
         changed |= KeepOpensUnsaved();

@@ -527,6 +527,7 @@ const Sequence kSequences[] = {
     {"ACardRestingOverALockdownHoldsItsDoorAfterIt", {kCard, kOn, kOff, kCardLeaves}},
     {"ACardThatALockdownRefusedHoldsNothingAfterIt", {kOn, kCard, kOff, kCardLeaves}},
     {"TheSchedulesHoldOverARestingCard", {kCard, kPeriod, kCardLeaves, kPeriodEnd}},
+    {"ACloseLeavesACardThatCameDuringTheSchedulesHold", {kPeriod, kCard, Close("1"), kCardLeaves, kPeriodEnd}},
     {"ARepeatedKeepOpenThatTheLocalEmergencyAloneHolds",
      {KeepOpen("1", "E1"), Close("1", "new"), kLocal, KeepOpen("1", "E1"), kLocalEnd}},
     {"ALateEndSeesTheWebServersStoredZero",
