@@ -195,13 +195,8 @@ std::optional<std::string> CRelayControl::ChangeEmergencyHold(
             // The end of an emergency shuts an ordinary opening, and the schedule's, but no other hold.
             const RelayType type = relay.GetType();
             ApplyHolds(relay, source == HoldSource::LocalEmergency);
-            if (!open && ListsRelay(doors, relay.GetID()) &&
-                (type == RelayType::Timed || type == RelayType::Schedule)) {
+            if (!open && ListsRelay(doors, relay.GetID()) && (type == RelayType::Timed || type == RelayType::Schedule))
                 SwitchForEmergency(relay, false, false);
-                // A card that rests beneath the schedule's hold is not one of those: it takes the door again.
-                if (m_cardRests[relay.GetID()])
-                    ApplyHolds(relay, false);
-            }
         }
         changed = NoteHolds();
         changed |= KeepOpensUnsaved();
@@ -387,12 +382,8 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
     }
     if (!on || relay.IsDisabled())
         return {};
-    if (relay.GetType() != RelayType::Timed) {
-        // Another hold has the door: the card rests beneath it, and takes the door once it ends.
-        if (relay.GetStatus())
-            m_cardRests[index] = true;
+    if (relay.GetType() != RelayType::Timed)
         return {relay.GetStatus() ? Change::Opened : Change::Refused};
-    }
     if (!lockdownBypass && relay.IsRelayLockDown()) {
         kt_log_info("%s-%s-%d: KeepActive relay %d blocked by lockdown\n", KT_HERE, index);
         return {.reason = AccessFailure::LockDown};
