@@ -142,6 +142,7 @@ public:
     std::optional<ScheduleSwitchOff> StandingSwitchOff() const;
     /// Switches the schedule's hold off again at the next look, if that look finds the same schedule and period.
     void RestoreSwitchOff(ScheduleSwitchOff switchOff) { m_restoredSwitchOff = std::move(switchOff); }
+    void ForgetRestoredSwitchOff() { m_restoredSwitchOff.reset(); }
 
 private:
     static constexpr int kIdle = -1;

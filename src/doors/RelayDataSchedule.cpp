@@ -37,13 +37,19 @@ bool CRelayData::RefreshSchedule() const {
 
 void CRelayData::CheckSchedule(bool inOldCloudSchedule) {
     m_inOldCloudSchedule = inOldCloudSchedule;
-    if (const std::optional<ScheduleSwitchOff> restored = std::exchange(m_restoredSwitchOff, std::nullopt)) {
+    // A switch-off from before a restart waits, until its end, for a look that finds its schedule and period: the
+    // clock may be set only after the first looks.
+    if (m_restoredSwitchOff) {
         const DoorScheduleStatus& status = GetDoorScheduleStatus();
-        if (restored->scheduleId == status.GetScheduleInfoID() &&
-            restored->start == status.GetScheduleInfoStartTime() &&
-            (status.GetManualTermination() || restored->until == status.GetValidUntil()) &&
-            IsHoldingMode(status.GetDoorStatusMode()))
+        const int64_t now = std::chrono::floor<std::chrono::seconds>(Clock::UtcTime()).count();
+        if (now >= m_restoredSwitchOff->until) {
+            m_restoredSwitchOff.reset();
+        } else if (m_restoredSwitchOff->scheduleId == status.GetScheduleInfoID() &&
+                   m_restoredSwitchOff->start == status.GetScheduleInfoStartTime() &&
+                   IsHoldingMode(status.GetDoorStatusMode())) {
+            m_restoredSwitchOff.reset();
             OnEmergencyOff();
+        }
     }
     m_scheduleHoldOpen = ScheduleHolds();
     TrigByRelaySchedule(m_scheduleHoldOpen);
