@@ -22,12 +22,6 @@ void CRelayControl::CheckRelaySchedule(int index) {
 void CRelayControl::CheckRelayScheduleUpdate() {
     if (!m_scheduleReloadWanted.exchange(false))
         return;
-    {
-        // Changed schedules end a close's switch-off, that of before a restart too.
-        const DoorLock guard(m_mutex);
-        for (CRelayData& relay : m_relays)
-            relay.ForgetRestoredSwitchOff();
-    }
     ReloadAllDoorScheduleStatusInternal();
     ReportRelayStatus();
 }

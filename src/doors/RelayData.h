@@ -142,7 +142,6 @@ public:
     std::optional<ScheduleSwitchOff> StandingSwitchOff() const;
     /// Switches the schedule's hold off again at the next look, if that look finds the same schedule and period.
     void RestoreSwitchOff(ScheduleSwitchOff switchOff) { m_restoredSwitchOff = std::move(switchOff); }
-    void ForgetRestoredSwitchOff() { m_restoredSwitchOff.reset(); }
 
 private:
     static constexpr int kIdle = -1;
@@ -197,6 +196,8 @@ private:
     std::optional<ScheduleOccurrence> m_terminatedIn;
     std::optional<ScheduleSwitchOff> m_switchOff;          ///< By the last close.
     std::optional<ScheduleSwitchOff> m_restoredSwitchOff;  ///< From before a restart, for the first look.
+    /// The schedules were read anew, which ends a switch-off from before a restart too; the next look forgets it.
+    mutable std::atomic<bool> m_schedulesReloaded = false;
     bool m_awaitsScheduleHold = false;  ///< Opened without a hold time, for the schedule to take over.
     ScheduleCheckType m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
 };

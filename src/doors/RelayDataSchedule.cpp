@@ -10,6 +10,7 @@
 #include "schedules/RelaySchedule.h"
 
 void CRelayData::ReloadDoorScheduleStatus() const {
+    m_schedulesReloaded = true;
     m_scheduleHandler->ReloadDoorScheduleStatus(*m_scheduleStatus);
 }
 
@@ -39,6 +40,8 @@ void CRelayData::CheckSchedule(bool inOldCloudSchedule) {
     m_inOldCloudSchedule = inOldCloudSchedule;
     // A switch-off from before a restart waits, until its end, for a look that finds its schedule and period: the
     // clock may be set only after the first looks.
+    if (m_schedulesReloaded.exchange(false))
+        m_restoredSwitchOff.reset();
     if (m_restoredSwitchOff) {
         const DoorScheduleStatus& status = GetDoorScheduleStatus();
         const int64_t now = std::chrono::floor<std::chrono::seconds>(Clock::UtcTime()).count();
