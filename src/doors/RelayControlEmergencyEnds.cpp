@@ -122,8 +122,10 @@ bool CRelayControl::EndExpiredKeepOpens() {
             if (!holds.HoldsOpen())
                 released += RelayDigit(relay.GetID());
         }
+        // A switch-off of a schedule's hold ends with its schedule's period or a reading of the schedules anew, on
+        // another thread: the file forgets it at the next tick, so that no later restart brings it back.
         if (ended.empty())
-            return KeepOpensUnsaved();
+            return NoteHolds() || KeepOpensUnsaved();
         // Told while the doors are still held, which the report looks at.
         if (!released.empty())
             CDoorOperationEventControl::GetInstance()->OnEmergencyHoldOpenTimeout(released);
