@@ -279,8 +279,6 @@ private:
     std::atomic<bool> m_scheduleReloadWanted = false;
 
     std::array<DoorHolds, kRelayCount> m_holds;
-    /// A card rests at a reader of the door and holds it, until it leaves: a lockdown's end gives the door back to it.
-    std::array<bool, kRelayCount> m_cardRests{};
     std::atomic<bool> m_inCloudEmergency = false;
     bool m_inLocalEmergency = false;  ///< As the marker is to say.
     std::string m_standingKeepOpens;  ///< As the file is to hold them.

@@ -253,7 +253,7 @@ bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
     if (relay.IsDoor())
         switched |= relay.ApplyLockDown(inForce == HoldSource::Lockdown);
     // A card that rests still takes its door again once nothing above it keeps the door shut.
-    if (m_cardRests[relay.GetID()] && relay.GetType() == RelayType::Timed && !relay.IsRelayLockDown() &&
+    if (relay.CardRests() && relay.GetType() == RelayType::Timed && !relay.IsRelayLockDown() &&
         !IsBlockedByInterlock(relay))
         switched |= relay.Hold(RelayType::KeepActive);
     // The schedule's hold and the first credential's stand beneath the others, and take the door once they end.
@@ -291,6 +291,9 @@ bool CRelayControl::SwitchForEmergency(CRelayData& relay, bool open, bool toSche
         relay.SetType(relay.GetStatus() ? RelayType::Schedule : RelayType::Timed);
         return false;
     }
+    // A card that rests at the reader keeps the door, without shutting it between.
+    if (!open && relay.CardRests() && relay.GetStatus() && !relay.IsRelayLockDown())
+        return relay.Hold(RelayType::KeepActive);
     const bool switched = open ? relay.Hold(RelayType::Emergency) : relay.Release();
     kt_log_info("OPENDOOR_LOG:Type:%s Relay:%d Status:Successful", open ? "PM Unlock" : "PM Lock", relay.GetID());
     if (open)
@@ -370,7 +373,7 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
         return {};
     CRelayData& relay = m_relays[index];
     if (!on)
-        m_cardRests[index] = false;
+        relay.SetCardRests(false);
     if (!on && MayEnd(DoorShutting::KeepActiveEnd, relay.GetType())) {
         // What stands on the door takes it over at once, without shutting it between.
         relay.SetType(RelayType::Timed);
@@ -382,8 +385,11 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
     }
     if (!on || relay.IsDisabled())
         return {};
-    if (relay.GetType() != RelayType::Timed)
+    // A card that comes while another hold has the door open stands beneath it, and keeps the door once that ends.
+    if (relay.GetType() != RelayType::Timed) {
+        relay.SetCardRests(relay.GetStatus());
         return {relay.GetStatus() ? Change::Opened : Change::Refused};
+    }
     if (!lockdownBypass && relay.IsRelayLockDown()) {
         kt_log_info("%s-%s-%d: KeepActive relay %d blocked by lockdown\n", KT_HERE, index);
         return {.reason = AccessFailure::LockDown};
@@ -394,7 +400,7 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
     }
     kt_log_info("[%s-%s-%d] KeepActive relay %d open\n", KT_HERE, index);
     relay.Hold(RelayType::KeepActive);
-    m_cardRests[index] = true;
+    relay.SetCardRests(true);
     ReportRelayStatus();
     OnActionEvent(index);
     return {Change::Opened};

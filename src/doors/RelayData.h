@@ -128,6 +128,9 @@ public:
     /// Gives the door to its schedule at once, by the last look at it, and says whether the output switched.
     bool ResumeSchedule();
     void ResetScheduleCheckType() { m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE; }
+    /// A card rests at a reader of the door, and holds it whenever nothing above it has the door, until it leaves.
+    bool CardRests() const { return m_cardRests; }
+    void SetCardRests(bool rests) { m_cardRests = rests; }
     /// An emergency close keeps the schedule from reopening the door.
     void OnEmergencyOff();
     /// A close's switch-off of the schedule's hold, as a restart is to find it again: the schedule and the start of
@@ -198,6 +201,7 @@ private:
     std::optional<ScheduleSwitchOff> m_restoredSwitchOff;  ///< From before a restart, for the first look.
     /// The schedules were read anew, which ends a switch-off from before a restart too; the next look forgets it.
     mutable std::atomic<bool> m_schedulesReloaded = false;
+    bool m_cardRests = false;
     bool m_awaitsScheduleHold = false;  ///< Opened without a hold time, for the schedule to take over.
     ScheduleCheckType m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
 };

@@ -109,10 +109,15 @@ bool CRelayData::OnCheckFirstCredentialValid(bool inOldCloudSchedule) {
     return ScheduleWantsHold(true);
 }
 
+/// The schedule's hold ranks above a card that rests at the reader, which keeps the door once the hold ends.
 void CRelayData::TrigByRelaySchedule(bool on) {
-    if (m_type != (on ? RelayType::Timed : RelayType::Schedule))
+    const bool fromCard = on && m_type == RelayType::KeepActive && m_cardRests;
+    if (m_type != (on ? RelayType::Timed : RelayType::Schedule) && !fromCard)
         return;
-    if (on ? Hold(RelayType::Schedule) : Release())
+    const bool toCard = !on && m_cardRests && m_open && !IsRelayLockDown();
+    if (on ? Hold(RelayType::Schedule) : toCard ? Hold(RelayType::KeepActive) : Release())
+        GetRelayControl()->ReportRelayStatus();
+    else if (fromCard || toCard)
         GetRelayControl()->ReportRelayStatus();
     if (on)
         OpenLinkedOutput();

@@ -148,11 +148,12 @@ TEST_P(CompetingHolders, TheDoorStaysOpenForWhoeverHoldsIt) {
     // When the door closes and opens again, by first holder (row) and second (column), in the order timed, schedule,
     // API, emergency, keep-active. The first lets go at 4 s and the second at 6 s; a schedule acts half a second late,
     // but takes the door at once from an API hold or a card that lets go of it. An emergency's close shuts it first.
+    // A card that comes while a hold has the door rests beneath it, and keeps the door once that hold ends.
     const std::vector<Duration> kChanges[5][5] = {
         {{100ms, 4s}, {100ms, 6500ms}, {100ms, 6s}, {100ms, 6s}, {100ms, 6s}},
-        {{500ms, 4500ms}, {500ms, 4500ms}, {500ms, 6s}, {500ms, 6s}, {500ms, 4500ms}},
-        {{0s, 4s}, {0s, 6500ms}, {0s, 4s}, {0s, 6s}, {0s, 4s}},
-        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 6s}, {0s, 4s}, {0s, 4s}},
+        {{500ms, 4500ms}, {500ms, 4500ms}, {500ms, 6s}, {500ms, 6s}, {500ms, 6s}},
+        {{0s, 4s}, {0s, 6500ms}, {0s, 4s}, {0s, 6s}, {0s, 6s}},
+        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 6s}, {0s, 4s}, {0s, 6s}},
         {{0s, 4s}, {0s, 6500ms}, {0s, 6s}, {0s, 6s}, {0s, 4s}},
     };
     const auto [first, second] = GetParam();
