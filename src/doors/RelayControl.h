@@ -86,6 +86,8 @@ public:
     bool CheckRelayInterlock(int relay) const;
     /// Whether another interlocked door stands open, whatever holds this one: what a hold that takes the door meets.
     bool IsBlockedByInterlock(const CRelayData& relay) const;
+    /// Whether an API hold stands on the relay, in force or beneath another; the caller holds the relay mutex.
+    bool HasApiHold(int relay) const { return m_holds[relay].Has(HoldSource::Api); }
     /// An interlocked relay is opened by its own reader or input alone, whatever those are set to open.
     void CoverWiegandRelayEnable(int reader, bool* enable, int size) const;
     int CoverInputTrigRelay(int relay, int input) const;

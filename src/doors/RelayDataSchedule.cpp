@@ -109,9 +109,10 @@ bool CRelayData::OnCheckFirstCredentialValid(bool inOldCloudSchedule) {
     return ScheduleWantsHold(true);
 }
 
-/// The schedule's hold ranks above a card that rests at the reader, which keeps the door once the hold ends.
+/// The schedule's hold ranks above a card that rests at the reader, which keeps the door once the hold ends; an API
+/// hold beneath the card ranks above the schedule's.
 void CRelayData::TrigByRelaySchedule(bool on) {
-    const bool fromCard = on && m_type == RelayType::KeepActive && m_cardRests;
+    const bool fromCard = on && m_type == RelayType::KeepActive && m_cardRests && !GetRelayControl()->HasApiHold(m_id);
     if (m_type != (on ? RelayType::Timed : RelayType::Schedule) && !fromCard)
         return;
     const bool toCard = !on && m_cardRests && m_open && !IsRelayLockDown();

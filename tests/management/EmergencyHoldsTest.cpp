@@ -527,6 +527,8 @@ const Sequence kSequences[] = {
     {"ACardRestingOverALockdownHoldsItsDoorAfterIt", {kCard, kOn, kOff, kCardLeaves}},
     {"ACardThatALockdownRefusedHoldsNothingAfterIt", {kOn, kCard, kOff, kCardLeaves}},
     {"TheSchedulesHoldOverARestingCard", {kCard, kPeriod, kCardLeaves, kPeriodEnd}},
+    {"AnApiHoldBeneathARestingCardKeepsTheDoorFromTheSchedule",
+     {kCard, kApi, kPeriod, kCardLeaves, {Kind::ApiRelease, "1"}, kPeriodEnd}},
     {"ACloseLeavesACardThatCameDuringTheSchedulesHold", {kPeriod, kCard, Close("1"), kCardLeaves, kPeriodEnd}},
     {"ARepeatedKeepOpenThatTheLocalEmergencyAloneHolds",
      {KeepOpen("1", "E1"), Close("1", "new"), kLocal, KeepOpen("1", "E1"), kLocalEnd}},
