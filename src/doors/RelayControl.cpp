@@ -68,6 +68,8 @@ int CRelayControl::Init() {
         const DoorLock guard(m_mutex);
         for (DoorHolds& holds : m_holds)
             holds.Clear();
+        for (CRelayData& relay : m_relays)
+            relay.SetCardRests(false);
         m_inCloudEmergency = false;
         m_inLocalEmergency = false;
     }

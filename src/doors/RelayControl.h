@@ -86,6 +86,8 @@ public:
     bool CheckRelayInterlock(int relay) const;
     /// Whether another interlocked door stands open, whatever holds this one: what a hold that takes the door meets.
     bool IsBlockedByInterlock(const CRelayData& relay) const;
+    /// Whether an API hold stands on the relay, in force or beneath another; the caller holds the relay mutex.
+    bool HasApiHold(int relay) const { return m_holds[relay].Has(HoldSource::Api); }
     /// An interlocked relay is opened by its own reader or input alone, whatever those are set to open.
     void CoverWiegandRelayEnable(int reader, bool* enable, int size) const;
     int CoverInputTrigRelay(int relay, int input) const;
@@ -256,6 +258,8 @@ private:
 
     DoorRelayStatus StatusOf(const CRelayData& relay) const;
     int64_t HoldOpenStopTime(const CRelayData& relay) const;
+    /// Whether an emergency holds the door open, whoever drives the relay; read without the relay mutex.
+    bool IsHeldOpenByEmergency(const CRelayData& relay) const;
     void ReloadAllDoorScheduleStatusInternal() const;
 
     CLock m_mutex;
@@ -285,12 +289,16 @@ private:
     std::vector<std::string> m_endedKeepOpens;
     std::set<std::string, std::less<>> m_keepOpenEvents;  ///< Those that stand, as `NoteHolds` last saw them.
     CLock m_keepOpensFileMutex;                           ///< Comes before the relay mutex.
+    bool m_keepOpensRefused = false;                      ///< The file refused the last write; under its mutex.
     mutable CLock m_keptOpenMutex;                        ///< Comes after the others.
     std::string m_keptOpen;  ///< The keep-opens as the file holds them, once written or read.
 
     mutable CLock m_holdOpenEndMutex;  ///< Comes after the relay mutex.
     /// The ends of the emergencies that hold each door open, for the report, which reads them without the relay mutex.
     std::array<std::optional<Duration>, kRelayCount> m_holdOpenEnds;
+    /// Whether an emergency holds each door open, as `NoteHolds` last saw it: a card resting at the reader keeps the
+    /// relay in its own name meanwhile, and the door is the emergency's all the same.
+    std::array<bool, kRelayCount> m_heldOpen{};
 
     Worker m_relayThread;
     Worker m_holdOpenTimeoutThread;

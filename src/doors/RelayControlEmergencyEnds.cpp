@@ -40,6 +40,33 @@ std::string EndedKeepOpenLine(std::string id) {
     return std::string(kEndedMark) + id + "\n";
 }
 
+/// "x 1 12 1767100000 2030-01-01 08:00:00": a door digit whose schedule's hold a close switched off, the schedule,
+/// the end of the outcome that the switch-off lasts for, and the start of the period.
+constexpr std::string_view kSwitchOffMark = "x ";
+
+std::string SwitchOffLine(int relay, const CRelayData::ScheduleSwitchOff& off) {
+    std::string start = off.start;
+    std::ranges::replace(start, '\n', ' ');
+    return Format("x %c %d %lld %s\n", RelayDigit(relay), off.scheduleId, static_cast<long long>(off.until),
+                  start.c_str());
+}
+
+std::optional<std::pair<int, CRelayData::ScheduleSwitchOff>> ReadSwitchOffLine(std::string_view line) {
+    const std::vector<std::string_view> words = Split(line.substr(kSwitchOffMark.size()), " ");
+    if (words.size() < 3 || words[0].size() != 1 || !IsRelayIndex(words[0][0] - RelayDigit(0)))
+        return std::nullopt;
+    CRelayData::ScheduleSwitchOff off;
+    const auto whole = [](std::string_view text, auto& value) {
+        const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc{} && stop == text.data() + text.size();
+    };
+    if (!whole(words[1], off.scheduleId) || !whole(words[2], off.until))
+        return std::nullopt;
+    const size_t startAt = kSwitchOffMark.size() + words[0].size() + words[1].size() + words[2].size() + 3;
+    off.start = startAt < line.size() ? std::string(line.substr(startAt)) : std::string();
+    return std::pair{words[0][0] - RelayDigit(0), std::move(off)};
+}
+
 /// How many ended keep-opens' events are kept: a close of one older than those counts as one never seen.
 constexpr size_t kEndedKeepOpensKept = 64;
 
@@ -95,8 +122,10 @@ bool CRelayControl::EndExpiredKeepOpens() {
             if (!holds.HoldsOpen())
                 released += RelayDigit(relay.GetID());
         }
+        // A switch-off of a schedule's hold ends with its schedule's period or a reading of the schedules anew, on
+        // another thread: the file forgets it at the next tick, so that no later restart brings it back.
         if (ended.empty())
-            return KeepOpensUnsaved();
+            return NoteHolds() || KeepOpensUnsaved();
         // Told while the doors are still held, which the report looks at.
         if (!released.empty())
             CDoorOperationEventControl::GetInstance()->OnEmergencyHoldOpenTimeout(released);
@@ -162,6 +191,7 @@ bool CRelayControl::NoteHolds() {
         }
         const AutoLock guard(m_holdOpenEndMutex);
         m_holdOpenEnds[relay] = holds.HoldsOpen() ? holds.OpenEnd() : std::nullopt;
+        m_heldOpen[relay] = holds.HoldsOpen();
     }
     for (const std::string& id : m_keepOpenEvents) {
         if (!events.contains(id))
@@ -171,6 +201,10 @@ bool CRelayControl::NoteHolds() {
     m_keepOpenEvents = std::move(events);
     for (const std::string& id : m_endedKeepOpens)
         standing += EndedKeepOpenLine(id);
+    for (const CRelayData& relay : m_relays) {
+        if (const std::optional<CRelayData::ScheduleSwitchOff> off = relay.StandingSwitchOff())
+            standing += SwitchOffLine(relay.GetID(), *off);
+    }
     bool changed = m_inCloudEmergency.exchange(keepOpen) != keepOpen;
     changed |= std::exchange(m_inLocalEmergency, local) != local;
     changed |= std::exchange(m_standingKeepOpens, standing) != standing;
@@ -190,11 +224,15 @@ void CRelayControl::SaveKeepOpens() {
     }
     local ? TouchFile(kLocalEmergencyMarker) : RemoveFile(kLocalEmergencyMarker);
     keepOpen ? TouchFile(kCloudEmergencyMarker) : RemoveFile(kCloudEmergencyMarker);
+    // The time-out thread tries again each second: the log tells when the file starts refusing, and when it stores.
     if (!(standing.empty() ? RemoveFile(kStandingKeepOpensFile)
                            : WriteFile(kStandingKeepOpensFile, standing, kOwnerOnly))) {
-        kt_log_err("%s-%s-%d: cannot keep the standing keep-opens in %s", KT_HERE, kStandingKeepOpensFile);
+        if (!std::exchange(m_keepOpensRefused, true))
+            kt_log_err("%s-%s-%d: cannot keep the standing keep-opens in %s", KT_HERE, kStandingKeepOpensFile);
         return;
     }
+    if (std::exchange(m_keepOpensRefused, false))
+        kt_log_info("%s-%s-%d: %s stores the standing keep-opens again", KT_HERE, kStandingKeepOpensFile);
     const AutoLock kept(m_keptOpenMutex);
     m_keptOpen = standing;
 }
@@ -231,6 +269,11 @@ void CRelayControl::RestoreKeepOpens() {
     for (const std::string_view line : Split(standing, "\n")) {
         if (line.starts_with(kEndedMark)) {
             NoteKeepOpenEnded(line.substr(kEndedMark.size()));
+            continue;
+        }
+        if (line.starts_with(kSwitchOffMark)) {
+            if (auto off = ReadSwitchOffLine(line); off && m_relays[off->first].IsDoor())
+                m_relays[off->first].RestoreSwitchOff(std::move(off->second));
             continue;
         }
         const std::optional<StandingKeepOpen> keepOpen = ReadKeepOpenLine(line);

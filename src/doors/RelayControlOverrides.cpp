@@ -116,6 +116,11 @@ bool CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
         return false;
     // The hold stands beneath an emergency or a card kept at the reader, and takes the door once they end.
     const bool stood = m_holds[order.relay].Has(HoldSource::Api);
+    // A release ends the API hold and nothing else: with none standing, the schedule's hold keeps its door.
+    if (order.state == 0 && !stood && relay.GetType() == RelayType::Schedule) {
+        kt_log_info("%s-%s-%d: relay:%d has no API hold to release; its schedule holds it", KT_HERE, order.relay);
+        return false;
+    }
     order.state == 1 ? m_holds[order.relay].Add(HoldSource::Api) : void(m_holds[order.relay].End(HoldSource::Api));
     if (MayEnd(DoorShutting::ApiRelease, relay.GetType())) {
         const bool open = order.state == 1;
@@ -124,7 +129,7 @@ bool CRelayControl::CarryOutApiOrder(const ApiOrder& order) {
             relay.Hold(RelayType::Api, CRelayData::Logging::Always);
         } else {
             // What stands beneath the hold, as the schedule's, takes the door over at once, without shutting it
-            // between. A release with no hold of its own shuts the door, as any hold but the emergency's.
+            // between. A release with no hold of its own shuts an ordinary opening.
             relay.SetType(RelayType::Timed);
             if (stood)
                 ApplyHolds(relay, true);
@@ -174,6 +179,10 @@ std::optional<std::string> CRelayControl::ChangeEmergencyHold(
                                                     : std::nullopt;
             for (const char digit : doors)
                 m_holds[digit - RelayDigit(0)].Add(source, eventId, end);
+            // A keep-open that took no door is an event seen all the same: its close ends no other event's.
+            if (source == HoldSource::KeepOpen && doors.empty() &&
+                std::ranges::none_of(m_holds, [&](const DoorHolds& holds) { return holds.Has(source, eventId); }))
+                NoteKeepOpenEnded(eventId);
             outcome.switched = doors;
         } else {
             doors = EndEmergencyHolds(source, eventId, listed);
@@ -243,6 +252,10 @@ bool CRelayControl::ApplyHolds(CRelayData& relay, bool toSchedule) {
     relay.GetDoorScheduleStatus().SetEmergencyTrig(holds.HoldsOpen());
     if (relay.IsDoor())
         switched |= relay.ApplyLockDown(inForce == HoldSource::Lockdown);
+    // A card that rests still takes its door again once nothing above it keeps the door shut.
+    if (relay.CardRests() && relay.GetType() == RelayType::Timed && !relay.IsRelayLockDown() &&
+        !IsBlockedByInterlock(relay))
+        switched |= relay.Hold(RelayType::KeepActive);
     // The schedule's hold and the first credential's stand beneath the others, and take the door once they end.
     if (toSchedule && relay.IsDoor())
         switched |= relay.ResumeSchedule();
@@ -278,6 +291,9 @@ bool CRelayControl::SwitchForEmergency(CRelayData& relay, bool open, bool toSche
         relay.SetType(relay.GetStatus() ? RelayType::Schedule : RelayType::Timed);
         return false;
     }
+    // A card that rests at the reader keeps the door, without shutting it between.
+    if (!open && relay.CardRests() && relay.GetStatus() && !relay.IsRelayLockDown())
+        return relay.Hold(RelayType::KeepActive);
     const bool switched = open ? relay.Hold(RelayType::Emergency) : relay.Release();
     kt_log_info("OPENDOOR_LOG:Type:%s Relay:%d Status:Successful", open ? "PM Unlock" : "PM Lock", relay.GetID());
     if (open)
@@ -313,7 +329,7 @@ int CRelayControl::TrigByLocalEmergency(bool open) {
 std::string CRelayControl::HeldByEmergency(std::string_view relays) const {
     std::string held;
     for (const CRelayData& relay : m_relays) {
-        if (ListsRelay(relays, relay.GetID()) && relay.GetType() == RelayType::Emergency)
+        if (ListsRelay(relays, relay.GetID()) && IsHeldOpenByEmergency(relay))
             held += RelayDigit(relay.GetID());
     }
     return held;
@@ -322,11 +338,19 @@ std::string CRelayControl::HeldByEmergency(std::string_view relays) const {
 void CRelayControl::OnEmergencyOFF(std::string_view relays) {
     if (relays.empty())
         kt_log_err("%s-%s-%d: pTriggerRelay is empty\n", KT_HERE);
-    const DoorLock guard(m_mutex);
-    for (CRelayData& relay : m_relays) {
-        if (relay.IsDoor() && ListsRelay(relays, relay.GetID()))
-            relay.OnEmergencyOff();
+    bool changed = false;
+    {
+        const DoorLock guard(m_mutex);
+        for (CRelayData& relay : m_relays) {
+            if (relay.IsDoor() && ListsRelay(relays, relay.GetID()))
+                relay.OnEmergencyOff();
+        }
+        changed = NoteHolds();
+        changed |= KeepOpensUnsaved();
     }
+    // Before the close is acknowledged: the switch-off of the schedule's hold outlives a restart.
+    if (changed)
+        SaveKeepOpens();
 }
 
 void CRelayControl::OnLockDownOFF(std::string_view relays) {
@@ -348,6 +372,8 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
     if (!IsRelayIndex(index))
         return {};
     CRelayData& relay = m_relays[index];
+    if (!on)
+        relay.SetCardRests(false);
     if (!on && MayEnd(DoorShutting::KeepActiveEnd, relay.GetType())) {
         // What stands on the door takes it over at once, without shutting it between.
         relay.SetType(RelayType::Timed);
@@ -359,8 +385,11 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
     }
     if (!on || relay.IsDisabled())
         return {};
-    if (relay.GetType() != RelayType::Timed)
+    // A card that comes while another hold has the door open stands beneath it, and keeps the door once that ends.
+    if (relay.GetType() != RelayType::Timed) {
+        relay.SetCardRests(relay.GetStatus());
         return {relay.GetStatus() ? Change::Opened : Change::Refused};
+    }
     if (!lockdownBypass && relay.IsRelayLockDown()) {
         kt_log_info("%s-%s-%d: KeepActive relay %d blocked by lockdown\n", KT_HERE, index);
         return {.reason = AccessFailure::LockDown};
@@ -371,6 +400,7 @@ RelayOutcome CRelayControl::KeepActiveControl(int index, bool on, bool lockdownB
     }
     kt_log_info("[%s-%s-%d] KeepActive relay %d open\n", KT_HERE, index);
     relay.Hold(RelayType::KeepActive);
+    relay.SetCardRests(true);
     ReportRelayStatus();
     OnActionEvent(index);
     return {Change::Opened};

@@ -108,7 +108,7 @@ DoorRelayStatus CRelayControl::StatusOf(const CRelayData& relay) const {
     const bool open = input == kNoInput ? relay.IsOutputOpen() : GetInputControl()->IsTriggered(input);
     if (relay.IsRelayLockDown())
         return open ? kDoorOpen : kDoorLockedDown;
-    if (relay.GetType() == RelayType::Schedule || relay.GetType() == RelayType::Emergency)
+    if (relay.GetType() == RelayType::Schedule || IsHeldOpenByEmergency(relay))
         return kDoorHeldOpen;
     return open ? kDoorOpen : kDoorClosed;
 }
@@ -120,7 +120,7 @@ int64_t CRelayControl::HoldOpenStopTime(const CRelayData& relay) const {
         bySchedule = end ? InUtc(end) : 0;
         kt_log_info("%s-%s-%d: report schedule holdopen stop time:%lld\n", KT_HERE, bySchedule);
     }
-    if (relay.GetType() != RelayType::Emergency)
+    if (!IsHeldOpenByEmergency(relay))
         return bySchedule;
 
     const AutoLock guard(m_holdOpenEndMutex);
@@ -133,6 +133,13 @@ int64_t CRelayControl::HoldOpenStopTime(const CRelayData& relay) const {
         std::chrono::floor<std::chrono::seconds>(Clock::UtcTime() + *end - Clock::Uptime()).count();
     kt_log_info("%s-%s-%d: report emergency hold open stop time:%lld\n", KT_HERE, byEmergency);
     return std::max(bySchedule, byEmergency);
+}
+
+bool CRelayControl::IsHeldOpenByEmergency(const CRelayData& relay) const {
+    if (relay.GetType() == RelayType::Emergency)
+        return true;
+    const AutoLock guard(m_holdOpenEndMutex);
+    return m_heldOpen[relay.GetID()];
 }
 
 int64_t CRelayControl::TransTimestamp(std::string_view text) {

@@ -123,12 +123,28 @@ public:
     /// Starts or ends the schedule's hold as the door's mode requires.
     void CheckSchedule(bool inOldCloudSchedule);
     /// Whether the schedule would hold the door now, by the last look at it, with no lockdown on it.
-    bool ScheduleHolds() { return ScheduleWantsHold(false) && !IsRelayLockDown(); }
+    /// Another interlocked door that stands open keeps the schedule from taking this one.
+    bool ScheduleHolds();
     /// Gives the door to its schedule at once, by the last look at it, and says whether the output switched.
     bool ResumeSchedule();
     void ResetScheduleCheckType() { m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE; }
+    /// A card rests at a reader of the door, and holds it whenever nothing above it has the door, until it leaves.
+    bool CardRests() const { return m_cardRests; }
+    void SetCardRests(bool rests) { m_cardRests = rests; }
     /// An emergency close keeps the schedule from reopening the door.
     void OnEmergencyOff();
+    /// A close's switch-off of the schedule's hold, as a restart is to find it again: the schedule and the start of
+    /// its period that it switched off, and the end of the outcome that it lasts for.
+    struct ScheduleSwitchOff {
+        int scheduleId = 0;
+        std::string start;
+        int64_t until = 0;  ///< Seconds since 1970 in UTC.
+        bool operator==(const ScheduleSwitchOff&) const = default;
+    };
+    /// The switch-off that stands, if any.
+    std::optional<ScheduleSwitchOff> StandingSwitchOff() const;
+    /// Switches the schedule's hold off again at the next look, if that look finds the same schedule and period.
+    void RestoreSwitchOff(ScheduleSwitchOff switchOff) { m_restoredSwitchOff = std::move(switchOff); }
 
 private:
     static constexpr int kIdle = -1;
@@ -145,6 +161,7 @@ private:
     bool OnOpenUpdateSchedule(const RelayOpening& opening);
     void ReportScheduleChange(const RelayOpening& opening);
     bool ScheduleWantsHold(bool countPendingCredential);
+    bool MayScheduleTakeDoor();
     bool OnCheckFirstCredentialValid(bool inOldCloudSchedule);
     bool IsFirstCredentialArriving() const;
     bool IsActivated() const;
@@ -174,11 +191,17 @@ private:
     mutable std::atomic<bool> m_reloadUnreported = false;
     bool m_inOldCloudSchedule = false;
     std::atomic<bool> m_scheduleHoldOpen = false;
+    bool m_scheduleInterlocked = false;   ///< The interlock refuses the schedule's hold, which is logged once.
     bool m_activationPermission = false;  ///< The last opening was by a user who may start or end the schedule.
     /// The occurrence of the first-credential segment in which a first credential came.
     std::optional<ScheduleOccurrence> m_activatedIn;
     /// The occurrence of the held segment that a credential or an emergency close ended.
     std::optional<ScheduleOccurrence> m_terminatedIn;
+    std::optional<ScheduleSwitchOff> m_switchOff;          ///< By the last close.
+    std::optional<ScheduleSwitchOff> m_restoredSwitchOff;  ///< From before a restart, for the first look.
+    /// The schedules were read anew, which ends a switch-off from before a restart too; the next look forgets it.
+    mutable std::atomic<bool> m_schedulesReloaded = false;
+    bool m_cardRests = false;
     bool m_awaitsScheduleHold = false;  ///< Opened without a hold time, for the schedule to take over.
     ScheduleCheckType m_nRelayScheduleCheckType = CHECK_SCHEDULE_NONE;
 };

@@ -10,6 +10,7 @@
 #include "schedules/RelaySchedule.h"
 
 void CRelayData::ReloadDoorScheduleStatus() const {
+    m_schedulesReloaded = true;
     m_scheduleHandler->ReloadDoorScheduleStatus(*m_scheduleStatus);
 }
 
@@ -37,11 +38,41 @@ bool CRelayData::RefreshSchedule() const {
 
 void CRelayData::CheckSchedule(bool inOldCloudSchedule) {
     m_inOldCloudSchedule = inOldCloudSchedule;
-    m_scheduleHoldOpen = ScheduleWantsHold(false) && !IsRelayLockDown();
+    // A switch-off from before a restart waits, until its end, for a look that finds its schedule and period: the
+    // clock may be set only after the first looks.
+    if (m_schedulesReloaded.exchange(false))
+        m_restoredSwitchOff.reset();
+    if (m_restoredSwitchOff) {
+        const DoorScheduleStatus& status = GetDoorScheduleStatus();
+        const int64_t now = std::chrono::floor<std::chrono::seconds>(Clock::UtcTime()).count();
+        if (now >= m_restoredSwitchOff->until) {
+            m_restoredSwitchOff.reset();
+        } else if (m_restoredSwitchOff->scheduleId == status.GetScheduleInfoID() &&
+                   m_restoredSwitchOff->start == status.GetScheduleInfoStartTime() &&
+                   IsHoldingMode(status.GetDoorStatusMode())) {
+            m_restoredSwitchOff.reset();
+            OnEmergencyOff();
+        }
+    }
+    m_scheduleHoldOpen = ScheduleHolds();
     TrigByRelaySchedule(m_scheduleHoldOpen);
     // The schedule ended before it could take over the opening, which has no hold time to close it.
     if (m_awaitsScheduleHold && m_nRelayScheduleCheckType == CHECK_SCHEDULE_NONE)
         Close();
+}
+
+bool CRelayData::ScheduleHolds() {
+    return ScheduleWantsHold(false) && !IsRelayLockDown() && MayScheduleTakeDoor();
+}
+
+/// The schedule's hold that takes the door, at its period's start or when a hold above it ends, meets the interlock as
+/// any opening does; one that holds the door already keeps it. A refused one takes the door once the other has shut.
+bool CRelayData::MayScheduleTakeDoor() {
+    const bool blocked = m_type != RelayType::Schedule && GetRelayControl()->IsBlockedByInterlock(*this);
+    if (blocked && !m_scheduleInterlocked)
+        kt_log_info("%s-%s-%d: relay:%d schedule's hold blocked by interlock", KT_HERE, m_id);
+    m_scheduleInterlocked = blocked;
+    return !blocked;
 }
 
 bool CRelayData::ResumeSchedule() {
@@ -78,10 +109,16 @@ bool CRelayData::OnCheckFirstCredentialValid(bool inOldCloudSchedule) {
     return ScheduleWantsHold(true);
 }
 
+/// The schedule's hold ranks above a card that rests at the reader, which keeps the door once the hold ends; an API
+/// hold beneath the card ranks above the schedule's.
 void CRelayData::TrigByRelaySchedule(bool on) {
-    if (m_type != (on ? RelayType::Timed : RelayType::Schedule))
+    const bool fromCard = on && m_type == RelayType::KeepActive && m_cardRests && !GetRelayControl()->HasApiHold(m_id);
+    if (m_type != (on ? RelayType::Timed : RelayType::Schedule) && !fromCard)
         return;
-    if (on ? Hold(RelayType::Schedule) : Release())
+    const bool toCard = !on && m_cardRests && m_open && !IsRelayLockDown();
+    if (on ? Hold(RelayType::Schedule) : toCard ? Hold(RelayType::KeepActive) : Release())
+        GetRelayControl()->ReportRelayStatus();
+    else if (fromCard || toCard)
         GetRelayControl()->ReportRelayStatus();
     if (on)
         OpenLinkedOutput();
@@ -164,6 +201,24 @@ void CRelayData::OnEmergencyOff() {
     status.SetHoldOpenDisable(true);
     if (mayTerminate && IsHoldingMode(mode))
         OnCloseUpdateRelayScheduleCheckType();
+    if (IsHoldingMode(mode))
+        m_switchOff =
+            ScheduleSwitchOff{status.GetScheduleInfoID(), status.GetScheduleInfoStartTime(), status.GetValidUntil()};
     if (mode == DoorMode::FirstCredentialIn)
         m_activatedIn.reset();
+}
+
+std::optional<CRelayData::ScheduleSwitchOff> CRelayData::StandingSwitchOff() const {
+    if (m_restoredSwitchOff)
+        return m_restoredSwitchOff;
+    if (!m_switchOff)
+        return std::nullopt;
+    const DoorScheduleStatus& status = *m_scheduleStatus;
+    const bool stands = status.GetHoldOpenDisable() || m_nRelayScheduleCheckType == CHECK_SCHEDULE_TEMPORARILY_INVALID;
+    // A reload of the schedules, or the next outcome, has ended it.
+    if (!stands || !IsHoldingMode(status.GetScheduleInfoMode()) ||
+        m_switchOff->scheduleId != status.GetScheduleInfoID() ||
+        m_switchOff->start != status.GetScheduleInfoStartTime())
+        return std::nullopt;
+    return m_switchOff;
 }

@@ -130,6 +130,11 @@ std::optional<std::string> StoreLockdown(std::string_view eventId, std::string_v
         record.Add(eventId, doors);
     else
         changed = record.End(eventId, doors);
+    // Whatever the event, an end frees a listed door whose "0" the web server has stored: its notice will.
+    for (const char digit : record.LiftedOutside()) {
+        if (!on && Contains(doors, digit) && !Contains(changed, digit))
+            changed += digit;
+    }
     std::map<char, bool> flags;
     for (const char digit : changed)
         flags[digit] = on;

@@ -94,6 +94,11 @@ std::string LockdownRecord::End(std::string_view eventId, std::string_view doors
 
 bool LockdownRecord::ForgetDoorsNotLockedDown(Flags flags) {
     bool dropped = false;
+    m_liftedOutside.clear();
+    for (int relay = 0; relay < kRelayCount; ++relay) {
+        if (item::kRelayLockDown[relay].IsOn() && !IsLockedDown(relay, flags))
+            m_liftedOutside += RelayDigit(relay);
+    }
     for (auto& [id, held] : m_doors) {
         dropped |= std::erase_if(held, [&](char digit) { return !IsLockedDown(RelayOf(digit), flags); }) != 0;
     }

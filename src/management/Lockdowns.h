@@ -31,6 +31,8 @@ public:
     /// Drops the doors whose flag is off, as a "0" from outside ends a door's lockdown for every event. True when it
     /// dropped one.
     bool ForgetDoorsNotLockedDown(Flags flags);
+    /// The doors locked down in memory whose "0" the store holds, as the last `ForgetDoorsNotLockedDown` found them.
+    const std::string& LiftedOutside() const { return m_liftedOutside; }
 
     /// Stores the record, and each flag of `flags` ("0" or "1" by door digit), in one write. False when the store
     /// refuses it: then neither changes.
@@ -48,6 +50,7 @@ private:
     std::unique_lock<CLock> m_turn;
     std::map<std::string, std::string, std::less<>> m_doors;  ///< Event id, door digits.
     std::vector<std::string> m_ended;                         ///< The events that ended, the oldest first.
+    std::string m_liftedOutside;
 };
 
 /// Called at start and whenever the door settings change, since the web server may have lifted a lockdown, once the

@@ -70,7 +70,10 @@ public:
     // These two last until the next evaluation.
     void SetLockdownDisable(bool on);
     void SetHoldOpenDisable(bool on);
+    bool GetHoldOpenDisable() const { return Get(&State::holdOpenDisable); }
     void ResetDisable();
+    /// Until when, in seconds since 1970, the outcome holds.
+    int64_t GetValidUntil() const { return Get(&State::period).until; }
 
 private:
     struct State {

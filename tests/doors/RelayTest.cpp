@@ -148,11 +148,12 @@ TEST_P(CompetingHolders, TheDoorStaysOpenForWhoeverHoldsIt) {
     // When the door closes and opens again, by first holder (row) and second (column), in the order timed, schedule,
     // API, emergency, keep-active. The first lets go at 4 s and the second at 6 s; a schedule acts half a second late,
     // but takes the door at once from an API hold or a card that lets go of it. An emergency's close shuts it first.
+    // A card that comes while a hold has the door rests beneath it, and keeps the door once that hold ends.
     const std::vector<Duration> kChanges[5][5] = {
         {{100ms, 4s}, {100ms, 6500ms}, {100ms, 6s}, {100ms, 6s}, {100ms, 6s}},
-        {{500ms, 4500ms}, {500ms, 4500ms}, {500ms, 6s}, {500ms, 6s}, {500ms, 4500ms}},
-        {{0s, 4s}, {0s, 6500ms}, {0s, 4s}, {0s, 6s}, {0s, 4s}},
-        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 6s}, {0s, 4s}, {0s, 4s}},
+        {{500ms, 4500ms}, {500ms, 4500ms}, {500ms, 6s}, {500ms, 6s}, {500ms, 6s}},
+        {{0s, 4s}, {0s, 6500ms}, {0s, 4s}, {0s, 6s}, {0s, 6s}},
+        {{0s, 4s}, {0s, 4s, 4500ms, 6500ms}, {0s, 6s}, {0s, 4s}, {0s, 6s}},
         {{0s, 4s}, {0s, 6500ms}, {0s, 6s}, {0s, 6s}, {0s, 4s}},
     };
     const auto [first, second] = GetParam();
@@ -182,10 +183,11 @@ TEST_F(Holders, EachWayOfShuttingADoorEndsOnlyTheHoldsThatAreItsOwn) {
         {"an emergency's close", [&] { Emergency(false, "1"); }},
         {"the card's leaving", [] { Relays().KeepActiveControl(kA, false); }},
     };
-    // Whether the door is shut, by way (row) and hold (column) in the order above.
+    // Whether the door is shut, by way (row) and hold (column) in the order above. An API release ends the API hold
+    // and shuts an ordinary opening; the schedule's hold is not its own.
     constexpr bool kShut[][std::size(kHolds)] = {
         {true, false, false, false, false}, {true, false, false, false, false}, {true, false, false, false, false},
-        {true, true, true, false, false},   {true, true, false, true, false},   {false, false, false, false, true},
+        {true, false, true, false, false},  {true, true, false, true, false},   {false, false, false, false, true},
     };
     for (size_t way = 0; way < std::size(kWays); ++way) {
         for (size_t hold = 0; hold < std::size(kHolds); ++hold) {
@@ -272,6 +274,53 @@ TEST_P(StandingHold, IsInForceAgainOnceTheHoldAboveItEnds) {
     EXPECT_TRUE(IsUnlocked(kA)) << "at once when the hold above ends";
     Relays().ReportRelayStatus();
     EXPECT_EQ(LatestStatus().status[kA], beneath == Beneath::Api ? kDoorOpen : kDoorHeldOpen);
+}
+
+/// Door B is held open by an emergency of its own, which the interlock lets by, while the hold above door A ends. A
+/// resting card takes no door that another hold has, so nothing comes back at its leaving.
+class InterlockedStandingHold : public StandingHold {};
+
+TEST_P(InterlockedStandingHold, MeetsTheInterlockWhenItComesBack) {
+    const auto [beneath, above] = GetParam();
+    Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}});
+    item::kLocalEmergencyRelays.Set("1");
+    Hold(beneath);
+    ASSERT_TRUE(IsUnlocked(kA));
+    Work(above, true);
+    Emergency(true, "2", 0, "door B");
+    Advance(1s);
+    ASSERT_TRUE(IsUnlocked(kB));
+    Work(above, false);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(kA)) << "door B is open";
+    Relays().ReportRelayStatus();
+    EXPECT_EQ(LatestStatus().status[kA], kDoorClosed);
+    Emergency(false, "2", 0, "door B");
+    Advance(1s);
+    // The schedule's period still stands and takes the door once it may; the refused API hold is gone.
+    EXPECT_EQ(IsUnlocked(kA), beneath != Beneath::Api) << "door B has shut";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, InterlockedStandingHold,
+                         testing::Combine(testing::Values(Beneath::Schedule, Beneath::FirstCredential, Beneath::Api),
+                                          testing::Values(Above::Lockdown, Above::LocalEmergency,
+                                                          Above::KeepOpenMinutes)),
+                         NameStandingHold);
+
+TEST_F(Relay, AScheduleThatStartsWhileAnInterlockedDoorIsOpenWaitsUntilItShuts) {
+    Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}});
+    Api(kApiHold, kB, 1);
+    Schedule(kA, DoorMode::HoldOpen);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(kA));
+    Relays().ReportRelayStatus();
+    EXPECT_EQ(LatestStatus().status[kA], kDoorClosed);
+    Api(kApiHold, kB, 0);
+    Advance(1s);
+    EXPECT_TRUE(IsUnlocked(kA));
+    Api(kApiHold, kB, 1);
+    Advance(1s);
+    EXPECT_FALSE(IsUnlocked(kB)) << "door A is held open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, StandingHold,
@@ -794,6 +843,51 @@ TEST_F(Relay, AKeepOpenOutlivesARestartUntilItsEndAndTheLocalEmergencyDoesNot) {
     EXPECT_FALSE(IsUnlocked(kA) || FileExists(kCloudEmergencyMarker));
 }
 
+TEST_F(Relay, AKeepOpensFileThatRefusesWritesIsLoggedOnceAsItStartsAndOnceAsItStoresAgain) {
+    ASSERT_TRUE(MakeFolders(std::string(kStandingKeepOpensFile) + "/in-the-way"));
+    Emergency(true, "1");
+    Advance(10s);
+    EXPECT_EQ(LogLines("cannot keep the standing keep-opens").size(), 1u);
+    ASSERT_TRUE(RemoveTree(kStandingKeepOpensFile));
+    Advance(3s);
+    EXPECT_EQ(LogLines("stores the standing keep-opens again").size(), 1u);
+    EXPECT_EQ(ReadFile(kStandingKeepOpensFile), "1 0 fire\n");
+    ASSERT_TRUE(RemoveFile(kStandingKeepOpensFile) && MakeFolders(std::string(kStandingKeepOpensFile) + "/in-the-way"));
+    Emergency(false, "1");
+    Advance(3s);
+    EXPECT_EQ(LogLines("cannot keep the standing keep-opens").size(), 2u) << "a new refusal";
+}
+
+TEST_F(Relay, TheCloseOfAKeepOpenThatTookNoDoorEndsNoOtherKeepOpen) {
+    Emergency(true, "1", 0, "EV1");
+    Emergency(true, "5", 0, "EV2");
+    ASSERT_FALSE(IsUnlocked(kE)) << "output E is no door";
+    Emergency(false, "15", 0, "EV2");
+    Advance(1s);
+    EXPECT_TRUE(IsUnlocked(kA)) << "EV1 still holds door 1";
+    Restart();
+    Emergency(false, "15", 0, "EV2");
+    Advance(1s);
+    EXPECT_TRUE(IsUnlocked(kA)) << "over a restart too";
+}
+
+TEST_F(Relay, ACardStillRestingHoldsItsDoorAgainAsSoonAsALockdownEnds) {
+    ASSERT_EQ(Relays().KeepActiveControl(kA, true).change, RelayOutcome::Change::Opened);
+    Set(item::kRelayLockDown[kA], 1);
+    Settle();
+    ASSERT_FALSE(IsUnlocked(kA));
+    Set(item::kRelayLockDown[kA], 0);
+    Settle();
+    EXPECT_TRUE(IsUnlocked(kA)) << "the card rests still";
+    Relays().KeepActiveControl(kA, false);
+    Settle();
+    EXPECT_FALSE(IsUnlocked(kA)) << "the card has left";
+    Set(item::kRelayLockDown[kA], 1);
+    Set(item::kRelayLockDown[kA], 0);
+    Settle();
+    EXPECT_FALSE(IsUnlocked(kA)) << "no card rests";
+}
+
 TEST_F(Relay, EmergencyCloseKeepsTheScheduleFromReopening) {
     for (const bool manualTermination : {false, true}) {
         Schedule(kA, DoorMode::HoldOpen, "23:00", manualTermination);
@@ -802,6 +896,26 @@ TEST_F(Relay, EmergencyCloseKeepsTheScheduleFromReopening) {
         Relays().OnEmergencyOFF("1");
         Advance(5s);
         EXPECT_FALSE(IsUnlocked(kA));
+    }
+}
+
+TEST_F(Relay, ACloseKeepsTheScheduleFromReopeningOverARestartUntilTheScheduleIsReadAnew) {
+    for (const bool manualTermination : {false, true}) {
+        SCOPED_TRACE(manualTermination ? "with manual termination" : "without");
+        Schedule(kA, DoorMode::HoldOpen, "23:00", manualTermination);
+        ASSERT_TRUE(IsUnlocked(kA));
+        Emergency(false, "1");
+        Relays().OnEmergencyOFF("1");
+        Advance(1s);
+        ASSERT_FALSE(IsUnlocked(kA));
+        Restart();
+        Advance(5s);
+        EXPECT_FALSE(IsUnlocked(kA)) << "after the restart";
+        Schedule(kA, DoorMode::HoldOpen, "22:00", manualTermination, "07:00");
+        EXPECT_TRUE(IsUnlocked(kA)) << "the schedule has changed";
+        Restart();
+        Advance(1s);
+        EXPECT_TRUE(IsUnlocked(kA)) << "nothing switches the new schedule off";
     }
 }
 

@@ -1,7 +1,9 @@
 // Holds from every source on doors 1 and 2, one after another, over restarts and over minutes that end keep-opens,
-// with lockdowns by several events and the web server's own lockdown flag: after each step the relays, the status
-// report and the acknowledgement are what a model of the holds, written from the guide to the messages, says.
+// with lockdowns by several events, the web server's own lockdown flag (announced, or stored and not yet announced),
+// door 1's schedule and cards resting at the readers: after each step the relays, the status report and the
+// acknowledgement are what a model of the holds, written from the guide to the messages, says.
 
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -41,10 +43,13 @@ enum class Kind {
     ApiHold,
     ApiRelease,
     SetLockdownFlag,  ///< The web server's write of 51 609 or 610, with `minutes` as its value.
+    StoredZero,       ///< The web server's "0" for the door, stored by its own process and not yet announced.
     Restart,
     Wait,
     SchedulePeriod,  ///< Door 1's schedule holds it open from now on, until the end of its period.
     PeriodEnd,
+    CardRests,  ///< A card stays at the door's reader.
+    CardLeaves,
 };
 
 struct Step {
@@ -55,8 +60,9 @@ struct Step {
 };
 
 std::string Describe(const Step& step) {
-    static const char* const names[] = {"keep-open", "close", "on",      "off",  "local",  "local-end", "api",
-                                        "api-end",   "set",   "restart", "wait", "period", "period-end"};
+    static const char* const names[] = {"keep-open", "close",      "on",   "off",     "local",   "local-end",
+                                        "api",       "api-end",    "set",  "store-0", "restart", "wait",
+                                        "period",    "period-end", "card", "card-end"};
     std::string text = names[static_cast<int>(step.kind)];
     if (!step.doors.empty())
         text += " " + step.doors;
@@ -74,9 +80,13 @@ std::string Describe(const Step& step) {
 /// its flag stands: each lockdown sets it, and holds it by its event until an end of that event, or an end whose event
 /// the device has never seen, or the web server's "0"; the web server's "1" holds it without an event. A restart keeps
 /// the keep-opens, the lockdowns and the events seen. A request of an event within 30 seconds of the same, with nothing
-/// opposite carried out between, is only answered. Door 1's schedule holds it open for its period beneath the lockdown,
+/// opposite carried out between, is only answered; a keep-open is in force where a keep-open holds the door, whichever
+/// event's. The web server's "0" that is stored and not yet announced counts from a lockdown request that lists the
+/// door, or a restart. A resting card holds its door open beside all but a lockdown, which refuses one that comes
+/// while it keeps the door shut, and a restart forgets it. Door 1's
+/// schedule holds it open for its period beneath the lockdown,
 /// and beneath an API hold while one stands; a close that leaves the door with no emergency switches the schedule's
-/// hold off until the schedule changes, or until a restart.
+/// hold off until the schedule changes, over a restart too.
 class Model {
 public:
     struct Door {
@@ -84,19 +94,28 @@ public:
         std::map<std::string, std::optional<Duration>> keepOpens;  ///< Event, end.
         std::set<std::string> lockdowns;                           ///< Events.
         bool lockdown = false;                                     ///< The flag, 51 609 or 610.
+        bool storedZero = false;  ///< The web server's "0", stored and not yet announced.
         bool api = false;
+        bool card = false;               ///< A card rests at the reader.
         bool period = false;             ///< The schedule's hold-open period stands.
         bool periodSwitchedOff = false;  ///< By a close, until the period ends.
 
         bool HeldOpen() const { return local || !keepOpens.empty(); }
         bool LockedDown() const { return lockdown && !HeldOpen(); }
         bool ScheduleHolds() const { return period && !periodSwitchedOff && !lockdown && !api && !HeldOpen(); }
-        bool Open() const { return HeldOpen() || (!lockdown && api) || ScheduleHolds(); }
+        bool Open() const { return HeldOpen() || (!lockdown && (api || card)) || ScheduleHolds(); }
         DoorRelayStatus Status() const {
             return HeldOpen() || ScheduleHolds() ? kDoorHeldOpen
                    : lockdown                    ? kDoorLockedDown
-                   : api                         ? kDoorOpen
+                   : api || card                 ? kDoorOpen
                                                  : kDoorClosed;
+        }
+        /// What the store holds is in force once the device reads it.
+        void ReadStore() {
+            if (std::exchange(storedZero, false)) {
+                lockdown = false;
+                lockdowns.clear();
+            }
         }
         /// Whether the report gives an end: only when every emergency on the door has one, or the schedule holds it.
         bool HasEnd() const {
@@ -119,7 +138,9 @@ public:
                     m_doors[door].keepOpens[step.event] =
                         step.minutes ? std::optional(now + std::chrono::minutes(step.minutes)) : std::nullopt;
             }
-            return Answer(step.doors, [](const Door& door) { return door.HeldOpen(); });
+            // In force where a keep-open holds the door, whichever event's: the local emergency alone is not the
+            // platform's hold, and a repeat that was only answered may find nothing but that.
+            return Answer(step.doors, [](const Door& door) { return !door.keepOpens.empty(); });
         case Kind::Close: {
             // An event that ever held a door open, or was closed, ends its own keep-open alone, over restarts too.
             const bool known = m_keepOpenEvents.contains(step.event);
@@ -137,6 +158,11 @@ public:
         case Kind::LockdownOn:
         case Kind::LockdownOff: {
             const bool on = step.kind == Kind::LockdownOn;
+            // A lockdown request reads what the web server has stored for the doors that it lists, announced or not.
+            for (int door = 0; door < kDoors && !repeated; ++door) {
+                if (listed(door))
+                    m_doors[door].ReadStore();
+            }
             // An event that ever locked a door down, or ended, ends its own lockdown alone, over restarts too; an end
             // of one that holds no door any more ends nothing, not even the web server's "1".
             const bool known = m_lockdownEvents.contains(step.event);
@@ -160,10 +186,22 @@ public:
             return Answer(step.doors, [](const Door& door) { return !door.lockdown; });
         }
         case Kind::SetLockdownFlag: {
+            // Its notice has the device read the section anew, with any value stored before it.
+            std::ranges::for_each(m_doors, &Door::ReadStore);
             Door& door = m_doors[step.doors[0] - RelayDigit(0)];
             door.lockdown = step.minutes != 0;
             if (!door.lockdown)
                 door.lockdowns.clear();
+            return std::nullopt;
+        }
+        case Kind::StoredZero:
+            m_doors[step.doors[0] - RelayDigit(0)].storedZero = true;
+            return std::nullopt;
+        case Kind::CardRests:
+        case Kind::CardLeaves: {
+            // A lockdown that keeps the door shut refuses the card, which then rests at the reader for nothing.
+            Door& door = m_doors[step.doors[0] - RelayDigit(0)];
+            door.card = step.kind == Kind::CardRests && (door.card || !door.LockedDown());
             return std::nullopt;
         }
         case Kind::LocalOn:
@@ -180,8 +218,10 @@ public:
             return std::nullopt;
         }
         case Kind::Restart:
-            for (Door& door : m_doors)
-                door.local = door.api = door.periodSwitchedOff = false;
+            for (Door& door : m_doors) {
+                door.local = door.api = door.card = false;
+                door.ReadStore();
+            }
             m_recent.clear();
             return std::nullopt;
         case Kind::Wait:
@@ -268,17 +308,17 @@ protected:
         std::vector<std::string> expected;
         for (const Step& step : steps) {
             Carry(step);
-            if (step.kind == Kind::Wait) {
-                m_now += kWait;
+            // The model reads the device's clock rather than counting: a restart takes a while of its own.
+            m_now = Clock::UtcTime();
+            if (step.kind == Kind::Wait)
                 m_model.Expire(m_now);
-            }
             if (step.kind == Kind::Restart)
                 acksBefore = Acknowledgements().size();  // What was sent before is forgotten.
             if (const std::optional<std::string> ack = m_model.Apply(step, m_now))
                 expected.push_back(*ack);
         }
         Advance(kStep);
-        m_now += kStep;
+        m_now = Clock::UtcTime();
         m_model.Expire(m_now);
         const std::vector<std::string> acks = Acknowledgements();
         ASSERT_EQ(acks.size(), acksBefore + expected.size());
@@ -294,7 +334,7 @@ protected:
     void Compare() {
         Send(MSG_D2P_REQUEST_DOOR_STATUS, Payload(0));
         Advance(1s);
-        m_now += 1s;
+        m_now = Clock::UtcTime();
         const std::vector<SentMessage> reports = Told(MSG_P2D_DOOR_RELAY_STATUS);
         ASSERT_FALSE(reports.empty());
         const auto report = reports.back().As<DCLIENT_REPORT_DOOR_RELAY_STATUS_T>();
@@ -346,6 +386,12 @@ protected:
                                                            .Text(224, step.event));
         case Kind::SetLockdownFlag:
             return Set(item::kRelayLockDown[step.doors[0] - RelayDigit(0)], step.minutes);
+        case Kind::StoredZero:
+            return StoreWithoutNotice(item::kRelayLockDown[step.doors[0] - RelayDigit(0)], 0);
+        case Kind::CardRests:
+        case Kind::CardLeaves:
+            GetRelayControl()->KeepActiveControl(step.doors[0] - RelayDigit(0), step.kind == Kind::CardRests);
+            return;
         case Kind::LocalOn:
             SetInput(9, 0);
             return SetInput(9, 1);
@@ -378,6 +424,15 @@ protected:
         Receive(MSG_CTRL_DOORPHONE_RELOAD_DOOR_SCHEDULE);
     }
 
+    /// Another process's write of the store, of which the device is not told.
+    void StoreWithoutNotice(const IntItem& item, int value) {
+        ASSERT_EQ(ConfigStore().Write([&](Database& db) {
+            db.Run("UPDATE items SET value = ? WHERE section = ? AND key = ?", std::to_string(value), item.section,
+                   item.key);
+        }),
+                  0);
+    }
+
     Model m_model;
     Duration m_now{};
     int m_messages = 0;
@@ -406,6 +461,8 @@ const Step kApi{Kind::ApiHold, "1"};
 const Step kRestart{Kind::Restart};
 const Step kPeriod{Kind::SchedulePeriod};
 const Step kPeriodEnd{Kind::PeriodEnd};
+const Step kCard{Kind::CardRests, "1"};
+const Step kCardLeaves{Kind::CardLeaves, "1"};
 
 struct Sequence {
     const char* name;
@@ -463,6 +520,31 @@ const Sequence kSequences[] = {
     {"TheSchedulesHoldUnderALockdownAndItsEnd", {kPeriod, kOn, kRestart, kOff, kPeriodEnd}},
     {"TheSchedulesHoldUnderAnEmergencyAndAnApiHold", {kPeriod, kLocal, kApi, kLocalEnd, {Kind::ApiRelease, "1"}}},
     {"ACloseSwitchesTheSchedulesHoldOffForItsPeriod", {kPeriod, KeepOpen("1"), Close("1"), kPeriodEnd, kPeriod}},
+    {"ACloseSwitchesTheSchedulesHoldOffOverARestart", {kPeriod, Close("1"), kRestart, kPeriodEnd, kPeriod, kRestart}},
+    {"AnEmergencyOverARestingCard", {kCard, kLocal, KeepOpen("1"), kCardLeaves, Close("1"), kLocalEnd}},
+    {"ACardThatCameDuringAnApiHoldHoldsItsDoorAfterIt", {kApi, kCard, {Kind::ApiRelease, "1"}, kCardLeaves}},
+    {"ACardThatCameDuringAnEmergencyHoldsItsDoorAfterIt", {kLocal, kCard, kLocalEnd, kCardLeaves}},
+    {"ACardRestingOverALockdownHoldsItsDoorAfterIt", {kCard, kOn, kOff, kCardLeaves}},
+    {"ACardThatALockdownRefusedHoldsNothingAfterIt", {kOn, kCard, kOff, kCardLeaves}},
+    {"TheSchedulesHoldOverARestingCard", {kCard, kPeriod, kCardLeaves, kPeriodEnd}},
+    {"AnApiHoldBeneathARestingCardKeepsTheDoorFromTheSchedule",
+     {kCard, kApi, kPeriod, kCardLeaves, {Kind::ApiRelease, "1"}, kPeriodEnd}},
+    {"ACloseLeavesACardThatCameDuringTheSchedulesHold", {kPeriod, kCard, Close("1"), kCardLeaves, kPeriodEnd}},
+    {"ARepeatedKeepOpenThatTheLocalEmergencyAloneHolds",
+     {KeepOpen("1", "E1"), Close("1", "new"), kLocal, KeepOpen("1", "E1"), kLocalEnd}},
+    {"ALateEndSeesTheWebServersStoredZero",
+     {On("1", "L1"), Off("1", "L1"), {Kind::Wait}, SetFlag("1", 1), {Kind::StoredZero, "1"}, Off("1", "L1"), kApi}},
+    {"TheWebServersStoredZeroCountsAtTheNextLockdownRequestOfItsDoor",
+     {On("12", "L1"),
+      {Kind::StoredZero, "1"},
+      On("2", "L2"),
+      kApi,
+      On("1", "L2"),
+      Off("1", "L2"),
+      kApi,
+      {Kind::StoredZero, "2"},
+      kRestart,
+      {Kind::ApiHold, "2"}}},
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* out) {
@@ -482,13 +564,10 @@ TEST_P(EmergencyHoldSequence, EachHoldEndsAloneAndWhatStandsBelowReturns) {
 INSTANTIATE_TEST_SUITE_P(Cases, EmergencyHoldSequence, testing::ValuesIn(kSequences),
                          [](auto& test) { return test.param.name; });
 
-/// Up to `last`; with the schedule's periods, closes are left out: those switch the schedule's hold off, as the listed
-/// rows show.
-Step RandomStep(std::mt19937& random, Kind last = Kind::Wait) {
+/// Of the kinds up to `last`.
+Step RandomStep(std::mt19937& random, Kind last) {
     const auto pick = [&](int count) { return static_cast<int>(random() % count); };
-    Kind kind = static_cast<Kind>(pick(static_cast<int>(last) + 1));
-    while (last == Kind::PeriodEnd && kind == Kind::Close)
-        kind = static_cast<Kind>(pick(static_cast<int>(last) + 1));
+    const auto kind = static_cast<Kind>(pick(static_cast<int>(last) + 1));
     const char* doors = kDoorLists[pick(3)];
     switch (kind) {
     case Kind::KeepOpen:
@@ -504,6 +583,9 @@ Step RandomStep(std::mt19937& random, Kind last = Kind::Wait) {
         return {kind, doors, kLockdownEvents[pick(2)]};
     case Kind::SetLockdownFlag:
         return SetFlag(kDoorLists[pick(2)], pick(2));
+    case Kind::StoredZero:
+    case Kind::CardRests:
+    case Kind::CardLeaves:
     case Kind::ApiHold:
     case Kind::ApiRelease:
         return {kind, std::string(1, RelayDigit(pick(kDoors)))};
@@ -515,19 +597,32 @@ Step RandomStep(std::mt19937& random, Kind last = Kind::Wait) {
 /// What ends every hold, for the next sequence to start from nothing: a close and an end of events never seen.
 std::vector<Step> EndAll(int sequence) {
     const std::string event = Format("all%d", sequence);
-    return {{Kind::Close, "12", event}, {Kind::LockdownOff, "12", event}, kLocalEnd,
-            {Kind::ApiRelease, "1"},    {Kind::ApiRelease, "2"},          {Kind::PeriodEnd}};
+    return {{Kind::Close, "12", event},
+            {Kind::LockdownOff, "12", event},
+            kLocalEnd,
+            {Kind::ApiRelease, "1"},
+            {Kind::ApiRelease, "2"},
+            {Kind::CardLeaves, "1"},
+            {Kind::CardLeaves, "2"},
+            {Kind::PeriodEnd}};
 }
 
-constexpr int kRandomSequences = 20;
+constexpr int kRandomSequences = 60;
 constexpr int kStepsInASequence = 10;
+
+/// HOLDS_SEED and HOLDS_SEQUENCES, when set, draw other and more sequences than the committed ones.
+int FromEnvironment(const char* name, int otherwise) {
+    const char* const value = std::getenv(name);
+    return value ? std::atoi(value) : otherwise;
+}
 
 class RandomHolds : public EmergencyHolds, public testing::WithParamInterface<Kind> {};
 
-/// Without and with door 1's schedule periods.
+/// Without and with door 1's schedule periods, and then with cards resting at the readers.
 TEST_P(RandomHolds, SequencesOfHoldsAndTheirEndsMatchTheModel) {
-    std::mt19937 random(66);
-    for (int sequence = 0; sequence < kRandomSequences; ++sequence) {
+    std::mt19937 random(static_cast<unsigned>(FromEnvironment("HOLDS_SEED", 66)));
+    const int sequences = FromEnvironment("HOLDS_SEQUENCES", kRandomSequences);
+    for (int sequence = 0; sequence < sequences; ++sequence) {
         std::string steps;
         for (int n = 0; n < kStepsInASequence; ++n) {
             const Step step = RandomStep(random, GetParam());
@@ -539,12 +634,15 @@ TEST_P(RandomHolds, SequencesOfHoldsAndTheirEndsMatchTheModel) {
         }
         Run(EndAll(sequence));
     }
-    RecordProperty("sequences", kRandomSequences);
+    RecordProperty("sequences", sequences);
 }
 
-INSTANTIATE_TEST_SUITE_P(UpTo, RandomHolds, testing::Values(Kind::Wait, Kind::PeriodEnd), [](const auto& test) {
-    return test.param == Kind::Wait ? "EmergenciesAndLockdowns" : "AndSchedulePeriods";
-});
+INSTANTIATE_TEST_SUITE_P(UpTo, RandomHolds, testing::Values(Kind::Wait, Kind::PeriodEnd, Kind::CardLeaves),
+                         [](const auto& test) {
+                             return test.param == Kind::Wait        ? "EmergenciesAndLockdowns"
+                                    : test.param == Kind::PeriodEnd ? "AndSchedulePeriods"
+                                                                    : "AndRestingCards";
+                         });
 
 TEST_F(EmergencyHolds, AnApiHoldThatALockdownsEndGivesBackMeetsTheInterlockAsANewOneWould) {
     Set(item::kRelayInterlock[0], 1);
