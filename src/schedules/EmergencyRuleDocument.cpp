@@ -50,9 +50,15 @@ std::optional<int> ParseNumber(std::string_view text) {
     return static_cast<int>(*number);
 }
 
-/// No mask, or an empty one, holds no relay.
+/// No mask, or an empty one, holds no relay. A mask that is there but no text, such as 1 or null, cannot be read:
+/// taken as no relay it would leave its doors out of a lockdown.
 std::optional<std::string> ParseRelayMask(const cJSON& target, const char* key) {
-    const std::string_view text = TextMember(target, key).value_or("");
+    const cJSON* member = cJSON_GetObjectItem(&target, key);
+    if (member && !cJSON_IsString(member)) {
+        kt_log_err("[%s-%s-%d] invalid %s: not a text", KT_HERE, key);
+        return std::nullopt;
+    }
+    const std::string_view text = AsText(member).value_or("");
     const std::optional<int> mask = kt_strtrim(text).empty() ? 0 : ParseNumber(text);
     if (mask && *mask >= 0)
         return ConvertDecimalRelayToString(*mask);

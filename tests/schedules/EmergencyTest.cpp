@@ -69,6 +69,8 @@ TEST_F(RuleDocument, ThatHoldsARuleOrATargetItCannotReadIsRefusedAndTheRulesInFo
         {R"("Targets":[{"Relay":"1"},{"Relay":"1x"}])", "invalid Relay:1x"},
         {R"("Targets":[{"Relay":"99999999999"}])", "invalid Relay:99999999999"},
         {R"("Targets":[{"Relay":"1","SRelay":"-1"}])", "invalid SRelay:-1"},
+        {R"("Targets":[{"Relay":1}])", "invalid Relay: not a text"},
+        {R"("Targets":[{"Relay":"1","SRelay":null}])", "invalid SRelay: not a text"},
     };
     const std::string lockdown = Rule(R"("EmergencyAction":" 256 ","EmergencyType":"2","Targets":[{"Relay":"1"}])");
     ASSERT_EQ(Import(Document(lockdown)), 0);
