@@ -228,7 +228,7 @@ private:
     /// Ends an emergency's hold on the listed relays; the doors that no emergency holds any more are returned, and the
     /// plain outputs that it let go of.
     std::string EndEmergencyHolds(HoldSource source, std::string_view eventId, std::string_view relays);
-    static bool SwitchForEmergency(CRelayData& relay, bool open, bool toSchedule);
+    bool SwitchForEmergency(CRelayData& relay, bool open, bool toSchedule) const;
     static void RecordEmergencyOpening(const EmergencyOutcome& outcome, std::string_view initiator, int initiatorType,
                                        bool local);
     void OnThreadHoldOpenTimeoutRun();

@@ -286,13 +286,14 @@ bool CRelayControl::IsOpenToEmergency(const CRelayData& relay, bool open, bool l
 }
 
 /// False when the schedule takes the open door over instead.
-bool CRelayControl::SwitchForEmergency(CRelayData& relay, bool open, bool toSchedule) {
+bool CRelayControl::SwitchForEmergency(CRelayData& relay, bool open, bool toSchedule) const {
     if (!open && toSchedule && relay.ScheduleHolds()) {
         relay.SetType(relay.GetStatus() ? RelayType::Schedule : RelayType::Timed);
         return false;
     }
-    // A card that rests at the reader keeps the door, without shutting it between.
-    if (!open && relay.CardRests() && relay.GetStatus() && !relay.IsRelayLockDown())
+    // A card that rests at the reader keeps the door, without shutting it between, unless another interlocked door
+    // is open: then it shuts, as a card shown now would be refused.
+    if (!open && relay.CardRests() && relay.GetStatus() && !relay.IsRelayLockDown() && !IsBlockedByInterlock(relay))
         return relay.Hold(RelayType::KeepActive);
     const bool switched = open ? relay.Hold(RelayType::Emergency) : relay.Release();
     kt_log_info("OPENDOOR_LOG:Type:%s Relay:%d Status:Successful", open ? "PM Unlock" : "PM Lock", relay.GetID());

@@ -221,7 +221,7 @@ TEST_F(Holders, NothingButAnEmergencyHoldsALockedDownDoorOpen) {
 }
 
 /// A hold that stands on door A for a while of its own, under one of another source that comes above it and ends.
-enum class Beneath { Schedule, FirstCredential, Api };
+enum class Beneath { Schedule, FirstCredential, Api, RestingCard };
 enum class Above { Lockdown, LocalEmergency, KeepOpenMinutes, RestingCard };
 
 class StandingHold : public Relay, public testing::WithParamInterface<std::tuple<Beneath, Above>> {
@@ -236,6 +236,9 @@ protected:
             return Advance(1s);
         case Beneath::Api:
             return Api(kApiHold, kA, 1);
+        case Beneath::RestingCard:
+            Relays().KeepActiveControl(kA, true);
+            return Settle();
         }
     }
     void Work(Above hold, bool on) {
@@ -255,7 +258,7 @@ protected:
 };
 
 std::string NameStandingHold(const testing::TestParamInfo<std::tuple<Beneath, Above>>& test) {
-    static const char* const beneath[] = {"Schedule", "FirstCredential", "ApiHold"};
+    static const char* const beneath[] = {"Schedule", "FirstCredential", "ApiHold", "RestingCard"};
     static const char* const above[] = {"Lockdown", "LocalEmergency", "KeepOpenMinutes", "RestingCard"};
     const auto [under, over] = test.param;
     return Format("%sUnder%s", beneath[static_cast<int>(under)], above[static_cast<int>(over)]);
@@ -276,17 +279,23 @@ TEST_P(StandingHold, IsInForceAgainOnceTheHoldAboveItEnds) {
     EXPECT_EQ(LatestStatus().status[kA], beneath == Beneath::Api ? kDoorOpen : kDoorHeldOpen);
 }
 
-/// Door B is held open by an emergency of its own, which the interlock lets by, while the hold above door A ends. A
-/// resting card takes no door that another hold has, so nothing comes back at its leaving.
+/// Door B is held open by an emergency of its own, which the interlock lets by, while the hold above door A ends: what
+/// stands beneath meets the interlock as it comes back, a card that came meanwhile and rests at the reader included.
 class InterlockedStandingHold : public StandingHold {};
 
 TEST_P(InterlockedStandingHold, MeetsTheInterlockWhenItComesBack) {
     const auto [beneath, above] = GetParam();
     Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}});
     item::kLocalEmergencyRelays.Set("1");
-    Hold(beneath);
-    ASSERT_TRUE(IsUnlocked(kA));
+    // A card comes while the hold above has the door, and rests beneath it.
+    const bool card = beneath == Beneath::RestingCard;
+    if (!card) {
+        Hold(beneath);
+        ASSERT_TRUE(IsUnlocked(kA));
+    }
     Work(above, true);
+    if (card)
+        Hold(beneath);
     Emergency(true, "2", 0, "door B");
     Advance(1s);
     ASSERT_TRUE(IsUnlocked(kB));
@@ -297,15 +306,16 @@ TEST_P(InterlockedStandingHold, MeetsTheInterlockWhenItComesBack) {
     EXPECT_EQ(LatestStatus().status[kA], kDoorClosed);
     Emergency(false, "2", 0, "door B");
     Advance(1s);
-    // The schedule's period still stands and takes the door once it may; the refused API hold is gone.
-    EXPECT_EQ(IsUnlocked(kA), beneath != Beneath::Api) << "door B has shut";
+    // The schedule's period still stands and takes the door once it may; the refused API hold is gone, and a card
+    // that still rests takes the door at its next report.
+    EXPECT_EQ(IsUnlocked(kA), beneath == Beneath::Schedule || beneath == Beneath::FirstCredential) << "door B has shut";
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, InterlockedStandingHold,
-                         testing::Combine(testing::Values(Beneath::Schedule, Beneath::FirstCredential, Beneath::Api),
-                                          testing::Values(Above::Lockdown, Above::LocalEmergency,
-                                                          Above::KeepOpenMinutes)),
-                         NameStandingHold);
+INSTANTIATE_TEST_SUITE_P(
+    Each, InterlockedStandingHold,
+    testing::Combine(testing::Values(Beneath::Schedule, Beneath::FirstCredential, Beneath::Api, Beneath::RestingCard),
+                     testing::Values(Above::Lockdown, Above::LocalEmergency, Above::KeepOpenMinutes)),
+    NameStandingHold);
 
 TEST_F(Relay, AScheduleThatStartsWhileAnInterlockedDoorIsOpenWaitsUntilItShuts) {
     Configure({{item::kRelayInterlock[kA], 1}, {item::kRelayInterlock[kB], 1}});
